@@ -1,0 +1,64 @@
+// Scripting interface of the headless backend: tests and benchmarks feed
+// keys, mouse events, resizes, drops, the clipboard and the clock, and read
+// back presented frames, tones, console output and raised errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HEADLESSTONE {
+    float FREQUENCY;   // Hz; 0 for the alert sound (PlayBeep)
+    float TICKS;       // duration in clock ticks of 1/18.2 s
+};
+
+struct HEADLESSMOUSEEVENT {
+    int32_t X, Y;        // pixels of the display image
+    bool LEFT, RIGHT, MIDDLE;
+    int32_t WHEEL;       // -1, 0 or 1
+};
+
+struct HEADLESSERROR {
+    int32_t NUMBER;
+    std::string WHAT;
+};
+
+// Forgets all scripted input and recorded output, frees every image, font,
+// file, timer and TCP handle, and sets the clock to the given local time.
+void HeadlessReset(double daySeconds = 12 * 3600.0, int32_t year = 2026,
+                   int32_t month = 12, int32_t day = 14);
+
+void HeadlessPushKey(int32_t code);                       // press or release
+void HeadlessTypeText(const std::string& text);           // press+release each
+void HeadlessPushTypedLine(const std::string& line);      // for ReadTypedLine
+void HeadlessPushMouse(const HEADLESSMOUSEEVENT& event);
+void HeadlessPushResize(int32_t width, int32_t height);
+void HeadlessDropFiles(const std::vector<std::string>& paths);
+void HeadlessSetClipboard(const std::string& text);
+std::string HeadlessGetClipboard();
+void HeadlessSetFocus(bool focus);
+void HeadlessSetCommandLine(const std::vector<std::string>& arguments);
+
+// Clock: LimitFrameRate advances it by one pass (1/120 s with focus, 1/30
+// without); WaitSeconds by the time asked; tests may move it themselves.
+void HeadlessSetClock(double daySeconds);
+void HeadlessAdvanceClock(double seconds);
+
+// After this many more presented frames, PresentFrame calls EndProgram
+// (negative: never). EndProgram throws HEADLESSPROGRAMEND in this backend
+// so that a test can run the real main module and get control back.
+void HeadlessEndAfterFrames(int64_t frames);
+struct HEADLESSPROGRAMEND {};
+
+// Recorded output.
+int64_t HeadlessPresentedFrameCount();
+// Copy of the display image as it was at the last PresentFrame.
+const std::vector<uint32_t>& HeadlessLastFrame();
+int32_t HeadlessLastFrameWidth();
+int32_t HeadlessLastFrameHeight();
+const std::vector<HEADLESSTONE>& HeadlessTones();
+const std::vector<std::string>& HeadlessConsoleLines();
+const std::vector<HEADLESSERROR>& HeadlessErrors();
+std::string HeadlessWindowTitle();
+bool HeadlessConsoleShown();
+void HeadlessClearRecords();

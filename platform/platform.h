@@ -1,0 +1,221 @@
+// The platform facade: everything the editor reaches outside its own logic.
+// All operations are called from the program thread. Two backends implement
+// the parts that need a machine (window, keys, mouse, clipboard, drop, sound,
+// clock source): the desktop one (X11/freeglut/OpenGL/PortAudio) and the
+// headless one (scripted, see headless.h). Everything else (images, drawing,
+// fonts, files, numbers, TCP, processes, console) is shared code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------- colours
+// Packed colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
+// Each component is rounded to the nearest integer (ties to even) and
+// clamped to 0..255.
+uint32_t PackColor(double red, double green, double blue, double alpha = 255.0);
+inline int GetRed(uint32_t c) { return (c >> 16) & 255; }
+inline int GetGreen(uint32_t c) { return (c >> 8) & 255; }
+inline int GetBlue(uint32_t c) { return c & 255; }
+inline int GetAlpha(uint32_t c) { return (c >> 24) & 255; }
+// Blends source colour s over destination d: each channel becomes
+// s*a/255 + d*(1-a/255), alpha 255*(1-(1-a/255)*(1-b/255)), rounded.
+uint32_t BlendColor(uint32_t s, uint32_t d);
+
+// ---------------------------------------------------------------- images
+// Images are known by negative handles. A new image is all 0 (transparent
+// black), draws with foreground opaque white on background opaque black,
+// uses the built-in font and blends.
+int32_t CreateImage(int32_t width, int32_t height);
+void ReleaseImage(int32_t image);
+// Decodes a picture file (PNG and the other formats stb_image knows).
+// Returns a negative handle, or 0 when the file cannot be decoded.
+int32_t LoadImageFile(const std::string& path);
+bool IsImage(int32_t image);
+int32_t GetImageWidth(int32_t image);
+int32_t GetImageHeight(int32_t image);
+// Raw pixel access for bulk readers (tests, presentation, the glow pass).
+uint32_t* GetImagePixels(int32_t image);
+
+// The drawing target and the display image are chosen separately;
+// SetDisplayImage also makes that image the drawing target and read source.
+void SetDrawTarget(int32_t image);
+int32_t GetDrawTarget();
+void SetDisplayImage(int32_t image);
+int32_t GetDisplayImage();
+int32_t GetTargetWidth();
+int32_t GetTargetHeight();
+// Draws the whole source image onto the whole destination image, blended.
+void DrawImage(int32_t source, int32_t destination);
+// Draws the whole source stretched into the rectangle (x1,y1)-(x2,y2),
+// corners included, on the current drawing target, blended.
+void DrawImage(int32_t source, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// ---------------------------------------------------------------- drawing
+// All drawing goes to the current target, clipped to it, blended while
+// blending is on (the default for every image).
+void SetDrawColors(uint32_t foreground, uint32_t background);
+void SetForeColor(uint32_t foreground);
+uint32_t GetForeColor();
+uint32_t GetBackColor();
+void SetBlending(bool on);
+// Every pixel of the target becomes exactly the background colour.
+void ClearTarget();
+// Boxes and lines include both end points; coordinates are rounded.
+void FillBox(double x1, double y1, double x2, double y2, uint32_t color);
+void DrawLine(double x1, double y1, double x2, double y2, uint32_t color);
+void PutPixel(double x, double y, uint32_t color);
+// Reads from the display image (the read source); 0 outside it.
+uint32_t ReadPixel(int32_t x, int32_t y);
+void DrawCircle(double x, double y, double radius, uint32_t color);
+
+// ---------------------------------------------------------------- text
+// Fonts: 16 (BUILTIN_FONT) is the built-in 8 x 16 code page 437 font;
+// LoadFont gives a positive handle, or 0 when the file cannot be used.
+constexpr int32_t BUILTIN_FONT = 16;
+int32_t LoadFont(const std::string& path, int32_t pixelSize, bool monospace = true);
+void FreeFont(int32_t font);
+void SetFont(int32_t font);           // on the current drawing target
+int32_t GetFontWidth();               // of the current target's font
+int32_t GetFontHeight();
+// Draws text in fixed cells starting at pixel (x, y): each cell is filled
+// with the background colour, then the glyph in the foreground colour, both
+// blended. Characters 128-255 use code page 437 glyphs.
+void RenderText(int32_t x, int32_t y, const std::string& text);
+// Writes text at the target's text cursor and advances it (no line end).
+void PrintAtCursor(const std::string& text);
+
+// ---------------------------------------------------------------- window
+bool WindowExists();
+bool WindowHasFocus();
+void SetWindowTitle(const std::string& title);
+void SetWindowIcon();
+// Shows the display image in the window; nothing else changes the window.
+void PresentFrame();
+// Paces the main loop to at most passesPerSecond passes; runs due timers.
+void LimitFrameRate(int32_t passesPerSecond);
+// True when the window reported a new client size since the last call.
+bool PollResize();
+int32_t GetResizeWidth();
+int32_t GetResizeHeight();
+// Ends the process at once.
+[[noreturn]] void EndProgram();
+
+// ---------------------------------------------------------------- keys
+// One key event per call as a key code (release = negative), 0 for none.
+int32_t PollKey();
+// Reads one typed line (up to Enter) for Mavlet's "input".
+std::string ReadTypedLine();
+
+// ---------------------------------------------------------------- mouse
+// Takes the next mouse event; false when there is none.
+bool PollMouse();
+int32_t GetMouseX();                   // pixels of the display image
+int32_t GetMouseY();
+bool IsMouseButtonDown(int32_t button); // 1 left, 2 right, 3 middle
+int32_t GetMouseWheel();               // -1 away, 1 toward, 0 none
+
+// ---------------------------------------------------------------- clipboard
+std::string GetClipboardText();
+void SetClipboardText(const std::string& text);
+
+// ---------------------------------------------------------------- file drop
+void EnableFileDrop();
+int32_t GetDroppedFileCount();
+std::string GetDroppedFile(int32_t index); // 1-based
+void FinishFileDrop();
+
+// ---------------------------------------------------------------- files
+// One open file at a time. Text lines end at CR, LF, CR LF or LF CR and the
+// byte 26 ends the file; binary lines end at LF with one CR before it
+// dropped. Written lines end with CR LF.
+bool FileExists(const std::string& path);
+bool OpenTextInput(const std::string& path);
+bool OpenBinaryInput(const std::string& path);
+bool OpenTextOutput(const std::string& path);
+std::string ReadTextLine();
+bool AtEndOfFile();
+void WriteTextLine(const std::string& line);
+void CloseFile();
+bool RemoveFile(const std::string& path);
+
+// ---------------------------------------------------------------- directories
+bool DirectoryExists(const std::string& path);
+bool MakeDirectory(const std::string& path);
+bool ChangeDirectory(const std::string& path);
+std::string GetCurrentDirectoryText();
+
+// ---------------------------------------------------------------- TCP
+// Handles are negative; 0 means failure. Spec texts: "TCP/IP:port" for a
+// host, "TCP/IP:port:host" for a client.
+int32_t OpenTcpHost(const std::string& spec);
+int32_t OpenTcpClient(const std::string& spec);
+int32_t AcceptTcpClient(int32_t host);
+std::string ReceiveTcp(int32_t connection);
+void SendTcp(int32_t connection, const std::string& text);
+void CloseTcp(int32_t handle);
+
+// ---------------------------------------------------------------- sound
+// Duration in clock ticks of 1/18.2 s.
+void PlayTone(float frequency, float ticks);
+void PlayBeep();
+
+// ---------------------------------------------------------------- timers
+// Handlers run on the program thread at the next safe point (PollKey,
+// LimitFrameRate, WaitSeconds) after they fall due, never inside other code.
+int32_t CreateTimer(double periodSeconds, void (*handler)());
+void StartTimer(int32_t timer);
+void StopTimer(int32_t timer);
+void WaitSeconds(double seconds);
+// Runs every timer handler that is due now (a safe point).
+void RunDueTimers();
+
+// ---------------------------------------------------------------- console
+void ShowConsole();
+void HideConsole();
+bool ConsoleExists();
+void SetConsoleCaption(const std::string& caption);
+void WriteConsoleLine(const std::string& text); // adds a line end
+
+// ---------------------------------------------------------------- clock
+// Seconds since local midnight in ticks of 1/18.2 s.
+double GetDaySeconds();
+std::string GetDateText();  // "MM-DD-YYYY"
+std::string GetTimeText();  // "HH:MM:SS"
+
+// ---------------------------------------------------------------- random
+double NextRandom();        // uniform in [0, 1)
+void SeedRandom(double seed);
+
+// ---------------------------------------------------------------- process
+std::string GetCommandText();   // the arguments after the program's name
+int32_t GetArgumentCount();
+// Runs a command line through /bin/sh -c and waits; returns its exit code.
+int32_t RunCommandHidden(const std::string& command);
+// Starts a command line through /bin/sh -c without waiting.
+void StartCommand(const std::string& command);
+// Starts this program's own executable with the given argument (empty for
+// none) without a shell and without waiting.
+void StartSelf(const std::string& argument);
+// The folder that holds the executable.
+std::string GetExecutableFolder();
+
+// ---------------------------------------------------------------- numbers
+// Number text: a blank before values >= 0, "-" before negative ones.
+std::string FormatNumber(int64_t value);
+std::string FormatNumber(int32_t value);
+std::string FormatNumber(int16_t value);
+std::string FormatNumber(float value);        // single precision, E exponent
+std::string FormatNumber(double value);       // double precision, D exponent
+std::string FormatNumber(long double value);  // converted to double first
+long double ParseNumber(const std::string& text);
+
+// ---------------------------------------------------------------- errors
+// Reports a numbered run-time error; the program goes on with the next step.
+void RaiseError(int32_t number, const std::string& what);
+
+// ---------------------------------------------------------------- start
+// Called once by main() before anything else: records the command line,
+// resolves a file argument against the shell's folder, makes the
+// executable's folder current and starts the backend.
+void PlatformStart(int argc, char** argv);

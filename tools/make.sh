@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# One entry point for users, developers and CI.
+#   bash tools/make.sh run [file]   install what is missing, build, start Vorn
+#   bash tools/make.sh test         install what is missing, build, run every test
+#   bash tools/make.sh build        install what is missing and build
+#   bash tools/make.sh bench        build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+PACKAGES=(
+  build-essential cmake pkg-config libgtest-dev libgmock-dev python3 bc
+  freeglut3-dev libglew-dev libfreetype-dev libstb-dev
+  portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
+  fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican
+  xvfb xdotool x11-apps imagemagick xclip xauth
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_tree() { # dir, extra cmake flags...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  run)
+    install_missing
+    build_tree build
+    exec "$ROOT/build/Vorn/bin/vorn" "$@"
+    ;;
+  build)
+    install_missing
+    build_tree build
+    ;;
+  test)
+    install_missing
+    build_tree build
+    ctest --test-dir build --output-on-failure -j "$JOBS"
+    # The same tests once more under AddressSanitizer and UBSan (no window).
+    build_tree build-asan -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF -DCMAKE_BUILD_TYPE=Debug
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE desktop
+    ;;
+  bench)
+    install_missing
+    build_tree build -DCMAKE_BUILD_TYPE=Release
+    for b in build/bench/bench_*; do
+      [ -x "$b" ] || continue
+      echo "== $(basename "$b")"
+      "$b"
+    done
+    ;;
+  *)
+    echo "usage: bash tools/make.sh run|test|build|bench" >&2
+    exit 2
+    ;;
+esac
