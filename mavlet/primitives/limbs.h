@@ -1,0 +1,33 @@
+// Whole numbers of any size as limbs of nine decimal digits: the engine
+// under the exact decimal arithmetic. Internal to the Mavlet number
+// primitives.
+//
+// A LIMBS value holds base-10^9 digits, least significant first, with no
+// zero limb at the top; zero is the empty vector.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using LIMBS = std::vector<uint32_t>;
+
+inline constexpr uint32_t LIMBBASE = 1000000000u;
+inline constexpr int LIMBDIGITS = 9;
+
+// The value of a text of decimal digits (only "0" to "9"; empty is zero).
+LIMBS FUNC_LIMBSFROMDIGITS(std::string_view digits);
+// The decimal digits of x without leading zeros; "0" for zero.
+std::string FUNC_LIMBSTODIGITS(const LIMBS& x);
+// -1, 0 or 1 as a is below, equal to or above b.
+int FUNC_LIMBSCOMPARE(const LIMBS& a, const LIMBS& b);
+LIMBS FUNC_LIMBSADD(const LIMBS& a, const LIMBS& b);
+// a - b for a >= b.
+LIMBS FUNC_LIMBSSUB(const LIMBS& a, const LIMBS& b);
+// a * b: schoolbook for short factors, Karatsuba above a threshold.
+LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b);
+// The whole part of u / v for v > 0 (long division on limbs).
+LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v);
+// 10^n - 1 (n nines); zero for n <= 0.
+LIMBS FUNC_LIMBSNINES(int64_t n);

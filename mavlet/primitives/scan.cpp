@@ -1,0 +1,219 @@
+// Mavlet value kinds and structure scanning: element lists, separators,
+// matching marks, the innermost group, whitespace and wrapper removal.
+#include <algorithm>
+
+#include "mavlet/primitives/scanning.h"
+#include "mavlet/primitives/structure_scan.h"
+
+std::string BRACKLIST = "`',()<>[]{}";
+std::string OPLIST = "!^*/%+-=&|~?";
+std::string ESCAPECHAR = "\\";
+
+void SUB_INITSCANNERLISTS() {
+  BRACKLIST = "`',()<>[]{}";
+  OPLIST = "!^*/%+-=&|~?";
+  ESCAPECHAR = "\\";
+}
+
+std::string FUNC_TYPECHECK(const std::string& a) {
+  if (a.empty()) return "number";
+  switch (a[0]) {
+    case '+': case '-': case '.':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return "number";
+    case '(': case ')': return "paren";
+    case '`': case '\'': return "quote";
+    case '<': case '>': return "vector";
+    case '{': case '}': return "occult";
+    case '[': case ']': return "symbol";
+    case ',': return "separator";
+    default: return "word";
+  }
+}
+
+namespace {
+
+// Walks a from 0-based index begin with both depths at 0 and calls
+// visit(position) for every unescaped sep at quote depth 0 and bracket depth
+// target; the walk stops as soon as visit returns false.
+template <class VISIT>
+void SUB_SCANSEPARATORS(const std::string& a, char sep, int64_t target, size_t begin, VISIT&& visit) {
+  const int esc = FUNC_ESCAPECODE();
+  int64_t quote = 0, bracket = 0;
+  for (size_t i = begin; i < a.size(); ++i) {
+    if (FUNC_ISESCAPED(a, i, esc)) continue;
+    const unsigned char c = static_cast<unsigned char>(a[i]);
+    quote += QUOTESTEP[c];
+    if (quote == 0) bracket += BRACKETSTEP[c];
+    if (quote == 0 && bracket == target && a[i] == sep) {
+      if (!visit(static_cast<int64_t>(i) + 1)) return;
+    }
+  }
+}
+
+// The positions of the separators at bracket depth 1 of the wrapped list a,
+// in order: what FUNC_GETSEPARATORPOS gives for n = 1, 2, ... with start 1.
+std::vector<int64_t> FUNC_TOPSEPARATORS(const std::string& a, const std::string& sep) {
+  std::vector<int64_t> found;
+  if (sep.size() != 1 || !FUNC_HOLDSCHAR(a, sep[0])) return found;
+  SUB_SCANSEPARATORS(a, sep[0], 1, 0, [&](int64_t p) {
+    found.push_back(p);
+    return true;
+  });
+  return found;
+}
+
+// Element n of the wrapped list a whose top-level separator positions are
+// seps (so the element count is seps.size() + 1).
+std::string FUNC_ELEMENTAT(const std::string& a, int64_t n, const std::string& sep,
+                           const std::vector<int64_t>& seps) {
+  const int64_t count = static_cast<int64_t>(seps.size()) + 1;
+  const int64_t len = static_cast<int64_t>(a.size());
+  if (n < 1 || n > count) return std::string();
+  if (n == 1 && count == 1) {
+    if (sep == ",") return FUNC_REMOVEWRAPPING(a, "<>");
+    if (sep == ":") return a;
+    // Any other separator: the last element's rule below, with no separator
+    // before it, gives the text without its last character.
+  }
+  if (n == 1 && count > 1) return FUNC_MIDRANGE(a, 2, seps[0] - 1);
+  if (n == count) {
+    const int64_t p = count > 1 ? seps[count - 2] : -1;
+    return FUNC_MIDRANGE(a, p + 1, len - 1);
+  }
+  return FUNC_MIDRANGE(a, seps[n - 2] + 1, seps[n - 1] - 1);
+}
+
+}  // namespace
+
+int64_t FUNC_COUNTELEMENTS(const std::string& a, const std::string& sep) {
+  if (sep.size() != 1 || !FUNC_HOLDSCHAR(a, sep[0])) return 1;
+  int64_t count = 0;
+  SUB_SCANSEPARATORS(a, sep[0], 1, 0, [&](int64_t) {
+    ++count;
+    return true;
+  });
+  return count + 1;
+}
+
+int64_t FUNC_GETSEPARATORPOS(const std::string& a, const std::string& sep, int64_t n, int64_t start) {
+  int64_t target = 1;
+  if (start > 1) {
+    target = 0;
+    n = 1;
+  }
+  if (n < 1 || sep.size() != 1 || !FUNC_HOLDSCHAR(a, sep[0])) return -1;
+  const size_t begin = start < 1 ? 0 : static_cast<size_t>(start - 1);
+  int64_t result = -1, seen = 0;
+  SUB_SCANSEPARATORS(a, sep[0], target, begin, [&](int64_t p) {
+    if (++seen < n) return true;
+    result = p;
+    return false;
+  });
+  return result;
+}
+
+std::string FUNC_RETURNELEMENT(const std::string& a, int64_t n, const std::string& sep) {
+  return FUNC_ELEMENTAT(a, n, sep, FUNC_TOPSEPARATORS(a, sep));
+}
+
+std::vector<std::string> FUNC_SPLITELEMENTS(const std::string& a, const std::string& sep) {
+  const std::vector<int64_t> seps = FUNC_TOPSEPARATORS(a, sep);
+  const int64_t count = static_cast<int64_t>(seps.size()) + 1;
+  std::vector<std::string> elements;
+  elements.reserve(static_cast<size_t>(count));
+  for (int64_t k = 1; k <= count; ++k) elements.push_back(FUNC_ELEMENTAT(a, k, sep, seps));
+  return elements;
+}
+
+int64_t FUNC_FINDMATCHING(const std::string& a, const std::string& mark, int64_t start) {
+  static const std::string OPENERS = "`(<{[";
+  static const std::string CLOSERS = "')>}]";
+  if (mark.size() != 1) return -1;
+  bool forward;
+  char partner;
+  if (const size_t k = OPENERS.find(mark[0]); k != std::string::npos) {
+    forward = true;
+    partner = CLOSERS[k];
+  } else if (const size_t k2 = CLOSERS.find(mark[0]); k2 != std::string::npos) {
+    forward = false;
+    partner = OPENERS[k2];
+  } else {
+    return -1;
+  }
+
+  const int esc = FUNC_ESCAPECODE();
+  const int64_t len = static_cast<int64_t>(a.size());
+  int64_t quote = 0, bracket = 0;
+  // One step of the scan at 1-based position p; true when p is the partner.
+  auto matches = [&](int64_t p) {
+    const size_t i = static_cast<size_t>(p - 1);
+    if (FUNC_ISESCAPED(a, i, esc)) return false;
+    const unsigned char c = static_cast<unsigned char>(a[i]);
+    quote += QUOTESTEP[c];
+    if (quote == 0) bracket += BRACKETSTEP[c];
+    return quote == 0 && bracket == 0 && a[i] == partner;
+  };
+  if (forward) {
+    for (int64_t p = std::max<int64_t>(start, 1); p <= len; ++p)
+      if (matches(p)) return p;
+  } else {
+    for (int64_t p = std::min(start, len); p >= 1; --p)
+      if (matches(p)) return p;
+  }
+  return -1;
+}
+
+int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a) {
+  if (!FUNC_HOLDSCHAR(a, '(') || !FUNC_HOLDSCHAR(a, ')')) return -1;
+  const int esc = FUNC_ESCAPECODE();
+  int64_t quote = 0, outer = 0, paren = 0, deepest = 0, found = -1;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FUNC_ISESCAPED(a, i, esc)) continue;
+    const char c = a[i];
+    quote += QUOTESTEP[static_cast<unsigned char>(c)];
+    if (quote != 0) continue;
+    if (c == '(' || c == ')') {
+      if (outer != 0) continue;
+      if (c == ')') {
+        --paren;
+      } else if (++paren > deepest) {
+        deepest = paren;
+        found = static_cast<int64_t>(i) + 1;
+      }
+    } else {
+      outer += BRACKETSTEP[static_cast<unsigned char>(c)];
+    }
+  }
+  return found;
+}
+
+std::string FUNC_MANAGEWHITESPACE(const std::string& a) {
+  if (a.find_first_of(" \t\n\r") == std::string::npos) return a;
+  const int esc = FUNC_ESCAPECODE();
+  std::string out;
+  out.reserve(a.size());
+  int64_t quote = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i];
+    if (!FUNC_ISESCAPED(a, i, esc)) {
+      quote += QUOTESTEP[static_cast<unsigned char>(c)];
+      if (quote == 0 && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string FUNC_REMOVEWRAPPING(const std::string& a, const std::string& w) {
+  if (w.empty()) return a;
+  // Half the wrapper's length, rounded to the nearest integer, ties to even.
+  size_t k = w.size() / 2;
+  if (w.size() % 2 == 1 && k % 2 == 1) ++k;
+  if (a.size() < k) return a;
+  if (a.compare(0, k, w, 0, k) != 0) return a;
+  if (a.compare(a.size() - k, k, w, w.size() - k, k) != 0) return a;
+  if (a.size() <= 2 * k) return std::string();
+  return a.substr(k, a.size() - 2 * k);
+}
