@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct LOCALCLOCK {
     int32_t YEAR, MONTH, DAY;       // calendar date
@@ -20,3 +22,21 @@ double BackendSteadySeconds();
 LOCALCLOCK BackendLocalClock();
 // Waits (desktop) or lets scripted time pass (headless).
 void BackendSleep(double seconds);
+
+// ---------------------------------------------------------------- services
+// Hooks of the shared service code (files, timers, TCP, random numbers,
+// errors, the command line) for the backends; HeadlessReset uses the resets.
+struct HEADLESSERROR;
+
+void ResetFiles();         // closes the open file
+void ResetTimers();        // forgets every timer
+void ResetTcp();           // closes every host and connection; handles restart at -1
+void ResetRandom();        // the generator starts its start-up sequence again
+void ResetRaisedErrors();  // forgets the recorded run-time errors
+// The run-time errors raised so far, oldest first (the newest few thousand).
+const std::vector<HEADLESSERROR>& RaisedErrors();
+// Sets the arguments after the program's name, as they are.
+void SetCommandArguments(const std::vector<std::string>& arguments);
+// When set, StartSelf hands its argument to the hook instead of starting a
+// new copy of the program (the headless backend records it).
+void SetStartSelfHook(void (*hook)(const std::string& argument));

@@ -62,3 +62,11 @@ const std::vector<HEADLESSERROR>& HeadlessErrors();
 std::string HeadlessWindowTitle();
 bool HeadlessConsoleShown();
 void HeadlessClearRecords();
+
+// More recorded output. HeadlessReset also restarts the random sequence
+// and forgets the command line; the console exists from the first
+// ShowConsole on (HideConsole only hides it).
+std::string HeadlessConsoleCaption();
+bool HeadlessWindowIconSet();
+// The arguments of StartSelf calls, which start no program in this backend.
+const std::vector<std::string>& HeadlessSelfStarts();

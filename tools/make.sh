@@ -11,7 +11,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(
   build-essential cmake pkg-config libgtest-dev libgmock-dev python3 bc
-  freeglut3-dev libglew-dev libfreetype-dev libstb-dev
+  freeglut3-dev libglew-dev libfreetype-dev libstb-dev zlib1g-dev
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
   fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican
   xvfb xdotool x11-apps imagemagick xclip xauth

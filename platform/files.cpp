@@ -1,0 +1,279 @@
+// Files: one open file at a time, read as lines (text or byte mode) or
+// written as lines ended by CR LF; existence tests and removal.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/services.h"
+
+namespace {
+
+enum class FILEMODE { NONE, TEXT, BINARY, OUTPUT };
+
+constexpr size_t BUFFER_SIZE = 1 << 16;
+constexpr char CR = 13, LF = 10, EOFMARK = 26;
+
+struct OPENFILE {
+    FILEMODE mode = FILEMODE::NONE;
+    int fd = -1;
+    std::string path;
+    std::vector<char> buffer;  // input: bytes read ahead; output: bytes to write
+    size_t position = 0;       // input: next unread byte in buffer
+    uint64_t size = 0;         // input: the file's size when opened
+    uint64_t taken = 0;        // input: bytes read from the file so far
+    bool drained = false;      // input: the file has given its last byte
+    bool stopped = false;      // text input: byte 26 reached
+    int skip = -1;             // text input: LF after CR or CR after LF to drop
+    bool failed = false;       // output: a write failed and was reported
+};
+
+OPENFILE OPEN;
+
+bool IsInput() { return OPEN.mode == FILEMODE::TEXT || OPEN.mode == FILEMODE::BINARY; }
+
+// Input: makes at least one unread byte available; false at the end.
+bool Fill() {
+    if (OPEN.position < OPEN.buffer.size()) return true;
+    if (OPEN.drained) return false;
+    OPEN.buffer.resize(BUFFER_SIZE);
+    ssize_t got;
+    do got = read(OPEN.fd, OPEN.buffer.data(), BUFFER_SIZE);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        if (got < 0) RaiseFileError(errno, OPEN.path);
+        OPEN.buffer.clear();
+        OPEN.position = 0;
+        OPEN.drained = true;
+        return false;
+    }
+    OPEN.buffer.resize(size_t(got));
+    OPEN.position = 0;
+    OPEN.taken += uint64_t(got);
+    return true;
+}
+
+// Input: the bytes not yet handed out, as far as the size at opening tells.
+uint64_t UnreadBytes() {
+    return (OPEN.size > OPEN.taken ? OPEN.size - OPEN.taken : 0) +
+           (OPEN.buffer.size() - OPEN.position);
+}
+
+// Text input: drops the second byte of a CR LF or LF CR line end, which may
+// only be known once the next buffer is read.
+void DropPairedLineEnd() {
+    if (OPEN.skip < 0) return;
+    if (Fill() && OPEN.buffer[OPEN.position] == OPEN.skip) OPEN.position++;
+    OPEN.skip = -1;
+}
+
+bool AtInputEnd() {
+    DropPairedLineEnd();
+    if (OPEN.stopped) return true;
+    if (!Fill()) return true;
+    if (OPEN.mode == FILEMODE::TEXT && OPEN.buffer[OPEN.position] == EOFMARK) {
+        OPEN.stopped = true;
+        return true;
+    }
+    return false;
+}
+
+// Output: writes the pending bytes; a failure is reported once and the rest
+// of the output is dropped.
+void Flush() {
+    const char* p = OPEN.buffer.data();
+    size_t left = OPEN.buffer.size();
+    while (left > 0 && !OPEN.failed) {
+        ssize_t put = write(OPEN.fd, p, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            OPEN.failed = true;
+            RaiseFileError(put < 0 ? errno : ENOSPC, OPEN.path);
+            break;
+        }
+        p += put;
+        left -= size_t(put);
+    }
+    OPEN.buffer.clear();
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_not_of('/');
+    if (slash == std::string::npos) return "/";
+    slash = path.rfind('/', slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Open(const std::string& path, FILEMODE mode) {
+    CloseFile();
+    if (!CheckName(path)) return false;
+    // O_NONBLOCK keeps a named pipe without a partner from blocking the open.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    flags |= mode == FILEMODE::OUTPUT ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    int fd;
+    do fd = open(path.c_str(), flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        RaiseFileError(errno, path);
+        return false;
+    }
+    struct stat info;
+    bool refused = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+                   (mode != FILEMODE::OUTPUT && !S_ISREG(info.st_mode));
+    if (refused) {
+        // Only plain files are read: a device or pipe could block or never end.
+        close(fd);
+        RaiseError(75, "Path/File access error: " + path);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    OPEN = OPENFILE{};
+    OPEN.mode = mode;
+    OPEN.fd = fd;
+    OPEN.path = path;
+    OPEN.size = uint64_t(info.st_size);
+    OPEN.buffer.reserve(BUFFER_SIZE);
+    return true;
+}
+
+}  // namespace
+
+bool ValidName(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
+bool CheckName(const std::string& path) {
+    if (ValidName(path)) return true;
+    RaiseError(64, "Bad file name: \"" + path + "\"");
+    return false;
+}
+
+void RaiseFileError(int error, const std::string& path) {
+    switch (error) {
+        case ENOENT: {
+            struct stat info;
+            std::string parent = ParentOf(path);
+            if (stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                RaiseError(53, "File not found: " + path);
+            else
+                RaiseError(76, "Path not found: " + path);
+            break;
+        }
+        case ENOTDIR:
+            RaiseError(76, "Path not found: " + path);
+            break;
+        case ENAMETOOLONG:
+            RaiseError(64, "Bad file name: " + path);
+            break;
+        case EEXIST:
+            RaiseError(58, "File already exists: " + path);
+            break;
+        case EMFILE: case ENFILE:
+            RaiseError(67, "Too many files: " + path);
+            break;
+        case ENOSPC: case EDQUOT:
+            RaiseError(61, "Disk full: " + path);
+            break;
+        case EIO:
+            RaiseError(57, "Device I/O error: " + path);
+            break;
+        default:
+            RaiseError(75, "Path/File access error: " + path + ": " + std::strerror(error));
+            break;
+    }
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return ValidName(path) && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool OpenTextInput(const std::string& path) { return Open(path, FILEMODE::TEXT); }
+bool OpenBinaryInput(const std::string& path) { return Open(path, FILEMODE::BINARY); }
+bool OpenTextOutput(const std::string& path) { return Open(path, FILEMODE::OUTPUT); }
+
+bool AtEndOfFile() { return !IsInput() || AtInputEnd(); }
+
+std::string ReadTextLine() {
+    std::string line;
+    if (!IsInput()) {
+        RaiseError(52, "Bad file name or number: no file is open for reading");
+        return line;
+    }
+    if (AtInputEnd()) {
+        RaiseError(62, "Input past end of file: " + OPEN.path);
+        return line;
+    }
+    const bool text = OPEN.mode == FILEMODE::TEXT;
+    while (Fill()) {
+        const char* start = OPEN.buffer.data() + OPEN.position;
+        const char* end = OPEN.buffer.data() + OPEN.buffer.size();
+        const char* stop;
+        if (text) {
+            stop = start;
+            while (stop < end && *stop != CR && *stop != LF && *stop != EOFMARK) stop++;
+        } else {
+            stop = static_cast<const char*>(std::memchr(start, LF, size_t(end - start)));
+            if (!stop) stop = end;
+        }
+        line.append(start, stop);
+        OPEN.position += size_t(stop - start);
+        if (stop == end) {
+            // A line longer than the buffer: room for the rest of the file
+            // at once instead of growing it step by step.
+            if (line.size() >= BUFFER_SIZE && line.capacity() < line.size() + BUFFER_SIZE)
+                line.reserve(line.size() + size_t(std::min<uint64_t>(UnreadBytes(), SIZE_MAX / 4)));
+            continue;
+        }
+        if (*stop == EOFMARK) {
+            OPEN.stopped = true;
+        } else {
+            OPEN.position++;
+            if (text) OPEN.skip = *stop == CR ? LF : CR;
+            else if (!line.empty() && line.back() == CR) line.pop_back();
+        }
+        break;
+    }
+    return line;
+}
+
+void WriteTextLine(const std::string& line) {
+    if (OPEN.mode != FILEMODE::OUTPUT) {
+        RaiseError(52, "Bad file name or number: no file is open for writing");
+        return;
+    }
+    if (OPEN.failed) return;
+    OPEN.buffer.insert(OPEN.buffer.end(), line.begin(), line.end());
+    OPEN.buffer.push_back(CR);
+    OPEN.buffer.push_back(LF);
+    if (OPEN.buffer.size() >= BUFFER_SIZE) Flush();
+}
+
+void CloseFile() {
+    if (OPEN.mode == FILEMODE::NONE) return;
+    if (OPEN.mode == FILEMODE::OUTPUT) {
+        Flush();
+        if (close(OPEN.fd) != 0 && errno != EINTR && !OPEN.failed) RaiseFileError(errno, OPEN.path);
+    } else {
+        close(OPEN.fd);
+    }
+    OPEN = OPENFILE{};
+}
+
+bool RemoveFile(const std::string& path) {
+    if (!CheckName(path)) return false;
+    if (unlink(path.c_str()) == 0) return true;
+    RaiseFileError(errno == EISDIR ? EACCES : errno, path);
+    return false;
+}
+
+void ResetFiles() { CloseFile(); }

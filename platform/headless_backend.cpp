@@ -1,0 +1,276 @@
+// The headless backend: the window, keyboard, mouse, clipboard, file drop,
+// sound, console and clock of the platform, all scripted through headless.h
+// and recorded for tests and benchmarks. Nothing here waits: time passes
+// only when the program paces or sleeps, or when a test moves the clock.
+#include <chrono>
+#include <tuple>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/raster.h"
+
+namespace {
+
+constexpr int32_t START_WIDTH = 576, START_HEIGHT = 391;
+constexpr double DAY = 86400.0;
+
+struct HEADLESSSTATE {
+    // scripted input
+    std::deque<int32_t> keys;
+    std::deque<std::string> typedLines;
+    std::deque<HEADLESSMOUSEEVENT> mouseEvents;
+    HEADLESSMOUSEEVENT mouse{};  // the event polled last
+    // A window reports its first size once, as soon as it is shown.
+    std::deque<std::pair<int32_t, int32_t>> resizes{{START_WIDTH, START_HEIGHT}};
+    int32_t width = START_WIDTH, height = START_HEIGHT;
+    std::vector<std::string> drops;
+    bool dropEnabled = false;
+    std::string clipboard;
+    bool focus = true;
+    // recorded output
+    std::string title;
+    bool iconSet = false;
+    int64_t frames = 0;
+    std::vector<uint32_t> lastFrame;
+    int32_t frameWidth = 0, frameHeight = 0;
+    int64_t framesToEnd = -1;
+    std::vector<HEADLESSTONE> tones;
+    bool consoleExists = false, consoleShown = false;
+    std::string consoleCaption;
+    std::vector<std::string> consoleLines;
+    std::vector<std::string> selfStarts;
+    // clock: local date and time of day, and the steady clock
+    std::chrono::sys_days date = std::chrono::year{2026} / 12 / 14;
+    double daySeconds = 12 * 3600.0;
+    double steady = 0;
+};
+
+HEADLESSSTATE H;
+
+// Moves the time of day, carrying whole days into the date.
+void SetDaySeconds(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    double days = std::floor(seconds / DAY);
+    H.daySeconds = seconds - days * DAY;
+    if (H.daySeconds >= DAY) {  // rounding just below a whole day
+        H.daySeconds = 0;
+        days += 1;
+    }
+    H.date += std::chrono::days(int64_t(days));
+}
+
+void RecordSelfStart(const std::string& argument) { H.selfStarts.push_back(argument); }
+
+struct HOOKS {
+    HOOKS() { SetStartSelfHook(RecordSelfStart); }
+} INSTALLHOOKS;
+
+}  // namespace
+
+// ---------------------------------------------------------------- backend seam
+void BackendStart(int, char**) {}
+
+double BackendSteadySeconds() { return H.steady; }
+
+LOCALCLOCK BackendLocalClock() {
+    std::chrono::year_month_day ymd{H.date};
+    return {int32_t(int(ymd.year())), int32_t(unsigned(ymd.month())), int32_t(unsigned(ymd.day())),
+            H.daySeconds};
+}
+
+void BackendSleep(double seconds) {
+    if (seconds > 0) HeadlessAdvanceClock(seconds);
+}
+
+// ---------------------------------------------------------------- window
+bool WindowExists() { return true; }
+bool WindowHasFocus() { return H.focus; }
+void SetWindowTitle(const std::string& title) { H.title = title; }
+void SetWindowIcon() { H.iconSet = true; }
+
+void PresentFrame() {
+    int32_t display = GetDisplayImage();
+    if (display != 0 && IsImage(display)) {
+        H.frameWidth = GetImageWidth(display);
+        H.frameHeight = GetImageHeight(display);
+        const uint32_t* pixels = GetImagePixels(display);
+        H.lastFrame.assign(pixels, pixels + size_t(H.frameWidth) * size_t(H.frameHeight));
+    } else {
+        H.frameWidth = H.frameHeight = 0;
+        H.lastFrame.clear();
+    }
+    H.frames++;
+    if (H.framesToEnd >= 0) {
+        if (H.framesToEnd <= 1) {
+            H.framesToEnd = -1;
+            EndProgram();
+        }
+        H.framesToEnd--;
+    }
+}
+
+void LimitFrameRate(int32_t passesPerSecond) {
+    if (passesPerSecond > 0) HeadlessAdvanceClock(1.0 / passesPerSecond);
+    RunDueTimers();
+}
+
+bool PollResize() {
+    if (H.resizes.empty()) return false;
+    std::tie(H.width, H.height) = H.resizes.front();
+    H.resizes.pop_front();
+    return true;
+}
+
+int32_t GetResizeWidth() { return H.width; }
+int32_t GetResizeHeight() { return H.height; }
+
+void EndProgram() { throw HEADLESSPROGRAMEND{}; }
+
+// ---------------------------------------------------------------- keys
+int32_t PollKey() {
+    RunDueTimers();
+    if (H.keys.empty()) return 0;
+    int32_t code = H.keys.front();
+    H.keys.pop_front();
+    return code;
+}
+
+std::string ReadTypedLine() {
+    if (H.typedLines.empty()) return "";
+    std::string line = std::move(H.typedLines.front());
+    H.typedLines.pop_front();
+    return line;
+}
+
+// ---------------------------------------------------------------- mouse
+bool PollMouse() {
+    if (H.mouseEvents.empty()) {
+        H.mouse.WHEEL = 0;
+        return false;
+    }
+    H.mouse = H.mouseEvents.front();
+    H.mouseEvents.pop_front();
+    return true;
+}
+
+int32_t GetMouseX() { return H.mouse.X; }
+int32_t GetMouseY() { return H.mouse.Y; }
+
+bool IsMouseButtonDown(int32_t button) {
+    switch (button) {
+        case 1: return H.mouse.LEFT;
+        case 2: return H.mouse.RIGHT;
+        case 3: return H.mouse.MIDDLE;
+        default: return false;
+    }
+}
+
+int32_t GetMouseWheel() { return H.mouse.WHEEL; }
+
+// ---------------------------------------------------------------- clipboard
+std::string GetClipboardText() { return H.clipboard; }
+void SetClipboardText(const std::string& text) { H.clipboard = text; }
+
+// ---------------------------------------------------------------- file drop
+// Files dropped before the window accepts drops wait until it does.
+void EnableFileDrop() { H.dropEnabled = true; }
+
+int32_t GetDroppedFileCount() { return H.dropEnabled ? int32_t(H.drops.size()) : 0; }
+
+std::string GetDroppedFile(int32_t index) {
+    if (index >= 1 && index <= GetDroppedFileCount()) return H.drops[size_t(index) - 1];
+    RaiseError(5, "Illegal function call: GetDroppedFile: no dropped file " + std::to_string(index));
+    return "";
+}
+
+void FinishFileDrop() { H.drops.clear(); }
+
+// ---------------------------------------------------------------- sound
+void PlayTone(float frequency, float ticks) { H.tones.push_back({frequency, ticks}); }
+void PlayBeep() { H.tones.push_back({0.0f, 0.0f}); }
+
+// ---------------------------------------------------------------- console
+// The console exists from the first ShowConsole on; hiding it keeps it.
+void ShowConsole() { H.consoleExists = H.consoleShown = true; }
+void HideConsole() { H.consoleShown = false; }
+bool ConsoleExists() { return H.consoleExists; }
+void SetConsoleCaption(const std::string& caption) { H.consoleCaption = caption; }
+void WriteConsoleLine(const std::string& text) { H.consoleLines.push_back(text); }
+
+// ---------------------------------------------------------------- scripting
+void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) {
+    H = HEADLESSSTATE{};
+    std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month(unsigned(month)),
+                                     std::chrono::day(unsigned(day))};
+    if (date.ok()) H.date = date;
+    SetDaySeconds(daySeconds);
+    ResetRaster();
+    ResetFiles();
+    ResetTimers();
+    ResetTcp();
+    ResetRandom();
+    ResetRaisedErrors();
+    SetCommandArguments({});
+}
+
+void HeadlessPushKey(int32_t code) { H.keys.push_back(code); }
+
+void HeadlessTypeText(const std::string& text) {
+    for (unsigned char c : text) {
+        int32_t code = c == '\n' ? 13 : c == 127 ? 21248 : c;
+        H.keys.push_back(code);
+        H.keys.push_back(-code);
+    }
+}
+
+void HeadlessPushTypedLine(const std::string& line) { H.typedLines.push_back(line); }
+void HeadlessPushMouse(const HEADLESSMOUSEEVENT& event) { H.mouseEvents.push_back(event); }
+void HeadlessPushResize(int32_t width, int32_t height) { H.resizes.emplace_back(width, height); }
+
+void HeadlessDropFiles(const std::vector<std::string>& paths) {
+    H.drops.insert(H.drops.end(), paths.begin(), paths.end());
+}
+
+void HeadlessSetClipboard(const std::string& text) { H.clipboard = text; }
+std::string HeadlessGetClipboard() { return H.clipboard; }
+void HeadlessSetFocus(bool focus) { H.focus = focus; }
+void HeadlessSetCommandLine(const std::vector<std::string>& arguments) { SetCommandArguments(arguments); }
+
+void HeadlessSetClock(double daySeconds) { SetDaySeconds(daySeconds); }
+
+void HeadlessAdvanceClock(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    SetDaySeconds(H.daySeconds + seconds);
+    if (seconds > 0) H.steady += seconds;
+}
+
+void HeadlessEndAfterFrames(int64_t frames) { H.framesToEnd = frames; }
+
+int64_t HeadlessPresentedFrameCount() { return H.frames; }
+const std::vector<uint32_t>& HeadlessLastFrame() { return H.lastFrame; }
+int32_t HeadlessLastFrameWidth() { return H.frameWidth; }
+int32_t HeadlessLastFrameHeight() { return H.frameHeight; }
+const std::vector<HEADLESSTONE>& HeadlessTones() { return H.tones; }
+const std::vector<std::string>& HeadlessConsoleLines() { return H.consoleLines; }
+const std::vector<HEADLESSERROR>& HeadlessErrors() { return RaisedErrors(); }
+std::string HeadlessWindowTitle() { return H.title; }
+bool HeadlessConsoleShown() { return H.consoleShown; }
+std::string HeadlessConsoleCaption() { return H.consoleCaption; }
+bool HeadlessWindowIconSet() { return H.iconSet; }
+const std::vector<std::string>& HeadlessSelfStarts() { return H.selfStarts; }
+
+void HeadlessClearRecords() {
+    H.frames = 0;
+    H.lastFrame.clear();
+    H.frameWidth = H.frameHeight = 0;
+    H.tones.clear();
+    H.consoleLines.clear();
+    H.selfStarts.clear();
+    ResetRaisedErrors();
+}

@@ -1,0 +1,182 @@
+// Number text: the decimal form in which every number is shown and saved,
+// and the reading of numbers from text.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Integers: decimal digits, a blank before values of 0 and above.
+std::string FormatInteger(int64_t value) {
+    char buffer[24];
+    buffer[0] = ' ';
+    char* first = value < 0 ? buffer : buffer + 1;
+    auto result = std::to_chars(first, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Rounds |value| to `digits` significant digits. Leaves the digits (without
+// trailing zeros) in `mantissa` and returns the decimal exponent of the
+// first digit.
+int RoundToDigits(double value, int digits, std::string& mantissa) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                std::chars_format::scientific, digits - 1);
+    // buffer holds "d.ddd...e+XX" (or "de+XX" for one digit).
+    const char* e = buffer;
+    while (*e != 'e') e++;
+    mantissa.clear();
+    for (const char* p = buffer; p < e; p++)
+        if (*p != '.') mantissa += *p;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, exponent);
+    return exponent;
+}
+
+// Floating values. `precision` significant digits (7 single, 16 double);
+// with `nineRule` a sixteenth digit of 9 makes it 15 digits. Plain notation
+// while the exponent is at most `maxPlainExponent` and the digits written
+// after the point (leading zeros included) are no more than the precision;
+// otherwise mantissa, `letter`, exponent sign and at least two digits.
+std::string FormatFloating(double value, int precision, bool nineRule, int maxPlainExponent,
+                           char letter) {
+    if (std::isnan(value)) return " NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
+    if (value == 0) return " 0";  // negative zero too
+
+    std::string digits;
+    int exponent = RoundToDigits(value, precision, digits);
+    if (nineRule && digits[size_t(precision) - 1] == '9')
+        exponent = RoundToDigits(value, precision - 1, digits);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int count = int(digits.size());
+
+    std::string text(1, value < 0 ? '-' : ' ');
+    const bool plain = exponent <= maxPlainExponent &&
+                       (exponent >= 0 || count - exponent - 1 <= precision);
+    if (plain && exponent >= 0) {
+        if (count <= exponent + 1) {
+            text += digits;
+            text.append(size_t(exponent + 1 - count), '0');
+        } else {
+            text.append(digits, 0, size_t(exponent + 1));
+            text += '.';
+            text.append(digits, size_t(exponent + 1));
+        }
+    } else if (plain) {
+        text += '.';
+        text.append(size_t(-exponent - 1), '0');
+        text += digits;
+    } else {
+        text += digits[0];
+        if (count > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
+        text += letter;
+        text += exponent < 0 ? '-' : '+';
+        int magnitude = std::abs(exponent);
+        if (magnitude < 10) text += '0';
+        text += std::to_string(magnitude);
+    }
+    return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int DigitValue(char c, int base) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else return -1;
+    return v < base ? v : -1;
+}
+
+}  // namespace
+
+std::string FormatNumber(int64_t value) { return FormatInteger(value); }
+std::string FormatNumber(int32_t value) { return FormatInteger(value); }
+std::string FormatNumber(int16_t value) { return FormatInteger(value); }
+
+std::string FormatNumber(float value) { return FormatFloating(value, 7, false, 6, 'E'); }
+std::string FormatNumber(double value) { return FormatFloating(value, 16, true, 15, 'D'); }
+std::string FormatNumber(long double value) { return FormatNumber(static_cast<double>(value)); }
+
+long double ParseNumber(const std::string& text) {
+    const size_t n = text.size();
+    size_t i = 0;
+    // The next character that is not a blank or tab, or 0 at the end.
+    auto peek = [&]() -> char {
+        while (i < n && IsBlank(text[i])) i++;
+        return i < n ? text[i] : '\0';
+    };
+
+    if (peek() == '&') {
+        i++;
+        int base = 0;
+        switch (peek()) {
+            case 'H': case 'h': base = 16; break;
+            case 'O': case 'o': base = 8; break;
+            case 'B': case 'b': base = 2; break;
+            default: return 0;
+        }
+        i++;
+        long double value = 0;
+        for (int d; (d = DigitValue(peek(), base)) >= 0; i++) value = value * base + d;
+        return value;
+    }
+
+    bool negative = false;
+    if (char c = peek(); c == '+' || c == '-') {
+        negative = c == '-';
+        i++;
+    }
+    // The significant digits without leading zeros, and the power of ten
+    // that scales them; no decimal point is handed to the conversion, so the
+    // result does not depend on the locale.
+    std::string digits;
+    int64_t scale = 0;
+    bool anyDigit = false, point = false;
+    for (;;) {
+        char c = peek();
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (c != '0' || !digits.empty()) digits += c;
+            if (point) scale--;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        i++;
+    }
+    if (!anyDigit) return 0;
+
+    switch (peek()) {
+        case 'D': case 'd': case 'E': case 'e': case 'F': case 'f': {
+            i++;
+            bool negativeExponent = false;
+            if (char c = peek(); c == '+' || c == '-') {
+                negativeExponent = c == '-';
+                i++;
+            }
+            int64_t exponent = 0;
+            for (char c; (c = peek()) >= '0' && c <= '9'; i++)
+                if (exponent < 1000000000) exponent = exponent * 10 + (c - '0');
+            scale += negativeExponent ? -exponent : exponent;
+            break;
+        }
+        default:
+            break;
+    }
+    if (digits.empty()) return 0;
+
+    digits += 'e';
+    digits += std::to_string(scale);
+    long double value = std::strtold(digits.c_str(), nullptr);
+    return negative ? -value : value;
+}

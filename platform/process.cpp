@@ -1,0 +1,168 @@
+// Processes: the command line, program start, shell commands and new
+// copies of the program.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char SHELL[] = "/bin/sh";
+
+std::vector<std::string> ARGUMENTS;
+void (*STARTSELFHOOK)(const std::string&) = nullptr;
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return "";
+        if (size_t(length) < buffer.size()) return std::string(buffer.data(), size_t(length));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// An argument vector for execv that points into `words`.
+std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// In a new child, between fork and exec: async-signal-safe calls only.
+// Standard input, output and error go to /dev/null (the program's standard
+// output is its console), no other descriptor is inherited.
+[[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    if (devnull >= 0)
+        for (int fd = 0; fd < 3; fd++) dup2(devnull, fd);
+    closefrom(3);
+    execv(path, argv);
+    _exit(127);
+}
+
+// The exit code of a finished child: its status, 128 + the signal that ended
+// it, or -1 when it cannot be known.
+int32_t WaitForChild(pid_t child) {
+    int status = 0;
+    pid_t done;
+    do done = waitpid(child, &status, 0);
+    while (done < 0 && errno == EINTR);
+    if (done < 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+void RaiseStartError(const char* operation, int error) {
+    RaiseError(5, std::string("Illegal function call: ") + operation +
+                      ": cannot start a process: " + std::strerror(error));
+}
+
+// Starts a program without waiting for it. The child that forks it ends at
+// once and is waited for, so the program runs on in a session of its own and
+// leaves no zombie behind.
+void StartDetached(std::vector<std::string> words, const char* operation) {
+    std::vector<char*> argv = ArgumentVector(words);
+    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    pid_t child = fork();
+    int error = errno;
+    if (child == 0) {
+        setsid();
+        pid_t grandchild = fork();
+        if (grandchild == 0) ExecChild(argv[0], argv.data(), devnull);
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    if (child < 0) RaiseStartError(operation, error);
+    else if (WaitForChild(child) != 0) RaiseStartError(operation, EAGAIN);
+    if (devnull >= 0) close(devnull);
+}
+
+}  // namespace
+
+void SetCommandArguments(const std::vector<std::string>& arguments) { ARGUMENTS = arguments; }
+
+std::string GetCommandText() {
+    std::string text;
+    for (size_t i = 0; i < ARGUMENTS.size(); i++) {
+        if (i) text += ' ';
+        text += ARGUMENTS[i];
+    }
+    return text;
+}
+
+int32_t GetArgumentCount() { return int32_t(ARGUMENTS.size()); }
+
+std::string GetExecutableFolder() {
+    std::string path = ExecutablePath();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void PlatformStart(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; i++) arguments.emplace_back(argv[i]);
+    // A file named relative to the shell's folder must still open after the
+    // start has moved to the executable's folder.
+    if (arguments.size() == 1 && FileExists(arguments[0])) {
+        if (char* absolute = realpath(arguments[0].c_str(), nullptr)) {
+            arguments[0] = absolute;
+            std::free(absolute);
+        }
+    }
+    SetCommandArguments(arguments);
+    std::string folder = GetExecutableFolder();
+    if (!folder.empty()) ChangeDirectory(folder);
+    BackendStart(argc, argv);
+}
+
+int32_t RunCommandHidden(const std::string& command) {
+    std::vector<std::string> words{SHELL, "-c", command};
+    std::vector<char*> argv = ArgumentVector(words);
+    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    pid_t child = fork();
+    int error = errno;
+    if (child == 0) ExecChild(SHELL, argv.data(), devnull);
+    if (devnull >= 0) close(devnull);
+    if (child < 0) {
+        RaiseStartError("RunCommandHidden", error);
+        return -1;
+    }
+    return WaitForChild(child);
+}
+
+void StartCommand(const std::string& command) {
+    StartDetached({SHELL, "-c", command}, "StartCommand");
+}
+
+void StartSelf(const std::string& argument) {
+    if (STARTSELFHOOK) {
+        STARTSELFHOOK(argument);
+        return;
+    }
+    std::string self = ExecutablePath();
+    if (self.empty()) {
+        RaiseError(53, "File not found: the program's own executable");
+        return;
+    }
+    std::vector<std::string> words{self};
+    if (!argument.empty()) words.push_back(argument);
+    StartDetached(words, "StartSelf");
+}
+
+void SetStartSelfHook(void (*hook)(const std::string& argument)) { STARTSELFHOOK = hook; }

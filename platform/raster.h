@@ -1,0 +1,80 @@
+// Internals shared by the raster half of the platform: the image table
+// (image.cpp), drawing and blending (draw.cpp) and text (text.cpp). Nothing
+// outside platform/ includes this.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Generated from the console fonts by tools/fontgen: 256 glyphs of 16 rows,
+// bit 7 the leftmost pixel, and the code page 437 -> Unicode mapping (the
+// control codes 1-31 and 127 as their graphic characters, 0 blank).
+extern const uint8_t BUILTIN_FONT_GLYPHS[256][16];
+extern const uint16_t CP437_TO_UNICODE[256];
+
+struct RasterImage {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;       // row-major packed colours
+    uint32_t fore = 0xFFFFFFFFu;        // opaque white
+    uint32_t back = 0xFF000000u;        // opaque black
+    int32_t font = BUILTIN_FONT;
+    int32_t cursorColumn = 0, cursorRow = 0;  // PrintAtCursor, in cells
+    bool blending = true;
+    uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
+};
+
+// The image of a handle, or nullptr after RaiseError(5) naming the operation.
+RasterImage* RasterFind(int32_t handle, const char* operation);
+// The current drawing target, or nullptr when none is chosen (operations on
+// the target then do nothing).
+RasterImage* RasterTarget();
+// Every image that uses the font switches to the built-in one.
+void RasterDropFont(int32_t font);
+void RasterRaise(const char* operation, const std::string& detail);
+
+// Frees every image and font and forgets the drawing target and display
+// image; handles start again at -1 and 32 (for HeadlessReset).
+void ResetRaster();
+void ResetFonts();
+
+// ---------------------------------------------------------------- blending
+// Exact floor(n / 255) for 0 <= n <= 65535 by multiply and shift.
+inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
+
+// The same result as BlendColor(s, d): every channel, alpha included, is
+// (S * a + D * (255 - a) + 127) / 255 with S = 255 for the alpha channel
+// (255 * a + b * (255 - a) is 255 * 255 - (255 - a) * (255 - b)).
+inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
+    uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    uint32_t na = 255 - a;
+    uint32_t b = Div255(255 * a + (d >> 24) * na + 127);
+    uint32_t r = Div255(((s >> 16) & 255) * a + ((d >> 16) & 255) * na + 127);
+    uint32_t g = Div255(((s >> 8) & 255) * a + ((d >> 8) & 255) * na + 127);
+    uint32_t bl = Div255((s & 255) * a + (d & 255) * na + 127);
+    return (b << 24) | (r << 16) | (g << 8) | bl;
+}
+
+// dst[i] = src[i] blended over dst[i] (or copied when blend is false).
+void BlendSpan(uint32_t* dst, const uint32_t* src, size_t n, bool blend);
+// dst[i] = color blended over dst[i] (or stored when blend is false).
+void FillSpan(uint32_t* dst, uint32_t color, size_t n, bool blend);
+// Fills the rectangle, corners included, clipped to the image.
+void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+              uint32_t color, bool blend);
+
+// A drawing coordinate rounded to a whole pixel (ties to even), kept within
+// +-2^28 so that arithmetic on it cannot overflow; NaN lands far outside.
+inline int64_t RoundCoordinate(double v) {
+    const double limit = double(1 << 28);
+    if (!(v == v)) return -(int64_t(1) << 28);
+    if (v < -limit) v = -limit;
+    if (v > limit) v = limit;
+    return int64_t(std::nearbyint(v));
+}

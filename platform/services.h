@@ -1,0 +1,15 @@
+// Internals shared by the service half of the platform (files, directories,
+// processes). Nothing outside platform/ includes this.
+#pragma once
+
+#include <string>
+
+// A name that the system can look up: not empty, no NUL byte inside.
+bool ValidName(const std::string& path);
+// The same test; a bad name is run-time error 64 "Bad file name".
+bool CheckName(const std::string& path);
+
+// Reports a failed file or directory operation on `path` as the run-time
+// error that matches the system error number: 53 "File not found", 76 "Path
+// not found", 75 "Path/File access error" and so on.
+void RaiseFileError(int error, const std::string& path);

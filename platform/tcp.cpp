@@ -1,0 +1,244 @@
+// TCP: listening hosts and connections known by negative handles. Accepting
+// and receiving never wait; connecting and sending wait a bounded time.
+//
+// A host listens on the loopback interface (127.0.0.1) unless its spec names
+// an address: "TCP/IP:port" or "TCP/IP:port:address", where the address "*"
+// means every interface. A host dispatches the keystrokes that peers send
+// like local keys, so it is reachable from other machines only when asked.
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int CONNECT_TIMEOUT_MS = 5000;
+constexpr int SEND_STALL_TIMEOUT_MS = 5000;  // no progress for this long: lost
+constexpr size_t RECEIVE_LIMIT = 64 * 1024;  // per ReceiveTcp call
+constexpr int LISTEN_BACKLOG = 16;
+
+struct TCPHANDLE {
+    int fd;
+    bool host;
+    bool lost;  // connection closed by the peer or failed; reads give ""
+};
+
+std::unordered_map<int32_t, TCPHANDLE> HANDLES;
+int32_t NEXTHANDLE = -1;
+
+int32_t AddHandle(int fd, bool host) {
+    int32_t handle = NEXTHANDLE--;
+    HANDLES[handle] = {fd, host, false};
+    return handle;
+}
+
+// The open connection (or host) of a handle; nullptr after a run-time error.
+TCPHANDLE* FindHandle(int32_t handle, bool host, const char* operation) {
+    auto it = HANDLES.find(handle);
+    if (it != HANDLES.end() && it->second.host == host) return &it->second;
+    RaiseError(52, std::string("Bad file name or number: ") + operation + ": " +
+                       std::to_string(handle) + " is not an open " +
+                       (host ? "host" : "connection"));
+    return nullptr;
+}
+
+// Splits "TCP/IP:port[:address]" (the prefix in any case). False when the
+// text has another form.
+bool ParseSpec(const std::string& spec, std::string& port, std::string& address) {
+    static const char PREFIX[] = "TCP/IP:";
+    const size_t prefixLength = sizeof PREFIX - 1;
+    if (spec.size() <= prefixLength || strncasecmp(spec.c_str(), PREFIX, prefixLength) != 0)
+        return false;
+    size_t colon = spec.find(':', prefixLength);
+    port = spec.substr(prefixLength, colon == std::string::npos ? std::string::npos
+                                                                 : colon - prefixLength);
+    address = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int number = std::stoi(port);
+    if (number < 1 || number > 65535) return false;
+    if (colon != std::string::npos && (address.empty() || address.find('\0') != std::string::npos))
+        return false;
+    return true;
+}
+
+void RaiseSpecError(const char* operation, const std::string& spec) {
+    RaiseError(5, std::string("Illegal function call: ") + operation + ": \"" + spec +
+                      "\" is not of the form TCP/IP:port" +
+                      (std::strcmp(operation, "OpenTcpClient") == 0 ? ":host" : ""));
+}
+
+struct ADDRESSLIST {
+    addrinfo* first = nullptr;
+    ~ADDRESSLIST() {
+        if (first) freeaddrinfo(first);
+    }
+};
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+// Waits for `events` on fd until the deadline; false on time-out.
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        int ready = poll(&p, 1, RemainingMs(deadline));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+int ConnectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadline) {
+    int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+    if (fd < 0) return -1;
+    int result = connect(fd, a.ai_addr, a.ai_addrlen);
+    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (WaitFor(fd, POLLOUT, deadline) &&
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            result = 0;
+    }
+    if (result != 0) {
+        close(fd);
+        return -1;
+    }
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+}  // namespace
+
+int32_t OpenTcpHost(const std::string& spec) {
+    std::string port, address;
+    if (!ParseSpec(spec, port, address)) {
+        RaiseSpecError("OpenTcpHost", spec);
+        return 0;
+    }
+    if (address.empty()) address = "127.0.0.1";
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    ADDRESSLIST list;
+    if (getaddrinfo(address == "*" ? nullptr : address.c_str(), port.c_str(), &hints, &list.first) != 0)
+        return 0;
+    for (addrinfo* a = list.first; a; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, LISTEN_BACKLOG) == 0)
+            return AddHandle(fd, true);
+        close(fd);
+    }
+    return 0;
+}
+
+int32_t OpenTcpClient(const std::string& spec) {
+    std::string port, host;
+    if (!ParseSpec(spec, port, host) || host.empty()) {
+        RaiseSpecError("OpenTcpClient", spec);
+        return 0;
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    ADDRESSLIST list;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &list.first) != 0) return 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONNECT_TIMEOUT_MS);
+    for (addrinfo* a = list.first; a; a = a->ai_next) {
+        int fd = ConnectWithin(*a, deadline);
+        if (fd >= 0) return AddHandle(fd, false);
+        if (RemainingMs(deadline) == 0) break;
+    }
+    return 0;
+}
+
+int32_t AcceptTcpClient(int32_t host) {
+    TCPHANDLE* h = FindHandle(host, true, "AcceptTcpClient");
+    if (!h) return 0;
+    int fd;
+    do fd = accept4(h->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return 0;  // none pending (or it vanished before it was taken)
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return AddHandle(fd, false);
+}
+
+std::string ReceiveTcp(int32_t connection) {
+    std::string text;
+    TCPHANDLE* c = FindHandle(connection, false, "ReceiveTcp");
+    if (!c || c->lost) return text;
+    char buffer[16384];
+    while (text.size() < RECEIVE_LIMIT) {
+        size_t want = std::min(sizeof buffer, RECEIVE_LIMIT - text.size());
+        ssize_t got = recv(c->fd, buffer, want, MSG_DONTWAIT);
+        if (got > 0) {
+            text.append(buffer, size_t(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) c->lost = true;
+            break;
+        }
+    }
+    return text;
+}
+
+void SendTcp(int32_t connection, const std::string& text) {
+    TCPHANDLE* c = FindHandle(connection, false, "SendTcp");
+    if (!c || c->lost) return;
+    const char* p = text.data();
+    size_t left = text.size();
+    auto stall = std::chrono::milliseconds(SEND_STALL_TIMEOUT_MS);
+    auto deadline = std::chrono::steady_clock::now() + stall;
+    while (left > 0) {
+        // MSG_NOSIGNAL: a peer that has gone makes the send fail, not the process die.
+        ssize_t put = send(c->fd, p, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put > 0) {
+            p += put;
+            left -= size_t(put);
+            deadline = std::chrono::steady_clock::now() + stall;
+        } else if (put < 0 && errno == EINTR) {
+            continue;
+        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                   WaitFor(c->fd, POLLOUT, deadline)) {
+            continue;
+        } else {
+            c->lost = true;  // the peer is gone or stopped reading
+            return;
+        }
+    }
+}
+
+void CloseTcp(int32_t handle) {
+    auto it = HANDLES.find(handle);
+    if (it == HANDLES.end()) return;
+    close(it->second.fd);
+    HANDLES.erase(it);
+}
+
+void ResetTcp() {
+    for (auto& [handle, h] : HANDLES) close(h.fd);
+    HANDLES.clear();
+    NEXTHANDLE = -1;
+}

@@ -1,0 +1,223 @@
+// Files and directories: line ends in both read modes, writing, the single
+// open file, error numbers, and the current directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string startFolder;
+
+    void SetUp() override {
+        HeadlessReset();
+        char pattern[] = "/tmp/vorn-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        startFolder = cwd;
+    }
+    void TearDown() override {
+        CloseFile();
+        ASSERT_EQ(chdir(startFolder.c_str()), 0);
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+
+    void WriteRaw(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << bytes;
+    }
+    std::string ReadRaw(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Every line the file gives until AtEndOfFile, in the given mode.
+    std::vector<std::string> Lines(const std::string& bytes, bool binary) {
+        WriteRaw("in.txt", bytes);
+        std::vector<std::string> lines;
+        bool opened = binary ? OpenBinaryInput(Path("in.txt")) : OpenTextInput(Path("in.txt"));
+        EXPECT_TRUE(opened);
+        while (!AtEndOfFile() && lines.size() < 100000) lines.push_back(ReadTextLine());
+        CloseFile();
+        return lines;
+    }
+
+    int32_t LastError() const {
+        return HeadlessErrors().empty() ? 0 : HeadlessErrors().back().NUMBER;
+    }
+};
+
+using LINES = std::vector<std::string>;
+
+TEST_F(Files, TextModeLineEnds) {
+    using namespace std::string_literals;
+    struct { std::string bytes; LINES lines; } cases[] = {
+        {"", {}},
+        {"abc", {"abc"}},
+        {"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "e"}},
+        {"\r\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\n\r\nb", {"a", "", "b"}},        // LF CR, then a lone LF
+        {"a\r\n\rb", {"a", "", "b"}},        // CR LF, then a lone CR
+        {"a\r", {"a"}},
+        {"a\x1a" "b\r\n", {"a"}},            // byte 26 ends the file
+        {"a\r\x1a" "b", {"a"}},
+        {"\x1a" "abc", {}},
+        {"a\0b\rc"s, {"a\0b"s, "c"}},        // NUL bytes are kept
+        {"\xff\xfe\x80\r\x7f", {"\xff\xfe\x80", "\x7f"}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Lines(c.bytes, false), c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(Files, BinaryModeLineEnds) {
+    struct { std::string bytes; LINES lines; } cases[] = {
+        {"", {}},
+        {"a\r\nb\nc", {"a", "b", "c"}},
+        {"a\rb\n", {"a\rb"}},                // a lone CR stays in the line
+        {"a\r\r\n", {"a\r"}},                // only one CR is dropped
+        {"a\x1a" "b\n", {"a\x1a" "b"}},      // byte 26 is an ordinary byte
+        {"\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a\n\r", {"a", "\r"}},
+        {"\"word\",\"n.\",\"meaning\"\r\n", {"\"word\",\"n.\",\"meaning\""}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Lines(c.bytes, true), c.lines) << testing::PrintToString(c.bytes);
+}
+
+TEST_F(Files, LineEndsAcrossBufferBoundaries) {
+    // The pair CR LF straddles the 64 KiB read buffer in both files.
+    std::string longLine(65535, 'x');
+    EXPECT_EQ(Lines(longLine + "\r\ny", false), (LINES{longLine, "y"}));
+    EXPECT_EQ(Lines(longLine + "\r\ny", true), (LINES{longLine, "y"}));
+    std::string huge(3 * 1024 * 1024 + 7, 'z');
+    EXPECT_EQ(Lines(huge, false), (LINES{huge}));
+    EXPECT_EQ(Lines(huge + "\n", true), (LINES{huge}));
+}
+
+TEST_F(Files, WriteEndsLinesWithCrLfAndEmptiesTheFile) {
+    WriteRaw("out.txt", "old text that must go away");
+    ASSERT_TRUE(OpenTextOutput(Path("out.txt")));
+    WriteTextLine("a");
+    WriteTextLine("");
+    WriteTextLine("b\rc");
+    CloseFile();
+    EXPECT_EQ(ReadRaw("out.txt"), "a\r\n\r\nb\rc\r\n");
+
+    std::string big(200000, 'q');
+    ASSERT_TRUE(OpenTextOutput(Path("big.txt")));
+    WriteTextLine(big);
+    WriteTextLine(big);
+    // Opening another file closes (and completes) this one.
+    ASSERT_TRUE(OpenTextInput(Path("out.txt")));
+    EXPECT_EQ(ReadRaw("big.txt"), big + "\r\n" + big + "\r\n");
+    EXPECT_EQ(ReadTextLine(), "a");
+    // Writing while a file is open for reading is an error; reading goes on.
+    WriteTextLine("x");
+    EXPECT_EQ(LastError(), 52);
+    EXPECT_EQ(ReadTextLine(), "");
+    EXPECT_EQ(ReadTextLine(), "b");
+    EXPECT_EQ(ReadTextLine(), "c");
+    EXPECT_TRUE(AtEndOfFile());
+    EXPECT_EQ(ReadTextLine(), "");
+    EXPECT_EQ(LastError(), 62);  // input past end of file
+    CloseFile();
+    CloseFile();  // closing twice does nothing
+    EXPECT_TRUE(AtEndOfFile());  // nothing open: nothing more to read
+    EXPECT_EQ(ReadTextLine(), "");
+    EXPECT_EQ(LastError(), 52);
+}
+
+TEST_F(Files, OpenFailuresRaiseNumberedErrors) {
+    ASSERT_EQ(mkdir(Path("sub").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0666), 0);
+    struct { std::string path; bool output; int32_t error; } cases[] = {
+        {Path("missing.txt"), false, 53},
+        {Path("nodir/x.txt"), false, 76},
+        {Path("nodir/x.txt"), true, 76},
+        {Path("sub"), false, 75},
+        {Path("sub"), true, 75},
+        {Path("fifo"), false, 75},  // a pipe would block or never end
+        {"", false, 64},
+    };
+    for (auto& c : cases) {
+        bool opened = c.output ? OpenTextOutput(c.path) : OpenTextInput(c.path);
+        EXPECT_FALSE(opened) << c.path;
+        EXPECT_EQ(LastError(), c.error) << c.path;
+        EXPECT_TRUE(AtEndOfFile());
+    }
+    EXPECT_FALSE(OpenBinaryInput(Path("missing.txt")));
+    EXPECT_EQ(LastError(), 53);
+}
+
+TEST_F(Files, FailedWritesAreReported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(OpenTextOutput("/dev/full"));
+    WriteTextLine("lost");
+    CloseFile();
+    EXPECT_EQ(LastError(), 61);  // disk full
+}
+
+TEST_F(Files, ExistenceAndRemoval) {
+    WriteRaw("f.txt", "x");
+    ASSERT_EQ(mkdir(Path("sub").c_str(), 0777), 0);
+    EXPECT_TRUE(FileExists(Path("f.txt")));
+    EXPECT_FALSE(FileExists(Path("sub")));
+    EXPECT_FALSE(FileExists(Path("none")));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(DirectoryExists(Path("sub")));
+    EXPECT_FALSE(DirectoryExists(Path("f.txt")));
+    EXPECT_FALSE(DirectoryExists(""));
+
+    EXPECT_TRUE(RemoveFile(Path("f.txt")));
+    EXPECT_FALSE(FileExists(Path("f.txt")));
+    EXPECT_FALSE(RemoveFile(Path("f.txt")));
+    EXPECT_EQ(LastError(), 53);
+    EXPECT_FALSE(RemoveFile(Path("sub")));
+    EXPECT_EQ(LastError(), 75);
+    EXPECT_TRUE(DirectoryExists(Path("sub")));
+}
+
+TEST_F(Files, DirectoriesAndRelativePaths) {
+    EXPECT_TRUE(MakeDirectory(Path("save/")));
+    EXPECT_TRUE(DirectoryExists(Path("save")));
+    EXPECT_FALSE(MakeDirectory(Path("save")));
+    EXPECT_EQ(LastError(), 75);
+    EXPECT_FALSE(MakeDirectory(Path("a/b")));
+    EXPECT_EQ(LastError(), 76);
+
+    ASSERT_TRUE(ChangeDirectory(Path("save")));
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(Path("save").c_str(), real), nullptr);
+    EXPECT_EQ(GetCurrentDirectoryText(), real);
+    ASSERT_TRUE(OpenTextOutput("rel.txt"));
+    WriteTextLine("here");
+    CloseFile();
+    EXPECT_EQ(ReadRaw("save/rel.txt"), "here\r\n");
+    EXPECT_TRUE(FileExists("../save/rel.txt"));
+
+    EXPECT_FALSE(ChangeDirectory("no such folder"));
+    EXPECT_EQ(LastError(), 76);  // "Path not found"
+    EXPECT_EQ(GetCurrentDirectoryText(), real);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// TCP on the loopback interface: host, client, accept, send and receive,
+// lost peers, bad handles and specs.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A port that nothing listens on right now.
+int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A plain socket connected to 127.0.0.1:port, for the far side of a test.
+int RawClient(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Accepts within two seconds (the accept itself never waits).
+int32_t AcceptSoon(int32_t host) {
+    for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;) {
+        if (int32_t c = AcceptTcpClient(host)) return c;
+        std::this_thread::sleep_for(1ms);
+    }
+    return 0;
+}
+
+// Receives until `size` bytes have come or two seconds have passed.
+std::string ReceiveSoon(int32_t connection, size_t size) {
+    std::string text;
+    for (auto end = std::chrono::steady_clock::now() + 2s;
+         text.size() < size && std::chrono::steady_clock::now() < end;) {
+        text += ReceiveTcp(connection);
+        std::this_thread::sleep_for(1ms);
+    }
+    return text;
+}
+
+// The local address (hex, as /proc/net/tcp writes it) of the socket that
+// listens on the port, or "" when none does.
+std::string ListeningAddress(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    char portHex[8];
+    snprintf(portHex, sizeof portHex, "%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() == 13 && local.substr(9) == portHex) return local.substr(0, 8);
+    }
+    return "";
+}
+
+class Tcp : public ::testing::Test {
+protected:
+    void SetUp() override { HeadlessReset(); }
+    void TearDown() override { HeadlessReset(); }
+    int32_t LastError() const { return HeadlessErrors().empty() ? 0 : HeadlessErrors().back().NUMBER; }
+};
+
+TEST_F(Tcp, HostClientRoundTrip) {
+    int port = FreePort();
+    std::string spec = "TCP/IP:" + std::to_string(port);
+    int32_t host = OpenTcpHost(spec);
+    ASSERT_LT(host, 0);
+    EXPECT_EQ(AcceptTcpClient(host), 0);  // nobody is waiting: no wait either
+
+    int32_t client = OpenTcpClient(spec + ":localhost");
+    ASSERT_LT(client, 0);
+    EXPECT_NE(client, host);
+    int32_t served = AcceptSoon(host);
+    ASSERT_LT(served, 0);
+    EXPECT_NE(served, client);
+
+    EXPECT_EQ(ReceiveTcp(served), "");
+    SendTcp(client, "pi");
+    SendTcp(client, "ng");
+    EXPECT_EQ(ReceiveSoon(served, 4), "ping");
+    SendTcp(served, std::string("PONG\r\0x", 7));
+    EXPECT_EQ(ReceiveSoon(client, 7), std::string("PONG\r\0x", 7));
+    SendTcp(client, "");
+    EXPECT_EQ(ReceiveTcp(served), "");
+    EXPECT_TRUE(HeadlessErrors().empty());
+
+    // Closing the host leaves the accepted connection working.
+    CloseTcp(host);
+    SendTcp(client, "$104");
+    EXPECT_EQ(ReceiveSoon(served, 4), "$104");
+    EXPECT_EQ(AcceptTcpClient(host), 0);
+    EXPECT_EQ(LastError(), 52);
+}
+
+TEST_F(Tcp, HostListensOnLoopbackUnlessAnAddressIsGiven) {
+    if (!std::ifstream("/proc/net/tcp")) GTEST_SKIP() << "no /proc/net/tcp";
+    int port = FreePort();
+    ASSERT_LT(OpenTcpHost("TCP/IP:" + std::to_string(port)), 0);
+    EXPECT_EQ(ListeningAddress(port), "0100007F");  // 127.0.0.1
+    int wide = FreePort();
+    ASSERT_LT(OpenTcpHost("tcp/ip:" + std::to_string(wide) + ":0.0.0.0"), 0);
+    EXPECT_EQ(ListeningAddress(wide), "00000000");
+    // The port is taken now: a second host fails quietly.
+    EXPECT_EQ(OpenTcpHost("TCP/IP:" + std::to_string(port)), 0);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(Tcp, ReceiveIsBoundedAndSendDeliversEveryByte) {
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    int peer = RawClient(port);
+    ASSERT_GE(peer, 0);
+    int32_t served = AcceptSoon(host);
+    ASSERT_LT(served, 0);
+
+    // 8 MiB to a peer that reads slowly: partial writes, then all of it.
+    const size_t total = 8u << 20;
+    std::string big(total, 'x');
+    for (size_t i = 0; i < total; i += 4096) big[i] = char('a' + i / 4096 % 26);
+    std::string got;
+    std::thread reader([&] {
+        char buffer[65536];
+        while (got.size() < total) {
+            ssize_t n = recv(peer, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, size_t(n));
+        }
+    });
+    SendTcp(served, big);
+    reader.join();
+    EXPECT_TRUE(got == big);
+
+    // 200 KB from the peer arrive in pieces of at most 64 KiB.
+    std::string incoming(200000, 'y');
+    ASSERT_EQ(send(peer, incoming.data(), incoming.size(), 0), ssize_t(incoming.size()));
+    std::string received;
+    for (auto end = std::chrono::steady_clock::now() + 2s;
+         received.size() < incoming.size() && std::chrono::steady_clock::now() < end;) {
+        std::string piece = ReceiveTcp(served);
+        EXPECT_LE(piece.size(), 65536u);
+        received += piece;
+    }
+    EXPECT_EQ(received, incoming);
+    close(peer);
+}
+
+TEST_F(Tcp, LostPeerGivesEmptyReadsAndSendsDoNotKill) {
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    int peer = RawClient(port);
+    int32_t served = AcceptSoon(host);
+    ASSERT_LT(served, 0);
+    ASSERT_EQ(send(peer, "bye", 3, 0), 3);
+    close(peer);
+    EXPECT_EQ(ReceiveSoon(served, 3), "bye");
+    for (int i = 0; i < 20; i++) {
+        SendTcp(served, "anyone there?");  // a dead peer: no SIGPIPE
+        EXPECT_EQ(ReceiveTcp(served), "");
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(HeadlessErrors().empty());
+    CloseTcp(served);
+    CloseTcp(served);  // no longer open: ignored
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(Tcp, ConnectionFailuresAndBadSpecs) {
+    int port = FreePort();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OpenTcpClient("TCP/IP:" + std::to_string(port) + ":127.0.0.1"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(HeadlessErrors().empty());  // refused: "_Host not found" is the caller's
+
+    const char* badHosts[] = {"", "1234", "TCP/IP:", "TCP/IP:0", "TCP/IP:65536", "TCP/IP:12a",
+                              "TCP/IP:-5", "UDP/IP:1234", "TCP/IP:1234:"};
+    for (const char* spec : badHosts) {
+        EXPECT_EQ(OpenTcpHost(spec), 0) << spec;
+        EXPECT_EQ(LastError(), 5) << spec;
+    }
+    for (const char* spec : {"TCP/IP:1234", "TCP/IP:x:localhost", "TCP/IP:1234:"}) {
+        EXPECT_EQ(OpenTcpClient(spec), 0) << spec;
+        EXPECT_EQ(LastError(), 5) << spec;
+    }
+}
+
+TEST_F(Tcp, UnknownHandlesAreReportedAndIgnored) {
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    EXPECT_EQ(ReceiveTcp(-999), "");
+    SendTcp(-999, "x");
+    SendTcp(0, "x");
+    EXPECT_EQ(ReceiveTcp(host), "");          // a host is no connection
+    EXPECT_EQ(AcceptTcpClient(-999), 0);
+    ASSERT_EQ(HeadlessErrors().size(), 5u);
+    for (auto& e : HeadlessErrors()) EXPECT_EQ(e.NUMBER, 52);
+    CloseTcp(-999);
+    CloseTcp(0);
+    EXPECT_EQ(HeadlessErrors().size(), 5u);
+
+    // A reset closes everything; handles start at -1 again.
+    HeadlessReset();
+    EXPECT_EQ(OpenTcpHost("TCP/IP:" + std::to_string(port)), -1);
+}
+
+}  // namespace
