@@ -1,0 +1,103 @@
+// The cost of PresentFrame on the program thread (a copy of the display
+// image handed to the presentation thread) at the start-up size and at
+// 1920 x 1080, and how many frames per second the presentation thread
+// draws (texture upload, one quad, swap). Starts its own Xvfb when DISPLAY
+// is unset.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+pid_t server = 0;
+
+// Starts Xvfb on a free display; false when it cannot be started.
+bool StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    server = fork();
+    if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the benchmark
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1), dup2(null, 2);  // Xvfb reports each display number it tries
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Measure(int32_t width, int32_t height) {
+    int32_t image = CreateImage(width, height);
+    uint32_t* pixels = GetImagePixels(image);
+    for (int64_t i = 0; i < int64_t(width) * height; i++) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    SetDisplayImage(image);
+    for (int i = 0; i < 20; i++) PresentFrame();  // the window follows the size
+    const int frames = 300;
+    std::vector<double> times;
+    for (int i = 0; i < frames; i++) {
+        pixels[size_t(i % height) * size_t(width)] ^= 0x00FFFFFFu;  // a changed frame each time
+        double start = Seconds();
+        PresentFrame();
+        times.push_back(Seconds() - start);
+    }
+    // The drawing side: frames handed over as fast as it takes them.
+    int64_t before = DesktopPresenterDrawnFrames();
+    double start = Seconds();
+    while (DesktopPresenterDrawnFrames() - before < 100) {
+        PresentFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    double drawing = (Seconds() - start) / 100;
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::printf("PresentFrame %4d x %4d: mean %.3f ms, median %.3f ms, 90th percentile %.3f ms (%d frames); "
+                "the presentation thread draws a frame in %.2f ms\n",
+                width, height, sum / frames * 1e3, times[frames / 2] * 1e3, times[frames * 9 / 10] * 1e3, frames,
+                drawing * 1e3);
+    ReleaseImage(image);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !StartServer()) {
+        std::printf("desktop_present: no DISPLAY and Xvfb cannot be started\n");
+        return 0;
+    }
+    PlatformStart(argc, argv);
+    while (!WindowExists()) {
+    }
+    Measure(576, 391);
+    Measure(1920, 1080);
+    std::fflush(stdout);
+    if (server > 0) kill(server, SIGTERM);
+    EndProgram();
+}

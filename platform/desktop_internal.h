@@ -1,0 +1,79 @@
+// Internals of the desktop backend (desktop_*.cpp): the seams between the
+// window on the program thread, the X link thread and the sound thread, and
+// the pure conversions that the tests reach without a display. No X11, GL or
+// audio type appears here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- conversions
+// UTF-8 to 8-bit text (Latin-1): code points up to 255 become that byte,
+// common typographic characters their ASCII look-alikes, anything else "?".
+// Bytes that do not form valid UTF-8 are taken as Latin-1 bytes.
+std::string DesktopUtf8ToLatin1(const std::string& utf8);
+// 8-bit text (Latin-1) to UTF-8; every byte maps to one code point.
+std::string DesktopLatin1ToUtf8(const std::string& text);
+// The local files of a text/uri-list: "file:" URIs with an empty, "localhost"
+// or the given host part, percent-decoded; other lines are skipped.
+std::vector<std::string> DesktopDecodeUriList(const std::string& list, const std::string& hostName);
+// The key code of a key press (0 for keys the editor has no code for).
+// typedByte is the one character the keyboard mapping gives for the event,
+// or -1 when it gives none or several.
+int32_t DesktopKeyCode(uint32_t keysym, int32_t typedByte, bool ctrl, bool shift);
+// The window icon, size x size packed ARGB pixels (size a multiple of 8).
+std::vector<uint32_t> DesktopIconPixels(int32_t size);
+// Console text for a UTF-8 terminal: bytes 128-255 as the code page 437
+// characters they show in the window; everything below 128 unchanged.
+std::string DesktopConsoleText(const std::string& text);
+
+// ---------------------------------------------------------------- window
+// True once BackendStart has opened the window.
+bool DesktopStarted();
+// Handles the window's pending events (freeglut) on the program thread.
+void DesktopPump();
+// Ends the process at once, from any thread.
+[[noreturn]] void DesktopEndProcess(int status);
+
+// ---------------------------------------------------------------- X link
+// The second X connection, owned by a thread of its own: keys, focus,
+// clipboard, dropped files and window properties.
+struct DESKTOPKEY {
+    int32_t CODE;      // key code, negative for a release
+    bool CTRL, ALT;    // modifiers held at the event
+};
+// Opens the connection; false when there is no X display.
+bool DesktopLinkOpen();
+// Watches the program window (X window id) and starts the thread.
+// glutDisplay is freeglut's own Display, watched for close requests.
+void DesktopLinkAttach(unsigned long window, void* glutDisplay);
+bool DesktopLinkPopKey(DESKTOPKEY& key);
+bool DesktopLinkHasFocus();
+void DesktopLinkSetTitle(const std::string& title);
+void DesktopLinkSetIcon();
+
+// ---------------------------------------------------------------- presentation
+// Starts the presentation thread for the window (X window id).
+void DesktopPresenterStart(unsigned long window);
+// Hands a copy of the image over; the window shows it at its given size.
+void DesktopPresenterShow(const uint32_t* pixels, int32_t width, int32_t height, int32_t windowWidth,
+                          int32_t windowHeight);
+// Shows the last frame again (after an expose or a size change).
+void DesktopPresenterRedraw(int32_t windowWidth, int32_t windowHeight);
+// How many frames the presentation thread has drawn (for measurements).
+int64_t DesktopPresenterDrawnFrames();
+
+// ---------------------------------------------------------------- sound
+// Opens the output device on a thread of its own; until it is open, tones
+// wait, and without a device they are dropped.
+void DesktopSoundStart();
+// The tone generator. The seconds a tone of PlayTone lasts (0: none):
+// ticks of 1/18.2 s, at least one period of the tone, at most 65535 ticks.
+double DesktopToneSeconds(float frequency, float ticks);
+// Queues a square-wave tone (a rest for a frequency of 0 or out of range);
+// false when it was dropped. Called by one thread only.
+bool DesktopToneQueue(float frequency, double seconds);
+// Fills mono samples with the queued tones, in order, then silence. Called
+// by one thread only (the audio callback).
+void DesktopToneRender(float* out, unsigned long frames, double sampleRate);

@@ -1,0 +1,340 @@
+// The desktop window: a freeglut window that shows the display image
+// (drawn by the presentation thread, desktop_present.cpp), its size
+// reports, the mouse, frame pacing, the clock and the end of the program.
+// Everything here runs on the program thread: freeglut's events are handled
+// at the program's safe points (DesktopPump).
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/backend.h"
+#include "platform/desktop_internal.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int32_t START_WIDTH = 576, START_HEIGHT = 391;
+
+bool started = false;
+bool pumping = false;
+int glutWindow = 0;
+
+// Client size: actual is what the window last reported; client is what
+// GetResizeWidth/Height report, which already includes a size the program
+// asked for by showing a differently sized display image.
+int32_t actualWidth = START_WIDTH, actualHeight = START_HEIGHT;
+int32_t clientWidth = START_WIDTH, clientHeight = START_HEIGHT;
+bool resized = false;
+bool sizeRequested = false;
+int32_t requestWidth = 0, requestHeight = 0;
+// Size of the display image when the window last followed it.
+int32_t displayWidth = 0, displayHeight = 0;
+bool sawFirstReshape = false;
+
+// Size of the image last presented, for mapping mouse positions.
+int32_t shownWidth = 0, shownHeight = 0;
+
+// Mouse events, oldest first.
+struct MOUSEEVENT {
+    int32_t X, Y;
+    bool LEFT, RIGHT, MIDDLE;
+    int32_t WHEEL;
+    bool MOTION;
+};
+constexpr size_t MOUSE_QUEUE_LIMIT = 8192;
+std::deque<MOUSEEVENT> mouseQueue;
+bool buttonLeft = false, buttonRight = false, buttonMiddle = false;
+MOUSEEVENT mouseNow{0, 0, false, false, false, 0, false};
+
+// Pacing.
+double paceNext = 0;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SleepFor(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Window pixels to display-image pixels.
+void ToImage(int x, int y, int32_t& ix, int32_t& iy) {
+    int32_t sw = shownWidth > 0 ? shownWidth : actualWidth;
+    int32_t sh = shownHeight > 0 ? shownHeight : actualHeight;
+    if (actualWidth > 0 && sw != actualWidth) ix = int32_t(std::floor(double(x) * sw / actualWidth));
+    else ix = x;
+    if (actualHeight > 0 && sh != actualHeight) iy = int32_t(std::floor(double(y) * sh / actualHeight));
+    else iy = y;
+}
+
+void PushMouse(int x, int y, int32_t wheel, bool motion) {
+    MOUSEEVENT e;
+    ToImage(x, y, e.X, e.Y);
+    e.LEFT = buttonLeft, e.RIGHT = buttonRight, e.MIDDLE = buttonMiddle;
+    e.WHEEL = wheel;
+    e.MOTION = motion;
+    if (motion && !mouseQueue.empty()) {
+        MOUSEEVENT& last = mouseQueue.back();
+        if (last.MOTION && last.LEFT == e.LEFT && last.RIGHT == e.RIGHT && last.MIDDLE == e.MIDDLE) {
+            last.X = e.X, last.Y = e.Y;  // one movement stands for a run of them
+            return;
+        }
+    }
+    if (mouseQueue.size() >= MOUSE_QUEUE_LIMIT) mouseQueue.pop_front();
+    mouseQueue.push_back(e);
+}
+
+// The window follows a display image whose size the program changed.
+void FollowDisplayImage() {
+    int32_t handle = GetDisplayImage();
+    if (!IsImage(handle)) return;
+    int32_t w = GetImageWidth(handle), h = GetImageHeight(handle);
+    if (w == displayWidth && h == displayHeight) return;
+    displayWidth = w, displayHeight = h;
+    if (w == clientWidth && h == clientHeight) return;
+    requestWidth = std::clamp(w, 1, 32767);
+    requestHeight = std::clamp(h, 1, 32767);
+    sizeRequested = true;
+    clientWidth = requestWidth, clientHeight = requestHeight;
+    glutSetWindow(glutWindow);
+    glutReshapeWindow(requestWidth, requestHeight);
+}
+
+// ---------------------------------------------------------------- callbacks
+void OnDisplay() { DesktopPresenterRedraw(actualWidth, actualHeight); }
+
+void OnReshape(int w, int h) {
+    actualWidth = w, actualHeight = h;
+    clientWidth = w, clientHeight = h;
+    sawFirstReshape = true;
+    DesktopPresenterRedraw(w, h);
+    if (sizeRequested) {
+        sizeRequested = false;
+        if (w == requestWidth && h == requestHeight) return;  // our own request
+    }
+    resized = true;
+}
+
+void OnMouse(int button, int state, int x, int y) {
+    bool down = state == GLUT_DOWN;
+    switch (button) {
+    case GLUT_LEFT_BUTTON: buttonLeft = down; break;
+    case GLUT_RIGHT_BUTTON: buttonRight = down; break;
+    case GLUT_MIDDLE_BUTTON: buttonMiddle = down; break;
+    case 3:  // wheel away from the user
+    case 4:  // wheel toward the user
+        if (down) PushMouse(x, y, button == 3 ? -1 : 1, false);
+        return;
+    default: return;
+    }
+    PushMouse(x, y, 0, false);
+}
+
+void OnMotion(int x, int y) { PushMouse(x, y, 0, true); }
+
+void OnClose() { DesktopEndProcess(0); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- internals
+bool DesktopStarted() { return started; }
+
+void DesktopPump() {
+    if (!started || pumping) return;
+    pumping = true;
+    glutMainLoopEvent();
+    FollowDisplayImage();
+    pumping = false;
+}
+
+void DesktopEndProcess(int status) {
+    // Written output goes out first, unless another thread is in the middle
+    // of writing it: ending must not wait for anything.
+    for (FILE* f : {stdout, stderr}) {
+        if (ftrylockfile(f) == 0) {
+            fflush_unlocked(f);
+            funlockfile(f);
+        }
+    }
+    _exit(status);
+}
+
+// ---------------------------------------------------------------- backend
+void BackendStart(int argc, char** argv) {
+    if (started) return;
+    std::signal(SIGPIPE, SIG_IGN);
+    XInitThreads();
+    if (!DesktopLinkOpen()) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "Vorn: cannot open the X display \"%s\"\n", name ? name : "");
+        DesktopEndProcess(1);
+    }
+    // freeglut sees no argument of ours: a file name such as "-iconic"
+    // must not be taken for one of its options.
+    char programName[] = "vorn";
+    char* glutArgv[] = {programName, nullptr};
+    int glutArgc = 1;
+    glutInit(&glutArgc, glutArgv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
+    glutInitWindowSize(START_WIDTH, START_HEIGHT);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutWindow = glutCreateWindow("Vorn");
+    glutDisplayFunc(OnDisplay);
+    glutReshapeFunc(OnReshape);
+    glutMouseFunc(OnMouse);
+    glutMotionFunc(OnMotion);
+    glutPassiveMotionFunc(OnMotion);
+    glutCloseFunc(OnClose);
+
+    // freeglut's context is current on this thread; the window's id is its
+    // drawable.
+    Display* glutDisplay = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    DesktopLinkAttach(drawable, glutDisplay);
+    DesktopPresenterStart(drawable);
+    started = true;
+    DesktopSoundStart();
+    // Wait (briefly) until the window is mapped and has reported its size.
+    double give = Now() + 3.0;
+    while (!sawFirstReshape && Now() < give) {
+        DesktopPump();
+        SleepFor(0.002);
+    }
+    (void)argc, (void)argv;
+}
+
+double BackendSteadySeconds() { return Now(); }
+
+LOCALCLOCK BackendLocalClock() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    time_t seconds = ts.tv_sec;
+    localtime_r(&seconds, &tm);
+    LOCALCLOCK c;
+    c.YEAR = tm.tm_year + 1900;
+    c.MONTH = tm.tm_mon + 1;
+    c.DAY = tm.tm_mday;
+    c.DAYSECONDS = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ts.tv_nsec / 1e9;
+    return c;
+}
+
+void BackendSleep(double seconds) {
+    if (!(seconds > 0)) {
+        DesktopPump();
+        return;
+    }
+    if (!started) {
+        SleepFor(seconds);
+        return;
+    }
+    double end = Now() + seconds;
+    for (;;) {
+        DesktopPump();
+        double left = end - Now();
+        if (left <= 0) break;
+        SleepFor(std::min(left, 0.005));
+    }
+}
+
+// ---------------------------------------------------------------- window
+bool WindowExists() {
+    DesktopPump();
+    return started;
+}
+
+bool WindowHasFocus() { return started && DesktopLinkHasFocus(); }
+
+void SetWindowTitle(const std::string& title) {
+    if (!started) return;
+    glutSetWindow(glutWindow);
+    glutSetWindowTitle(title.c_str());
+    DesktopLinkSetTitle(title);
+}
+
+void SetWindowIcon() {
+    if (started) DesktopLinkSetIcon();
+}
+
+void PresentFrame() {
+    if (!started) return;
+    DesktopPump();
+    int32_t handle = GetDisplayImage();
+    if (!IsImage(handle)) return;
+    int32_t w = GetImageWidth(handle), h = GetImageHeight(handle);
+    const uint32_t* pixels = GetImagePixels(handle);
+    if (!pixels || w < 1 || h < 1) return;
+    DesktopPresenterShow(pixels, w, h, actualWidth, actualHeight);
+    shownWidth = w, shownHeight = h;
+}
+
+void LimitFrameRate(int32_t passesPerSecond) {
+    double now = Now();
+    if (passesPerSecond <= 0) {
+        DesktopPump();
+        RunDueTimers();
+        paceNext = now;
+        return;
+    }
+    double period = 1.0 / passesPerSecond;
+    if (paceNext == 0 || paceNext + period < now) paceNext = now;  // no catching up after a stall
+    paceNext += period;
+    for (;;) {
+        DesktopPump();
+        RunDueTimers();
+        double left = paceNext - Now();
+        if (left <= 0) break;
+        SleepFor(std::min(left, 0.004));
+    }
+}
+
+// PollResize and PollMouse take what the last safe point gathered: pumping
+// here could keep a caller's drain loop going for as long as the user drags.
+bool PollResize() {
+    if (!resized) return false;
+    resized = false;
+    return true;
+}
+
+int32_t GetResizeWidth() {
+    if (started) FollowDisplayImage();
+    return clientWidth;
+}
+
+int32_t GetResizeHeight() {
+    if (started) FollowDisplayImage();
+    return clientHeight;
+}
+
+void EndProgram() { DesktopEndProcess(0); }
+
+// ---------------------------------------------------------------- mouse
+bool PollMouse() {
+    if (mouseQueue.empty()) return false;
+    mouseNow = mouseQueue.front();
+    mouseQueue.pop_front();
+    return true;
+}
+
+int32_t GetMouseX() { return mouseNow.X; }
+int32_t GetMouseY() { return mouseNow.Y; }
+
+bool IsMouseButtonDown(int32_t button) {
+    switch (button) {
+    case 1: return mouseNow.LEFT;
+    case 2: return mouseNow.RIGHT;
+    case 3: return mouseNow.MIDDLE;
+    }
+    return false;
+}
+
+int32_t GetMouseWheel() { return mouseNow.WHEEL; }
