@@ -45,15 +45,6 @@ bool FUNC_READDECIMAL(const std::string& s, DECIMALTEXT& out) {
   return true;
 }
 
-// Whether s is a normal number in its shape: a sign, digits, one point and
-// digits, at least one on each side.
-bool FUNC_ISNUMBERSHAPE(const std::string& s) {
-  DECIMALTEXT d;
-  if (!FUNC_READDECIMAL(s, d)) return false;
-  const size_t point = s.find('.');
-  return point >= 2 && point + 1 < s.size();
-}
-
 std::string FUNC_NOTANUMBER(const char* routine) {
   return std::string("{`ERROR: Not a number passed to ") + routine + ".'}";
 }
@@ -78,14 +69,17 @@ std::string FUNC_PLACEPOINT(const LIMBS& x, size_t fraction) {
   return digits;
 }
 
-// The common part of the three public routines of sums and products: both
-// operands brought to their normal numbers and checked.
-template <typename WORK>
-std::string FUNC_ONNORMALNUMBERS(const std::string& a, const std::string& b, const char* routine, WORK work) {
-  const std::string x = FUNC_REPAIRFORMAT(a);
-  const std::string y = FUNC_REPAIRFORMAT(b);
-  if (!FUNC_ISNUMBERSHAPE(x) || !FUNC_ISNUMBERSHAPE(y)) return FUNC_NOTANUMBER(routine);
-  return work(x, y);
+// The normal number of a as the working routines read it: after the normal
+// form, every character that is not a digit, a second point included, counts
+// as the digit 0 (the digit value of any other character), so that any text
+// reads as a number and the public routines never refuse an operand.
+std::string FUNC_OPERAND(const std::string& a) {
+  std::string x = FUNC_REPAIRFORMAT(a);  // a sign, then at least one point
+  const size_t point = x.find('.');
+  for (size_t i = 1; i < x.size(); ++i) {
+    if (i != point && (x[i] < '0' || x[i] > '9')) x[i] = '0';
+  }
+  return x;
 }
 
 }  // namespace
@@ -137,21 +131,15 @@ std::string FUNC_INTERNALMUL(const std::string& a, const std::string& b) {
 }
 
 std::string FUNC_BIGNUMADD(const std::string& a, const std::string& b) {
-  return FUNC_ONNORMALNUMBERS(a, b, "BigNumAdd", [](const std::string& x, const std::string& y) {
-    return FUNC_INTERNALADD(x, y);
-  });
+  return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_OPERAND(b));
 }
 
 std::string FUNC_BIGNUMSUB(const std::string& a, const std::string& b) {
-  return FUNC_ONNORMALNUMBERS(a, b, "BigNumSub", [](const std::string& x, const std::string& y) {
-    return FUNC_INTERNALADD(x, FUNC_REVERSESIGN(y));
-  });
+  return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_REVERSESIGN(FUNC_OPERAND(b)));
 }
 
 std::string FUNC_BIGNUMMUL(const std::string& a, const std::string& b) {
-  return FUNC_ONNORMALNUMBERS(a, b, "BigNumMul", [](const std::string& x, const std::string& y) {
-    return FUNC_INTERNALMUL(x, y);
-  });
+  return FUNC_INTERNALMUL(FUNC_OPERAND(a), FUNC_OPERAND(b));
 }
 
 // ---------------------------------------------------------------------------
@@ -196,8 +184,9 @@ std::string FUNC_INTERNALINV(const std::string& x, int64_t prec) {
     m += '0';
     ++frac;
   }
-  // Fewer steps than scalings would leave the point beyond the digits.
-  if (prec < shift) prec = shift;
+  // Fewer steps than scalings would leave the point beyond the digits that
+  // are made. Without any step there is no digit to misplace.
+  if (prec > 0 && prec < shift) prec = shift;
   if (prec > MAXRECIPROCALDIGITS) return "{`ERROR: Precision out of range passed to InternalInv.'}";
 
   // Long division of "10" by m, one digit a step, keeping a remainder equal
@@ -217,9 +206,7 @@ std::string FUNC_INTERNALINV(const std::string& x, int64_t prec) {
 }
 
 std::string FUNC_BIGNUMINV(const std::string& a, int64_t prec) {
-  const std::string x = FUNC_REPAIRFORMAT(a);
-  if (!FUNC_ISNUMBERSHAPE(x)) return FUNC_NOTANUMBER("BigNumInv");
-  return FUNC_INTERNALINV(x, prec);
+  return FUNC_INTERNALINV(FUNC_OPERAND(a), prec);
 }
 
 namespace {
@@ -245,7 +232,5 @@ std::string FUNC_INTERNALDIV(const std::string& a, const std::string& b, int64_t
 }
 
 std::string FUNC_BIGNUMDIV(const std::string& a, const std::string& b, int64_t prec) {
-  return FUNC_ONNORMALNUMBERS(a, b, "BigNumDiv", [prec](const std::string& x, const std::string& y) {
-    return FUNC_TIMESRECIPROCAL(x, y, prec, "BigNumDiv");
-  });
+  return FUNC_TIMESRECIPROCAL(FUNC_OPERAND(a), FUNC_OPERAND(b), prec, "BigNumDiv");
 }

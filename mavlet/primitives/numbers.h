@@ -71,12 +71,13 @@ std::string FUNC_REPAIRFORMAT(const std::string& s);
 // ---------------------------------------------------------------------------
 // Exact addition, subtraction, multiplication
 //
-// The public routines bring both operands to their normal numbers first; a
-// text that is no number string there gives
-// "{`ERROR: Not a number passed to BigNumAdd.'}" (BigNumSub, BigNumMul).
+// The public routines bring both operands to their normal numbers first; in
+// a text that is no number string, every character of the normal form that
+// is not a digit (a second point too) then counts as the digit 0, so they
+// always give a number ("abc" reads as zero, "1.2.3" as 1.203).
 // The working routines take signed decimal texts (a sign, digits, one point,
 // digits) and give "{`ERROR: Not a number passed to InternalAdd.'}"
-// (InternalSub, InternalMul) for anything else.
+// (InternalSub, InternalMul) for anything else; no caller passes such.
 
 // a + b. The fraction keeps the length of the longer fraction of the two
 // normal numbers ("0.25" + "0.25" gives "+0.50"); a zero sum of two equal
@@ -100,15 +101,16 @@ std::string FUNC_INTERNALMUL(const std::string& a, const std::string& b);
 // comes out as the value just below it: with x written without its point as
 // the digits m (after x below 1 is scaled by ten until its first digit is not
 // 0), prec long-division steps give the digits of (10^n - 1) / m. So 1 / 2
-// at prec 16 is "+0.4999999999999999". A prec below the number of scalings
-// of x is raised to it, so that the digits always reach the point; a
-// precision above 50,000,000 is refused with
+// at prec 16 is "+0.4999999999999999". A prec of 1 or more but below the
+// number of scalings of x is raised to it, so that the digits always reach
+// the point (a prec of 0 or less makes no digit); a precision above
+// 50,000,000 is refused with
 // "{`ERROR: Precision out of range passed to BigNumDiv.'}" (InternalDiv in
 // the working division, InternalInv in both reciprocal routines).
 
-// a times the reciprocal of b at precision prec. A zero divisor gives
-// "{`ERROR: Division by zero passed to BigNumDiv.'}", a text that is no
-// number string "{`ERROR: Not a number passed to BigNumDiv.'}".
+// a times the reciprocal of b at precision prec, the operands read as the
+// sums read them. A zero divisor (one without a nonzero digit) gives
+// "{`ERROR: Division by zero passed to BigNumDiv.'}".
 std::string FUNC_BIGNUMDIV(const std::string& a, const std::string& b, int64_t prec);
 // The reciprocal of the signed decimal x, not normalised (its last digits stay
 // as computed). A zero x gives "{`ERROR: Division by zero detected in InternalInv.'}".

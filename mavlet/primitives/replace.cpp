@@ -46,15 +46,20 @@ std::string FUNC_REPLACERAW(const std::string& a, const std::string& find, const
   const std::string replback(repl.rbegin(), repl.rend());
 
   // Rules whose repetition would never end, or would grow the text far
-  // beyond the single-pass result, are stopped by a budget of characters
-  // read and a cap on the text's length; they then get the single-pass
-  // result. Rules that shrink the text, and rules whose replacements cannot
-  // form new occurrences, stay within both.
+  // beyond the single-pass result, are stopped by a cap on the text's length
+  // and a budget of characters read; they then get the single-pass result.
+  // Every replacement re-reads repl, so the budget bounds the replacements:
+  // a rule that keeps the length may need about len * len of them (swapping
+  // "ba" for "ab" sorts the text) and still end, and the budget lets it.
+  // Rules that shrink the text stay within both.
   uint64_t occurrences = 0;
   for (size_t k = a.find(find); k != std::string::npos; k = a.find(find, k + flen)) ++occurrences;
   const uint64_t once = a.size() + occurrences * repl.size();
   const uint64_t cap = once * 4 + (uint64_t(1) << 20);
-  const uint64_t budget = (uint64_t(a.size()) + 1) * (uint64_t(repl.size()) + 1) * 4 + (uint64_t(1) << 22);
+  const uint64_t side = uint64_t(a.size()) + 1, per = uint64_t(repl.size()) + 1;
+  const uint64_t most = UINT64_MAX >> 1;
+  const uint64_t budget =
+      (side > most / side || side * side > most / per ? most : side * side * per) + (uint64_t(1) << 22);
   uint64_t read = 0;
   while (!unread.empty()) {
     done.push_back(unread.back());

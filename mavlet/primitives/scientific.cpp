@@ -14,13 +14,21 @@ std::string FUNC_WHOLENUMBERTEXT(int64_t k) {
   return (k < 0 ? "-" : "+") + std::to_string(magnitude) + ".0";
 }
 
-bool FUNC_ISDIGIT(char c) { return c >= '0' && c <= '9'; }
+// The value of c as a digit of the given base, or -1.
+int FUNC_BASEDIGIT(char c, int base) {
+  int v = -1;
+  if (c >= '0' && c <= '9') v = c - '0';
+  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  return v < base ? v : -1;
+}
 
-// The number at the start of t, read as a number reader reads it (blanks
-// and tabs skipped, a sign, digits with at most one point, an exponent mark
-// "E" or "D" in either case with its own sign and digits; it stops at the
-// first other character, and a text without digits there reads as 0),
-// rounded to a whole number with ties to even. Worked out on the digits
+// The number at the start of t, read as the number reader reads it (blanks
+// and tabs skipped anywhere; "&H", "&O" or "&B" and hexadecimal, octal or
+// binary digits; or a sign, digits with at most one point, and an exponent
+// mark "D", "E" or "F" in either case with its own sign and digits; it stops
+// at the first other character, and a text without digits there reads as
+// 0), rounded to a whole number with ties to even. Worked out on the digits
 // themselves, so exactly and whatever the locale. False when the magnitude
 // exceeds limit.
 bool FUNC_ROUNDEDLEADINGNUMBER(const std::string& t, int64_t limit, int64_t& out) {
@@ -30,12 +38,25 @@ bool FUNC_ROUNDEDLEADINGNUMBER(const std::string& t, int64_t limit, int64_t& out
     return i < t.size() ? t[i] : '\0';
   };
   out = 0;
+  if (peek() == '&') {
+    ++i;
+    const char mark = peek();
+    const int base = (mark == 'H' || mark == 'h') ? 16 : (mark == 'O' || mark == 'o') ? 8
+                                                     : (mark == 'B' || mark == 'b') ? 2 : 0;
+    if (base == 0) return true;
+    ++i;
+    for (int d; (d = FUNC_BASEDIGIT(peek(), base)) >= 0; ++i) {
+      out = out * base + d;
+      if (out > limit) return false;
+    }
+    return true;
+  }
   bool negative = false;
   if (peek() == '+' || peek() == '-') negative = t[i++] == '-';
   std::string digits;  // every digit, the point left out
   int64_t whole = 0;   // how many of them stand before the point
   bool point = false;
-  for (char c = peek(); FUNC_ISDIGIT(c) || (c == '.' && !point); c = peek()) {
+  for (char c = peek(); FUNC_BASEDIGIT(c, 10) >= 0 || (c == '.' && !point); c = peek()) {
     if (c == '.') {
       point = true;
     } else {
@@ -45,12 +66,13 @@ bool FUNC_ROUNDEDLEADINGNUMBER(const std::string& t, int64_t limit, int64_t& out
     ++i;
   }
   if (digits.empty()) return true;
-  if (const char mark = peek(); mark == 'E' || mark == 'e' || mark == 'D' || mark == 'd') {
+  if (const char mark = peek();
+      mark == 'E' || mark == 'e' || mark == 'D' || mark == 'd' || mark == 'F' || mark == 'f') {
     ++i;
     bool down = false;
     if (peek() == '+' || peek() == '-') down = t[i++] == '-';
     int64_t power = 0;
-    for (char c = peek(); FUNC_ISDIGIT(c); c = peek()) {
+    for (char c = peek(); FUNC_BASEDIGIT(c, 10) >= 0; c = peek()) {
       if (power < 1000000000) power = power * 10 + (c - '0');
       ++i;
     }

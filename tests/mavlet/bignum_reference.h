@@ -159,9 +159,10 @@ inline std::string FUNC_INTERNALINV(const std::string& x0, int64_t prec) {
     ++shift;
     x = FUNC_REMOVESIGN(FUNC_INTERNALMUL("+" + x, "+10.0"));
   }
-  // Mended as in the fast form: a precision below the number of scalings is
-  // raised to it, so that the digits reach the point.
-  if (prec < shift) prec = shift;
+  // Mended as in the fast form: a precision of at least one step but below
+  // the number of scalings is raised to it, so that the digits reach the
+  // point.
+  if (prec > 0 && prec < shift) prec = shift;
   const int64_t dpos = FUNC_GETDECIMALPOS(x);
   const int64_t frac = FUNC_LEN(x) - dpos;
   const std::string m = FUNC_REMOVEDECIMAL(x);

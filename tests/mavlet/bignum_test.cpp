@@ -108,7 +108,7 @@ TEST(InternalInv, WorkedExamples) {
       {"-2.0", "16", "-0.4999999999999999"},     {"+11.0", "16", "+0.09090909090909090"},
       {"+0.0000000000000001", "16", "+9999999999999999."},
       {"+2.0", "0", "+0."},                      {"+2.0", "1", "+0.4"},
-      {"+2.0", "-5", "+0."},
+      {"+2.0", "-5", "+0."},                     {"+0.05", "16", "+19.99999999999999"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FUNC_INTERNALINV(c.a, std::stoll(c.b)), c.out) << "1 / " << c.a << " at " << c.b;
@@ -143,7 +143,12 @@ TEST(BigNumDiv, PrecisionBelowTheScalingReachesThePoint) {
   // of the point, so the precision is raised to 3: 1 / 0.001 -> 999.
   EXPECT_EQ(FUNC_BIGNUMINV("0.001", 1), "+999.");
   EXPECT_EQ(FUNC_BIGNUMDIV("2", "0.001", 1), "+1998.0");
-  EXPECT_EQ(FUNC_BIGNUMDIV("1", "-0.05", 0), "-19.0");
+  // No steps at all leave no digit to misplace: a precision of 0 or less
+  // gives a reciprocal without digits whatever the divisor, as for 2.
+  EXPECT_EQ(FUNC_BIGNUMDIV("1", "-0.05", 0), "-0.0");
+  EXPECT_EQ(FUNC_INTERNALINV("+0.5", 0), "+0.");
+  EXPECT_EQ(FUNC_INTERNALINV("+0.001", -2), "+0.");
+  EXPECT_EQ(FUNC_INTERNALINV("+123.45", -3), "+0.");
 }
 
 TEST(BigNumDiv, ZeroDivisorGivesTheErrorValue) {
@@ -160,21 +165,30 @@ TEST(BigNumDiv, ZeroDivisorGivesTheErrorValue) {
   EXPECT_EQ(FUNC_INTERNALDIV("+1.0", "+4.0", 16), "+0.2499999999999999");
 }
 
-TEST(BigNumArithmetic, TextsThatAreNoNumbersGiveAnErrorValue) {
-  const std::vector<std::string> bad = {"abc", "1.2.3", "--5", "-+5", "5-", " 5", "1e5", ".abc",
-                                        "{`ERROR: Division by zero passed to BigNumDiv.'}"};
-  for (const auto& x : bad) {
-    EXPECT_EQ(FUNC_BIGNUMADD(x, "1"), "{`ERROR: Not a number passed to BigNumAdd.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMADD("1", x), "{`ERROR: Not a number passed to BigNumAdd.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMSUB(x, "1"), "{`ERROR: Not a number passed to BigNumSub.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMMUL("1", x), "{`ERROR: Not a number passed to BigNumMul.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMDIV(x, "2", 16), "{`ERROR: Not a number passed to BigNumDiv.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMDIV("1", x, 16), "{`ERROR: Not a number passed to BigNumDiv.'}") << x;
-    EXPECT_EQ(FUNC_BIGNUMINV(x, 16), "{`ERROR: Not a number passed to BigNumInv.'}") << x;
-  }
-  // A sign pair that the normal form folds is a number.
-  EXPECT_EQ(FUNC_BIGNUMADD("+-5", "1"), "-4.0");
-  // The working routines want a sign, digits and one point.
+TEST(BigNumArithmetic, TextsThatAreNoNumbersGiveNumbersNotErrorValues) {
+  // After the normal form, a character that is not a digit counts as the
+  // digit 0, and a second point as well; the result is a number.
+  const std::vector<BinaryCase> sums = {
+      {"abc", "1", "+1.0"},      // +abc.0 reads as +000.0
+      {"1.2.3", "1", "+2.203"},  // +1.2.3 reads as +1.203
+      {" 5", "-1", "+4.0"},      // "+ 5.0" reads as +05.0
+      {"1e5", "0", "+105.0"},
+      {"{`ERROR: Division by zero passed to BigNumDiv.'}", "2.5", "+2.50"},
+  };
+  for (const auto& c : sums) EXPECT_EQ(FUNC_BIGNUMADD(c.a, c.b), c.out) << c.a << " + " << c.b;
+  EXPECT_EQ(FUNC_BIGNUMSUB("x7", "1"), "+6.0");
+  EXPECT_EQ(FUNC_BIGNUMMUL("-+5", "2"), "-10.0");
+  EXPECT_EQ(FUNC_BIGNUMDIV("a1", "4", 16), "+0.2499999999999999");
+  // A divisor without a nonzero digit is zero, and it must not hang.
+  EXPECT_EQ(FUNC_BIGNUMDIV("1", ".abc", 16), "{`ERROR: Division by zero passed to BigNumDiv.'}");
+  EXPECT_EQ(FUNC_BIGNUMDIV("1", "abc", 16), "{`ERROR: Division by zero passed to BigNumDiv.'}");
+  EXPECT_EQ(FUNC_BIGNUMINV("--", 16), "{`ERROR: Division by zero detected in InternalInv.'}");
+  EXPECT_EQ(FUNC_BIGNUMADD("+-5", "1"), "-4.0");  // a sign pair the normal form folds
+}
+
+TEST(InternalArithmetic, TextsWithoutSignOrPointGiveAnErrorValue) {
+  // The working routines take a sign, digits and one point, as every caller
+  // passes them; anything else is refused rather than guessed at.
   for (const std::string x : {"5.0", "+5", "", "+5.0.0", "+a.0", "-"}) {
     EXPECT_EQ(FUNC_INTERNALADD(x, "+1.0"), "{`ERROR: Not a number passed to InternalAdd.'}") << x;
     EXPECT_EQ(FUNC_INTERNALSUB("+1.0", x), "{`ERROR: Not a number passed to InternalSub.'}") << x;
@@ -316,6 +330,18 @@ std::string FUNC_RUNPYTHON(const std::string& script, const std::string& input) 
   return output;
 }
 
+// Holds our results to python3's output, one line for each, in order.
+void SUB_EXPECTLINES(const std::string& output, const std::vector<std::string>& ours,
+                     const std::vector<std::string>& ops) {
+  std::istringstream lines(output);
+  std::string expected;
+  size_t n = 0;
+  for (; n < ours.size() && std::getline(lines, expected); ++n) {
+    ASSERT_EQ(ours[n], expected) << ops[n];
+  }
+  ASSERT_EQ(n, ours.size()) << "python3 gave too few answers";
+}
+
 // Reads number strings as exact fractions and writes values as normal numbers.
 const char* const PYTHONNUMBERS = R"(
 import sys
@@ -368,13 +394,7 @@ for line in sys.stdin:
     x, y = value(a), value(b)
     print(normal(x + y if op == '+' else x - y if op == '-' else x * y))
 )";
-  std::istringstream lines(FUNC_RUNPYTHON(script, input.str()));
-  std::string expected;
-  size_t n = 0;
-  for (; n < ours.size() && std::getline(lines, expected); ++n) {
-    ASSERT_EQ(ours[n], expected) << ops[n];
-  }
-  ASSERT_EQ(n, ours.size()) << "python3 gave too few answers";
+  SUB_EXPECTLINES(FUNC_RUNPYTHON(script, input.str()), ours, ops);
 }
 
 TEST(AgainstFractions, QuotientIsTheTruncatedReciprocalTimesTheDividend) {
@@ -409,13 +429,7 @@ for line in sys.stdin:
     reciprocal = Fraction(q, scale) * (1 if y > 0 else -1)
     print(normal(x * reciprocal))
 )";
-  std::istringstream lines(FUNC_RUNPYTHON(script, input.str()));
-  std::string expected;
-  size_t n = 0;
-  for (; n < ours.size() && std::getline(lines, expected); ++n) {
-    ASSERT_EQ(ours[n], expected) << ops[n];
-  }
-  ASSERT_EQ(n, ours.size()) << "python3 gave too few answers";
+  SUB_EXPECTLINES(FUNC_RUNPYTHON(script, input.str()), ours, ops);
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,10 @@ TEST(BigNumUnsci, WritesThePairOut) {
       {"<+1.0,-0.5>", "+1.0"},       {"<+1.0,0.49>", "+1.0"},    {"<+1.0,2.51>", "+1000.0"},
       {"<+1.0,-1.5>", "+0.01"},      {"<+1.0,25E-1>", "+100.0"}, {"<+1.0, 2>", "+100.0"},
       {"<+1.0,2x>", "+100.0"},       {"<+1.0,.>", "+1.0"},       {"<+1.0,1E-99999>", "+1.0"},
+      // the number reader's other forms: an "F" exponent, "&H", "&O", "&B"
+      {"<+1.0,1F1>", "+10000000000.0"}, {"<+1.0,2.5f-1>", "+1.0"}, {"<+1.0,&H2>", "+100.0"},
+      {"<+1.0,&o7>", "+10000000.0"},    {"<+1.0,& b 11>", "+1000.0"}, {"<+1.0,&B12>", "+10.0"},
+      {"<+1.0,&Hx>", "+1.0"},           {"<+1.0,&X5>", "+1.0"},     {"<+1.0,-&H2>", "+1.0"},
   };
   for (const auto& c : cases) EXPECT_EQ(FUNC_BIGNUMUNSCI(c.in), c.out) << "input <" << c.in << ">";
 }
@@ -173,6 +177,7 @@ TEST(BigNumUnsci, LargeExponents) {
   EXPECT_EQ(FUNC_BIGNUMUNSCI("<+1.0,+20000000.0>"), error);
   EXPECT_EQ(FUNC_BIGNUMUNSCI("<+1.0,-1E300>"), error);
   EXPECT_EQ(FUNC_BIGNUMUNSCI("<+1.0,1E99999>"), error);
+  EXPECT_EQ(FUNC_BIGNUMUNSCI("<+1.0,&HFFFFFFFFFFFFFFFFFFFFFFFF>"), error);
 }
 
 // Random number strings of every shape, including zero forms, leading and

@@ -72,6 +72,13 @@ TEST(ReplaceRaw, MarkerCharacterProtectsAReplacement) {
   EXPECT_EQ(t, "a`b");
 }
 
+// A rule that keeps the text's length can take many passes and still end:
+// swapping "ba" for "ab" ends only when every "a" stands before every "b".
+TEST(ReplaceRaw, LongRunOfALengthKeepingRuleEnds) {
+  const std::string a = std::string(1500, 'b') + std::string(1500, 'a');
+  EXPECT_EQ(FUNC_REPLACERAW(a, "ba", "ab"), std::string(1500, 'a') + std::string(1500, 'b'));
+}
+
 // A rule whose repetition would grow the text without useful end gives the
 // single-pass result instead of hanging or exhausting memory.
 TEST(ReplaceRaw, RunawayGrowthFallsBackToOnePass) {
