@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 constexpr size_t KEEP_ERRORS = 4096;
@@ -27,6 +28,10 @@ void RaiseError(int32_t number, const std::string& what) {
         ERRORS.push_back({number, what});
     } catch (...) {
     }
+}
+
+void RaiseIllegalCall(const char* operation, const std::string& detail) {
+    RaiseError(5, std::string("Illegal function call: ") + operation + ": " + detail);
 }
 
 const std::vector<HEADLESSERROR>& RaisedErrors() { return ERRORS; }

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,8 @@ struct OPENFILE {
     std::string path;
     std::vector<char> buffer;  // input: bytes read ahead; output: bytes to write
     size_t position = 0;       // input: next unread byte in buffer
-    uint64_t size = 0;         // input: the file's size when opened
-    uint64_t taken = 0;        // input: bytes read from the file so far
     bool drained = false;      // input: the file has given its last byte
-    bool stopped = false;      // text input: byte 26 reached
+    bool stopped = false;      // input: byte 26 (text mode) or a line too long for memory
     int skip = -1;             // text input: LF after CR or CR after LF to drop
     bool failed = false;       // output: a write failed and was reported
 };
@@ -57,14 +55,7 @@ bool Fill() {
     }
     OPEN.buffer.resize(size_t(got));
     OPEN.position = 0;
-    OPEN.taken += uint64_t(got);
     return true;
-}
-
-// Input: the bytes not yet handed out, as far as the size at opening tells.
-uint64_t UnreadBytes() {
-    return (OPEN.size > OPEN.taken ? OPEN.size - OPEN.taken : 0) +
-           (OPEN.buffer.size() - OPEN.position);
 }
 
 // Text input: drops the second byte of a CR LF or LF CR line end, which may
@@ -86,11 +77,9 @@ bool AtInputEnd() {
     return false;
 }
 
-// Output: writes the pending bytes; a failure is reported once and the rest
+// Output: writes bytes to the file; a failure is reported once and the rest
 // of the output is dropped.
-void Flush() {
-    const char* p = OPEN.buffer.data();
-    size_t left = OPEN.buffer.size();
+void WriteOut(const char* p, size_t left) {
     while (left > 0 && !OPEN.failed) {
         ssize_t put = write(OPEN.fd, p, left);
         if (put < 0 && errno == EINTR) continue;
@@ -102,6 +91,11 @@ void Flush() {
         p += put;
         left -= size_t(put);
     }
+}
+
+// Output: writes the pending bytes.
+void Flush() {
+    WriteOut(OPEN.buffer.data(), OPEN.buffer.size());
     OPEN.buffer.clear();
 }
 
@@ -140,7 +134,6 @@ bool Open(const std::string& path, FILEMODE mode) {
     OPEN.mode = mode;
     OPEN.fd = fd;
     OPEN.path = path;
-    OPEN.size = uint64_t(info.st_size);
     OPEN.buffer.reserve(BUFFER_SIZE);
     return true;
 }
@@ -214,34 +207,36 @@ std::string ReadTextLine() {
         return line;
     }
     const bool text = OPEN.mode == FILEMODE::TEXT;
-    while (Fill()) {
-        const char* start = OPEN.buffer.data() + OPEN.position;
-        const char* end = OPEN.buffer.data() + OPEN.buffer.size();
-        const char* stop;
-        if (text) {
-            stop = start;
-            while (stop < end && *stop != CR && *stop != LF && *stop != EOFMARK) stop++;
-        } else {
-            stop = static_cast<const char*>(std::memchr(start, LF, size_t(end - start)));
-            if (!stop) stop = end;
+    try {
+        while (Fill()) {
+            const char* start = OPEN.buffer.data() + OPEN.position;
+            const char* end = OPEN.buffer.data() + OPEN.buffer.size();
+            const char* stop;
+            if (text) {
+                stop = start;
+                while (stop < end && *stop != CR && *stop != LF && *stop != EOFMARK) stop++;
+            } else {
+                stop = static_cast<const char*>(std::memchr(start, LF, size_t(end - start)));
+                if (!stop) stop = end;
+            }
+            line.append(start, stop);
+            OPEN.position += size_t(stop - start);
+            if (stop == end) continue;  // the line goes on in the next buffer
+            if (*stop == EOFMARK) {
+                OPEN.stopped = true;
+            } else {
+                OPEN.position++;
+                if (text) OPEN.skip = *stop == CR ? LF : CR;
+                else if (!line.empty() && line.back() == CR) line.pop_back();
+            }
+            break;
         }
-        line.append(start, stop);
-        OPEN.position += size_t(stop - start);
-        if (stop == end) {
-            // A line longer than the buffer: room for the rest of the file
-            // at once instead of growing it step by step.
-            if (line.size() >= BUFFER_SIZE && line.capacity() < line.size() + BUFFER_SIZE)
-                line.reserve(line.size() + size_t(std::min<uint64_t>(UnreadBytes(), SIZE_MAX / 4)));
-            continue;
-        }
-        if (*stop == EOFMARK) {
-            OPEN.stopped = true;
-        } else {
-            OPEN.position++;
-            if (text) OPEN.skip = *stop == CR ? LF : CR;
-            else if (!line.empty() && line.back() == CR) line.pop_back();
-        }
-        break;
+    } catch (const std::bad_alloc&) {
+        // A line too long for the memory (a huge file without line ends):
+        // reported, and the file counts as read to its end.
+        std::string().swap(line);
+        OPEN.stopped = true;
+        RaiseError(7, "Out of memory: " + OPEN.path);
     }
     return line;
 }
@@ -252,7 +247,14 @@ void WriteTextLine(const std::string& line) {
         return;
     }
     if (OPEN.failed) return;
-    OPEN.buffer.insert(OPEN.buffer.end(), line.begin(), line.end());
+    if (line.size() >= BUFFER_SIZE) {
+        // A long line goes to the file as it is: a copy of it might not fit
+        // in the memory that is left.
+        Flush();
+        WriteOut(line.data(), line.size());
+    } else {
+        OPEN.buffer.insert(OPEN.buffer.end(), line.begin(), line.end());
+    }
     OPEN.buffer.push_back(CR);
     OPEN.buffer.push_back(LF);
     if (OPEN.buffer.size() >= BUFFER_SIZE) Flush();

@@ -2,11 +2,12 @@
 // sound, console and clock of the platform, all scripted through headless.h
 // and recorded for tests and benchmarks. Nothing here waits: time passes
 // only when the program paces or sleeps, or when a test moves the clock.
+#include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <cmath>
 #include <deque>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -53,16 +55,20 @@ struct HEADLESSSTATE {
 
 HEADLESSSTATE H;
 
-// Moves the time of day, carrying whole days into the date.
+// Moves the time of day, carrying whole days into the date, which stays
+// within the years 1 to 9999 that its four-digit text can show.
 void SetDaySeconds(double seconds) {
     if (!std::isfinite(seconds)) return;
-    double days = std::floor(seconds / DAY);
-    H.daySeconds = seconds - days * DAY;
-    if (H.daySeconds >= DAY) {  // rounding just below a whole day
-        H.daySeconds = 0;
-        days += 1;
-    }
-    H.date += std::chrono::days(int64_t(days));
+    using std::chrono::days;
+    const std::chrono::sys_days first = std::chrono::year{1} / 1 / 1;
+    const std::chrono::sys_days last = std::chrono::year{9999} / 12 / 31;
+    double rest = std::fmod(seconds, DAY);
+    if (rest < 0) rest += DAY;
+    if (rest >= DAY) rest = 0;  // a tiny negative rest rounded up to a whole day
+    const double span = double((last - first).count());
+    double carry = std::clamp(std::round((seconds - rest) / DAY), -span, span);
+    H.daySeconds = rest;
+    H.date = std::clamp(H.date + days(int64_t(carry)), first, last);
 }
 
 void RecordSelfStart(const std::string& argument) { H.selfStarts.push_back(argument); }
@@ -185,7 +191,7 @@ int32_t GetDroppedFileCount() { return H.dropEnabled ? int32_t(H.drops.size()) :
 
 std::string GetDroppedFile(int32_t index) {
     if (index >= 1 && index <= GetDroppedFileCount()) return H.drops[size_t(index) - 1];
-    RaiseError(5, "Illegal function call: GetDroppedFile: no dropped file " + std::to_string(index));
+    RaiseIllegalCall("GetDroppedFile", "no dropped file " + std::to_string(index));
     return "";
 }
 

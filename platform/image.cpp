@@ -31,7 +31,7 @@ RasterImage* Lookup(int32_t handle) {
 
 int32_t AddImage(std::unique_ptr<RasterImage> image) {
     if (images.size() >= size_t(INT32_MAX)) {
-        RasterRaise("CreateImage", "no image handle left");
+        RaiseIllegalCall("CreateImage", "no image handle left");
         return 0;
     }
     images.push_back(std::move(image));
@@ -43,8 +43,8 @@ int32_t AddImage(std::unique_ptr<RasterImage> image) {
 std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char* operation) {
     if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
         width * height > MAX_PIXELS) {
-        RasterRaise(operation, "image size " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " is not allowed");
+        RaiseIllegalCall(operation, "image size " + std::to_string(width) + " x " +
+                                        std::to_string(height) + " is not allowed");
         return nullptr;
     }
     try {
@@ -74,13 +74,9 @@ void SampleMap(std::vector<int32_t>& map, int64_t first, int64_t count, int64_t 
 
 }  // namespace
 
-void RasterRaise(const char* operation, const std::string& detail) {
-    RaiseError(5, std::string("Illegal function call: ") + operation + ": " + detail);
-}
-
 RasterImage* RasterFind(int32_t handle, const char* operation) {
     RasterImage* image = Lookup(handle);
-    if (!image) RasterRaise(operation, std::to_string(handle) + " is not an image");
+    if (!image) RaiseIllegalCall(operation, std::to_string(handle) + " is not an image");
     return image;
 }
 
@@ -112,6 +108,9 @@ void ReleaseImage(int32_t handle) {
 }
 
 int32_t LoadImageFile(const std::string& path) {
+    // Only plain files: a named pipe or a device would keep the decoder
+    // waiting for bytes forever.
+    if (!FileExists(path)) return 0;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info(path.c_str(), &w, &h, &channels)) return 0;
     if (w < 1 || h < 1 || w > MAX_SIDE || h > MAX_SIDE || int64_t(w) * h > MAX_PIXELS) return 0;

@@ -114,6 +114,13 @@ long double ParseNumber(const std::string& text) {
         while (i < n && IsBlank(text[i])) i++;
         return i < n ? text[i] : '\0';
     };
+    // Takes an optional sign; true for "-".
+    auto minus = [&]() {
+        char c = peek();
+        if (c != '+' && c != '-') return false;
+        i++;
+        return c == '-';
+    };
 
     if (peek() == '&') {
         i++;
@@ -130,11 +137,7 @@ long double ParseNumber(const std::string& text) {
         return value;
     }
 
-    bool negative = false;
-    if (char c = peek(); c == '+' || c == '-') {
-        negative = c == '-';
-        i++;
-    }
+    const bool negative = minus();
     // The significant digits without leading zeros, and the power of ten
     // that scales them; no decimal point is handed to the conversion, so the
     // result does not depend on the locale.
@@ -159,11 +162,7 @@ long double ParseNumber(const std::string& text) {
     switch (peek()) {
         case 'D': case 'd': case 'E': case 'e': case 'F': case 'f': {
             i++;
-            bool negativeExponent = false;
-            if (char c = peek(); c == '+' || c == '-') {
-                negativeExponent = c == '-';
-                i++;
-            }
+            const bool negativeExponent = minus();
             int64_t exponent = 0;
             for (char c; (c = peek()) >= '0' && c <= '9'; i++)
                 if (exponent < 1000000000) exponent = exponent * 10 + (c - '0');

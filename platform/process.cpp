@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -69,27 +71,38 @@ int32_t WaitForChild(pid_t child) {
 }
 
 void RaiseStartError(const char* operation, int error) {
-    RaiseError(5, std::string("Illegal function call: ") + operation +
-                      ": cannot start a process: " + std::strerror(error));
+    RaiseIllegalCall(operation, std::string("cannot start a process: ") + std::strerror(error));
 }
 
-// Starts a program without waiting for it. The child that forks it ends at
-// once and is waited for, so the program runs on in a session of its own and
-// leaves no zombie behind.
-void StartDetached(std::vector<std::string> words, const char* operation) {
+// Runs words[0] with the arguments `words` in a child process and returns
+// its exit code once it has ended (-1 after an error when it cannot start).
+// A detached program is started by a child that forks it and ends at once,
+// so the program runs on in a session of its own and leaves no zombie
+// behind; the exit code is then that of the starting child.
+int32_t Spawn(std::vector<std::string> words, bool detached, const char* operation) {
     std::vector<char*> argv = ArgumentVector(words);
     int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t child = fork();
     int error = errno;
     if (child == 0) {
+        if (!detached) ExecChild(argv[0], argv.data(), devnull);
         setsid();
         pid_t grandchild = fork();
         if (grandchild == 0) ExecChild(argv[0], argv.data(), devnull);
         _exit(grandchild < 0 ? 1 : 0);
     }
-    if (child < 0) RaiseStartError(operation, error);
-    else if (WaitForChild(child) != 0) RaiseStartError(operation, EAGAIN);
     if (devnull >= 0) close(devnull);
+    if (child < 0) {
+        RaiseStartError(operation, error);
+        return -1;
+    }
+    return WaitForChild(child);
+}
+
+// Starts a program without waiting for it.
+void StartDetached(std::vector<std::string> words, const char* operation) {
+    int32_t started = Spawn(std::move(words), true, operation);
+    if (started > 0) RaiseStartError(operation, EAGAIN);
 }
 
 }  // namespace
@@ -132,18 +145,7 @@ void PlatformStart(int argc, char** argv) {
 }
 
 int32_t RunCommandHidden(const std::string& command) {
-    std::vector<std::string> words{SHELL, "-c", command};
-    std::vector<char*> argv = ArgumentVector(words);
-    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
-    pid_t child = fork();
-    int error = errno;
-    if (child == 0) ExecChild(SHELL, argv.data(), devnull);
-    if (devnull >= 0) close(devnull);
-    if (child < 0) {
-        RaiseStartError("RunCommandHidden", error);
-        return -1;
-    }
-    return WaitForChild(child);
+    return Spawn({SHELL, "-c", command}, false, "RunCommandHidden");
 }
 
 void StartCommand(const std::string& command) {

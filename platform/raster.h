@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/services.h"
 
 // Generated from the console fonts by tools/fontgen: 256 glyphs of 16 rows,
 // bit 7 the leftmost pixel, and the code page 437 -> Unicode mapping (the
@@ -35,7 +36,6 @@ RasterImage* RasterFind(int32_t handle, const char* operation);
 RasterImage* RasterTarget();
 // Every image that uses the font switches to the built-in one.
 void RasterDropFont(int32_t font);
-void RasterRaise(const char* operation, const std::string& detail);
 
 // Frees every image and font and forgets the drawing target and display
 // image; handles start again at -1 and 32 (for HeadlessReset).
@@ -46,9 +46,11 @@ void ResetFonts();
 // Exact floor(n / 255) for 0 <= n <= 65535 by multiply and shift.
 inline uint32_t Div255(uint32_t n) { return (n * 0x8081u) >> 23; }
 
-// The same result as BlendColor(s, d): every channel, alpha included, is
+// The blending rule (BlendColor): every channel, alpha included, is
 // (S * a + D * (255 - a) + 127) / 255 with S = 255 for the alpha channel
-// (255 * a + b * (255 - a) is 255 * 255 - (255 - a) * (255 - b)).
+// (255 * a + b * (255 - a) is 255 * 255 - (255 - a) * (255 - b)). The exact
+// value is never halfway between two integers (255 is odd), so adding 127
+// before the division rounds it to the nearest.
 inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
     uint32_t a = s >> 24;
     if (a == 255) return s;

@@ -1,5 +1,6 @@
-// Internals shared by the service half of the platform (files, directories,
-// processes). Nothing outside platform/ includes this.
+// Internals that the files of the platform share: names and file errors
+// (files, directories, images, fonts) and the reporting of refused calls.
+// Nothing outside platform/ includes this.
 #pragma once
 
 #include <string>
@@ -13,3 +14,7 @@ bool CheckName(const std::string& path);
 // error that matches the system error number: 53 "File not found", 76 "Path
 // not found", 75 "Path/File access error" and so on.
 void RaiseFileError(int error, const std::string& path);
+
+// Reports an operation refused for its arguments as run-time error 5
+// "Illegal function call", naming the operation and why.
+void RaiseIllegalCall(const char* operation, const std::string& detail);

@@ -23,6 +23,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -77,9 +78,8 @@ bool ParseSpec(const std::string& spec, std::string& port, std::string& address)
 }
 
 void RaiseSpecError(const char* operation, const std::string& spec) {
-    RaiseError(5, std::string("Illegal function call: ") + operation + ": \"" + spec +
-                      "\" is not of the form TCP/IP:port" +
-                      (std::strcmp(operation, "OpenTcpClient") == 0 ? ":host" : ""));
+    RaiseIllegalCall(operation, "\"" + spec + "\" is not of the form TCP/IP:port" +
+                                    (std::strcmp(operation, "OpenTcpClient") == 0 ? ":host" : ""));
 }
 
 struct ADDRESSLIST {

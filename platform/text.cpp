@@ -189,10 +189,11 @@ void ResetFonts() {
 
 int32_t LoadFont(const std::string& path, int32_t pixelSize, bool monospace) {
     if (pixelSize < 1 || pixelSize > MAX_PIXEL_SIZE) {
-        RasterRaise("LoadFont", "pixel size " + std::to_string(pixelSize) + " is not allowed");
+        RaiseIllegalCall("LoadFont", "pixel size " + std::to_string(pixelSize) + " is not allowed");
         return 0;
     }
-    if (!EnsureLibrary()) return 0;
+    // Only plain files, as for pictures: a pipe would never end.
+    if (!FileExists(path) || !EnsureLibrary()) return 0;
     auto font = std::make_unique<Font>();
     if (FT_New_Face(library, path.c_str(), 0, &font->face)) {
         font->face = nullptr;
@@ -207,7 +208,7 @@ int32_t LoadFont(const std::string& path, int32_t pixelSize, bool monospace) {
 void FreeFont(int32_t font) {
     auto it = fonts.find(font);
     if (it == fonts.end()) {
-        RasterRaise("FreeFont", std::to_string(font) + " is not a loaded font");
+        RaiseIllegalCall("FreeFont", std::to_string(font) + " is not a loaded font");
         return;
     }
     RasterDropFont(font);
@@ -216,7 +217,7 @@ void FreeFont(int32_t font) {
 
 void SetFont(int32_t font) {
     if (font != BUILTIN_FONT && !fonts.count(font)) {
-        RasterRaise("SetFont", std::to_string(font) + " is not a font");
+        RaiseIllegalCall("SetFont", std::to_string(font) + " is not a font");
         return;
     }
     if (RasterImage* t = RasterTarget()) t->font = font;

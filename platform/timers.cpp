@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ bool RUNNINGHANDLERS = false;
 
 TIMER* FindTimer(int32_t timer, const char* operation) {
     if (timer >= 1 && size_t(timer) <= TIMERS.size()) return &TIMERS[size_t(timer) - 1];
-    RaiseError(5, std::string("Illegal function call: ") + operation + ": " +
-                      std::to_string(timer) + " is not a timer");
+    RaiseIllegalCall(operation, std::to_string(timer) + " is not a timer");
     return nullptr;
 }
 
@@ -40,8 +40,8 @@ double NextDue() {
 
 int32_t CreateTimer(double periodSeconds, void (*handler)()) {
     if (!(periodSeconds > 0) || std::isinf(periodSeconds) || !handler) {
-        RaiseError(5, "Illegal function call: CreateTimer: period " +
-                          std::to_string(periodSeconds) + (handler ? "" : " without a handler"));
+        RaiseIllegalCall("CreateTimer", "period " + std::to_string(periodSeconds) +
+                                            (handler ? "" : " without a handler"));
         return 0;
     }
     TIMERS.push_back({periodSeconds, handler, false, 0});

@@ -1,6 +1,8 @@
 // Files and directories: line ends in both read modes, writing, the single
 // open file, error numbers, and the current directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +114,66 @@ TEST_F(Files, LineEndsAcrossBufferBoundaries) {
     std::string huge(3 * 1024 * 1024 + 7, 'z');
     EXPECT_EQ(Lines(huge, false), (LINES{huge}));
     EXPECT_EQ(Lines(huge + "\n", true), (LINES{huge}));
+}
+
+// A file without line ends that is larger than the memory (a disk image
+// dropped on the window) is an "Out of memory" run-time error that ends the
+// file, not the end of the program. The child process may use 128 MiB more
+// address space than it has and reads an 8 GiB sparse file in both modes.
+TEST_F(Files, LineLargerThanMemoryIsAnErrorNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+    int fd = open(Path("huge.bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(8) << 30), 0);  // zeros, no disk space used
+    close(fd);
+    auto readWithLittleMemory = [this] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+        rlimit limit{bytes, bytes};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+        bool ok = true;
+        for (bool binary : {false, true}) {
+            ok = ok && (binary ? OpenBinaryInput(Path("huge.bin")) : OpenTextInput(Path("huge.bin")));
+            ok = ok && ReadTextLine().empty() && LastError() == 7 && AtEndOfFile();
+            CloseFile();
+        }
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(readWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+// Saving a text whose line is nearly as large as the memory left: the line
+// goes to the file without a second copy, so the text is saved whole.
+TEST_F(Files, LongLineIsWrittenWithoutACopy) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+    const size_t size = size_t(40) << 20;
+    auto writeWithLittleMemory = [this, size] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        std::string line(size, 'w');
+        // Room for the line and the file buffer, not for the line twice.
+        rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + size + (rlim_t(24) << 20);
+        rlimit limit{bytes, bytes};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+        bool ok = OpenTextOutput(Path("long.txt"));
+        WriteTextLine("first");
+        WriteTextLine(line);
+        WriteTextLine("last");
+        CloseFile();
+        std::_Exit(ok && HeadlessErrors().empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(writeWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+    struct stat info;
+    ASSERT_EQ(stat(Path("long.txt").c_str(), &info), 0);
+    EXPECT_EQ(size_t(info.st_size), 7 + size + 2 + 6);
+    std::string bytes = ReadRaw("long.txt");
+    EXPECT_EQ(bytes.substr(0, 8), "first\r\nw");
+    EXPECT_EQ(bytes.substr(6 + size), "w\r\nlast\r\n");
 }
 
 TEST_F(Files, WriteEndsLinesWithCrLfAndEmptiesTheFile) {

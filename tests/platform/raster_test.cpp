@@ -1,5 +1,7 @@
 // Images, drawing and blending through the public facade.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <stb_image_write.h>
 
@@ -405,6 +407,22 @@ TEST_F(Raster, LoadImageFileDecodesPngAndRefusesOthers) {
     EXPECT_EQ(Errors(), before);
     std::remove(png.c_str());
     std::remove(text.c_str());
+}
+
+// A picture or font named by a command may be a named pipe or a device:
+// both loaders give 0 at once instead of waiting for bytes that never come.
+// The child process is ended by an alarm should a loader block.
+TEST_F(Raster, PictureAndFontFilesThatAreNoPlainFilesAreRefusedAtOnce) {
+    std::string fifo = ::testing::TempDir() + "raster_test_pipe.png";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    auto loadBoth = [&fifo] {
+        alarm(5);
+        bool refused = LoadImageFile(fifo) == 0 && LoadFont(fifo, 17) == 0;
+        std::_Exit(refused && HeadlessErrors().empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(loadBoth(), ::testing::ExitedWithCode(0), "");
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

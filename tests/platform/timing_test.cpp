@@ -51,6 +51,25 @@ TEST(Clock, MidnightMovesTheDate) {
     EXPECT_EQ(GetDateText(), "02-29-2024");
     HeadlessAdvanceClock(86400);
     EXPECT_EQ(GetDateText(), "03-01-2024");
+    HeadlessAdvanceClock(-86400.25);  // back over midnight
+    EXPECT_EQ(GetDateText(), "02-29-2024");
+    EXPECT_NEAR(GetDaySeconds(), 86000 - 0.25, 1 / 18.2);
+}
+
+TEST(Clock, DateStaysWithinFourDigitYears) {
+    // Scripted time far outside the calendar (as a huge WaitSeconds makes
+    // it) stops at the first or last day that the date text can show.
+    HeadlessReset(100, 2026, 12, 14);
+    HeadlessAdvanceClock(1e300);
+    EXPECT_EQ(GetDateText(), "12-31-9999");
+    HeadlessSetClock(-1e300);
+    EXPECT_EQ(GetDateText(), "01-01-0001");
+    HeadlessReset(100, 2026, 12, 14);
+    WaitSeconds(1e17);
+    EXPECT_EQ(GetDateText(), "12-31-9999");
+    double seconds = GetDaySeconds();
+    EXPECT_GE(seconds, 0);
+    EXPECT_LT(seconds, 86400);
 }
 
 TEST(Random, UniformWithSingleResolutionAndReproducible) {
