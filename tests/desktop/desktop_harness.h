@@ -138,6 +138,17 @@ inline std::string Escaped(const std::string& text) {
     return out;
 }
 
+// A file URI: the path's bytes other than unreserved ones percent-encoded.
+inline std::string FileUri(const std::string& path) {
+    std::string uri = "file://";
+    char hex[4];
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) uri += char(c);
+        else std::snprintf(hex, sizeof hex, "%%%02X", c), uri += hex;
+    }
+    return uri;
+}
+
 // ---------------------------------------------------------------- child
 class Child {
 public:

@@ -1,0 +1,89 @@
+// Figures of start-up and the data it reads: the whole start-up in the
+// program folder (its dictionary, help files and picture), the dictionary
+// alone (dimensioning, loading, look-ups), whole-file reading of a large
+// file, and the cost of an idle main-loop pass.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/core.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+using CLOCK = std::chrono::steady_clock;
+
+double SECONDS(CLOCK::time_point A, CLOCK::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+
+int64_t RESIDENT() {
+    std::ifstream IN("/proc/self/statm");
+    int64_t SIZE = 0, RES = 0;
+    IN >> SIZE >> RES;
+    return RES * sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    const fs::path BIN = fs::path(VORN_PROGRAM_DIR) / "bin";
+    if (!fs::is_directory(BIN)) {
+        std::printf("no program folder at %s: build the data first\n", BIN.c_str());
+        return 1;
+    }
+    fs::current_path(BIN);
+    HeadlessReset();
+
+    const int64_t MEMORY0 = RESIDENT();
+    CLOCK::time_point T0 = CLOCK::now();
+    SUB_STARTUP();
+    CLOCK::time_point T1 = CLOCK::now();
+    std::printf("start-up in the program folder:     %8.1f ms, %6.1f MB more resident\n", 1e3 * SECONDS(T0, T1),
+                double(RESIDENT() - MEMORY0) / 1e6);
+
+    T0 = CLOCK::now();
+    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    T1 = CLOCK::now();
+    SUB_DICTIONARYLOAD(DICTIONARYFILE);
+    CLOCK::time_point T2 = CLOCK::now();
+    size_t USED = 0;
+    for (const DICTIONARYWORD& SLOT : DICTIONARY)
+        if (!SLOT.WORD.empty()) USED++;
+    std::printf("dictionary: dimension %8.1f ms, load %8.1f ms, %zu slots taken\n", 1e3 * SECONDS(T0, T1),
+                1e3 * SECONDS(T1, T2), USED);
+
+    const char* WORDS[] = {"editor", "apple", "zebra", "Quantum", "unknownword", "the"};
+    const int LOOKUPS = 1000000;
+    size_t SIZE = 0;
+    T0 = CLOCK::now();
+    for (int I = 0; I < LOOKUPS; I++) SIZE += FUNC_DICTIONARYLOOKUP(WORDS[I % 6]).size();
+    T1 = CLOCK::now();
+    std::printf("dictionary look-up:                 %8.1f ns each (%zu)\n", 1e9 * SECONDS(T0, T1) / LOOKUPS, SIZE % 10);
+
+    const fs::path BIG = fs::temp_directory_path() / ("vorn_bench_" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream OUT(BIG, std::ios::binary);
+        const std::string LINE = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+        for (size_t WRITTEN = 0; WRITTEN < 20u * 1000 * 1000; WRITTEN += LINE.size()) OUT << LINE;
+    }
+    T0 = CLOCK::now();
+    const std::string TEXT = FUNC_INPUTFILETOSTRING(BIG.string());
+    T1 = CLOCK::now();
+    std::printf("whole-file reading of 20 MB:        %8.1f ms (%zu bytes)\n", 1e3 * SECONDS(T0, T1), TEXT.size());
+    fs::remove(BIG);
+
+    SUB_INITTEXTCHAIN("");
+    STARTINDEX = ID1 = ID2 = THECHAIN[size_t(BOC)].NEXTCELL;
+    SUB_MAPANDCALIBRATE();
+    const int PASSES = 1200;
+    T0 = CLOCK::now();
+    for (int I = 0; I < PASSES; I++) SUB_MAINLOOPPASS();
+    T1 = CLOCK::now();
+    std::printf("idle main-loop pass (animation on): %8.3f ms each\n", 1e3 * SECONDS(T0, T1) / PASSES);
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Slash commands and services: the command pipeline's entry, the TCP host and
+// its clients, the hash prompt's modulus, the font and picture files of the
+// font and picture commands, the inbox, and the ELIZA tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- TCP
+extern std::string PONG;                        // the answer to "ping"
+extern int32_t LOCALHOSTHANDLE;                 // 0 = not hosting
+extern std::vector<int32_t> REMOTECLIENTHANDLE; // 1..10, 0 = free slot
+constexpr int32_t REMOTECLIENTS = 10;
+extern std::string STREAMIN;                    // what a client sent
+extern std::string INBOX;                       // received chat messages
+
+// ---------------------------------------------------------------- hash, font, picture
+extern int32_t HASHPRIMETABS;    // modulus of the "##" prompt's hash
+extern std::string FONTFILENAME; // the font file of the font commands
+extern int16_t FONTSIZE;         // its pixel size
+extern int32_t FONTHANDLEOLD;    // the font being replaced
+extern std::string BGIMGFILE;    // the background picture file
+
+// ---------------------------------------------------------------- ELIZA
+// Counts of keywords, of word pairs (in and out together) and of replies.
+extern float N1, N2, N3;
+extern std::vector<std::string> KEYWORD;  // 0..36
+extern std::vector<std::string> WORDIN;   // 0..7
+extern std::vector<std::string> WORDOUT;  // 0..7
+extern std::vector<std::string> REPLIES;  // 0..112
+// Per keyword: first reply (S), next reply to use (R), last reply (N).
+extern std::vector<float> S, R, N;        // 0..36
+extern float X;                           // loop counter of the table set-up
+extern float L;                           // the last reply count read
+constexpr int32_t ELIZAKEYWORDS = 36;
+constexpr int32_t ELIZAWORDPAIRS = 7;
+constexpr int32_t ELIZAREPLIES = 112;
+
+// ---------------------------------------------------------------- routines
+// Runs a command text through the command stages; text that no stage takes
+// is inserted as CR + text + CR before ID2, and ID1 moves to ID2.
+void SUB_EVALGENERAL(const std::string& TEXT);
+// Serves the TCP host when one is open.
+void SUB_NETWORKHOSTUPDATE();
+// Reads the ELIZA tables from the built-in conversation data.
+void SUB_INITELIZA();

@@ -1,0 +1,37 @@
+// Command routines in the least form that keeps the program consistent: each
+// entry here is removed when its full version is built.
+#include <string>
+
+#include "commands/commands.h"
+#include "core/chain.h"
+
+// No command stage exists yet: every text passes through unchanged and is
+// inserted as the command's output.
+void SUB_EVALGENERAL(const std::string& TEXT) {
+    std::string COMMAND = TEXT;
+    if (!COMMAND.empty() && COMMAND.back() == '\r') COMMAND.pop_back();
+    if (COMMAND.empty()) return;
+    SUB_INSERTSTRING(CR + COMMAND + CR, ID2);
+    ID1 = ID2;
+}
+
+// No host can be opened yet.
+void SUB_NETWORKHOSTUPDATE() {
+    if (LOCALHOSTHANDLE == 0) return;
+}
+
+// The tables get their sizes; their contents come with the ELIZA module.
+void SUB_INITELIZA() {
+    N1 = ELIZAKEYWORDS;
+    N2 = 2 * ELIZAWORDPAIRS;
+    N3 = ELIZAREPLIES;
+    KEYWORD.assign(ELIZAKEYWORDS + 1, std::string());
+    WORDIN.assign(ELIZAWORDPAIRS + 1, std::string());
+    WORDOUT.assign(ELIZAWORDPAIRS + 1, std::string());
+    REPLIES.assign(ELIZAREPLIES + 1, std::string());
+    S.assign(ELIZAKEYWORDS + 1, 0.0f);
+    R.assign(ELIZAKEYWORDS + 1, 0.0f);
+    N.assign(ELIZAKEYWORDS + 1, 0.0f);
+    X = 0;
+    L = 0;
+}

@@ -1,0 +1,724 @@
+// The text chain: the array of cells, its free-slot map and position index,
+// building the chain from a text, linking text in, unlinking ranges and the
+// hand-edit entry points.
+#include "core/chain.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+#include "core/chainindex.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+std::string CR = "\r";
+std::string LF = "\n";
+
+std::vector<CELL> THECHAIN(65, CELL{0, 0, 0, 0});
+int32_t BOC = 0;
+int32_t EOC = 64;
+int32_t SPACECHUNK = 64;
+
+std::vector<int32_t> CELLBLOCK;
+std::vector<CHAINBLOCK> CHAINBLOCKS;
+std::vector<int32_t> BLOCKORDER;
+int64_t TEXTCELLS = 0;
+int64_t TEXTCRS = 0;
+uint64_t CHAINSERIAL = 0;
+
+namespace {
+
+constexpr CELL CLEARCELL{0, -1, -1, ' '};
+
+// Blocks are built with BLOCKTARGET cells and split when they outgrow
+// BLOCKLIMIT.
+constexpr int32_t BLOCKTARGET = 512;
+constexpr int32_t BLOCKLIMIT = 2 * BLOCKTARGET;
+
+// ---------------------------------------------------------------- free-slot map
+// One bit per slot, set while the slot is free (slots 1 .. EOC - 1 only), and
+// one summary bit per word of it, set while the word has a free slot.
+std::vector<uint64_t> FREEBITS;
+std::vector<uint64_t> FREESUMMARY;
+// Every slot from 1 below LOWFREE is in use (a search can start there).
+int32_t LOWFREE = 1;
+
+void SUB_SIZEFREEMAP(size_t SLOTS) {
+    const size_t WORDS = (SLOTS + 63) / 64;
+    FREEBITS.resize(WORDS, 0);
+    FREESUMMARY.resize((WORDS + 63) / 64, 0);
+}
+
+inline void SUB_MARKFREE(int32_t I) {
+    if (I < LOWFREE) LOWFREE = I;
+    const size_t W = static_cast<size_t>(I) >> 6;
+    if (!FREEBITS[W]) FREESUMMARY[W >> 6] |= uint64_t{1} << (W & 63);
+    FREEBITS[W] |= uint64_t{1} << (I & 63);
+}
+
+inline void SUB_MARKUSED(int32_t I) {
+    const size_t W = static_cast<size_t>(I) >> 6;
+    FREEBITS[W] &= ~(uint64_t{1} << (I & 63));
+    if (!FREEBITS[W]) FREESUMMARY[W >> 6] &= ~(uint64_t{1} << (W & 63));
+}
+
+int32_t FUNC_SCANFREE(int32_t LO, int32_t HI);
+
+// The first free slot from LO to HI (inclusive), or -1.
+int32_t FUNC_FIRSTFREE(int32_t LO, int32_t HI) {
+    const bool FROMLOW = LO <= LOWFREE;
+    if (LO < LOWFREE) LO = LOWFREE;
+    const int32_t FOUND = FUNC_SCANFREE(LO, HI);
+    // A search that covered everything from LOWFREE on moves LOWFREE up.
+    if (FROMLOW) LOWFREE = FOUND >= 0 ? FOUND : std::max(LOWFREE, HI + 1);
+    return FOUND;
+}
+
+// The first set bit of the free-slot map from LO to HI (inclusive), or -1.
+int32_t FUNC_SCANFREE(int32_t LO, int32_t HI) {
+    if (LO > HI || LO < 0) return -1;
+    size_t W = static_cast<size_t>(LO) >> 6;
+    if (W >= FREEBITS.size()) return -1;
+    uint64_t BITS = FREEBITS[W] & (~uint64_t{0} << (LO & 63));
+    if (!BITS) {
+        const size_t NEXTWORD = W + 1;
+        if (NEXTWORD >= FREEBITS.size()) return -1;
+        size_t SW = NEXTWORD >> 6;
+        uint64_t SUM = FREESUMMARY[SW] & (~uint64_t{0} << (NEXTWORD & 63));
+        while (!SUM) {
+            if (++SW >= FREESUMMARY.size()) return -1;
+            if ((SW << 12) > static_cast<size_t>(HI)) return -1;
+            SUM = FREESUMMARY[SW];
+        }
+        W = (SW << 6) + static_cast<size_t>(std::countr_zero(SUM));
+        BITS = FREEBITS[W];
+    }
+    const int64_t FOUND = static_cast<int64_t>(W << 6) + std::countr_zero(BITS);
+    return FOUND <= HI ? static_cast<int32_t>(FOUND) : -1;
+}
+
+// The free-slot search without the audit (for the linking loops).
+int32_t FUNC_OPENSLOT(int32_t START) {
+    if (START < 1) START = 1;
+    const int32_t F = FUNC_FIRSTFREE(START, EOC);
+    if (F >= 0) return F;
+    return FUNC_FIRSTFREE(1, std::min(START, EOC));
+}
+
+void SUB_REBUILDFREEMAP() {
+    LOWFREE = EOC;
+    FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
+    FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
+    for (int32_t I = 1; I < EOC; ++I)
+        if (THECHAIN[I].IDENTITY == 0) SUB_MARKFREE(I);
+}
+
+// ---------------------------------------------------------------- growth
+// Asks the system to back a large, untouched array with large pages: a
+// text of many megabytes then costs far fewer page faults to fill and to walk.
+void SUB_ADVISELARGE(const void* DATA, size_t BYTES) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t LARGEPAGE = uintptr_t{1} << 21;
+    if (BYTES < 4 * LARGEPAGE) return;
+    const uintptr_t FROM = (reinterpret_cast<uintptr_t>(DATA) + LARGEPAGE - 1) & ~(LARGEPAGE - 1);
+    const uintptr_t TO = (reinterpret_cast<uintptr_t>(DATA) + BYTES) & ~(LARGEPAGE - 1);
+    if (TO > FROM) madvise(reinterpret_cast<void*>(FROM), TO - FROM, MADV_HUGEPAGE);
+#else
+    (void)DATA;
+    (void)BYTES;
+#endif
+}
+
+// Room for at least CAPACITY slots in the array and the index, reserved at
+// once.
+void SUB_RESERVEEXACTLY(size_t CAPACITY) {
+    if (THECHAIN.capacity() < CAPACITY) {
+        THECHAIN.reserve(CAPACITY);
+        SUB_ADVISELARGE(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
+    }
+    if (CELLBLOCK.capacity() < CAPACITY) {
+        CELLBLOCK.reserve(CAPACITY);
+        SUB_ADVISELARGE(CELLBLOCK.data(), CELLBLOCK.capacity() * sizeof(int32_t));
+    }
+}
+
+// Room for at least NEED slots; the capacity grows by an eighth beyond it,
+// so that growth by 64 slots at a time costs no copy each time.
+void SUB_RESERVESLOTS(size_t NEED) {
+    if (THECHAIN.capacity() < NEED || CELLBLOCK.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8);
+}
+
+int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
+
+// EOC moves up by the growth step; the new slots are free, the former tail
+// slot stays marked in use and unlinked until the next rebuild.
+void SUB_GROWCHAIN() {
+    CHAINSERIAL++;
+    const int32_t OLD = EOC;
+    const int32_t T = THECHAIN[OLD].PREVCELL;
+    EOC = OLD + FUNC_GROWTHSTEP();
+    SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1);
+    THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
+    CELLBLOCK.resize(static_cast<size_t>(EOC) + 1, -1);
+    SUB_SIZEFREEMAP(static_cast<size_t>(EOC) + 1);
+    for (int32_t I = OLD + 1; I < EOC; ++I) SUB_MARKFREE(I);
+    THECHAIN[EOC] = CELL{EOC, -1, T, ' '};
+    if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
+}
+
+// ---------------------------------------------------------------- position index
+std::vector<int64_t> FENCOUNT;  // running sums over BLOCKORDER (Fenwick trees)
+std::vector<int64_t> FENCRS;
+bool FENDIRTY = true;
+bool INDEXSTALE = true;
+size_t EMPTYBLOCKS = 0;
+
+void SUB_FENBUILD() {
+    const size_t N = BLOCKORDER.size();
+    FENCOUNT.assign(N + 1, 0);
+    FENCRS.assign(N + 1, 0);
+    for (size_t I = 1; I <= N; ++I) {
+        const CHAINBLOCK& B = CHAINBLOCKS[BLOCKORDER[I - 1]];
+        FENCOUNT[I] += B.COUNT;
+        FENCRS[I] += B.CRS;
+        const size_t J = I + (I & (~I + 1));
+        if (J <= N) {
+            FENCOUNT[J] += FENCOUNT[I];
+            FENCRS[J] += FENCRS[I];
+        }
+    }
+    FENDIRTY = false;
+}
+
+void SUB_FENADD(int32_t POS, int64_t DCOUNT, int64_t DCRS) {
+    if (FENDIRTY) return;
+    const size_t N = BLOCKORDER.size();
+    for (size_t I = static_cast<size_t>(POS) + 1; I <= N; I += I & (~I + 1)) {
+        FENCOUNT[I] += DCOUNT;
+        FENCRS[I] += DCRS;
+    }
+}
+
+// Cells and CRs of the blocks before position POS.
+void SUB_FENPREFIX(int32_t POS, int64_t& COUNT, int64_t& CRS) {
+    if (FENDIRTY) SUB_FENBUILD();
+    COUNT = 0;
+    CRS = 0;
+    for (size_t I = static_cast<size_t>(POS); I > 0; I -= I & (~I + 1)) {
+        COUNT += FENCOUNT[I];
+        CRS += FENCRS[I];
+    }
+}
+
+void SUB_CLEARINDEX() {
+    CHAINBLOCKS.clear();
+    BLOCKORDER.clear();
+    TEXTCELLS = 0;
+    TEXTCRS = 0;
+    EMPTYBLOCKS = 0;
+    FENDIRTY = true;
+}
+
+// Groups the list into blocks, walking it once from the head.
+void SUB_BUILDINDEX() {
+    SUB_CLEARINDEX();
+    CELLBLOCK.assign(THECHAIN.size(), -1);
+    int32_t CURRENT = -1;
+    int32_t C = THECHAIN[BOC].NEXTCELL;
+    while (C > 0 && C < EOC && CELLBLOCK[C] < 0) {
+        if (CURRENT < 0 || CHAINBLOCKS[CURRENT].COUNT == BLOCKTARGET) {
+            CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
+            CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, static_cast<int32_t>(BLOCKORDER.size())});
+            BLOCKORDER.push_back(CURRENT);
+        }
+        const int32_t ISCR = THECHAIN[C].CONTENT == '\r';
+        CELLBLOCK[C] = CURRENT;
+        CHAINBLOCKS[CURRENT].COUNT++;
+        CHAINBLOCKS[CURRENT].CRS += ISCR;
+        TEXTCELLS++;
+        TEXTCRS += ISCR;
+        C = THECHAIN[C].NEXTCELL;
+    }
+    INDEXSTALE = false;
+}
+
+// Drops the empty blocks from the order once they are the majority.
+void SUB_COMPACTORDER() {
+    if (EMPTYBLOCKS < 64 || EMPTYBLOCKS * 2 < BLOCKORDER.size()) return;
+    std::vector<int32_t> KEPT;
+    KEPT.reserve(BLOCKORDER.size() - EMPTYBLOCKS);
+    for (int32_t H : BLOCKORDER)
+        if (CHAINBLOCKS[H].COUNT > 0) {
+            CHAINBLOCKS[H].ORDER = static_cast<int32_t>(KEPT.size());
+            KEPT.push_back(H);
+        } else {
+            CHAINBLOCKS[H].ORDER = -1;
+        }
+    BLOCKORDER.swap(KEPT);
+    EMPTYBLOCKS = 0;
+    FENDIRTY = true;
+}
+
+// Splits an outgrown block into blocks of BLOCKTARGET cells.
+void SUB_SPLITBLOCK(int32_t H) {
+    const int32_t TOTAL = CHAINBLOCKS[H].COUNT;
+    std::vector<int32_t> ADDED;
+    int32_t CURRENT = H;
+    int32_t C = CHAINBLOCKS[H].HEAD;
+    CHAINBLOCKS[H].COUNT = 0;
+    CHAINBLOCKS[H].CRS = 0;
+    for (int32_t I = 0; I < TOTAL; ++I) {
+        if (C <= 0 || C >= EOC || (CELLBLOCK[C] != H && CELLBLOCK[C] != CURRENT)) {
+            INDEXSTALE = true;
+            return;
+        }
+        if (I > 0 && I % BLOCKTARGET == 0) {
+            CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
+            CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, -1});
+            ADDED.push_back(CURRENT);
+        }
+        CELLBLOCK[C] = CURRENT;
+        CHAINBLOCKS[CURRENT].COUNT++;
+        CHAINBLOCKS[CURRENT].CRS += THECHAIN[C].CONTENT == '\r';
+        C = THECHAIN[C].NEXTCELL;
+    }
+    const size_t AT = static_cast<size_t>(CHAINBLOCKS[H].ORDER) + 1;
+    BLOCKORDER.insert(BLOCKORDER.begin() + static_cast<ptrdiff_t>(AT), ADDED.begin(), ADDED.end());
+    for (size_t P = AT; P < BLOCKORDER.size(); ++P) CHAINBLOCKS[BLOCKORDER[P]].ORDER = static_cast<int32_t>(P);
+    FENDIRTY = true;
+}
+
+// ---------------------------------------------------------------- watched cells
+// The cells next to the cursors, with the character each held when noted:
+// hand edits happen there, and the audit compares them.
+constexpr int WATCHSIZE = 4;
+int32_t WATCHCELL[WATCHSIZE] = {-1, -1, -1, -1};
+char WATCHCONTENT[WATCHSIZE] = {};
+
+void SUB_UNWATCH(int32_t K) {
+    for (int I = 0; I < WATCHSIZE; ++I)
+        if (WATCHCELL[I] == K) WATCHCELL[I] = -1;
+}
+
+void SUB_CLEARWATCH() {
+    for (int I = 0; I < WATCHSIZE; ++I) WATCHCELL[I] = -1;
+}
+
+// Takes the text cell K out of the index (before its links are cleared).
+void SUB_INDEXREMOVE(int32_t K) {
+    const int32_t H = CELLBLOCK[K];
+    CHAINBLOCK& B = CHAINBLOCKS[H];
+    const int32_t ISCR = THECHAIN[K].CONTENT == '\r';
+    B.COUNT--;
+    B.CRS -= ISCR;
+    TEXTCELLS--;
+    TEXTCRS -= ISCR;
+    SUB_FENADD(B.ORDER, -1, -ISCR);
+    CELLBLOCK[K] = -1;
+    SUB_UNWATCH(K);
+    if (B.COUNT <= 0) {
+        B.HEAD = -1;
+        EMPTYBLOCKS++;
+        SUB_COMPACTORDER();
+    } else if (B.HEAD == K) {
+        int32_t N = THECHAIN[K].NEXTCELL;
+        int32_t STEPS = 0;
+        while (N > 0 && N < EOC && CELLBLOCK[N] != H && STEPS < 2 * BLOCKLIMIT) {
+            N = THECHAIN[N].NEXTCELL;
+            STEPS++;
+        }
+        if (N > 0 && N < EOC && CELLBLOCK[N] == H)
+            B.HEAD = N;
+        else
+            INDEXSTALE = true;
+    }
+}
+
+// Adjusts the CR counts for a changed character of the text cell K.
+void SUB_INDEXRECHAR(int32_t K, char OLD, char NEW) {
+    const int32_t DELTA = (NEW == '\r') - (OLD == '\r');
+    if (!DELTA || CELLBLOCK[K] < 0) return;
+    CHAINBLOCK& B = CHAINBLOCKS[CELLBLOCK[K]];
+    B.CRS += DELTA;
+    TEXTCRS += DELTA;
+    SUB_FENADD(B.ORDER, 0, DELTA);
+}
+
+// Frees slot K: not in use, not in the index, found by the free-slot search.
+void SUB_RELEASESLOT(int32_t K) {
+    CHAINSERIAL++;
+    if (CELLBLOCK[K] >= 0) SUB_INDEXREMOVE(K);
+    THECHAIN[K].IDENTITY = 0;
+    SUB_MARKFREE(K);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- index services
+bool FUNC_INTEXT(int32_t X) {
+    return X > 0 && X < EOC && static_cast<size_t>(X) < CELLBLOCK.size() && CELLBLOCK[X] >= 0 &&
+           THECHAIN[X].IDENTITY == X;
+}
+
+bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE) {
+    for (int ATTEMPT = 0; ATTEMPT < 2; ++ATTEMPT) {
+        SUB_CHAINAUDIT();
+        if (!FUNC_INTEXT(X)) return false;
+        const int32_t H = CELLBLOCK[X];
+        const CHAINBLOCK& B = CHAINBLOCKS[H];
+        int64_t OFFSET = 0;
+        int64_t CRS = 0;
+        int32_t C = X;
+        bool SOUND = true;
+        while (C != B.HEAD) {
+            const int32_t P = THECHAIN[C].PREVCELL;
+            if (P <= 0 || P >= EOC || CELLBLOCK[P] != H || OFFSET >= B.COUNT) {
+                SOUND = false;
+                break;
+            }
+            C = P;
+            OFFSET++;
+            CRS += THECHAIN[C].CONTENT == '\r';
+        }
+        if (SOUND) {
+            int64_t BEFORE = 0;
+            int64_t BEFORECRS = 0;
+            SUB_FENPREFIX(B.ORDER, BEFORE, BEFORECRS);
+            RANK = BEFORE + OFFSET;
+            CRSBEFORE = BEFORECRS + CRS;
+            return true;
+        }
+        INDEXSTALE = true;
+    }
+    return false;
+}
+
+int32_t FUNC_CELLATRANK(int64_t R) {
+    if (TEXTCELLS <= 0) return 0;
+    R = std::clamp<int64_t>(R, 0, TEXTCELLS - 1);
+    if (FENDIRTY) SUB_FENBUILD();
+    const size_t N = BLOCKORDER.size();
+    size_t POS = 0;
+    int64_t REST = R;
+    for (size_t STEP = std::bit_floor(N); STEP; STEP >>= 1)
+        if (POS + STEP <= N && FENCOUNT[POS + STEP] <= REST) {
+            POS += STEP;
+            REST -= FENCOUNT[POS];
+        }
+    int32_t C = CHAINBLOCKS[BLOCKORDER[std::min(POS, N - 1)]].HEAD;
+    for (int64_t I = 0; I < REST; ++I) C = THECHAIN[C].NEXTCELL;
+    return C;
+}
+
+int64_t FUNC_CHAINTEXTLENGTH(const std::string& TEXT) {
+    int64_t L = 0;
+    const size_t N = TEXT.size();
+    for (size_t I = 0; I < N; ++I) {
+        const char C = TEXT[I];
+        if (C == '\t')
+            L += 4;
+        else {
+            L += 1;
+            if (C == '\r' && I + 1 < N && TEXT[I + 1] == '\n') ++I;
+        }
+    }
+    return L > 0 ? L : 1;
+}
+
+void SUB_CHAINWATCH() {
+    SUB_CLEARWATCH();
+    const int32_t CANDIDATES[WATCHSIZE] = {
+        ID1, FUNC_INTEXT(ID1) ? THECHAIN[ID1].PREVCELL : -1, FUNC_INTEXT(ID1) ? THECHAIN[ID1].NEXTCELL : -1, ID2};
+    for (int I = 0; I < WATCHSIZE; ++I) {
+        const int32_t K = CANDIDATES[I];
+        if (!FUNC_INTEXT(K) || std::find(WATCHCELL, WATCHCELL + I, K) != WATCHCELL + I) continue;
+        WATCHCELL[I] = K;
+        WATCHCONTENT[I] = THECHAIN[K].CONTENT;
+    }
+}
+
+void SUB_CHAINAUDIT() {
+    if (INDEXSTALE || CELLBLOCK.size() != THECHAIN.size() || THECHAIN.size() != static_cast<size_t>(EOC) + 1) {
+        SUB_REINDEXCHAIN();
+        return;
+    }
+    for (int I = 0; I < WATCHSIZE; ++I) {
+        const int32_t K = WATCHCELL[I];
+        if (K < 0 || CELLBLOCK[K] < 0) continue;
+        const CELL& C = THECHAIN[K];
+        if (C.IDENTITY != K) {
+            // Freed by hand: the free-slot map and the counts no longer fit.
+            SUB_REINDEXCHAIN();
+            return;
+        }
+        if (C.CONTENT != WATCHCONTENT[I]) {
+            CHAINSERIAL++;
+            SUB_INDEXRECHAR(K, WATCHCONTENT[I], C.CONTENT);
+            WATCHCONTENT[I] = C.CONTENT;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the chain
+int32_t FUNC_NEXTOPENIDENTITY(int32_t START) {
+    SUB_CHAINAUDIT();
+    return FUNC_OPENSLOT(START);
+}
+
+void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
+    SUB_CHAINAUDIT();
+    const bool BUILD = (A == BOC && B == EOC);
+    if (!BUILD && !FUNC_INTEXT(A)) return;
+    CHAINSERIAL++;
+
+    int32_t P;
+    int32_t S;
+    int32_t BLOCK = -1;
+    if (BUILD) {
+        P = BOC;
+        S = FUNC_OPENSLOT(1);
+        if (S < 0) {
+            SUB_GROWCHAIN();
+            S = FUNC_OPENSLOT(1);
+        }
+        THECHAIN[S].PREVCELL = BOC;
+        THECHAIN[BOC].NEXTCELL = S;
+    } else {
+        P = THECHAIN[A].PREVCELL;
+        S = FUNC_OPENSLOT(A);
+        if (S < 0) {
+            SUB_GROWCHAIN();
+            S = FUNC_OPENSLOT(A);
+        }
+        BLOCK = CELLBLOCK[A];
+    }
+
+    // The text is converted while it is linked: a TAB gives four blanks, CR
+    // LF gives CR, a lone LF gives CR; the empty text gives one blank.
+    const int32_t FIRST = S;
+    int32_t ADDED = 0;
+    int32_t ADDEDCRS = 0;
+    const size_t N = TEXT.size();
+    size_t I = 0;
+    int PENDINGBLANKS = 0;
+    for (;;) {
+        char C = ' ';
+        if (PENDINGBLANKS > 0) {
+            PENDINGBLANKS--;
+        } else if (I < N) {
+            C = TEXT[I++];
+            if (C == '\t') {
+                C = ' ';
+                PENDINGBLANKS = 3;
+            } else if (C == '\r') {
+                if (I < N && TEXT[I] == '\n') ++I;
+            } else if (C == '\n') {
+                C = '\r';
+            }
+        }
+        THECHAIN[S] = CELL{S, -1, P, C};
+        THECHAIN[P].NEXTCELL = S;
+        SUB_MARKUSED(S);
+        CELLBLOCK[S] = BLOCK;
+        ADDED++;
+        ADDEDCRS += C == '\r';
+        if (PENDINGBLANKS == 0 && I >= N) break;
+        P = S;
+        S = FUNC_OPENSLOT(P);
+        if (S < 0) {
+            SUB_GROWCHAIN();
+            S = FUNC_OPENSLOT(P);
+        }
+    }
+
+    if (BUILD) {
+        THECHAIN[S].NEXTCELL = EOC;
+        THECHAIN[EOC].PREVCELL = S;
+        SUB_BUILDINDEX();
+        return;
+    }
+    THECHAIN[S].NEXTCELL = A;
+    THECHAIN[A].PREVCELL = S;
+    if (BLOCK < 0 || CHAINBLOCKS[BLOCK].COUNT <= 0) {
+        INDEXSTALE = true;
+        return;
+    }
+    CHAINBLOCK& BLK = CHAINBLOCKS[BLOCK];
+    if (BLK.HEAD == A) BLK.HEAD = FIRST;
+    BLK.COUNT += ADDED;
+    BLK.CRS += ADDEDCRS;
+    TEXTCELLS += ADDED;
+    TEXTCRS += ADDEDCRS;
+    SUB_FENADD(BLK.ORDER, ADDED, ADDEDCRS);
+    if (BLK.COUNT > BLOCKLIMIT) SUB_SPLITBLOCK(BLOCK);
+}
+
+void SUB_INITTEXTCHAIN(const std::string& TEXT) {
+    CHAINSERIAL++;
+    if (EOC < 1) EOC = SPACECHUNK >= 2 ? SPACECHUNK : 64;
+    // The slots the text will take, growth included, are reserved at once.
+    const int64_t LENGTH = FUNC_CHAINTEXTLENGTH(TEXT);
+    int64_t FINAL = EOC;
+    const int64_t ROOM = EOC - 1;
+    if (LENGTH > ROOM) {
+        const int64_t STEP = FUNC_GROWTHSTEP();
+        FINAL += STEP * ((LENGTH - ROOM + STEP - 2) / (STEP - 1));
+    }
+    // An eighth more is kept in reserve (address space only until used), so
+    // that typing into a freshly loaded text does not copy the array soon.
+    SUB_RESERVEEXACTLY(static_cast<size_t>(FINAL) + 1 + static_cast<size_t>(FINAL) / 8);
+
+    THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL);
+    THECHAIN[BOC].IDENTITY = BOC;
+    THECHAIN[EOC].IDENTITY = EOC;
+    CELLBLOCK.assign(THECHAIN.size(), -1);
+    LOWFREE = EOC;
+    FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
+    FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
+    for (int32_t I = 1; I < EOC; ++I) SUB_MARKFREE(I);
+    SUB_CLEARINDEX();
+    SUB_CLEARWATCH();
+    INDEXSTALE = false;
+    SUB_ASSIMILATESTRING(TEXT, BOC, EOC);
+}
+
+void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
+    SUB_CHAINAUDIT();
+    if (!FUNC_INTEXT(K)) return;
+    SUB_ASSIMILATESTRING(TEXT, K, THECHAIN[K].NEXTCELL);
+    if (K == STARTINDEX) {
+        const int32_t TIMES = TEXTHEIGHT / 2;
+        for (int32_t I = 0; I < TIMES; ++I) STARTINDEX = FUNC_BACKBREAK(STARTINDEX);
+    }
+    SUB_CHAINWATCH();
+}
+
+void SUB_UNLINKRANGE(int32_t A, int32_t B) {
+    SUB_CHAINAUDIT();
+    int64_t RANKA = 0;
+    int64_t RANKB = 0;
+    int64_t CRS = 0;
+    if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return;
+    CHAINSERIAL++;
+    if (RANKA == 0 && RANKB == TEXTCELLS - 1) {
+        // The whole text: the text never becomes empty, so A stays as one
+        // blank cell.
+        if (A != B) {
+            SUB_UNLINKRANGE(THECHAIN[A].NEXTCELL, B);
+        }
+        SUB_WRITECELL(A, " ");
+        SUB_CHAINWATCH();
+        return;
+    }
+    const int32_t P = THECHAIN[A].PREVCELL;
+    int32_t C = A;
+    int32_t N;
+    for (;;) {
+        N = THECHAIN[C].NEXTCELL;
+        SUB_RELEASESLOT(C);
+        THECHAIN[C] = CLEARCELL;
+        if (C == B) break;
+        C = N;
+    }
+    THECHAIN[N].PREVCELL = P;
+    THECHAIN[P].NEXTCELL = N;
+    SUB_CHAINWATCH();
+}
+
+// ---------------------------------------------------------------- hand edits
+void SUB_FREECELL(int32_t K) {
+    if (!FUNC_INARRAY(K) || K == BOC || K == EOC) return;
+    SUB_CHAINAUDIT();
+    SUB_RELEASESLOT(K);
+}
+
+void SUB_WRITECELL(int32_t K, const std::string& C) {
+    if (!FUNC_INARRAY(K)) return;
+    SUB_CHAINAUDIT();
+    const char NEW = C.empty() ? ' ' : C[0];
+    CHAINSERIAL++;
+    if (FUNC_INTEXT(K)) SUB_INDEXRECHAR(K, THECHAIN[K].CONTENT, NEW);
+    THECHAIN[K].CONTENT = NEW;
+    for (int I = 0; I < WATCHSIZE; ++I)
+        if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
+}
+
+void SUB_REINDEXCHAIN() {
+    CHAINSERIAL++;
+    if (EOC < 1) EOC = 64;
+    if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
+    SUB_REBUILDFREEMAP();
+    SUB_BUILDINDEX();
+    SUB_CLEARWATCH();
+}
+
+std::string FUNC_CHAINCHECK() {
+    SUB_CHAINAUDIT();
+    const auto FAULT = [](const std::string& WHAT, int64_t AT) { return WHAT + " at " + std::to_string(AT); };
+    if (BOC != 0) return "BOC is not 0";
+    if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
+    if (THECHAIN[BOC].PREVCELL != -1 || THECHAIN[BOC].IDENTITY != 0) return "head sentinel damaged";
+    if (THECHAIN[EOC].NEXTCELL != -1 || THECHAIN[EOC].IDENTITY != EOC) return "tail sentinel damaged";
+    std::vector<char> INLIST(THECHAIN.size(), 0);
+    int32_t PREV = BOC;
+    int32_t C = THECHAIN[BOC].NEXTCELL;
+    int64_t COUNT = 0;
+    int64_t CRS = 0;
+    int32_t BLOCK = -1;
+    int64_t BLOCKCOUNT = 0;
+    int64_t BLOCKCRS = 0;
+    int32_t ORDERPOS = -1;
+    const auto CLOSEBLOCK = [&]() -> std::string {
+        if (BLOCK < 0) return "";
+        if (CHAINBLOCKS[BLOCK].COUNT != BLOCKCOUNT || CHAINBLOCKS[BLOCK].CRS != BLOCKCRS)
+            return FAULT("block counts wrong for block", BLOCK);
+        return "";
+    };
+    while (C != EOC) {
+        if (C <= 0 || C > EOC) return FAULT("broken forward link after cell", PREV);
+        if (INLIST[C]) return FAULT("cycle through cell", C);
+        INLIST[C] = 1;
+        if (THECHAIN[C].IDENTITY != C) return FAULT("text cell without its identity", C);
+        if (THECHAIN[C].PREVCELL != PREV) return FAULT("backward link wrong at cell", C);
+        COUNT++;
+        CRS += THECHAIN[C].CONTENT == '\r';
+        const int32_t H = CELLBLOCK[C];
+        if (H < 0) return FAULT("text cell missing from the index", C);
+        if (H != BLOCK) {
+            const std::string F = CLOSEBLOCK();
+            if (!F.empty()) return F;
+            if (CHAINBLOCKS[H].HEAD != C) return FAULT("block head wrong at cell", C);
+            if (CHAINBLOCKS[H].ORDER <= ORDERPOS) return FAULT("blocks out of order at cell", C);
+            for (int32_t P = ORDERPOS + 1; P < CHAINBLOCKS[H].ORDER; ++P)
+                if (CHAINBLOCKS[BLOCKORDER[P]].COUNT != 0) return FAULT("block skipped before cell", C);
+            if (BLOCKORDER[CHAINBLOCKS[H].ORDER] != H) return FAULT("block order wrong at cell", C);
+            ORDERPOS = CHAINBLOCKS[H].ORDER;
+            BLOCK = H;
+            BLOCKCOUNT = 0;
+            BLOCKCRS = 0;
+        }
+        BLOCKCOUNT++;
+        BLOCKCRS += THECHAIN[C].CONTENT == '\r';
+        PREV = C;
+        C = THECHAIN[C].NEXTCELL;
+    }
+    if (COUNT < 1) return "the text is empty";
+    if (THECHAIN[EOC].PREVCELL != PREV) return "tail sentinel does not name the last cell";
+    const std::string F = CLOSEBLOCK();
+    if (!F.empty()) return F;
+    if (COUNT != TEXTCELLS || CRS != TEXTCRS) return "text totals wrong";
+    for (int32_t I = 1; I < EOC; ++I) {
+        if (INLIST[I]) continue;
+        const int32_t ID = THECHAIN[I].IDENTITY;
+        if (ID != 0 && ID != I) return FAULT("stray identity in slot", I);
+        if (CELLBLOCK[I] >= 0) return FAULT("slot outside the text in the index", I);
+        const bool MARKED = (FREEBITS[static_cast<size_t>(I) >> 6] >> (I & 63)) & 1;
+        if (MARKED != (ID == 0)) return FAULT("free-slot map wrong at slot", I);
+    }
+    for (int32_t I = 1; I < EOC; ++I)
+        if (INLIST[I] && ((FREEBITS[static_cast<size_t>(I) >> 6] >> (I & 63)) & 1))
+            return FAULT("text cell marked free at slot", I);
+    return "";
+}

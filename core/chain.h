@@ -1,0 +1,167 @@
+// The text chain of the active tab and everything that reads it by position:
+// the chain store and its editing primitives, the walking routines, the text
+// window geometry with the line layout, and the two cursors with the mapping
+// between cells and grid positions.
+//
+// A text position is a cell index; -1 means no cell. The text lives in
+// THECHAIN as a doubly linked list of one-character cells between the head
+// sentinel BOC (always 0) and the tail sentinel EOC (the array's upper bound).
+// Chain text: one 8-bit character per cell, CR the only line end; a text
+// entering the chain has each TAB turned into four blanks and each CR LF or
+// lone LF into CR; the empty text is held as one blank cell.
+//
+// Besides the links, the chain keeps two side structures of its own: a map of
+// the free slots (so that the free-slot search costs no walk over the array)
+// and a position index over the list (cell counts and CR counts by blocks of
+// cells, so that measuring the whole text costs no walk over it). Both follow
+// every change made through the routines below. Code that edits the chain by
+// hand must keep them current:
+//   - a cell taken out of the list is freed with SUB_FREECELL (or a run of
+//     cells with SUB_UNLINKRANGE), never by writing CELL.IDENTITY itself;
+//   - the character of a text cell is changed with SUB_WRITECELL, never by
+//     writing CELL.CONTENT itself;
+//   - the links may be written directly (the list order is read from them);
+//   - after any other change made by hand, SUB_REINDEXCHAIN rebuilds both
+//     structures from the links (a walk over the whole text).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- records
+// One character of the text.
+struct CELL {
+    int32_t IDENTITY;  // the cell's own index while in use, 0 for a free slot
+    int32_t NEXTCELL;  // following cell (towards EOC), -1 for none
+    int32_t PREVCELL;  // preceding cell (towards BOC), -1 for none
+    char CONTENT;      // the character; an empty text is stored as a blank
+};
+
+// A position on the window's character grid, column and row from 0.
+// (-1, -1) means that cursor 2 is not shown. The fields are 32-bit: in wrap
+// mode 2 a column follows the length of a line, which is not limited.
+struct VECTOR2I {
+    int32_t X;
+    int32_t Y;
+};
+
+// ---------------------------------------------------------------- constants
+extern std::string CR;  // the character 13, the only line end of chain text
+extern std::string LF;  // the character 10
+
+// ---------------------------------------------------------------- the chain
+extern std::vector<CELL> THECHAIN;  // BOC..EOC, array index = cell index
+extern int32_t BOC;                 // head sentinel, always 0
+extern int32_t EOC;                 // tail sentinel and upper bound; grows by SPACECHUNK
+extern int32_t SPACECHUNK;          // growth step of the array: 64
+
+// Rebuilds the chain to hold exactly TEXT (as chain text): every slot is
+// cleared and the text is linked between the sentinels from slot 1 on. The
+// array keeps its size and grows when the text needs more slots. STARTINDEX,
+// ID1 and ID2 are left to the caller.
+void SUB_INITTEXTCHAIN(const std::string& TEXT);
+// Links the cells of TEXT in immediately before cell A. With A = BOC and
+// B = EOC it builds the text into the empty chain between the sentinels;
+// otherwise B is A's successor and is not used.
+void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B);
+// The first free slot from START up to EOC, else the first from 1 up to
+// START, else -1. START is at least 1.
+int32_t FUNC_NEXTOPENIDENTITY(int32_t START);
+// Inserts TEXT (as chain text) immediately before the text cell K; a cursor
+// on K stays on its character behind the new text. When K is STARTINDEX the
+// view start moves back by half the text height in display rows. ID1 and
+// ID2 are unchanged; nothing is laid out. A K that is no text cell (a
+// sentinel, a free slot, -1) inserts nothing.
+void SUB_INSERTSTRING(const std::string& TEXT, int32_t K);
+// Removes the text cells A .. B (B is A or follows it) from the list and
+// frees them; the cells around the range become neighbours. The text never
+// becomes empty: for a range over the whole text, A stays as one blank cell.
+// A range that runs backward or names no text cells changes nothing.
+void SUB_UNLINKRANGE(int32_t A, int32_t B);
+
+// Hand edits (see the note at the top).
+// Frees slot K after its cell was (or before it is) linked out of the list;
+// the cell's own links must still name its old neighbours.
+void SUB_FREECELL(int32_t K);
+// Sets the character of the text cell K (an empty text stores a blank).
+void SUB_WRITECELL(int32_t K, const std::string& C);
+// Rebuilds the free-slot map and the position index from the chain.
+void SUB_REINDEXCHAIN();
+// Checks the chain's invariants and its side structures; the empty text
+// when all hold, else a description of the first fault found.
+std::string FUNC_CHAINCHECK();
+
+// ---------------------------------------------------------------- walking
+// Walks follow the links, never step onto a sentinel and clamp at the first
+// or the last text cell. EOC + 1 serves as a count that no walk reaches.
+// The cell N - 1 steps after X (the last cell when fewer are possible);
+// 0 for N of 0 or less and when X is EOC.
+int32_t FUNC_NTHP(int32_t X, int32_t N);
+// The cell N - 1 steps before X (the first cell when fewer are possible);
+// 0 for N of 0 or less.
+int32_t FUNC_NTHL(int32_t X, int32_t N);
+// Forward steps from A to B; when B does not follow A, the number of cells
+// from A to the last cell; never more than LIMIT when LIMIT is at least 1.
+int32_t FUNC_LINEARCOUNTPROTO(int32_t A, int32_t B, int32_t LIMIT);
+// FUNC_LINEARCOUNTPROTO(A, B, EOC + 1).
+int32_t FUNC_LINEARCOUNT(int32_t A, int32_t B);
+// The text of the cells A .. B; when B does not follow A, A to the last cell.
+std::string FUNC_PROJECTION(int32_t A, int32_t B);
+// The number of CR cells from A to B inclusive (A and B may be BOC); when B
+// does not follow A, up to the last cell.
+int32_t FUNC_COUNTCR(int32_t A, int32_t B);
+
+// ---------------------------------------------------------------- text window
+extern int16_t WINDOWWIDTH;   // column of the vertical scroll bar
+extern int16_t WINDOWHEIGHT;  // row of the bottom status bar
+extern int16_t TEXTWIDTH;     // columns of the text box
+extern int16_t TEXTHEIGHT;    // rows of the text box
+extern int16_t PADTOP;        // top status bar row; text rows start below it
+extern int16_t PADLEFT;       // left frame column; text columns start right of it
+extern int16_t PADBOTTOM;     // rows left empty below the bottom status bar
+extern int16_t PADRIGHT;      // columns left empty right of the vertical scroll bar
+extern int16_t TEXTWRAPPING;  // 0 square, 1 fluid (word wrap), 2 none
+extern int32_t HSCROLL;       // wrap mode 2: line column shown first (1 = none)
+extern int32_t STARTINDEX;    // view start: the cell at the top left of the text box
+extern int16_t VISIBLELINES;  // rows laid out into LINEASMAPPED
+extern std::vector<std::string> LINEASMAPPED;  // 1..TEXTHEIGHT + 1 (element 0 unused)
+
+// Sets the window and text box sizes from the pixel size, the font cell and
+// the margins, and makes LINEASMAPPED rows 1..TEXTHEIGHT + 1, all empty.
+void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT);
+// Lays the chain out from STARTINDEX into LINEASMAPPED; sets VISIBLELINES.
+// (A STARTINDEX that is no text cell is first put on the first cell.)
+void SUB_MAPTEXT();
+// A view start one display row above cell ID.
+int32_t FUNC_BACKBREAK(int32_t ID);
+
+// ---------------------------------------------------------------- cursors
+extern int32_t ID1;        // cell of cursor 1, the edit point
+extern int32_t ID2;        // cell of cursor 2, the far end of the selection
+extern VECTOR2I CURSOR1;   // grid position of cursor 1
+extern VECTOR2I CURSOR2;   // grid position of cursor 2; (-1, -1) not shown
+
+// SUB_MAPTEXT, then SUB_CALIBRATECURSOR(ID1), then SUB_CALIBRATECURSOR(ID2).
+void SUB_MAPANDCALIBRATE();
+// Places CURSOR1 when ID equals ID1 and CURSOR2 (possibly collapsing ID2
+// onto ID1) when ID equals ID2.
+void SUB_CALIBRATECURSOR(int32_t ID);
+// Characters from the view start up to and including grid cell (X, Y) over
+// the mapped rows.
+int32_t FUNC_FINDJUMPS(int32_t X, int32_t Y);
+// ID1 from CURSOR1's grid position (the view start for a position before
+// the first text cell of the view).
+void SUB_REASSIGNID1();
+// ID2 from CURSOR2's grid position.
+void SUB_REASSIGNID2();
+// Scrolls the view until cursor 1 lies in the text box.
+void SUB_AUTOSCROLL();
+// The lengths of mapped rows 1..VISIBLELINES added up.
+int32_t FUNC_NUMVISIBLECHARS();
+
+// ---------------------------------------------------------------- defragmentation
+// Rebuilds the chain in place from its own text (slots 1..n in list order),
+// puts both cursors and the view start on the first cell, lays the text out
+// and empties the undo ring.
+void SUB_CHAINDEFRAG();

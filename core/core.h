@@ -1,0 +1,59 @@
+// Editor core: the main module (start-up, defaults and the main loop), the
+// word dictionary with its string hash, and whole-file reading. The text
+// chain, its walking, layout and cursors are declared in core/chain.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/chain.h"
+
+// ---------------------------------------------------------------- dictionary
+// One slot of the dictionary: the first word read whose hash is the slot,
+// and the definitions of every word that fell into it.
+struct DICTIONARYWORD {
+    std::string WORD;        // as written in the file; empty = free slot
+    std::string DEFINITION;  // "(" type ")" definition, then "; [" word "] (" type ")" definition ...
+};
+
+extern int32_t HASHPRIMEDICT;                 // 1048583: slots and modulus
+extern std::vector<DICTIONARYWORD> DICTIONARY; // 1..HASHPRIMEDICT (element 0 unused)
+
+// The string hash: h = (h * 31 + code) MOD p over the characters, in 32-bit
+// unsigned arithmetic; the result lies from 1 to p - 1. p is at least 2.
+uint64_t FUNC_HASHSTRING(const std::string& TEXT, const int32_t& P);
+// Reads a dictionary file (lines of "word","type","definition") into
+// DICTIONARY, adding to what is there. A missing file loads nothing.
+void SUB_DICTIONARYLOAD(const std::string& NAME);
+// The entry of the word's slot: word + CR + definition + CR (CR + CR for a
+// free slot). The stored word is not compared with the query.
+std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD);
+
+// ---------------------------------------------------------------- whole-file reading
+// The file's lines, each followed by CR; the empty text for an empty name,
+// a missing file, a folder or an empty file.
+std::string FUNC_INPUTFILETOSTRING(const std::string& NAME);
+
+// ---------------------------------------------------------------- main module
+extern std::string THEFILEIN;       // the file named on the command line
+extern std::string THEFIRSTSTRING;  // its text, the first text of tab 1
+extern double LASTACTION;           // time of day of the last handled event
+extern int32_t KEYNOW;              // the key event of this pass (0 none)
+extern int16_t STATENOW;            // the dispatcher's result of this pass
+extern int16_t ANIMATIONSCALAR;     // passes since the last animation step
+extern std::vector<int16_t> ANIMATIONREFRESH;  // 0..3: passes per step by mode
+
+// The data files, relative to the program's folder.
+extern const char* const DICTIONARYFILE;        // "../dict/english.txt"
+extern const char* const READMEFILE;            // "../README.txt"
+extern const std::vector<std::string> HELPFILES; // the eight files of "../doc/"
+
+// The program: start-up, then the main loop, which never returns.
+void MAINMODULE();
+// The start-up sequence of MAINMODULE.
+void SUB_STARTUP();
+// Assembles the help text of the help tab from the README and the doc files.
+std::string FUNC_HELPTEXT();
+// One pass of the main loop.
+void SUB_MAINLOOPPASS();

@@ -1,0 +1,324 @@
+// The text window: its geometry from the window's pixel size, the layout of
+// the chain from the view start into screen rows in the three wrap modes,
+// and the view start one display row up.
+#include <algorithm>
+#include <cmath>
+
+#include "core/chain.h"
+#include "core/chainindex.h"
+#include "render/render.h"
+
+int16_t WINDOWWIDTH = 70;
+int16_t WINDOWHEIGHT = 21;
+int16_t TEXTWIDTH = 68;
+int16_t TEXTHEIGHT = 19;
+int16_t PADTOP = 1;
+int16_t PADLEFT = 1;
+int16_t PADBOTTOM = 1;
+int16_t PADRIGHT = 1;
+int16_t TEXTWRAPPING = 1;
+int32_t HSCROLL = 1;
+int32_t STARTINDEX = 1;
+int16_t VISIBLELINES = 0;
+std::vector<std::string> LINEASMAPPED(21);
+
+namespace {
+
+// The wrap mode as the layout reads it: 1 fluid, 2 none, anything else square.
+int FUNC_WRAPMODE() { return TEXTWRAPPING == 1 || TEXTWRAPPING == 2 ? TEXTWRAPPING : 0; }
+
+// The text box as the layout uses it: at least one column, and at least two
+// rows so that one row is laid out.
+int32_t FUNC_LAYOUTWIDTH() { return std::max<int32_t>(TEXTWIDTH, 1); }
+int32_t FUNC_LAYOUTHEIGHT() { return std::max<int32_t>(TEXTHEIGHT, 2); }
+
+// The cell after C; a link that leads outside the array ends the text.
+inline int32_t FUNC_FOLLOW(int32_t C) {
+    const int32_t N = THECHAIN[C].NEXTCELL;
+    return (N > 0 && N <= EOC) ? N : EOC;
+}
+
+int16_t FUNC_TOSHORT(float V) {
+    const float R = std::nearbyint(V);  // to nearest, ties to even
+    return static_cast<int16_t>(std::clamp(R, -32768.0f, 32767.0f));
+}
+
+// Word wrap: a row of W characters or more is broken after its last blank,
+// "-", ".", "_" or line-end marker; the characters after the break go to the
+// carry. A row without one is cut at W characters.
+void SUB_WORDWRAP(std::string& ROW, std::string& CARRY, int32_t W, char MARKER) {
+    if (static_cast<int64_t>(ROW.size()) < W) return;
+    for (size_t P = ROW.size(); P-- > 0;) {
+        const char C = ROW[P];
+        if (C == ' ' || C == '-' || C == '.' || C == '_' || C == MARKER) {
+            CARRY.assign(ROW, P + 1, std::string::npos);
+            ROW.resize(P + 1);
+            return;
+        }
+    }
+    ROW.resize(static_cast<size_t>(W));
+    CARRY.clear();
+}
+
+// Lays out one row from the row start K with the carry of the row before:
+// the row's text in ROW, its last cell in E, the next row's start in NEXTK,
+// the carry out of it in CARRY; ATEND when the row reached the end of the
+// text after a line end search (case that ends the layout).
+void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int32_t& NEXTK, bool& ATEND, int32_t W,
+                int64_t B, int MODE, char MARKER) {
+    ROW.swap(CARRY);
+    CARRY.clear();
+    const int64_t ROOM = W - static_cast<int64_t>(ROW.size());
+    E = K;
+    NEXTK = K;
+    ATEND = false;
+    int32_t C = K;
+    if (MODE != 2) {
+        // The row's room is ROOM cells; a line end or the end of the text
+        // within it ends the row early.
+        for (int64_t I = 0;; ++I) {
+            const char CH = THECHAIN[C].CONTENT;
+            const int32_t NX = FUNC_FOLLOW(C);
+            if (CH == '\r') {
+                const bool LAST = NX == EOC;
+                E = C;
+                if (I == 0) {
+                    ROW += MARKER;
+                    NEXTK = LAST ? C : NX;
+                } else if (I == ROOM - 1 && !LAST) {
+                    // The room ends exactly on the line's CR.
+                    if (MODE == 0) {
+                        ROW += MARKER;
+                        NEXTK = NX;
+                    } else {
+                        E = THECHAIN[C].PREVCELL;
+                        NEXTK = C;
+                    }
+                } else {
+                    ROW += MARKER;
+                    if (LAST)
+                        ATEND = true;
+                    else
+                        NEXTK = NX;
+                }
+                break;
+            }
+            ROW += CH;
+            if (NX == EOC) {
+                E = C;
+                if (I == 0)
+                    NEXTK = C;
+                else
+                    ATEND = true;
+                break;
+            }
+            if (I == ROOM - 1) {
+                E = C;
+                NEXTK = NX;
+                break;
+            }
+            C = NX;
+        }
+    } else {
+        // A row is one line, as long as its CR lies fewer than B cells on;
+        // otherwise the row takes all the rest of the text.
+        bool REST = false;
+        for (int64_t I = 0;; ++I) {
+            const char CH = THECHAIN[C].CONTENT;
+            const int32_t NX = FUNC_FOLLOW(C);
+            if (CH == '\r') {
+                const bool LAST = NX == EOC;
+                E = C;
+                if (I == 0) {
+                    ROW += MARKER;
+                    NEXTK = LAST ? C : NX;
+                } else if (I == B) {
+                    REST = true;
+                } else {
+                    ROW += MARKER;
+                    if (LAST)
+                        ATEND = true;
+                    else
+                        NEXTK = NX;
+                }
+                break;
+            }
+            if (NX == EOC) {
+                ROW += CH;
+                E = C;
+                if (I == 0)
+                    NEXTK = C;
+                else
+                    ATEND = true;
+                break;
+            }
+            if (I == B) {
+                REST = true;
+                break;
+            }
+            ROW += CH;
+            C = NX;
+        }
+        if (REST) {
+            for (;;) {
+                ROW += THECHAIN[C].CONTENT;
+                const int32_t NX = FUNC_FOLLOW(C);
+                if (NX == EOC) break;
+                C = NX;
+            }
+            E = EOC;
+            NEXTK = EOC;
+        }
+    }
+    if (MODE == 1) SUB_WORDWRAP(ROW, CARRY, W, MARKER);
+}
+
+// The last layout, kept to lay out the next one quickly when the view start
+// only moved down by whole rows (as scrolling down does) and the chain did
+// not change: rows are a function of their start cell and the carry into
+// them.
+struct LAYOUTCACHE {
+    bool VALID = false;
+    uint64_t SERIAL = 0;
+    int32_t W = 0, H = 0;
+    int MODE = 0;
+    char MARKER = 0;
+    int32_t START = 0;
+    int32_t VL = 0;
+    std::vector<std::string> ROWS;  // 1..VL
+    std::vector<int32_t> ROWSTART;  // the cell each row starts at (-1: a carried word's own row)
+    std::vector<int32_t> CARRYIN;   // characters carried into each row
+    bool ENDED = false;             // the layout reached the end of the text
+    int32_t FINALK = 0;             // otherwise: where the next row would start
+    std::string FINALCARRY;         // and what it would carry
+};
+LAYOUTCACHE LASTLAYOUT;
+
+}  // namespace
+
+void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT) {
+    const double FW = FONTWIDTH > 0 ? FONTWIDTH : 1;
+    const double FH = FONTHEIGHT > 0 ? FONTHEIGHT : 1;
+    WINDOWWIDTH = FUNC_TOSHORT(static_cast<float>(WIDTH / FW - (PADRIGHT + 1)));
+    WINDOWHEIGHT = FUNC_TOSHORT(static_cast<float>(HEIGHT / FH - (PADBOTTOM + 1)));
+    TEXTHEIGHT = static_cast<int16_t>(WINDOWHEIGHT - PADTOP - 1);
+    TEXTWIDTH = static_cast<int16_t>(WINDOWWIDTH - PADLEFT - 1);
+    LINEASMAPPED.assign(static_cast<size_t>(FUNC_LAYOUTHEIGHT()) + 2, std::string());
+}
+
+void SUB_MAPTEXT() {
+    const int32_t W = FUNC_LAYOUTWIDTH();
+    const int32_t H = FUNC_LAYOUTHEIGHT();
+    const int64_t B = static_cast<int64_t>(W) * H;
+    const int MODE = FUNC_WRAPMODE();
+    const char MARKER = TEXTWHITESPACETOGGLE == 1 ? '~' : ' ';
+    if (LINEASMAPPED.size() < static_cast<size_t>(H) + 2) LINEASMAPPED.resize(static_cast<size_t>(H) + 2);
+    SUB_CHAINAUDIT();
+    if (!FUNC_INTEXT(STARTINDEX)) STARTINDEX = THECHAIN[BOC].NEXTCELL;
+
+    LAYOUTCACHE& L = LASTLAYOUT;
+    static std::string ROW;
+    std::string CARRY;
+    int32_t K = STARTINDEX;
+    int32_t J = 1;
+
+    // The view start on the start of a later row of the last layout, with
+    // nothing carried into that row: the rows from there on are the same.
+    int32_t SHIFT = 0;
+    if (L.VALID && L.SERIAL == CHAINSERIAL && L.W == W && L.H == H && L.MODE == MODE && L.MARKER == MARKER) {
+        for (int32_t R = 2; R <= L.VL; ++R)
+            if (L.ROWSTART[static_cast<size_t>(R)] == STARTINDEX && L.CARRYIN[static_cast<size_t>(R)] == 0) {
+                SHIFT = R - 1;
+                break;
+            }
+    }
+    if (SHIFT > 0) {
+        const int32_t KEPT = L.VL - SHIFT;
+        for (int32_t R = 1; R <= KEPT; ++R) {
+            const size_t FROM = static_cast<size_t>(R + SHIFT);
+            L.ROWS[static_cast<size_t>(R)].swap(L.ROWS[FROM]);
+            L.ROWSTART[static_cast<size_t>(R)] = L.ROWSTART[FROM];
+            L.CARRYIN[static_cast<size_t>(R)] = L.CARRYIN[FROM];
+            LINEASMAPPED[static_cast<size_t>(R)] = L.ROWS[static_cast<size_t>(R)];
+        }
+        J = KEPT + 1;
+        L.START = STARTINDEX;
+        if (L.ENDED) {
+            L.VL = KEPT;
+            VISIBLELINES = static_cast<int16_t>(KEPT);
+            return;
+        }
+        // The last layout stopped with the text box full: go on from there.
+        K = L.FINALK;
+        CARRY = L.FINALCARRY;
+    } else {
+        L.VALID = true;
+        L.SERIAL = CHAINSERIAL;
+        L.W = W;
+        L.H = H;
+        L.MODE = MODE;
+        L.MARKER = MARKER;
+        L.START = STARTINDEX;
+        L.ROWS.resize(static_cast<size_t>(H) + 2);
+        L.ROWSTART.assign(static_cast<size_t>(H) + 2, -1);
+        L.CARRYIN.assign(static_cast<size_t>(H) + 2, 0);
+    }
+
+    for (;;) {
+        L.ROWSTART[static_cast<size_t>(J)] = K;
+        L.CARRYIN[static_cast<size_t>(J)] = static_cast<int32_t>(CARRY.size());
+        int32_t E = K;
+        int32_t NEXTK = K;
+        bool ATEND = false;
+        SUB_LAYROW(K, CARRY, ROW, E, NEXTK, ATEND, W, B, MODE, MARKER);
+        LINEASMAPPED[static_cast<size_t>(J)] = ROW;
+        L.ROWS[static_cast<size_t>(J)] = ROW;
+        J++;
+        if (ATEND) {
+            // The word carried out of the last row gets a row of its own.
+            if (!CARRY.empty()) {
+                LINEASMAPPED[static_cast<size_t>(J)] = CARRY;
+                L.ROWS[static_cast<size_t>(J)] = CARRY;
+                L.ROWSTART[static_cast<size_t>(J)] = -1;
+                J++;
+            }
+            L.ENDED = true;
+            break;
+        }
+        if (J >= H || NEXTK == E) {
+            L.ENDED = NEXTK == E;
+            L.FINALK = NEXTK;
+            L.FINALCARRY = CARRY;
+            break;
+        }
+        K = NEXTK;
+    }
+    L.VL = J - 1;
+    VISIBLELINES = static_cast<int16_t>(J - 1);
+}
+
+int32_t FUNC_BACKBREAK(int32_t ID) {
+    if (!FUNC_INARRAY(ID)) return ID;
+    const int MODE = FUNC_WRAPMODE();
+    const int32_t W = FUNC_LAYOUTWIDTH();
+    int32_t K = ID;
+    int32_t BREAK = 0;
+    int64_t LENGTH = 0;
+    for (;;) {
+        if (K == BOC) break;
+        const int32_t P = THECHAIN[K].PREVCELL;
+        if (P == BOC) {
+            BREAK = K;
+            break;
+        }
+        if (!FUNC_INARRAY(P)) break;
+        K = P;
+        const char C = THECHAIN[K].CONTENT;
+        LENGTH++;
+        if (MODE == 1 && (C == ' ' || C == '\r')) BREAK = K;
+        if (MODE != 2 && LENGTH == W) break;
+        if (C == '\r') break;
+    }
+    if (BREAK != 0) K = BREAK;
+    return K;
+}

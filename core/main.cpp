@@ -1,0 +1,8 @@
+// The program's entry.
+#include "core/core.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    PlatformStart(argc, argv);
+    MAINMODULE();
+}

@@ -1,0 +1,118 @@
+// The main loop: one pass polls the TCP host, takes one key event, lets the
+// dispatcher handle one key token and the mouse, redraws after anything
+// handled, shows the idle clock, follows resizes, inserts a dropped file,
+// steps the animation, burns in the glow while idle, presents the frame and
+// keeps the pace.
+#include <string>
+
+#include "commands/commands.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// Idle tests read the clock anew and compare strictly, both sides as 32-bit
+// floats.
+bool FUNC_CLOCKPAST(double MOMENT) { return float(GetDaySeconds()) > float(MOMENT); }
+bool FUNC_CLOCKBEFORE(double MOMENT) { return float(MOMENT) > float(GetDaySeconds()); }
+
+// Step 2: a press, or the release of a Ctrl, Alt or Shift key, becomes a key
+// token; other releases are dropped.
+void SUB_TAKEKEYEVENT() {
+    KEYNOW = PollKey();
+    if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDLEFTCTRL) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDRIGHTCTRL) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDLEFTALT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDRIGHTALT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDLEFTSHIFT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW == -KEYBOARDRIGHTSHIFT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+}
+
+// Step 7: the first dropped file that exists is inserted before cursor 1;
+// both cursors end on the cell that preceded cursor 1 (on cursor 1's cell
+// when it was the first). The rest of the drop is discarded. A drop counts
+// as an action, so that its status stays in view.
+void SUB_TAKEDROPPEDFILES() {
+    if (GetDroppedFileCount() <= 0) return;
+    const std::string NAME = GetDroppedFile(1);
+    if (FileExists(NAME)) {
+        const std::string TEXT = FUNC_INPUTFILETOSTRING(NAME);
+        if (!TEXT.empty()) {
+            const int32_t BEFORE = THECHAIN[size_t(ID1)].PREVCELL;
+            ID2 = BEFORE == BOC ? ID1 : BEFORE;
+            SUB_INSERTSTRING(TEXT, ID1);
+            ID1 = ID2;
+            SUB_MAPANDCALIBRATE();
+        } else {
+            STATUSMESSAGE = "Empty file";
+        }
+    } else {
+        STATUSMESSAGE = "File not found";
+    }
+    SUB_PRINTECHOEVERYTHING();
+    LASTACTION = GetDaySeconds();
+    FinishFileDrop();
+}
+
+}  // namespace
+
+void SUB_MAINLOOPPASS() {
+    // 1. The TCP host.
+    SUB_NETWORKHOSTUPDATE();
+
+    // 2. One key event.
+    SUB_TAKEKEYEVENT();
+
+    // 3. One key token and the mouse.
+    STATENOW = FUNC_STATEUPDATE();
+
+    // 4. After a handled event: redraw, reset the glow, note the time.
+    if (STATENOW >= 0) {
+        SUB_PRINTECHOEVERYTHING();
+        if (GLOWTOGGLE == 1) SUB_GLOWRESET();
+        LASTACTION = GetDaySeconds();
+    }
+
+    // 5. The idle clock; after midnight the idle phases count from midnight.
+    if (FUNC_CLOCKPAST(LASTACTION + 5)) STATUSMESSAGE = GetDateText() + " " + GetTimeText();
+    if (FUNC_CLOCKBEFORE(LASTACTION)) LASTACTION = GetDaySeconds();
+
+    // 6. Window size: at least 512 x 256 rebuilds everything; smaller is ignored.
+    while (PollResize()) {
+        const int32_t WIDTH = GetResizeWidth();
+        const int32_t HEIGHT = GetResizeHeight();
+        if (WIDTH >= 512 && HEIGHT >= 256) {
+            SUB_RESIZEEVERYTHING(WIDTH, HEIGHT);
+            SUB_PRINTECHOEVERYTHING();
+        }
+    }
+
+    // 7. Dropped files.
+    SUB_TAKEDROPPEDFILES();
+
+    // 8. The animation.
+    ANIMATIONSCALAR++;
+    const bool KNOWNMODE = ANIMATIONMODE >= 0 && ANIMATIONMODE < int16_t(ANIMATIONREFRESH.size());
+    if (!KNOWNMODE) ANIMATIONSCALAR = 0;
+    if (KNOWNMODE && ANIMATIONSCALAR >= ANIMATIONREFRESH[size_t(ANIMATIONMODE)]) {
+        ANIMATIONSCALAR = 0;
+        SUB_ANIMATIONUPDATE();
+        SUB_PRINTEVERYTHING();
+    }
+
+    // 9. The glow burns in between 3 and 6 seconds after the last action.
+    if (GLOWTOGGLE == 1 && FUNC_CLOCKPAST(LASTACTION + 3) && FUNC_CLOCKBEFORE(LASTACTION + 6)) {
+        STATUSMESSAGE = "Burning...";
+        SetDisplayImage(SCRGLOWHAND);
+        SUB_GLOWAPPLY();
+        SetDisplayImage(SCRMAINHAND);
+        SUB_PRINTECHOEVERYTHING();
+    }
+
+    // 10. The frame is shown; 11. the pace.
+    PresentFrame();
+    LimitFrameRate(WindowHasFocus() ? 120 : 30);
+}

@@ -1,0 +1,300 @@
+// Start-up: the window and the console, the start values of every
+// subsystem's variables, the command-line file, the layers, the palette, the
+// chain, the background, the Mavlet and ELIZA tables, the animation, the
+// dictionary, the help tab and the first frame; then the main loop.
+#include <cmath>
+#include <string>
+
+#include "commands/commands.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "mavlet/evaluator/evaluator.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+std::string THEFILEIN;
+std::string THEFIRSTSTRING;
+double LASTACTION = 0;
+int32_t KEYNOW = 0;
+int16_t STATENOW = 0;
+int16_t ANIMATIONSCALAR = 0;
+std::vector<int16_t> ANIMATIONREFRESH(4, 0);
+
+const char* const DICTIONARYFILE = "../dict/english.txt";
+const char* const READMEFILE = "../README.txt";
+const std::vector<std::string> HELPFILES = {
+    "../doc/KEYSTROKES.txt", "../doc/ASCII.txt", "../doc/PROMPTS.txt", "../doc/COMMANDS.txt",
+    "../doc/HYBRID.txt",     "../doc/BATCH.txt", "../doc/TCPIP.txt",   "../doc/VNRTERM.txt",
+};
+
+namespace {
+
+// Step 1: the window, then the console, which is left hidden.
+void SUB_STARTWINDOWANDCONSOLE() {
+    while (!WindowExists()) {
+    }
+    SetWindowTitle("Vorn");
+    SetWindowIcon();
+    EnableFileDrop();
+    ShowConsole();
+    while (!ConsoleExists()) {
+    }
+    SetConsoleCaption("Vorn");
+    HideConsole();
+}
+
+// Step 2: constants and key codes.
+void SUB_SETCONSTANTS() {
+    PI = 4 * std::atan(1.0);
+    SQRT02 = std::sqrt(2.0) / 10;
+    HASHPRIMETABS = 65521;
+    HASHPRIMEDICT = 1048583;
+    LF = std::string(1, char(10));
+    CR = std::string(1, char(13));
+    SPACEBAR = " ";
+    HOLDINGCTRL = -1;
+    HOLDINGALT = -1;
+    HOLDINGSHIFT = -1;
+    KEYBOARDBKSP = 8;
+    KEYBOARDTAB = 9;
+    KEYBOARDENTER = 13;
+    KEYBOARDESC = 27;
+    KEYBOARDSPACE = 32;
+    // F1 to F10 are the scan codes 59 to 68 times 256.
+    int32_t* const FUNCTIONKEYS[] = {&KEYBOARDF1, &KEYBOARDF2, &KEYBOARDF3, &KEYBOARDF4, &KEYBOARDF5,
+                                     &KEYBOARDF6, &KEYBOARDF7, &KEYBOARDF8, &KEYBOARDF9, &KEYBOARDF10};
+    for (int32_t I = 0; I < 10; I++) *FUNCTIONKEYS[I] = (59 + I) * 256;
+    KEYBOARDF11 = 133 * 256;
+    KEYBOARDF12 = 134 * 256;
+    KEYBOARDHOME = 71 * 256;
+    KEYBOARDUPARROW = 72 * 256;
+    KEYBOARDPGUP = 73 * 256;
+    KEYBOARDLEFTARROW = 75 * 256;
+    KEYBOARDRIGHTARROW = 77 * 256;
+    KEYBOARDEND = 79 * 256;
+    KEYBOARDDOWNARROW = 80 * 256;
+    KEYBOARDPGDN = 81 * 256;
+    KEYBOARDINS = 82 * 256;
+    KEYBOARDDEL = 83 * 256;
+    KEYBOARDRIGHTSHIFT = 100303;
+    KEYBOARDLEFTSHIFT = 100304;
+    KEYBOARDRIGHTCTRL = 100305;
+    KEYBOARDLEFTCTRL = 100306;
+    KEYBOARDRIGHTALT = 100307;
+    KEYBOARDLEFTALT = 100308;
+}
+
+// Step 3: the TCP answer and client slots, drawing and the screen mirror.
+void SUB_SETSERVICES() {
+    PONG = "PONG" + CR;
+    REMOTECLIENTHANDLE.assign(REMOTECLIENTS + 1, 0);
+    for (size_t I = 1; I < REMOTECLIENTHANDLE.size(); I++) REMOTECLIENTHANDLE[I] = 0;
+    GRAPHICSTOGGLE = 1;
+    SCREENBUFFERTOGGLE = -1;
+}
+
+// Step 4: with exactly one argument, the whole command text names the file
+// whose text becomes the first text of tab 1.
+void SUB_READCOMMANDLINE() {
+    THEFILEIN.clear();
+    THEFIRSTSTRING.clear();
+    if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
+        THEFILEIN = GetCommandText();
+        THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN);
+    }
+}
+
+// Steps 5 and 6: the built-in font and the four layers of 72 x 23 cells.
+void SUB_MAKELAYERS() {
+    FILESAVEPATH = "../save/";
+    FONTFILENAME = std::string("../font/") + "Courier-Bold.ttf";
+    FONTSIZE = 17;
+    FONTHANDLE = 0;
+    SUB_APPLYFONT();
+    SCRMAINHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
+    SCRBACKHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
+    SCRANIMHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
+    SCRGLOWHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
+    SetDisplayImage(SCRANIMHAND);
+    SUB_APPLYFONT();
+    SetDisplayImage(SCRGLOWHAND);
+    SUB_APPLYFONT();
+    SetDisplayImage(SCRMAINHAND);
+    SUB_APPLYFONT();
+}
+
+// Step 7: colours, console colour indices and the palette.
+void SUB_SETCOLORS() {
+    BACKGROUNDCOLOR = PackColor(0, 0, 39, 155);
+    CURSOR1BACK = PackColor(0, 167, 255, 255);
+    CURSOR2BACK = PackColor(255, 0, 167, 255);
+    CURSORMIXEDBACK = PackColor(0, 240, 240, 255);
+    CURSORSTDFACE = PackColor(0, 0, 39, 255);
+    SCROLLBARBACK = PackColor(98, 98, 98, 255);
+    SCROLLBARBASE = PackColor(48, 48, 48, 255);
+    SCROLLBARFACE = PackColor(0, 49, 78, 255);
+    STATUSBARFACE = PackColor(69, 118, 147, 255);
+    TEXTBACK = PackColor(0, 49, 78, 100);
+    TEXTHIGH = PackColor(78, 49, 78, 200);
+    TEXTSEARCHBACK = PackColor(78, 149, 78, 200);
+    TEXTTYPO = PackColor(255, 0, 0, 200);
+    TITLECOLOR = PackColor(255, 167, 0, 255);
+    WIRECOLOR = PackColor(48, 48, 48, 255);
+    BACKGROUNDCOLORBUFF = 1;
+    CURSOR1BACKBUFF = 3;
+    CURSOR2BACKBUFF = 5;
+    CURSORMIXEDBACKBUFF = 11;
+    CURSORSTDFACEBUFF = 15;
+    SCROLLBARBACKBUFF = 7;
+    SCROLLBARBASEBUFF = 8;
+    SCROLLBARFACEBUFF = 8;
+    STATUSBARFACEBUFF = 9;
+    TEXTBACKBUFF = 9;
+    TEXTFASTBUFF = 12;
+    TEXTHIGHBUFF = 4;
+    TEXTSEARCHBACKBUFF = 14;
+    TEXTTYPOBUFF = 4;
+    TITLECOLORBUFF = 13;
+    WIRECOLORBUFF = 8;
+    HUEOFFSET = 0.5;
+    HUEROTATION = 0.05;
+    PALETTECONSTANT = 2;
+    SUB_INITCOLORLIST();
+    SUB_SETPALETTE();
+}
+
+// Step 8: the empty chain, the tab table and the undo ring.
+void SUB_MAKETABLES() {
+    BOC = 0;
+    SPACECHUNK = 64;
+    EOC = SPACECHUNK;
+    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
+    TABSTANDARDTOTAL = 9;
+    TABEXTENDEDTOTAL = 65536;
+    TABCONTENT.assign(size_t(TABEXTENDEDTOTAL) + 1, std::string());
+    TABACTIVE = 1;
+    UNDOTOGGLE = -1;
+    UNDOTOTAL = 256;
+    UNDOINDEX = UNDOTOTAL;
+    UNDODATA.assign(size_t(UNDOTOTAL) + 1, {});
+}
+
+// Step 9: margins, wrap mode and the text window of the main layer.
+void SUB_SETGEOMETRY() {
+    HSCROLL = 1;
+    PADTOP = 1;
+    PADLEFT = 1;
+    PADBOTTOM = 1;
+    PADRIGHT = 1;
+    TEXTWRAPPING = 1;
+    TEXTWHITESPACETOGGLE = -1;
+    INSERTKEYTOGGLE = -1;
+    SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
+    SUB_DIMSCREENBUFFERS();
+    CURSORMODE = -1;
+    STATUSMESSAGE = "Press F1 for README";
+}
+
+// Step 10: the display and sound switches and the first search term.
+void SUB_SETSWITCHES() {
+    BACKGROUNDIMGTOGGLE = 1;
+    SCANLINEEFFECTTOGGLE = 1;
+    STRUCTUREEFFECTSTOGGLE = 1;
+    ANIMATIONMODE = 2;
+    ANIMATIONSCALAR = 0;
+    GLOWTOGGLE = -1;
+    SOUNDEFFECTSTOGGLE = 1;
+    PLAINPRINT = -1;
+    TYPOPRINT = -1;
+    SEARCHLIST.assign(SEARCHTERMS + 1, std::string());
+    SEARCHLIST[1] = "Search";
+}
+
+// Step 11: the background picture, when present and readable, and the
+// background layer. A picture that cannot be decoded counts as none.
+void SUB_LOADBACKGROUND() {
+    BGIMGFILE = std::string("../background/") + "mandel-b-75.png";
+    BGIMG = NOPICTURE;
+    if (FileExists(BGIMGFILE)) {
+        const int32_t PICTURE = LoadImageFile(BGIMGFILE);
+        if (PICTURE != 0) BGIMG = PICTURE;
+    }
+    SUB_INITBACKGROUND();
+}
+
+// Step 14: the passes per animation step by mode, and each mode's set-up.
+void SUB_SETANIMATION() {
+    ANIMATIONREFRESH.assign(4, 0);
+    ANIMATIONREFRESH[0] = 3;
+    ANIMATIONREFRESH[1] = 10;
+    SUB_INITANIMATIONPOINTS();
+    ANIMATIONREFRESH[2] = 10;
+    SUB_INITANIMATIONCOLUMNS();
+    ANIMATIONREFRESH[3] = 3;
+    SUB_INITANIMATIONFIELD();
+}
+
+// What start-up could not find, told in the status message in place of the
+// README hint: the file named on the command line, the dictionary, the
+// README. The first of these that is missing is named.
+void SUB_REPORTMISSINGFILES() {
+    if (!THEFILEIN.empty() && !FileExists(THEFILEIN)) {
+        STATUSMESSAGE = "File not found";
+    } else if (!FileExists(DICTIONARYFILE)) {
+        STATUSMESSAGE = "Dictionary not found";
+    } else if (!FileExists(READMEFILE)) {
+        STATUSMESSAGE = "README not found";
+    }
+}
+
+}  // namespace
+
+std::string FUNC_HELPTEXT() {
+    std::string HELP;
+    if (FileExists(READMEFILE)) HELP = FUNC_INPUTFILETOSTRING(READMEFILE);
+    for (const std::string& NAME : HELPFILES)
+        if (FileExists(NAME)) HELP += CR + FUNC_INPUTFILETOSTRING(NAME);
+    return HELP;
+}
+
+void SUB_STARTUP() {
+    SUB_STARTWINDOWANDCONSOLE();
+    SUB_SETCONSTANTS();
+    SUB_SETSERVICES();
+    SUB_READCOMMANDLINE();
+    SUB_MAKELAYERS();
+    SUB_SETCOLORS();
+    SUB_MAKETABLES();
+    SUB_SETGEOMETRY();
+    SUB_SETSWITCHES();
+    SUB_LOADBACKGROUND();
+    SUB_INITMAVLET();
+    SUB_INITELIZA();
+    SUB_SETANIMATION();
+
+    // Step 15: the dictionary.
+    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_DICTIONARYLOAD(DICTIONARYFILE);
+
+    // Step 16: the first text; view and both cursors on its first cell.
+    SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+    STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+    ID1 = STARTINDEX;
+    ID2 = ID1;
+
+    // Step 17: the help tab.
+    TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();
+    SUB_REPORTMISSINGFILES();
+
+    // Steps 18 to 20: the first layout and frame, the time of the last
+    // action, and the key-release timer, created stopped.
+    SUB_MAPANDCALIBRATE();
+    SUB_PRINTECHOEVERYTHING();
+    LASTACTION = GetDaySeconds();
+    KEYTIMER = CreateTimer(0.05, SUB_SOUNDKEYRELEASE);
+}
+
+void MAINMODULE() {
+    SUB_STARTUP();
+    for (;;) SUB_MAINLOOPPASS();
+}

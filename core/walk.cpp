@@ -1,0 +1,158 @@
+// Walking the chain: steps forward and backward, distances, copies of
+// stretches and CR counts. Short walks follow the links cell by cell; a walk
+// that goes on past WALKDIRECT cells finishes through the position index,
+// with the same result.
+#include <algorithm>
+
+#include "core/chain.h"
+#include "core/chainindex.h"
+
+namespace {
+
+// The last and the first cell of the text, read from the sentinels.
+int32_t FUNC_LASTCELL() { return THECHAIN[EOC].PREVCELL; }
+int32_t FUNC_FIRSTCELL() { return THECHAIN[BOC].NEXTCELL; }
+
+// Distance from the text cell K to B along the list, through the index:
+// the steps to B when B follows K, else the cells from K to the last cell.
+// False when the index cannot place K.
+bool FUNC_INDEXDISTANCE(int32_t K, int32_t B, int64_t& STEPS) {
+    int64_t RANKK = 0;
+    int64_t CRS = 0;
+    if (!FUNC_LOCATECELL(K, RANKK, CRS)) return false;
+    int64_t RANKB = 0;
+    if (FUNC_LOCATECELL(B, RANKB, CRS) && RANKB >= RANKK)
+        STEPS = RANKB - RANKK;
+    else
+        STEPS = TEXTCELLS - RANKK;
+    return true;
+}
+
+}  // namespace
+
+int32_t FUNC_NTHP(int32_t X, int32_t N) {
+    if (X == EOC || N <= 0 || !FUNC_INARRAY(X)) return 0;
+    // A count of EOC or more always reaches the last cell.
+    if (N >= EOC && (X == BOC || FUNC_INTEXT(X))) {
+        const int32_t LAST = FUNC_LASTCELL();
+        if (FUNC_INTEXT(LAST) && THECHAIN[LAST].NEXTCELL == EOC) return LAST;
+    }
+    int32_t R = 0;
+    int32_t K = X;
+    int64_t C = 0;
+    while (C < N) {
+        C++;
+        R = K;
+        K = THECHAIN[R].NEXTCELL;
+        if (K == EOC || !FUNC_INARRAY(K)) break;
+        if (C == WALKDIRECT && C < N) {
+            // R is C - 1 steps on; the answer lies N - C steps after R.
+            int64_t RANK = 0;
+            int64_t CRS = 0;
+            if (FUNC_LOCATECELL(R, RANK, CRS)) {
+                const int64_t TARGET = RANK + (N - C);
+                return TARGET >= TEXTCELLS - 1 ? FUNC_LASTCELL() : FUNC_CELLATRANK(TARGET);
+            }
+        }
+    }
+    return R;
+}
+
+int32_t FUNC_NTHL(int32_t X, int32_t N) {
+    if (N <= 0 || !FUNC_INARRAY(X)) return 0;
+    if (N >= EOC && (X == EOC || FUNC_INTEXT(X))) {
+        const int32_t FIRST = FUNC_FIRSTCELL();
+        if (FUNC_INTEXT(FIRST) && THECHAIN[FIRST].PREVCELL == BOC) return FIRST;
+    }
+    int32_t R = 0;
+    int32_t K = X;
+    int64_t C = 0;
+    while (C < N) {
+        C++;
+        R = K;
+        K = THECHAIN[R].PREVCELL;
+        if (K == BOC || !FUNC_INARRAY(K)) break;
+        if (C == WALKDIRECT && C < N) {
+            int64_t RANK = 0;
+            int64_t CRS = 0;
+            if (FUNC_LOCATECELL(R, RANK, CRS)) {
+                const int64_t TARGET = RANK - (N - C);
+                return TARGET <= 0 ? FUNC_FIRSTCELL() : FUNC_CELLATRANK(TARGET);
+            }
+        }
+    }
+    return R;
+}
+
+int32_t FUNC_LINEARCOUNTPROTO(int32_t A, int32_t B, int32_t LIMIT) {
+    if (A == B) return 0;
+    if (!FUNC_INARRAY(A)) return 0;
+    int32_t K = A;
+    int64_t C = 0;
+    while (K != B) {
+        C++;
+        K = THECHAIN[K].NEXTCELL;
+        if (K == EOC || !FUNC_INARRAY(K)) break;
+        if (C == LIMIT) break;
+        if (C == WALKDIRECT && K != B) {
+            int64_t REST = 0;
+            if (FUNC_INDEXDISTANCE(K, B, REST)) {
+                const int64_t TOTAL = C + REST;
+                return static_cast<int32_t>(LIMIT >= 1 ? std::min<int64_t>(TOTAL, LIMIT) : TOTAL);
+            }
+        }
+    }
+    return static_cast<int32_t>(C);
+}
+
+int32_t FUNC_LINEARCOUNT(int32_t A, int32_t B) { return FUNC_LINEARCOUNTPROTO(A, B, EOC + 1); }
+
+std::string FUNC_PROJECTION(int32_t A, int32_t B) {
+    if (!FUNC_INARRAY(A)) return "";
+    if (A == B) return std::string(1, THECHAIN[A].CONTENT);
+    std::string S;
+    int32_t K = A;
+    int64_t STEPS = 0;
+    for (;;) {
+        S.push_back(THECHAIN[K].CONTENT);
+        if (K == B) break;
+        const int32_t N = THECHAIN[K].NEXTCELL;
+        if (N == EOC || !FUNC_INARRAY(N)) break;
+        K = N;
+        if (++STEPS == WALKDIRECT) {
+            // A long copy: make room for the rest at once.
+            int64_t REST = 0;
+            if (FUNC_INDEXDISTANCE(K, B, REST)) S.reserve(S.size() + static_cast<size_t>(REST) + 1);
+        }
+    }
+    return S;
+}
+
+int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
+    if (!FUNC_INARRAY(A)) return 0;
+    int64_t N = 0;
+    int32_t K = A;
+    int64_t STEPS = 0;
+    for (;;) {
+        if (THECHAIN[K].CONTENT == '\r') N++;
+        if (K == B) break;
+        const int32_t NEXT = THECHAIN[K].NEXTCELL;
+        if (NEXT == EOC || !FUNC_INARRAY(NEXT)) break;
+        K = NEXT;
+        if (++STEPS == WALKDIRECT && K != B) {
+            // The CRs from K on: up to B when B follows K, else to the end.
+            int64_t RANKK = 0;
+            int64_t CRSK = 0;
+            if (FUNC_LOCATECELL(K, RANKK, CRSK)) {
+                int64_t RANKB = 0;
+                int64_t CRSB = 0;
+                if (FUNC_LOCATECELL(B, RANKB, CRSB) && RANKB >= RANKK)
+                    N += CRSB + (THECHAIN[B].CONTENT == '\r') - CRSK;
+                else
+                    N += TEXTCRS - CRSK;
+                return static_cast<int32_t>(N);
+            }
+        }
+    }
+    return static_cast<int32_t>(N);
+}

@@ -1,0 +1,70 @@
+// The text-changing keys: Delete, Backspace, Tab and paste. They edit the
+// chain at cursor 1 and leave the layout to the dispatcher.
+#include <string>
+
+#include "core/chain.h"
+#include "input/input.h"
+
+namespace {
+
+// True when the cell B lies after the cell A in the text.
+bool FUNC_FOLLOWS(int32_t A, int32_t B) {
+    if (A == B) return false;
+    // A walk from A that does not reach B counts the cells up to the end.
+    return FUNC_LINEARCOUNT(A, B) < FUNC_LINEARCOUNT(A, EOC);
+}
+
+// True when K names a cell of the text.
+bool FUNC_TEXTCELL(int32_t K) {
+    return K > BOC && K < EOC && static_cast<size_t>(K) < THECHAIN.size() && THECHAIN[K].IDENTITY == K;
+}
+
+}  // namespace
+
+void SUB_KEYDEL() {
+    if (!FUNC_TEXTCELL(ID1)) return;
+    // A selection is deleted when cursor 2 lies farther from the view start
+    // than cursor 1 (and truly after it).
+    const bool SELECTION = FUNC_TEXTCELL(ID2) &&
+                           FUNC_LINEARCOUNT(STARTINDEX, ID2) - FUNC_LINEARCOUNT(STARTINDEX, ID1) > 0 &&
+                           FUNC_FOLLOWS(ID1, ID2);
+    const int32_t LAST = SELECTION ? ID2 : ID1;
+    const int32_t BEFORE = THECHAIN[ID1].PREVCELL;
+    const int32_t AFTER = THECHAIN[LAST].NEXTCELL;
+
+    if (BEFORE == BOC && AFTER == EOC) {
+        // The whole text: its first cell stays, as one blank.
+        SUB_UNLINKRANGE(ID1, LAST);
+        STARTINDEX = ID1;
+    } else {
+        const int32_t NEXT = AFTER != EOC ? AFTER : BEFORE;
+        if (STARTINDEX == ID1 || BEFORE == BOC) STARTINDEX = NEXT;
+        SUB_UNLINKRANGE(ID1, LAST);
+        ID1 = NEXT;
+    }
+    // The view start never names a removed cell.
+    if (!FUNC_TEXTCELL(STARTINDEX)) STARTINDEX = ID1;
+    ID2 = STARTINDEX;
+}
+
+void SUB_KEYBKSP() {
+    const int32_t PREV = FUNC_TEXTCELL(ID1) ? THECHAIN[ID1].PREVCELL : BOC;
+    if (FUNC_TEXTCELL(PREV)) {
+        if (TEXTWRAPPING == 2 && CURSOR1.X - PADLEFT == 1 && HSCROLL > 1) HSCROLL--;
+        const int32_t PREVPREV = THECHAIN[PREV].PREVCELL;
+        const bool VIEWSTART = STARTINDEX == PREV;
+        SUB_UNLINKRANGE(PREV, PREV);
+        if (PREVPREV == BOC) {
+            // The removed cell was the first: cursor 1's cell now is.
+            STARTINDEX = ID1;
+        } else if (VIEWSTART) {
+            // The view starts one display row above cursor 1.
+            STARTINDEX = FUNC_BACKBREAK(ID1);
+        }
+    }
+    ID2 = STARTINDEX;
+}
+
+void SUB_KEYTAB() { SUB_INSERTSTRING(std::string(1, static_cast<char>(KEYBOARDTAB)), ID1); }
+
+void SUB_PASTECLIPBOARD(int32_t K, const std::string& TEXT) { SUB_INSERTSTRING(TEXT, K); }

@@ -1,0 +1,190 @@
+// Input and editing: key codes and the key-token queue, the modifier latches,
+// the typing switches, tabs, the undo ring, the search terms and the save
+// folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/undosnapshot.h"
+
+// ---------------------------------------------------------------- key codes
+// A press gives the key's code, its release the negative of it; extended
+// keys give their scan code times 256.
+extern int32_t KEYBOARDBKSP, KEYBOARDTAB, KEYBOARDENTER, KEYBOARDESC, KEYBOARDSPACE;
+extern int32_t KEYBOARDF1, KEYBOARDF2, KEYBOARDF3, KEYBOARDF4, KEYBOARDF5;
+extern int32_t KEYBOARDF6, KEYBOARDF7, KEYBOARDF8, KEYBOARDF9, KEYBOARDF10;
+extern int32_t KEYBOARDF11, KEYBOARDF12;
+extern int32_t KEYBOARDHOME, KEYBOARDUPARROW, KEYBOARDPGUP, KEYBOARDLEFTARROW, KEYBOARDRIGHTARROW;
+extern int32_t KEYBOARDEND, KEYBOARDDOWNARROW, KEYBOARDPGDN, KEYBOARDINS, KEYBOARDDEL;
+extern int32_t KEYBOARDRIGHTSHIFT, KEYBOARDLEFTSHIFT, KEYBOARDRIGHTCTRL, KEYBOARDLEFTCTRL;
+extern int32_t KEYBOARDRIGHTALT, KEYBOARDLEFTALT;
+
+// ---------------------------------------------------------------- queue and latches
+extern std::string KEYBUFFER;   // key tokens "$" + code, back to back
+extern int16_t HOLDINGCTRL;     // switches: 1 held, -1 not held
+extern int16_t HOLDINGALT;
+extern int16_t HOLDINGSHIFT;
+
+// ---------------------------------------------------------------- typing
+extern int16_t INSERTKEYTOGGLE;     // 1 a typed character overwrites
+extern int16_t SOUNDEFFECTSTOGGLE;  // 1 key clicks sound
+extern int16_t CURSORMODE;          // -1 cursor 2 follows cursor 1
+extern int32_t KEYTIMER;            // the key-release timer
+
+// ---------------------------------------------------------------- tabs
+extern int16_t TABSTANDARDTOTAL;            // tabs reached by the keys; the last holds the help
+extern int32_t TABEXTENDEDTOTAL;            // all tabs
+extern std::vector<std::string> TABCONTENT; // 1..TABEXTENDEDTOTAL (element 0 unused)
+extern int32_t TABACTIVE;                   // the tab whose text is in the chain
+
+// ---------------------------------------------------------------- undo ring
+extern int16_t UNDOTOGGLE;                  // history switch
+extern int16_t UNDOTOTAL;                   // slots of the ring
+extern int16_t UNDOINDEX;                   // slot of the current snapshot
+extern std::vector<UNDOSNAPSHOT> UNDODATA;  // 1..UNDOTOTAL (element 0 unused)
+
+// ---------------------------------------------------------------- search and saving
+extern std::vector<std::string> SEARCHLIST; // 1..10 (element 0 unused)
+constexpr int32_t SEARCHTERMS = 10;
+extern std::string FILESAVEPATH;            // prefix of every saved file's name
+
+// ---------------------------------------------------------------- routines
+// Appends the key token "$" + the code in decimal to KEYBUFFER.
+void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE);
+// Takes at most one key token and the pending mouse events and handles them;
+// -1 when nothing was handled, 0 for a mouse action, else the key code in its
+// low 16 bits.
+int16_t FUNC_STATEUPDATE();
+// The key-release timer's handler: the release tone, then the timer stops.
+void SUB_SOUNDKEYRELEASE();
+
+// ---------------------------------------------------------------- text-changing keys
+// Deletes the selection ID1 .. ID2 when ID2 lies after ID1, else the cell
+// ID1; the text never becomes empty. ID1 becomes the cell after the deleted
+// ones (the one before them when they ended the text); ID2 = STARTINDEX.
+void SUB_KEYDEL();
+// Deletes the cell before ID1, if any; ID1 stays on its cell. ID2 =
+// STARTINDEX.
+void SUB_KEYBKSP();
+// Inserts a tab (four blanks) before ID1.
+void SUB_KEYTAB();
+// Inserts TEXT (as chain text) before the cell K.
+void SUB_PASTECLIPBOARD(int32_t K, const std::string& TEXT);
+
+// ---------------------------------------------------------------- undo ring
+// The whole text of the chain, first cell to last.
+std::string FUNC_WHOLETEXT();
+// 1 when the last undo or redo met a slot never written since the ring was
+// emptied: the text was kept and UNDOINDEX stayed; -1 otherwise.
+extern int16_t UNDOSTEPBLOCKED;
+// Records the whole text in the next slot of the ring (unconditionally; the
+// caller checks UNDOTOGGLE).
+void SUB_PUSHUNDO();
+// Loads the previous slot, or the next one; both cursors and the view go to
+// the first cell. A slot never written is not loaded (see UNDOSTEPBLOCKED).
+void SUB_SINGLEUNDO();
+void SUB_SINGLEREDO();
+// Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
+void SUB_EMPTYUNDO();
+// The status of an undo or redo key just handled, VERB "undo" or "redo":
+// "Received: undo (History 3/256)", or, when the step was blocked,
+// "Nothing to undo, text kept (History 1/256)".
+std::string FUNC_UNDOSTATUS(const std::string& VERB);
+// Bytes held by the ring: its distinct buffers and piece lists.
+int64_t FUNC_UNDOMEMORY();
+
+// ---------------------------------------------------------------- tabs
+// Stores the chain's text as tab TABACTIVE's, makes N the active tab
+// (below 1 it becomes TOTAL, above TOTAL it becomes 1), loads its text with
+// both cursors and the view on the first cell, lays it out and empties the
+// undo ring.
+void SUB_TABSELECT(int32_t N, int32_t TOTAL);
+
+// ---------------------------------------------------------------- saving
+// The name of the file the last save wrote; empty when it wrote none.
+extern std::string LASTSAVEFILE;
+// The name of a new save file for the active tab at the current time: the
+// save folder, "Vorn_Tab_", the tab, "-", the date, "-", the whole seconds
+// of the day and ".txt"; when a file of that name exists already, "-2",
+// "-3" ... before ".txt", so that no save replaces another.
+std::string FUNC_SAVEFILENAME();
+// Writes TEXT and a final CR LF to a new file in the save folder (made when
+// missing).
+void SUB_GENERICSAVE(const std::string& TEXT);
+// The settings batch: "###" and the slash commands that restore the display
+// settings, each line ended by CR.
+std::string FUNC_SETTINGSBATCH();
+// Saves the settings batch with SUB_GENERICSAVE.
+void SUB_SAVESTATE();
+// Saves the screen: the frame is composed anew (which refills SCREENBUFFER
+// while the console mirror is on), then the screen buffer's rows, joined by
+// CR LF, are saved with SUB_GENERICSAVE.
+void SUB_SAVESCREEN();
+
+// ---------------------------------------------------------------- key tokens and the dispatcher
+// Appends one key token per character of TEXT ("$" + its code), first to
+// last; the characters are then typed one per dispatcher call.
+void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT);
+// The key click: the tone (when FREQUENCY and DURATION, in clock ticks, are
+// both above 0), then the key-release timer starts.
+void SUB_SOUNDKEYPRESS(double FREQUENCY, double DURATION);
+// Takes the first key token off KEYBUFFER. Its code is the token's number
+// rounded to a whole number (ties to even); 0 when the queue is empty, the
+// token holds no number or the number does not fit 32 bits.
+int32_t FUNC_TAKEKEYTOKEN();
+// The typed-character path of Enter and the codes 32 to 126: inserts the
+// character before cursor 1, or overwrites cursor 1's cell in overwrite
+// mode (never the last cell), pushes the history and reports it.
+void SUB_TYPECHARACTER(int32_t CODE);
+// After a text-changing key: an undo snapshot when the history is on.
+void SUB_HISTORYPUSH();
+
+// ---------------------------------------------------------------- key bindings
+// The bound actions of each modifier group. Each returns true when the key
+// must not click.
+bool FUNC_CTRLBINDINGS(int32_t CODE);
+bool FUNC_ALTBINDINGS(int32_t CODE);
+bool FUNC_PLAINBINDINGS(int32_t CODE);
+bool FUNC_SHIFTBINDINGS(int32_t CODE);
+// Sets the animation mode (taken MOD 4), restarts its pass count and clears
+// the animation layer to transparent black.
+void SUB_ANIMATIONSELECT(int32_t MODE);
+
+// ---------------------------------------------------------------- routines the bindings run
+// Cursor movement and scrolling.
+void SUB_KEYLEFTARROW();
+void SUB_KEYRIGHTARROW();
+void SUB_KEYUPARROW();
+void SUB_KEYDWNARROW();
+void SUB_KEYHOME();
+void SUB_KEYEND();
+void SUB_KEYPGUP();
+void SUB_KEYPGDN();
+void SUB_JUMPTOTOP();
+void SUB_JUMPTOBOTTOM();
+// Word and structure jumps, search, selection, Esc.
+void SUB_FORWARDONEWORD();
+void SUB_BACKONEWORD();
+void SUB_FORWARDONESTRUCTURE();
+void SUB_BACKONESTRUCTURE();
+void SUB_FINDNEXT();
+void SUB_FINDPREV();
+void SUB_SELECTALL();
+void SUB_SELECTVISIBLELINE();
+void SUB_KEYESC();
+// The mouse: each returns 1, the mark of a handled mouse action.
+int16_t FUNC_MOUSEBUTTON1();
+int16_t FUNC_MOUSEBUTTON2();
+int16_t FUNC_MOUSEBUTTON3();
+int16_t FUNC_MOUSEWHEELUP();
+int16_t FUNC_MOUSEWHEELDOWN();
+
+// ---------------------------------------------------------------- mouse regions
+// The left button's three regions: a click in the text places cursor 1, one
+// on the vertical scroll bar jumps through the whole text, one on the
+// horizontal scroll bar moves cursor 1 along its row.
+void SUB_MOUSEBUTTON1CURSOR();
+void SUB_MOUSEBUTTON1VSCROLL();
+void SUB_MOUSEBUTTON1HSCROLL();

@@ -1,0 +1,192 @@
+// The key-token queue and the input dispatcher. Every key event travels as a
+// key token ("$" + its code, a minus sign first for a release) through
+// KEYBUFFER; FUNC_STATEUPDATE takes one token per call, keeps the modifier
+// latches, handles the pending mouse events, runs the bound action of the
+// key's modifier group or types the character, plays the key click and lays
+// the text out again. Local keys, F2's typed name and the keystroke messages
+// of a remote copy all take this one path.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "core/chain.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// The three latches follow the press and release tokens of both keys of
+// their pair.
+void SUB_KEEPLATCHES(int32_t CODE) {
+    if (CODE == 0) return;
+    if (CODE == KEYBOARDLEFTCTRL || CODE == KEYBOARDRIGHTCTRL) HOLDINGCTRL = 1;
+    if (CODE == -KEYBOARDLEFTCTRL || CODE == -KEYBOARDRIGHTCTRL) HOLDINGCTRL = -1;
+    if (CODE == KEYBOARDLEFTALT || CODE == KEYBOARDRIGHTALT) HOLDINGALT = 1;
+    if (CODE == -KEYBOARDLEFTALT || CODE == -KEYBOARDRIGHTALT) HOLDINGALT = -1;
+    if (CODE == KEYBOARDLEFTSHIFT || CODE == KEYBOARDRIGHTSHIFT) HOLDINGSHIFT = 1;
+    if (CODE == -KEYBOARDLEFTSHIFT || CODE == -KEYBOARDRIGHTSHIFT) HOLDINGSHIFT = -1;
+}
+
+// Drains every pending mouse event: the buttons count as they stood in the
+// last event, the wheel as its last step. Runs the mouse actions and returns
+// 1 when one was handled, else 0.
+int16_t FUNC_MOUSEACTIONS() {
+    bool BUTTON1 = false;
+    bool BUTTON2 = false;
+    bool BUTTON3 = false;
+    int32_t WHEEL = 0;
+    while (PollMouse()) {
+        BUTTON1 = IsMouseButtonDown(1);
+        BUTTON2 = IsMouseButtonDown(2);
+        BUTTON3 = IsMouseButtonDown(3);
+        const int32_t STEP = GetMouseWheel();
+        if (STEP != 0) WHEEL = STEP;
+    }
+    int16_t FLAG = 0;
+    if (BUTTON1) FLAG = FUNC_MOUSEBUTTON1();
+    if (BUTTON2) FLAG = FUNC_MOUSEBUTTON2();
+    if (BUTTON3) FLAG = FUNC_MOUSEBUTTON3();
+    if (WHEEL == -1) {
+        if (HOLDINGCTRL == 1) {
+            FLAG = 1;
+            SUB_KEYPGUP();
+        } else {
+            FLAG = FUNC_MOUSEWHEELUP();
+        }
+    }
+    if (WHEEL == 1) {
+        if (HOLDINGCTRL == 1) {
+            FLAG = 1;
+            SUB_KEYPGDN();
+        } else {
+            FLAG = FUNC_MOUSEWHEELDOWN();
+        }
+    }
+    return FLAG;
+}
+
+// Runs the key in the group that the latches choose; true when it must not
+// click. Shift together with Ctrl or Alt binds nothing: those keys only
+// click. Esc acts in every group, so that it frees the keyboard from a
+// latch whose release never reached the queue.
+bool FUNC_DISPATCHKEY(int32_t CODE) {
+    if (CODE == KEYBOARDESC) return FUNC_PLAINBINDINGS(CODE);
+    const bool CTRL = HOLDINGCTRL == 1;
+    const bool ALT = HOLDINGALT == 1;
+    const bool SHIFT = HOLDINGSHIFT == 1;
+    if (SHIFT && (CTRL || ALT)) return false;
+    if (CTRL && ALT) {
+        // Releases pass through every group without matching.
+        if (CODE > 0) STATUSMESSAGE = "Received: Ctrl+Alt";
+        return true;
+    }
+    if (CTRL) return FUNC_CTRLBINDINGS(CODE);
+    if (ALT) return FUNC_ALTBINDINGS(CODE);
+    const bool SILENT = SHIFT ? FUNC_SHIFTBINDINGS(CODE) : FUNC_PLAINBINDINGS(CODE);
+    SUB_TYPECHARACTER(CODE);
+    return SILENT;
+}
+
+}  // namespace
+
+void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE) {
+    std::string DIGITS = FormatNumber(CODE);
+    if (!DIGITS.empty() && DIGITS[0] == ' ') DIGITS.erase(0, 1);
+    KEYBUFFER += "$" + DIGITS;
+}
+
+void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT) {
+    for (const char C : TEXT) KEYBUFFER += "$" + std::to_string(static_cast<unsigned char>(C));
+}
+
+int32_t FUNC_TAKEKEYTOKEN() {
+    if (KEYBUFFER.empty()) return 0;
+    // The first character is the "$" of the first token; the token's digits
+    // run up to the next "$", where the rest of the queue begins.
+    const size_t NEXT = KEYBUFFER.find('$', 1);
+    const std::string DIGITS = KEYBUFFER.substr(1, NEXT == std::string::npos ? std::string::npos : NEXT - 1);
+    if (NEXT == std::string::npos) {
+        KEYBUFFER.clear();
+    } else {
+        KEYBUFFER.erase(0, NEXT);
+    }
+    // Rounded to the nearest whole number, ties to even. A number that does
+    // not fit a key code (possible in a remote message) is consumed as 0.
+    const long double VALUE = std::nearbyint(ParseNumber(DIGITS));
+    if (!(VALUE >= std::numeric_limits<int32_t>::min() && VALUE <= std::numeric_limits<int32_t>::max())) return 0;
+    return static_cast<int32_t>(VALUE);
+}
+
+void SUB_HISTORYPUSH() {
+    if (UNDOTOGGLE == 1) SUB_PUSHUNDO();
+}
+
+void SUB_TYPECHARACTER(int32_t CODE) {
+    const bool ENTER = CODE == KEYBOARDENTER;
+    if (!ENTER && (CODE < 32 || CODE > 126)) return;
+    // The character without blanks: the space bar gives the empty text,
+    // which the chain keeps as one blank.
+    const std::string C = ENTER ? CR : CODE == 32 ? std::string() : std::string(1, static_cast<char>(CODE));
+
+    const bool TEXTCELL = ID1 > BOC && ID1 < EOC && THECHAIN[static_cast<size_t>(ID1)].IDENTITY == ID1;
+    if (INSERTKEYTOGGLE == 1 && TEXTCELL && THECHAIN[static_cast<size_t>(ID1)].NEXTCELL != EOC) {
+        SUB_WRITECELL(ID1, C);
+        ID1 = FUNC_NTHP(ID1, 2);
+    } else {
+        // On the last cell of the text a typed character is always inserted.
+        SUB_INSERTSTRING(C, ID1);
+    }
+    SUB_HISTORYPUSH();
+    STATUSMESSAGE = "Received: " + (ENTER ? std::string("~") : C.empty() ? std::string("_") : C);
+
+    // CURSOR1 still holds cursor 1's cell of the layout made before the key.
+    if (TEXTWRAPPING == 2 && CURSOR1.X - PADLEFT == TEXTWIDTH) HSCROLL++;
+    if (ENTER && TEXTWRAPPING == 2) HSCROLL = 1;
+    if (ENTER && CURSOR1.Y == TEXTHEIGHT - 1) {
+        SUB_KEYDWNARROW();
+        SUB_KEYHOME();
+    }
+}
+
+int16_t FUNC_STATEUPDATE() {
+    const int32_t CODE = FUNC_TAKEKEYTOKEN();
+    int16_t RESULT = -1;
+    bool SILENT = false;
+
+    // The modifier's own press is dispatched with its latch already set.
+    SUB_KEEPLATCHES(CODE);
+
+    if (FUNC_MOUSEACTIONS() != 0) {
+        RESULT = 0;
+        STATUSMESSAGE = "Received: mouse";
+    }
+
+    // A key taken together with a mouse action runs after it, so that no
+    // keystroke is lost while the mouse is busy.
+    if (CODE != 0) SILENT = FUNC_DISPATCHKEY(CODE);
+
+    // The key click; releases and code 0 never click.
+    if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1) SUB_SOUNDKEYPRESS(static_cast<double>((CODE % 127) * 3 + 660), 0.05);
+
+    // The key code in its low 16 bits, as a signed value: F11, F12 and the
+    // modifier keys come back negative.
+    if (CODE > 0) RESULT = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(CODE) & 0xFFFFu));
+    if (CURSORMODE == -1) ID2 = ID1;
+    if (RESULT != -1) {
+        SUB_MAPANDCALIBRATE();
+        SUB_AUTOSCROLL();
+    }
+    return RESULT;
+}
+
+void SUB_SOUNDKEYPRESS(double FREQUENCY, double DURATION) {
+    if (FREQUENCY > 0 && DURATION > 0) PlayTone(static_cast<float>(FREQUENCY), static_cast<float>(DURATION));
+    StartTimer(KEYTIMER);
+}
+
+void SUB_SOUNDKEYRELEASE() {
+    PlayTone(550.0f, 0.05f);
+    StopTimer(KEYTIMER);
+}

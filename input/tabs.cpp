@@ -1,0 +1,29 @@
+// Tabs: only the active tab's text lives in the chain; the others wait in
+// TABCONTENT as chain text.
+#include <algorithm>
+#include <string>
+
+#include "core/chain.h"
+#include "input/input.h"
+
+void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
+    if (TABEXTENDEDTOTAL < 1) return;
+    if (TABCONTENT.size() != static_cast<size_t>(TABEXTENDEDTOTAL) + 1)
+        TABCONTENT.resize(static_cast<size_t>(TABEXTENDEDTOTAL) + 1);
+    TOTAL = std::clamp(TOTAL, 1, TABEXTENDEDTOTAL);
+
+    // The text of the tab being left is stored first.
+    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL)
+        TABCONTENT[static_cast<size_t>(TABACTIVE)] = FUNC_WHOLETEXT();
+
+    TABACTIVE = N;
+    if (TABACTIVE < 1) TABACTIVE = TOTAL;
+    if (TABACTIVE > TOTAL) TABACTIVE = 1;
+
+    SUB_INITTEXTCHAIN(TABCONTENT[static_cast<size_t>(TABACTIVE)]);
+    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    ID1 = STARTINDEX;
+    ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    SUB_EMPTYUNDO();
+}

@@ -1,0 +1,444 @@
+// The undo ring: whole-text snapshots of the active tab in UNDOTOTAL slots,
+// stepped through backward and forward with wrap-around.
+//
+// A snapshot is stored as pieces of shared, immutable buffers (see
+// undosnapshot.h). A push compares the chain with the current snapshot: the
+// common head and tail are taken over as pieces of that snapshot, and only
+// the changed middle gets a buffer of its own. Small pieces next to a change
+// join its buffer, so that typing in one place adds a piece only every few
+// dozen keys. A snapshot is stored whole again once its piece list grows
+// long, or once it would hold on to buffers much larger than itself, so
+// that no slot costs more than about twice its own text, and typing costs a
+// small buffer and a short piece list per key.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/chain.h"
+#include "input/input.h"
+
+int16_t UNDOSTEPBLOCKED = -1;
+
+namespace {
+
+// A snapshot is stored whole again beyond this many pieces.
+constexpr size_t PIECELIMIT = 128;
+// Bytes a snapshot may hold beyond twice its own text before it is stored
+// whole again.
+constexpr size_t SLACKBYTES = 4096;
+// Pieces of at most this many bytes are copied into the piece of a change
+// next to them rather than kept apart.
+constexpr size_t SMALLPIECE = 64;
+// Characters read from the chain at a time while comparing.
+constexpr size_t GATHERBLOCK = 4096;
+
+// ---------------------------------------------------------------- reading the chain
+// Reads up to MAX characters forward from the cell K into OUT, stopping
+// after LAST; K moves on to the next cell to read (EOC after LAST). Along
+// runs of cells in consecutive slots the next slot is known before its link
+// is read, which keeps the walk fast.
+size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+    const CELL* C = THECHAIN.data();
+    size_t I = 0;
+    while (I < MAX && K > BOC && K < EOC) {
+        while (I + 1 < MAX && K != LAST && C[K].NEXTCELL == K + 1) OUT[I++] = C[K++].CONTENT;
+        OUT[I++] = C[K].CONTENT;
+        K = K == LAST ? EOC : C[K].NEXTCELL;
+    }
+    return I;
+}
+
+// Reads up to MAX characters backward from the cell K, stopping after
+// FIRST, into the end of OUT in text order (OUT[MAX - 1] is K's character);
+// returns their number. K moves on to the next cell to read (BOC after
+// FIRST).
+size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
+    const CELL* C = THECHAIN.data();
+    size_t I = MAX;
+    while (I > 0 && K > BOC && K < EOC) {
+        while (I > 1 && K != FIRST && C[K].PREVCELL == K - 1) OUT[--I] = C[K--].CONTENT;
+        OUT[--I] = C[K].CONTENT;
+        K = K == FIRST ? BOC : C[K].PREVCELL;
+    }
+    return MAX - I;
+}
+
+// The number of cells of the text, from the chain's position index.
+size_t FUNC_TEXTLENGTH() {
+    return static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL)) + 1;
+}
+
+// ---------------------------------------------------------------- comparing
+// The number of equal bytes at the start of X and Y (N bytes each).
+size_t FUNC_MATCHFRONT(const char* X, const char* Y, size_t N) {
+    constexpr size_t BLOCK = 256;
+    size_t I = 0;
+    while (I + BLOCK <= N && std::memcmp(X + I, Y + I, BLOCK) == 0) I += BLOCK;
+    while (I < N && X[I] == Y[I]) I++;
+    return I;
+}
+
+// The number of equal bytes at the end of X and Y (N bytes each).
+size_t FUNC_MATCHBACK(const char* X, const char* Y, size_t N) {
+    constexpr size_t BLOCK = 256;
+    size_t I = 0;
+    while (I + BLOCK <= N && std::memcmp(X + N - I - BLOCK, Y + N - I - BLOCK, BLOCK) == 0) I += BLOCK;
+    while (I < N && X[N - 1 - I] == Y[N - 1 - I]) I++;
+    return I;
+}
+
+// A place in a snapshot's text: the piece INDEX, and in it, walking
+// forward, the bytes already passed, or walking backward, the bytes not yet
+// passed.
+struct PIECEPLACE {
+    size_t INDEX;
+    size_t OFFSET;
+};
+
+// Compares X (N bytes) with the snapshot's text from PLACE on, walking
+// forward; PLACE moves over the equal bytes, whose number is returned.
+size_t FUNC_MATCHPIECESFRONT(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
+    size_t I = 0;
+    while (I < N && PLACE.INDEX < PIECES.size()) {
+        const UNDOPIECE& P = PIECES[PLACE.INDEX];
+        const size_t TAKE = std::min(N - I, P.LENGTH - PLACE.OFFSET);
+        const size_t M = FUNC_MATCHFRONT(X + I, P.BUFFER->data() + P.OFFSET + PLACE.OFFSET, TAKE);
+        I += M;
+        PLACE.OFFSET += M;
+        if (PLACE.OFFSET == P.LENGTH) {
+            PLACE.INDEX++;
+            PLACE.OFFSET = 0;
+        }
+        if (M < TAKE) break;
+    }
+    return I;
+}
+
+// Compares X (N bytes) with the snapshot's text before PLACE, walking
+// backward from the ends of both; PLACE moves back over the equal bytes,
+// whose number is returned. PLACE.INDEX reaches the number of pieces when
+// the start of the text is passed.
+size_t FUNC_MATCHPIECESBACK(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
+    size_t I = 0;
+    while (I < N && PLACE.INDEX < PIECES.size()) {
+        const UNDOPIECE& P = PIECES[PLACE.INDEX];
+        const size_t TAKE = std::min(N - I, PLACE.OFFSET);
+        const size_t M =
+            FUNC_MATCHBACK(X + N - I - TAKE, P.BUFFER->data() + P.OFFSET + PLACE.OFFSET - TAKE, TAKE);
+        I += M;
+        PLACE.OFFSET -= M;
+        if (PLACE.OFFSET == 0) {
+            PLACE.INDEX = PLACE.INDEX == 0 ? PIECES.size() : PLACE.INDEX - 1;
+            if (PLACE.INDEX < PIECES.size()) PLACE.OFFSET = PIECES[PLACE.INDEX].LENGTH;
+        }
+        if (M < TAKE) break;
+    }
+    return I;
+}
+
+// The length of the common head of the chain's text and the snapshot S, at
+// most LIMIT (which neither text is shorter than).
+size_t FUNC_CHAINHEAD(const UNDOSNAPSHOT& S, size_t LIMIT) {
+    char BLOCK[GATHERBLOCK];
+    int32_t K = THECHAIN[BOC].NEXTCELL;
+    const int32_t LAST = THECHAIN[EOC].PREVCELL;
+    PIECEPLACE PLACE{0, 0};
+    size_t SAME = 0;
+    while (SAME < LIMIT) {
+        const size_t GOT = FUNC_GATHERFORWARD(K, LAST, BLOCK, std::min(GATHERBLOCK, LIMIT - SAME));
+        const size_t M = FUNC_MATCHPIECESFRONT(*S.PIECES, PLACE, BLOCK, GOT);
+        SAME += M;
+        if (GOT == 0 || M < GOT) break;
+    }
+    return SAME;
+}
+
+// The length of the common tail of the chain's text and the snapshot S, at
+// most LIMIT (which neither text is shorter than).
+size_t FUNC_CHAINTAIL(const UNDOSNAPSHOT& S, size_t LIMIT) {
+    char BLOCK[GATHERBLOCK];
+    int32_t K = THECHAIN[EOC].PREVCELL;
+    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    PIECEPLACE PLACE{S.PIECES->size() - 1, S.PIECES->back().LENGTH};
+    size_t SAME = 0;
+    while (SAME < LIMIT) {
+        const size_t WANT = std::min(GATHERBLOCK, LIMIT - SAME);
+        const size_t GOT = FUNC_GATHERBACKWARD(K, FIRST, BLOCK, WANT);
+        const size_t M = FUNC_MATCHPIECESBACK(*S.PIECES, PLACE, BLOCK + WANT - GOT, GOT);
+        SAME += M;
+        if (GOT == 0 || M < GOT) break;
+    }
+    return SAME;
+}
+
+// ---------------------------------------------------------------- snapshots
+// OUT becomes the whole text of the chain.
+void SUB_READWHOLE(std::string& OUT) {
+    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    const int32_t LAST = THECHAIN[EOC].PREVCELL;
+    if (FIRST > BOC && FIRST < EOC && LAST > BOC && LAST < EOC) {
+        OUT.resize(FUNC_TEXTLENGTH());
+        int32_t K = FIRST;
+        if (FUNC_GATHERFORWARD(K, LAST, OUT.data(), OUT.size()) == OUT.size() && K == EOC) return;
+    }
+    // The count and the links disagree only in a damaged chain; the plain
+    // walk then decides.
+    OUT = FUNC_PROJECTION(FIRST, LAST);
+}
+
+// Appends the text of the pieces to OUT.
+void SUB_SPELLPIECES(const std::vector<UNDOPIECE>& PIECES, std::string& OUT) {
+    for (const UNDOPIECE& P : PIECES) OUT.append(*P.BUFFER, P.OFFSET, P.LENGTH);
+}
+
+// Appends the stretch FROM .. FROM + LENGTH of the snapshot S to OUT as
+// pieces.
+void SUB_APPENDSTRETCH(std::vector<UNDOPIECE>& OUT, const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
+    size_t AT = 0;
+    for (const UNDOPIECE& P : *S.PIECES) {
+        if (LENGTH == 0) break;
+        const size_t END = AT + P.LENGTH;
+        if (END > FROM) {
+            const size_t SKIP = FROM > AT ? FROM - AT : 0;
+            const size_t TAKE = std::min(P.LENGTH - SKIP, LENGTH);
+            UNDOPIECE PIECE{P.BUFFER, P.OFFSET + SKIP, TAKE};
+            // A stretch that continues the previous piece in the same buffer
+            // joins it.
+            if (!OUT.empty() && OUT.back().BUFFER == PIECE.BUFFER &&
+                OUT.back().OFFSET + OUT.back().LENGTH == PIECE.OFFSET)
+                OUT.back().LENGTH += TAKE;
+            else
+                OUT.push_back(std::move(PIECE));
+            FROM += TAKE;
+            LENGTH -= TAKE;
+        }
+        AT = END;
+    }
+}
+
+// The text of the stretch FROM .. FROM + LENGTH of the snapshot S.
+std::string FUNC_STRETCHTEXT(const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
+    std::vector<UNDOPIECE> PIECES;
+    SUB_APPENDSTRETCH(PIECES, S, FROM, LENGTH);
+    std::string TEXT;
+    SUB_SPELLPIECES(PIECES, TEXT);
+    return TEXT;
+}
+
+// Where the piece of S holding position AT - 1 starts when it is a small
+// piece; otherwise AT.
+size_t FUNC_SMALLPIECESTART(const UNDOSNAPSHOT& S, size_t AT) {
+    if (AT == 0) return AT;
+    size_t POS = 0;
+    for (const UNDOPIECE& P : *S.PIECES) {
+        if (POS + P.LENGTH >= AT) return P.LENGTH <= SMALLPIECE ? POS : AT;
+        POS += P.LENGTH;
+    }
+    return AT;
+}
+
+// Where the piece of S holding position AT ends when it is a small piece;
+// otherwise AT.
+size_t FUNC_SMALLPIECEEND(const UNDOSNAPSHOT& S, size_t AT) {
+    size_t POS = 0;
+    for (const UNDOPIECE& P : *S.PIECES) {
+        if (POS + P.LENGTH > AT) return P.LENGTH <= SMALLPIECE ? POS + P.LENGTH : AT;
+        POS += P.LENGTH;
+    }
+    return AT;
+}
+
+// Bytes a shared text takes: its shared block and its room outside it.
+size_t FUNC_BLOCKBYTES(const std::string& B) {
+    constexpr size_t SHORTROOM = 15;  // texts this short live inside the string itself
+    constexpr size_t COUNTERS = 16;   // the shared block's use counts
+    return sizeof(std::string) + COUNTERS + (B.capacity() > SHORTROOM ? B.capacity() + 1 : 0);
+}
+
+// Bytes of the distinct buffers among BUFFERS.
+size_t FUNC_DISTINCTBYTES(std::vector<const std::string*>& BUFFERS) {
+    std::sort(BUFFERS.begin(), BUFFERS.end());
+    BUFFERS.erase(std::unique(BUFFERS.begin(), BUFFERS.end()), BUFFERS.end());
+    size_t BYTES = 0;
+    for (const std::string* B : BUFFERS) BYTES += FUNC_BLOCKBYTES(*B);
+    return BYTES;
+}
+
+// Bytes held by a piece list: the list and each distinct buffer once.
+size_t FUNC_HELDBYTES(const std::vector<UNDOPIECE>& PIECES) {
+    std::vector<const std::string*> BUFFERS;
+    BUFFERS.reserve(PIECES.size());
+    for (const UNDOPIECE& P : PIECES) BUFFERS.push_back(P.BUFFER.get());
+    return PIECES.size() * sizeof(UNDOPIECE) + FUNC_DISTINCTBYTES(BUFFERS);
+}
+
+// The snapshot of the whole text of the chain, read anew.
+UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() {
+    std::string TEXT;
+    SUB_READWHOLE(TEXT);
+    return UNDOSNAPSHOT(std::move(TEXT));
+}
+
+// The snapshot of the chain's text, sharing with BASE what the two have in
+// common.
+UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
+    if (BASE.empty()) return FUNC_WHOLESNAPSHOT();
+    const size_t N = FUNC_TEXTLENGTH();
+    const size_t LIMIT = std::min(N, BASE.LENGTH);
+    // Within repeated characters the change could be placed anywhere along
+    // them; it is placed at cursor 1, where keys change the text, so that
+    // typing keeps adding to one piece.
+    const size_t HEADMOST = FUNC_CHAINHEAD(BASE, LIMIT);
+    const size_t GROWTH = N > BASE.LENGTH ? N - BASE.LENGTH : 0;
+    const size_t CURSOR = static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
+    size_t HEAD = std::min(HEADMOST, CURSOR > GROWTH ? CURSOR - GROWTH : 0);
+    const size_t TAIL = FUNC_CHAINTAIL(BASE, LIMIT - HEAD);
+    if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
+    const size_t MIDDLE = N - HEAD - TAIL;
+    std::string CHANGED;
+    if (MIDDLE > 0) {
+        const int32_t FROM = FUNC_NTHP(THECHAIN[BOC].NEXTCELL, static_cast<int32_t>(HEAD + 1));
+        CHANGED = FUNC_PROJECTION(FROM, FUNC_NTHP(FROM, static_cast<int32_t>(MIDDLE)));
+    }
+    // Only a damaged chain reads differently by count and by links.
+    if (CHANGED.size() != MIDDLE) return FUNC_WHOLESNAPSHOT();
+
+    // Small pieces next to the change join its buffer.
+    const size_t FROM = FUNC_SMALLPIECESTART(BASE, HEAD);
+    const size_t KEPT = BASE.LENGTH - TAIL;
+    const size_t TO = FUNC_SMALLPIECEEND(BASE, KEPT);
+    if (FROM < HEAD) CHANGED.insert(0, FUNC_STRETCHTEXT(BASE, FROM, HEAD - FROM));
+    if (TO > KEPT) CHANGED += FUNC_STRETCHTEXT(BASE, KEPT, TO - KEPT);
+
+    std::vector<UNDOPIECE> PIECES;
+    PIECES.reserve(BASE.PIECES->size() + 2);
+    SUB_APPENDSTRETCH(PIECES, BASE, 0, FROM);
+    if (!CHANGED.empty()) {
+        const size_t LENGTH = CHANGED.size();
+        PIECES.push_back(UNDOPIECE{std::make_shared<const std::string>(std::move(CHANGED)), 0, LENGTH});
+    }
+    SUB_APPENDSTRETCH(PIECES, BASE, TO, BASE.LENGTH - TO);
+
+    if (PIECES.size() > PIECELIMIT || FUNC_HELDBYTES(PIECES) > 2 * N + SLACKBYTES) {
+        // Stored whole again, in a buffer of its own.
+        std::string TEXT;
+        TEXT.reserve(N);
+        SUB_SPELLPIECES(PIECES, TEXT);
+        return UNDOSNAPSHOT(std::move(TEXT));
+    }
+    UNDOSNAPSHOT S;
+    S.LENGTH = N;
+    S.PIECES = std::make_shared<const std::vector<UNDOPIECE>>(PIECES.begin(), PIECES.end());
+    return S;
+}
+
+// The ring's table has its slots 1 .. UNDOTOTAL.
+void SUB_FITRING() {
+    if (UNDOTOTAL < 1) UNDOTOTAL = 1;
+    if (UNDODATA.size() != static_cast<size_t>(UNDOTOTAL) + 1) UNDODATA.resize(static_cast<size_t>(UNDOTOTAL) + 1);
+    if (UNDOINDEX < 1 || UNDOINDEX > UNDOTOTAL) UNDOINDEX = UNDOTOTAL;
+}
+
+// Steps to SLOT and loads its text; a slot never written is not loaded.
+void SUB_LOADSLOT(int16_t SLOT) {
+    const UNDOSNAPSHOT& S = UNDODATA[static_cast<size_t>(SLOT)];
+    if (S.empty()) {
+        UNDOSTEPBLOCKED = 1;
+        return;
+    }
+    UNDOSTEPBLOCKED = -1;
+    UNDOINDEX = SLOT;
+    SUB_INITTEXTCHAIN(std::string(S));
+    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    ID1 = STARTINDEX;
+    ID2 = ID1;
+}
+
+}  // namespace
+
+// First to last cell, read from the sentinels: the text that the walk from
+// cursor 1 to either end gives, without relying on cursor 1.
+std::string FUNC_WHOLETEXT() {
+    std::string S;
+    SUB_READWHOLE(S);
+    return S;
+}
+
+// ---------------------------------------------------------------- snapshots
+UNDOSNAPSHOT::UNDOSNAPSHOT(const std::string& TEXT) : UNDOSNAPSHOT(std::string(TEXT)) {}
+
+UNDOSNAPSHOT::UNDOSNAPSHOT(std::string&& TEXT) : PIECES(), LENGTH(TEXT.size()) {
+    if (TEXT.empty()) return;
+    if (TEXT.capacity() > LENGTH + LENGTH / 4 + 64) TEXT.shrink_to_fit();
+    auto BUFFER = std::make_shared<const std::string>(std::move(TEXT));
+    PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
+}
+
+UNDOSNAPSHOT::UNDOSNAPSHOT(const char* TEXT) : UNDOSNAPSHOT(std::string(TEXT ? TEXT : "")) {}
+
+UNDOSNAPSHOT::operator std::string() const {
+    std::string TEXT;
+    if (!PIECES) return TEXT;
+    TEXT.reserve(LENGTH);
+    SUB_SPELLPIECES(*PIECES, TEXT);
+    return TEXT;
+}
+
+bool operator==(const UNDOSNAPSHOT& A, const std::string& B) {
+    if (A.LENGTH != B.size()) return false;
+    if (!A.PIECES) return true;
+    size_t AT = 0;
+    for (const UNDOPIECE& P : *A.PIECES) {
+        if (B.compare(AT, P.LENGTH, *P.BUFFER, P.OFFSET, P.LENGTH) != 0) return false;
+        AT += P.LENGTH;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the ring
+void SUB_PUSHUNDO() {
+    SUB_FITRING();
+    const UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
+    UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_SNAPSHOTCHAIN(BASE);
+}
+
+void SUB_SINGLEUNDO() {
+    SUB_FITRING();
+    SUB_LOADSLOT(UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1));
+}
+
+void SUB_SINGLEREDO() {
+    SUB_FITRING();
+    SUB_LOADSLOT(static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1));
+}
+
+void SUB_EMPTYUNDO() {
+    if (UNDOTOTAL < 1) UNDOTOTAL = 1;
+    UNDODATA.assign(static_cast<size_t>(UNDOTOTAL) + 1, UNDOSNAPSHOT());
+    UNDOINDEX = UNDOTOTAL;
+    UNDOSTEPBLOCKED = -1;
+}
+
+std::string FUNC_UNDOSTATUS(const std::string& VERB) {
+    const std::string HISTORY = " (History " + std::to_string(UNDOINDEX) + "/" + std::to_string(UNDOTOTAL) + ")";
+    if (UNDOSTEPBLOCKED == 1) return "Nothing to " + VERB + ", text kept" + HISTORY;
+    return "Received: " + VERB + HISTORY;
+}
+
+int64_t FUNC_UNDOMEMORY() {
+    std::vector<const std::vector<UNDOPIECE>*> LISTS;
+    std::vector<const std::string*> BUFFERS;
+    for (const UNDOSNAPSHOT& S : UNDODATA) {
+        if (!S.PIECES) continue;
+        LISTS.push_back(S.PIECES.get());
+        for (const UNDOPIECE& P : *S.PIECES) BUFFERS.push_back(P.BUFFER.get());
+    }
+    std::sort(LISTS.begin(), LISTS.end());
+    LISTS.erase(std::unique(LISTS.begin(), LISTS.end()), LISTS.end());
+    size_t BYTES = UNDODATA.capacity() * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);
+    for (const std::vector<UNDOPIECE>* L : LISTS) BYTES += sizeof(*L) + 16 + L->capacity() * sizeof(UNDOPIECE);
+    return static_cast<int64_t>(BYTES);
+}

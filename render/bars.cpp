@@ -1,0 +1,212 @@
+// The frame around the text box: its box-drawing lines, the horizontal and
+// vertical scroll bars, and the top and bottom status bars.
+#include <cmath>
+#include <string>
+
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "input/input.h"
+#include "render/render.h"
+
+namespace {
+
+// The characters of the frame and the bars (code page 437).
+const std::string CORNERTOPLEFT(1, char(218));
+const std::string CORNERTOPRIGHT(1, char(191));
+const std::string CORNERBOTTOMLEFT(1, char(192));
+const std::string CORNERBOTTOMRIGHT(1, char(217));
+const std::string LINEACROSS(1, char(196));
+const std::string LINEDOWN(1, char(179));
+const char TRACK = char(177);
+const std::string INBOXMARK(1, char(228));
+const std::string SWATCH(1, char(254));
+const std::string PLAINMARK(1, char(236));
+const std::string TYPOMARK(1, char(238));
+const std::string SQUAREWRAPMARK(1, char(240));
+const std::string FLUIDWRAPMARK(1, char(247));
+const std::string WHITESPACEMARK(1, char(168));
+const std::string SCANLINEMARK(1, char(157));
+const std::string SOUNDMARK(1, char(234));
+const std::string STRUCTUREMARK(1, char(224));
+const std::string OVERWRITEMARK(1, char(139));
+const std::string HISTORYMARK(1, char(241));
+const std::string SELECTIONMARK(1, char(176));
+
+std::string FUNC_DECIMAL(int64_t VALUE) { return std::to_string(VALUE); }
+
+// A row of the layout by number, the empty text for a row that does not exist.
+const std::string& FUNC_MAPPEDROW(int32_t ROW) {
+    static const std::string NONE;
+    return ROW >= 1 && ROW < int32_t(LINEASMAPPED.size()) ? LINEASMAPPED[size_t(ROW)] : NONE;
+}
+
+// The line of a cursor's cell as the bottom bar shows it: the CRs before the
+// cell, plus one.
+int32_t FUNC_LINENUMBER(int32_t ID) {
+    if (ID <= BOC || ID >= int32_t(THECHAIN.size())) return 1;
+    return FUNC_COUNTCR(BOC, THECHAIN[size_t(ID)].PREVCELL) + 1;
+}
+
+// "(L" line, ", H" scroll when scrolled sideways, and a blank.
+std::string FUNC_LINEPART(int32_t ID) {
+    std::string T = "(L" + FUNC_DECIMAL(FUNC_LINENUMBER(ID));
+    if (HSCROLL > 1) T += ", H" + FUNC_DECIMAL(HSCROLL);
+    return T + " ";
+}
+
+// A switch mark of the top bar: lit while the switch is on.
+void SUB_PRINTSWITCHMARK(int32_t COLUMN, const std::string& MARK, int16_t SWITCH) {
+    SUB_STRINGPRINT(COLUMN, PADTOP, MARK, SWITCH == 1 ? STATUSBARFACE : WIRECOLOR, BACKGROUNDCOLOR);
+}
+
+}  // namespace
+
+void SUB_PRINTWIRES() {
+    SUB_STRINGPRINT(WINDOWWIDTH, WINDOWHEIGHT - 1, CORNERBOTTOMRIGHT, WIRECOLOR, BACKGROUNDCOLOR);
+    SUB_STRINGPRINT(PADLEFT, WINDOWHEIGHT - 1, CORNERBOTTOMLEFT, WIRECOLOR, BACKGROUNDCOLOR);
+    for (int32_t Y = PADTOP + 1; Y <= WINDOWHEIGHT - 2; Y++)
+        SUB_STRINGPRINT(PADLEFT, Y, LINEDOWN, WIRECOLOR, BACKGROUNDCOLOR);
+    SUB_STRINGPRINT(PADLEFT, PADTOP, CORNERTOPLEFT, WIRECOLOR, BACKGROUNDCOLOR);
+    SUB_STRINGPRINT(WINDOWWIDTH, PADTOP, CORNERTOPRIGHT, WIRECOLOR, BACKGROUNDCOLOR);
+    // The top line between the corners, in one run.
+    const int32_t CELLS = WINDOWWIDTH - 1 - PADLEFT;
+    if (CELLS > 0) SUB_STRINGPRINT(PADLEFT + 1, PADTOP, std::string(size_t(CELLS), LINEACROSS[0]), WIRECOLOR, BACKGROUNDCOLOR);
+}
+
+void SUB_HORIZONTALSCROLLBAR() {
+    const int32_t ROW = WINDOWHEIGHT - 1;
+    const int32_t CELLS = WINDOWWIDTH - 1 - PADLEFT;
+    if (CELLS > 0) SUB_STRINGPRINT(PADLEFT + 1, ROW, std::string(size_t(CELLS), TRACK), SCROLLBARBASE, BACKGROUNDCOLOR);
+    // Cursor 1's place in its mapped row: steps from the row's first cell.
+    const int32_t ROWFIRST = FUNC_NTHP(STARTINDEX, FUNC_FINDJUMPS(PADLEFT + 1, CURSOR1.Y));
+    const int64_t A = ROWFIRST > BOC ? FUNC_LINEARCOUNT(ROWFIRST, ID1) : 0;
+    const int64_t B = int64_t(FUNC_MAPPEDROW(CURSOR1.Y - PADTOP).size());
+    double F = 0;
+    if (B != 1) {
+        F = double((long double)A / (long double)(B - 1));
+        if (F > 1) F = 1;
+        if (B == 0) F = 0;
+    }
+    const int32_t THUMB = PADLEFT + 1 + int32_t(std::floor(F * (WINDOWWIDTH - PADLEFT - 2)));
+    SUB_STRINGPRINT(THUMB, ROW, "%", SCROLLBARFACE, SCROLLBARBACK);
+    SUB_STRINGPRINT(CURSOR1.X, ROW, "^", SCROLLBARFACE, SCROLLBARBACK);
+}
+
+double FUNC_VERTICALSCROLLBAR() {
+    const std::string TRACKCELL(1, TRACK);
+    for (int32_t Y = PADTOP + 1; Y <= WINDOWHEIGHT - 2; Y++)
+        SUB_STRINGPRINT(WINDOWWIDTH, Y, TRACKCELL, SCROLLBARBASE, BACKGROUNDCOLOR);
+    // Cursor 1's place in the whole text. The first and the last text cell
+    // are the sentinels' neighbours; the counts come from the chain's
+    // position index, so no frame walks the text.
+    double F = 1;
+    if (BOC >= 0 && EOC > BOC && EOC < int32_t(THECHAIN.size())) {
+        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+        const int32_t LAST = THECHAIN[size_t(EOC)].PREVCELL;
+        const int64_t A = FUNC_LINEARCOUNT(ID1, LAST);
+        const int64_t B = FUNC_LINEARCOUNT(FIRST, LAST);
+        if (B != 0) F = double(1.0L - (long double)A / (long double)B);
+    }
+    const int32_t THUMB = PADTOP + 1 + int32_t(std::floor(F * (WINDOWHEIGHT - PADTOP - 3)));
+    SUB_STRINGPRINT(WINDOWWIDTH, THUMB, "%", SCROLLBARFACE, SCROLLBARBACK);
+    SUB_STRINGPRINT(WINDOWWIDTH, CURSOR1.Y, "<", SCROLLBARFACE, SCROLLBARBACK);
+    SUB_STRINGPRINT(PADLEFT, CURSOR1.Y, ">", SCROLLBARFACE, SCROLLBARBACK);
+    return F;
+}
+
+void SUB_PRINTSTATUSBARS(const double& FRACTION) {
+    // Top bar: the left part runs from the title rightwards, the right part
+    // from the corner leftwards.
+    int32_t X = 0;
+    const auto LEFTAT = [&X]() { return PADLEFT + X + 1; };
+    const auto RIGHTAT = [&X]() { return WINDOWWIDTH - X; };
+    const std::string TITLE = "[Vorn]";
+    SUB_STRINGPRINT(LEFTAT(), PADTOP, TITLE, TITLECOLOR, BACKGROUNDCOLOR);
+    X = int32_t(TITLE.size()) + 1;
+    for (int32_t K = 1; K <= TABSTANDARDTOTAL; K++) {
+        if (K == TABACTIVE) {
+            SUB_STRINGPRINT(LEFTAT(), PADTOP, "[", SCROLLBARFACE, BACKGROUNDCOLOR);
+            X += 1;
+            SUB_STRINGPRINT(LEFTAT(), PADTOP, FUNC_DECIMAL(K), CURSORMIXEDBACK, BACKGROUNDCOLOR);
+            X += 1;
+            SUB_STRINGPRINT(LEFTAT(), PADTOP, "]", SCROLLBARFACE, BACKGROUNDCOLOR);
+            X += 1;
+        } else {
+            SUB_STRINGPRINT(LEFTAT(), PADTOP, FUNC_DECIMAL(K), WIRECOLOR, BACKGROUNDCOLOR);
+            X += 1;
+        }
+    }
+    if (TABACTIVE > TABSTANDARDTOTAL) {
+        X += 1;
+        SUB_STRINGPRINT(LEFTAT(), PADTOP, "[", SCROLLBARFACE, BACKGROUNDCOLOR);
+        X += 1;
+        const std::string NUMBER = FUNC_DECIMAL(TABACTIVE);
+        SUB_STRINGPRINT(LEFTAT(), PADTOP, NUMBER, CURSORMIXEDBACK, BACKGROUNDCOLOR);
+        X += int32_t(NUMBER.size());
+        SUB_STRINGPRINT(LEFTAT(), PADTOP, "]", SCROLLBARFACE, BACKGROUNDCOLOR);
+    }
+    if (!INBOX.empty()) {
+        X += 1;
+        SUB_STRINGPRINT(LEFTAT(), PADTOP, INBOXMARK, TITLECOLOR, BACKGROUNDCOLOR);
+    }
+    const std::string PERCENT = "[" + FUNC_DECIMAL(int64_t(std::floor(100 * FRACTION))) + "%]";
+    X = int32_t(PERCENT.size());
+    SUB_STRINGPRINT(RIGHTAT(), PADTOP, PERCENT, STATUSBARFACE, BACKGROUNDCOLOR);
+    X += 1;
+    for (int32_t K = 1; K <= PALETTESIZE; K++) {
+        const uint32_t COLOR = size_t(K) < COLORLIST.size() ? COLORLIST[size_t(K)] : 0;
+        SUB_STRINGPRINT(WINDOWWIDTH + K - 6 - X - 1, PADTOP, SWATCH, COLOR, BACKGROUNDCOLOR);
+    }
+    X += 6 + 2;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), PLAINMARK, PLAINPRINT);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), TYPOMARK, TYPOPRINT);
+    X += 1;
+    const std::string& WRAPMARK =
+        TEXTWRAPPING == 0 ? SQUAREWRAPMARK : TEXTWRAPPING == 1 ? FLUIDWRAPMARK : LINEACROSS;
+    SUB_STRINGPRINT(RIGHTAT(), PADTOP, WRAPMARK, STATUSBARFACE, BACKGROUNDCOLOR);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), WHITESPACEMARK, TEXTWHITESPACETOGGLE);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), SCANLINEMARK, SCANLINEEFFECTTOGGLE);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), SOUNDMARK, SOUNDEFFECTSTOGGLE);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), STRUCTUREMARK, STRUCTUREEFFECTSTOGGLE);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), OVERWRITEMARK, INSERTKEYTOGGLE);
+    X += 1;
+    SUB_PRINTSWITCHMARK(RIGHTAT(), HISTORYMARK, UNDOTOGGLE);
+    X += 1;
+    SUB_STRINGPRINT(RIGHTAT(), PADTOP, CURSORMODE == 1 ? SELECTIONMARK : LINEACROSS, STATUSBARFACE, BACKGROUNDCOLOR);
+    if (UNDOTOGGLE == 1) {
+        const std::string SLOT = FUNC_DECIMAL(UNDOINDEX);
+        X += int32_t(SLOT.size());
+        SUB_STRINGPRINT(RIGHTAT(), PADTOP, SLOT, SCROLLBARFACE, BACKGROUNDCOLOR);
+    }
+
+    // Bottom bar: cursor 1, cursor 2 in selection mode, the status message.
+    const int32_t ROW = WINDOWHEIGHT;
+    X = 0;
+    std::string T = FUNC_LINEPART(ID1);
+    SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
+    X += int32_t(T.size());
+    SUB_STRINGPRINT(LEFTAT(), ROW, FUNC_CURSORFACE(ID1), CURSORSTDFACE, CURSOR1BACK);
+    X += 1;
+    T = " " + FUNC_DECIMAL(CURSOR1.X - PADLEFT) + "," + FUNC_DECIMAL(CURSOR1.Y - PADTOP) + ")";
+    SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
+    X += int32_t(T.size()) + 1;
+    if (CURSORMODE == 1) {
+        SUB_STRINGPRINT(LEFTAT(), ROW, SELECTIONMARK, TEXTHIGH, TEXTHIGH);
+        X += 2;
+        T = FUNC_LINEPART(ID2);
+        SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
+        X += int32_t(T.size());
+        SUB_STRINGPRINT(LEFTAT(), ROW, FUNC_CURSORFACE(ID2), CURSORSTDFACE, CURSOR2BACK);
+        X += 1;
+        T = CURSOR2.X > 0 ? " " + FUNC_DECIMAL(CURSOR2.X - PADLEFT) + "," + FUNC_DECIMAL(CURSOR2.Y - PADTOP) + ")"
+                          : std::string(")");
+        SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
+    }
+    SUB_STRINGPRINT(WINDOWWIDTH - int32_t(STATUSMESSAGE.size()), ROW, STATUSMESSAGE, STATUSBARFACE, BACKGROUNDCOLOR);
+}

@@ -1,0 +1,314 @@
+// The text chain: chain text conversion, insertion and unlinking at both
+// ends and in the middle, slot numbers, growth by 64, the free-slot search
+// order, the view start on insertion and hand edits.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "chain_fixture.h"
+#include "chain_reference.h"
+#include "core/chain.h"
+
+using chainfixture::CELLAT;
+using chainfixture::SETUP;
+
+namespace {
+
+struct CONVERSION {
+    std::string IN;
+    std::string OUT;
+};
+
+const std::vector<CONVERSION> CONVERSIONS = {
+    {"", " "},
+    {"a\tb", "a    b"},
+    {"a\r\nb", "a\rb"},
+    {"a\nb", "a\rb"},
+    {"a\n\rb", "a\r\rb"},
+    {"\r\n\r\n", "\r\r"},
+    {"\n\n", "\r\r"},
+    {"\r\r\n\n", "\r\r\r"},
+    {"\t\t", "        "},
+    {std::string("\0\xff~", 3), std::string("\0\xff~", 3)},
+};
+
+}  // namespace
+
+TEST(ChainText, InsertedTextIsConverted) {
+    for (const auto& C : CONVERSIONS) {
+        SETUP("Z");
+        const int32_t Z = CELLAT(0);
+        SUB_INSERTSTRING(C.IN, Z);
+        EXPECT_EQ(reference::TEXT(), C.OUT + "Z") << "inserting " << testing::PrintToString(C.IN);
+        EXPECT_EQ(reference::LAST(), Z);
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+}
+
+TEST(ChainText, BuiltTextIsConverted) {
+    for (const auto& C : CONVERSIONS) {
+        SETUP(C.IN);
+        EXPECT_EQ(reference::TEXT(), C.OUT) << "building " << testing::PrintToString(C.IN);
+        EXPECT_EQ(reference::FIRST(), 1);
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+    SETUP("");
+    EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{1});
+    EXPECT_EQ(THECHAIN[1].CONTENT, ' ');
+}
+
+TEST(ChainStore, InsertBeforeFirstMiddleAndLastCell) {
+    SETUP("abc");
+    const int32_t A = CELLAT(0), B = CELLAT(1), C = CELLAT(2);
+    SUB_INSERTSTRING("XY", A);
+    const int32_t X = reference::FIRST();
+    EXPECT_EQ(THECHAIN[X].CONTENT, 'X');
+    EXPECT_EQ(THECHAIN[X].PREVCELL, BOC);
+    EXPECT_EQ(THECHAIN[A].CONTENT, 'a');  // the cell before which text went in keeps its place
+    SUB_INSERTSTRING("-", B);
+    SUB_INSERTSTRING("!", C);
+    EXPECT_EQ(reference::TEXT(), "XYa-b!c");
+    EXPECT_EQ(reference::LAST(), C);
+    EXPECT_EQ(THECHAIN[C].NEXTCELL, EOC);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, NewChainGrowsOnlyWhenTheTextNeedsIt) {
+    SETUP(std::string(63, 'q'));
+    EXPECT_EQ(EOC, 64);
+    EXPECT_EQ(reference::CELLS().back(), 63);
+
+    SETUP(std::string(63, 'q') + "Z");
+    EXPECT_EQ(EOC, 128);
+    EXPECT_EQ(reference::LAST(), 65);  // the 64th character
+    EXPECT_EQ(THECHAIN[65].CONTENT, 'Z');
+    EXPECT_EQ(THECHAIN[64].IDENTITY, 64);  // the former tail slot stays in use, unlinked
+    // It is not handed out until the next rebuild.
+    SUB_INSERTSTRING("a", 65);
+    EXPECT_EQ(THECHAIN[65].PREVCELL, 66);
+    EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), 67);
+    SUB_INITTEXTCHAIN(std::string(64, 'r'));
+    EXPECT_EQ(EOC, 128);
+    EXPECT_EQ(reference::LAST(), 64);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, FullChainGrowsWhileInserting) {
+    SETUP(std::string(63, 'q'));
+    SUB_INSERTSTRING("xy", 10);
+    EXPECT_EQ(EOC, 128);
+    EXPECT_EQ(THECHAIN[10].PREVCELL, 66);
+    EXPECT_EQ(THECHAIN[66].PREVCELL, 65);
+    EXPECT_EQ(THECHAIN[65].PREVCELL, 9);
+    EXPECT_EQ(THECHAIN[63].NEXTCELL, 128);
+    EXPECT_EQ(THECHAIN[128].PREVCELL, 63);
+    EXPECT_EQ(THECHAIN[64].IDENTITY, 64);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, BigTextTakesItsSlotsInOrder) {
+    // 300000 characters: slots 1..63, then 63 slots after each former tail.
+    std::string TEXT;
+    for (int I = 0; I < 300000; ++I) TEXT += static_cast<char>(I % 7 == 6 ? '\r' : 'a' + I % 26);
+    SETUP(TEXT);
+    const int64_t L = static_cast<int64_t>(TEXT.size());
+    EXPECT_EQ(EOC, 64 + 64 * ((L - 63 + 62) / 63));
+    const auto SLOTOF = [](int64_t I) { return I < 63 ? I + 1 : 64 + (I - 63) / 63 * 64 + 1 + (I - 63) % 63; };
+    for (int64_t I : {int64_t{0}, int64_t{62}, int64_t{63}, int64_t{125}, int64_t{126}, L / 2, L - 1})
+        EXPECT_EQ(CELLAT(I), SLOTOF(I)) << "character " << I;
+    EXPECT_EQ(reference::TEXT(), TEXT);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, FreedSlotsAreReusedInSearchOrder) {
+    SETUP("abcdef");
+    SUB_UNLINKRANGE(1, 2);
+    SUB_UNLINKRANGE(5, 6);
+    EXPECT_EQ(reference::TEXT(), "cd");
+    EXPECT_EQ(THECHAIN[1].IDENTITY, 0);
+    EXPECT_EQ(THECHAIN[6].IDENTITY, 0);
+    SUB_INSERTSTRING("XYZ", 4);  // the search starts at the insertion cell
+    EXPECT_EQ(reference::CELLS(), (std::vector<int32_t>{3, 5, 6, 7, 4}));
+    EXPECT_EQ(FUNC_NEXTOPENIDENTITY(3), 8);
+    EXPECT_EQ(FUNC_NEXTOPENIDENTITY(64), 1);  // from EOC the search wraps to slot 1
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, UnlinkAtTheEnds) {
+    SETUP("abcdef");
+    SUB_UNLINKRANGE(1, 2);
+    EXPECT_EQ(THECHAIN[BOC].NEXTCELL, 3);
+    EXPECT_EQ(THECHAIN[3].PREVCELL, BOC);
+    SUB_UNLINKRANGE(5, 6);
+    EXPECT_EQ(THECHAIN[EOC].PREVCELL, 4);
+    EXPECT_EQ(THECHAIN[4].NEXTCELL, EOC);
+    SUB_UNLINKRANGE(3, 3);
+    EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{4});
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, UnsoundArgumentsLeaveTheChainAlone) {
+    SETUP("abcdef");
+    SUB_UNLINKRANGE(2, 5);
+    const std::vector<CELL> BEFORE = THECHAIN;
+    const auto SAME = [&] {
+        for (int32_t I = 0; I <= EOC; ++I) {
+            if (THECHAIN[I].IDENTITY != BEFORE[I].IDENTITY || THECHAIN[I].NEXTCELL != BEFORE[I].NEXTCELL ||
+                THECHAIN[I].PREVCELL != BEFORE[I].PREVCELL || THECHAIN[I].CONTENT != BEFORE[I].CONTENT)
+                return false;
+        }
+        return true;
+    };
+    SUB_UNLINKRANGE(6, 1);  // backward
+    EXPECT_TRUE(SAME());
+    for (int32_t BAD : {-1, 0, 3, 64, 65, 1000}) {
+        SUB_UNLINKRANGE(BAD, 6);
+        SUB_UNLINKRANGE(1, BAD);
+        SUB_INSERTSTRING("x", BAD);
+        EXPECT_TRUE(SAME()) << "cell " << BAD;
+    }
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, UnlinkingTheWholeTextLeavesOneBlank) {
+    SETUP("ab\rc");
+    SUB_UNLINKRANGE(1, 4);
+    EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{1});
+    EXPECT_EQ(reference::TEXT(), " ");
+    EXPECT_EQ(FUNC_COUNTCR(BOC, 1), 0);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, InsertAtTheViewStartMovesTheViewBack) {
+    std::string TEXT;
+    for (int I = 1; I <= 30; ++I) TEXT += "line" + std::to_string(100 + I) + "\r";
+    const auto LINESTART = [](int LINE) { return CELLAT(static_cast<int64_t>(LINE - 1) * 8); };
+    const auto LINEEND = [](int LINE) { return CELLAT(static_cast<int64_t>(LINE) * 8 - 1); };
+    for (int MODE = 0; MODE <= 2; ++MODE) {
+        SETUP(TEXT, 68, 19, MODE);
+        STARTINDEX = LINESTART(20);
+        SUB_INSERTSTRING("x", STARTINDEX);
+        EXPECT_EQ(STARTINDEX, LINEEND(11)) << "mode " << MODE;  // nine display rows up
+
+        SETUP(TEXT, 68, 3, MODE);
+        STARTINDEX = LINESTART(20);
+        SUB_INSERTSTRING("x", STARTINDEX);
+        EXPECT_EQ(STARTINDEX, LINEEND(19));
+
+        SETUP(TEXT, 68, 1, MODE);
+        STARTINDEX = LINESTART(20);
+        const int32_t START = STARTINDEX;
+        SUB_INSERTSTRING("x", START);
+        EXPECT_EQ(STARTINDEX, START);
+
+        SETUP(TEXT, 68, 19, MODE);
+        STARTINDEX = LINESTART(20);
+        SUB_INSERTSTRING("x", LINESTART(21));  // not at the view start
+        EXPECT_EQ(STARTINDEX, LINESTART(20));
+    }
+    EXPECT_EQ(ID1, ID2);
+}
+
+TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
+    std::mt19937 G(20240611);
+    const std::string ALPHABET = "abc \t\r\n-.";
+    reference::MODEL M;
+    const std::string FIRSTTEXT = reference::RANDOMTEXT(G, 40, ALPHABET);
+    SETUP(FIRSTTEXT);
+    M.INIT(FIRSTTEXT);
+    STARTINDEX = -1;  // no view start: insertion moves no view here
+    for (int STEP = 0; STEP < 3000; ++STEP) {
+        const std::vector<int32_t> CELLS = reference::CELLS();
+        const int64_t N = static_cast<int64_t>(CELLS.size());
+        std::uniform_int_distribution<int64_t> POS(0, N - 1);
+        const int OP = std::uniform_int_distribution<int>(0, 99)(G);
+        if (OP < 50) {
+            const int LENGTH = std::uniform_int_distribution<int>(0, OP < 5 ? 300 : 12)(G);
+            const std::string TEXT = reference::RANDOMTEXT(G, LENGTH, ALPHABET);
+            const int32_t K = CELLS[static_cast<size_t>(POS(G))];
+            SUB_INSERTSTRING(TEXT, K);
+            M.INSERT(TEXT, K);
+        } else if (OP < 80 && N > 1) {
+            int64_t I = POS(G), J = POS(G);
+            if (I > J) std::swap(I, J);
+            if (I == 0 && J == N - 1) J--;
+            if (J - I > 30) J = I + 30;
+            SUB_UNLINKRANGE(CELLS[static_cast<size_t>(I)], CELLS[static_cast<size_t>(J)]);
+            M.UNLINK(CELLS[static_cast<size_t>(I)], CELLS[static_cast<size_t>(J)]);
+        } else if (OP < 95 && N > 1) {
+            // The Delete key by hand: neighbours relinked, the cell freed.
+            const int32_t K = CELLS[static_cast<size_t>(POS(G))];
+            for (std::vector<CELL>* CH : {&THECHAIN, &M.C}) {
+                std::vector<CELL>& C = *CH;
+                const int32_t P = C[K].PREVCELL, NX = C[K].NEXTCELL;
+                C[NX].PREVCELL = P;
+                C[P].NEXTCELL = NX;
+            }
+            SUB_FREECELL(K);
+            M.C[K].IDENTITY = 0;
+        } else if (OP < 99) {
+            const int32_t K = CELLS[static_cast<size_t>(POS(G))];
+            const std::string C = reference::RANDOMTEXT(G, 1, "x\r ");
+            SUB_WRITECELL(K, C);
+            M.C[K].CONTENT = C[0];
+        } else {
+            const std::string TEXT = reference::RANDOMTEXT(G, std::uniform_int_distribution<int>(0, 200)(G), ALPHABET);
+            SUB_INITTEXTCHAIN(TEXT);
+            M.INIT(TEXT);
+        }
+        ASSERT_EQ(EOC, M.EOC) << "step " << STEP;
+        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(THECHAIN[I].IDENTITY, M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
+        ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL);
+        ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL);
+        for (int32_t K : reference::CELLS()) {
+            ASSERT_EQ(THECHAIN[K].NEXTCELL, M.C[K].NEXTCELL) << "cell " << K << " step " << STEP;
+            ASSERT_EQ(THECHAIN[K].PREVCELL, M.C[K].PREVCELL) << "cell " << K << " step " << STEP;
+            ASSERT_EQ(THECHAIN[K].CONTENT, M.C[K].CONTENT) << "cell " << K << " step " << STEP;
+        }
+        if (STEP % 50 == 0) {
+            ASSERT_EQ(FUNC_CHAINCHECK(), "") << "step " << STEP;
+        }
+        for (int32_t S : {1, 2, EOC / 2, EOC - 1, EOC})
+            ASSERT_EQ(FUNC_NEXTOPENIDENTITY(S), M.NEXTOPEN(S)) << "from " << S << " step " << STEP;
+    }
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, ManyInsertionsAtOnePlaceKeepTheIndex) {
+    SETUP(std::string(3000, 'a') + "\r" + std::string(3000, 'b'));
+    const int32_t K = CELLAT(3000);
+    for (int I = 0; I < 6000; ++I) SUB_INSERTSTRING(I % 5 == 0 ? "\r" : "x", K);
+    ASSERT_EQ(FUNC_CHAINCHECK(), "");
+    const int32_t LAST = reference::LAST();
+    EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), LAST), 12000);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, LAST), 1201);
+    EXPECT_EQ(FUNC_LINEARCOUNT(K, LAST), 3000);
+    SUB_UNLINKRANGE(CELLAT(10), CELLAT(11000));
+    ASSERT_EQ(FUNC_CHAINCHECK(), "");
+    EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), reference::LAST()), 12000 - 10991);
+}
+
+TEST(ChainStore, HandEditsNextToTheCursorAreTakenOver) {
+    // Edits that set CELL.IDENTITY or CELL.CONTENT directly next to cursor 1
+    // are noticed at the next layout.
+    std::string TEXT;
+    for (int I = 0; I < 2000; ++I) TEXT += (I % 10 == 9) ? '\r' : 'a';
+    SETUP(TEXT);
+    ID1 = CELLAT(1000);
+    ID2 = ID1;
+    STARTINDEX = CELLAT(990);
+    SUB_MAPANDCALIBRATE();
+    // Overwrite by hand: the cell under cursor 1 becomes a CR.
+    THECHAIN[ID1].CONTENT = '\r';
+    SUB_MAPANDCALIBRATE();
+    EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
+    // Backspace by hand: the cell before cursor 1 freed without SUB_FREECELL.
+    const int32_t P = THECHAIN[ID1].PREVCELL, PP = THECHAIN[P].PREVCELL;
+    THECHAIN[ID1].PREVCELL = PP;
+    THECHAIN[P].IDENTITY = 0;
+    THECHAIN[PP].NEXTCELL = ID1;
+    SUB_MAPANDCALIBRATE();
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), P);
+    EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), reference::LAST()), 1998);
+}

@@ -1,0 +1,61 @@
+// Helpers of the editor core's tests: temporary folders with small fixture
+// files, and a program folder (bin/ as the current folder, with the data
+// folders beside it) for start-up and the main loop.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+
+namespace corefixture {
+
+namespace fs = std::filesystem;
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+struct TEMPFOLDER {
+    fs::path ROOT;
+    TEMPFOLDER() {
+        static std::atomic<int> COUNTER{0};
+        ROOT = fs::temp_directory_path() /
+               ("vorn_core_" + std::to_string(getpid()) + "_" + std::to_string(COUNTER++));
+        fs::remove_all(ROOT);
+        fs::create_directories(ROOT);
+    }
+    ~TEMPFOLDER() {
+        std::error_code ignored;
+        fs::remove_all(ROOT, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        WriteBytes(ROOT / name, bytes);
+        return (ROOT / name).string();
+    }
+};
+
+// A program folder: ROOT/bin is the current folder while it lives, so the
+// data files are found as "../README.txt", "../doc/...", "../dict/...".
+struct PROGRAMFOLDER : TEMPFOLDER {
+    fs::path PREVIOUS;
+    PROGRAMFOLDER() {
+        fs::create_directories(ROOT / "bin");
+        PREVIOUS = fs::current_path();
+        fs::current_path(ROOT / "bin");
+    }
+    ~PROGRAMFOLDER() { fs::current_path(PREVIOUS); }
+};
+
+// The whole text of the chain.
+inline std::string ChainText() { return FUNC_PROJECTION(THECHAIN[size_t(BOC)].NEXTCELL, THECHAIN[size_t(EOC)].PREVCELL); }
+
+}  // namespace corefixture

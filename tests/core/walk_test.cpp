@@ -1,0 +1,112 @@
+// Walking the chain: steps, distances, copies and CR counts, on small texts
+// and on a large scattered chain where long walks go through the index.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "chain_fixture.h"
+#include "chain_reference.h"
+#include "core/chain.h"
+
+using chainfixture::CELLAT;
+using chainfixture::SETUP;
+
+TEST(ChainWalk, StepsClampAtTheEnds) {
+    SETUP("abcde");
+    const int32_t FIRST = CELLAT(0), MIDDLE = CELLAT(2), LAST = CELLAT(4);
+    for (int32_t X : {FIRST, MIDDLE, LAST}) {
+        EXPECT_EQ(FUNC_NTHP(X, 1), X);
+        EXPECT_EQ(FUNC_NTHL(X, 1), X);
+        for (int32_t N : {0, -5}) {
+            EXPECT_EQ(FUNC_NTHP(X, N), 0);
+            EXPECT_EQ(FUNC_NTHL(X, N), 0);
+        }
+        EXPECT_EQ(FUNC_NTHP(X, EOC + 1), LAST);
+        EXPECT_EQ(FUNC_NTHL(X, EOC + 1), FIRST);
+    }
+    EXPECT_EQ(FUNC_NTHP(LAST, 7), LAST);
+    EXPECT_EQ(FUNC_NTHP(EOC, 3), 0);
+    EXPECT_EQ(FUNC_NTHL(FIRST, 7), FIRST);
+    EXPECT_EQ(FUNC_NTHP(MIDDLE, 2), CELLAT(3));
+    EXPECT_EQ(FUNC_NTHL(MIDDLE, 3), FIRST);
+}
+
+TEST(ChainWalk, CountsAndCopiesOnThreeCells) {
+    SETUP("xyz");
+    const int32_t A = CELLAT(0), B = CELLAT(1), C = CELLAT(2);
+    EXPECT_EQ(FUNC_LINEARCOUNT(A, C), 2);
+    EXPECT_EQ(FUNC_LINEARCOUNT(C, A), 1);  // A lies behind C: cells from C to the last
+    EXPECT_EQ(FUNC_LINEARCOUNT(A, EOC), 3);
+    EXPECT_EQ(FUNC_LINEARCOUNT(B, B), 0);
+    EXPECT_EQ(FUNC_LINEARCOUNTPROTO(A, C, 1), 1);
+    EXPECT_EQ(FUNC_LINEARCOUNTPROTO(A, C, 0), 2);  // a limit below 1 never stops the walk
+    EXPECT_EQ(FUNC_PROJECTION(C, A), "z");
+    EXPECT_EQ(FUNC_PROJECTION(A, A), "x");
+    EXPECT_EQ(FUNC_PROJECTION(A, C), "xyz");
+    EXPECT_EQ(FUNC_PROJECTION(B, EOC), "yz");
+}
+
+TEST(ChainWalk, CountsLineEnds) {
+    SETUP("x\ry\r");
+    const int32_t X = CELLAT(0), Y = CELLAT(2), LAST = CELLAT(3);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, Y), 1);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, BOC), 0);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, LAST), 2);
+    EXPECT_EQ(FUNC_COUNTCR(Y, X), 1);  // X lies behind Y: up to the last cell
+    EXPECT_EQ(FUNC_COUNTCR(X, X), 0);
+    // The line number of a cursor: the CRs before it, plus one.
+    EXPECT_EQ(FUNC_COUNTCR(BOC, THECHAIN[X].PREVCELL) + 1, 1);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, THECHAIN[Y].PREVCELL) + 1, 2);
+}
+
+TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
+    // A large text scattered over the array by edits, so that list order and
+    // slot order differ; every walk is compared with the plain walk.
+    std::mt19937 G(77);
+    SETUP(reference::RANDOMTEXT(G, 60000, "abcdefgh \r"));
+    for (int I = 0; I < 200; ++I) {
+        const std::vector<int32_t> CELLS = reference::CELLS();
+        std::uniform_int_distribution<size_t> POS(0, CELLS.size() - 1);
+        size_t A = POS(G), B = POS(G);
+        if (A > B) std::swap(A, B);
+        if (I % 2 == 0 && B - A < CELLS.size() - 1)
+            SUB_UNLINKRANGE(CELLS[A], CELLS[std::min(B, A + 200)]);
+        else
+            SUB_INSERTSTRING(reference::RANDOMTEXT(G, 150, "ijk\r"), CELLS[A]);
+    }
+    ASSERT_EQ(FUNC_CHAINCHECK(), "");
+    const std::vector<int32_t> CELLS = reference::CELLS();
+    const int32_t N = static_cast<int32_t>(CELLS.size());
+    std::uniform_int_distribution<int32_t> POS(0, N - 1);
+    std::uniform_int_distribution<int32_t> SPAN(-10, N + 20);
+    for (int I = 0; I < 300; ++I) {
+        const int32_t X = CELLS[static_cast<size_t>(POS(G))];
+        const int32_t Y = CELLS[static_cast<size_t>(POS(G))];
+        const int32_t STEPS = SPAN(G);
+        ASSERT_EQ(FUNC_NTHP(X, STEPS), reference::NTHP(X, STEPS)) << X << " " << STEPS;
+        ASSERT_EQ(FUNC_NTHL(X, STEPS), reference::NTHL(X, STEPS)) << X << " " << STEPS;
+        ASSERT_EQ(FUNC_LINEARCOUNT(X, Y), reference::LC(X, Y));
+        ASSERT_EQ(FUNC_LINEARCOUNT(X, EOC), reference::LC(X, EOC));
+        ASSERT_EQ(FUNC_LINEARCOUNT(BOC, Y), reference::LC(BOC, Y));
+        const int32_t LIMIT = SPAN(G);
+        ASSERT_EQ(FUNC_LINEARCOUNTPROTO(X, Y, LIMIT), reference::LCPROTO(X, Y, LIMIT));
+        ASSERT_EQ(FUNC_COUNTCR(X, Y), reference::COUNTCR(X, Y));
+        ASSERT_EQ(FUNC_COUNTCR(BOC, Y), reference::COUNTCR(BOC, Y));
+        if (I % 20 == 0) {
+            ASSERT_EQ(FUNC_PROJECTION(X, Y), reference::PROJECTION(X, Y));
+        }
+    }
+    ASSERT_EQ(FUNC_PROJECTION(FUNC_NTHL(CELLS[5], EOC + 1), FUNC_NTHP(CELLS[5], EOC + 1)), reference::TEXT());
+    ASSERT_EQ(FUNC_NTHP(BOC, 3), CELLS[1]);
+}
+
+TEST(ChainWalk, BrokenArgumentsGiveNoCell) {
+    SETUP("abc");
+    for (int32_t BAD : {-1, -7, EOC + 1, 100000}) {
+        EXPECT_EQ(FUNC_NTHP(BAD, 2), 0);
+        EXPECT_EQ(FUNC_NTHL(BAD, 2), 0);
+        EXPECT_EQ(FUNC_LINEARCOUNT(BAD, 1), 0);
+        EXPECT_EQ(FUNC_PROJECTION(BAD, 1), "");
+        EXPECT_EQ(FUNC_COUNTCR(BAD, 1), 0);
+    }
+}

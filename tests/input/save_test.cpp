@@ -1,0 +1,213 @@
+// Saving: the file name (save folder, tab, date, whole seconds), the exact
+// bytes of saved texts, screens and settings batches, a second save in the
+// same second getting a name of its own, and a folder that cannot be made.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "commands/commands.h"
+#include "editing_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& PATH) {
+    std::ifstream IN(PATH, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>());
+}
+
+class SaveTest : public editfixture::EDITINGTEST {
+protected:
+    void SetUp() override {
+        EDITINGTEST::SetUp();
+        SAVES = FOLDER.ROOT / "saves";
+        FILESAVEPATH = SAVES.string() + "/";
+    }
+    // The name a save of the active tab gets at 12:00:00 on 12-14-2026.
+    fs::path Named(const std::string& END) const {
+        return SAVES / ("Vorn_Tab_" + std::to_string(TABACTIVE) + "-12-14-2026-" + END + ".txt");
+    }
+    fs::path SAVES;
+};
+
+TEST_F(SaveTest, TextGoesToANewFolderWithItsOwnLineEndsAndAFinalCrLf) {
+    TABACTIVE = 3;
+    ASSERT_FALSE(fs::exists(SAVES));
+    SUB_GENERICSAVE("first\rsecond\r\rthird");
+    EXPECT_TRUE(fs::is_directory(SAVES));
+    EXPECT_EQ(LASTSAVEFILE, Named("43200").string());
+    EXPECT_EQ(ReadBytes(Named("43200")), "first\rsecond\r\rthird\r\n");
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(SaveTest, TheWholeTextOfTheChainIsSaved) {
+    Load("a\tb\r\nc", 2);
+    SUB_GENERICSAVE(FUNC_WHOLETEXT());
+    EXPECT_EQ(ReadBytes(Named("43200")), "a    b\rc\r\n");
+}
+
+TEST_F(SaveTest, FileNameCarriesTheWholeSecondsOfTheDay) {
+    struct CASE {
+        double CLOCK;
+        std::string SECONDS;
+    };
+    const CASE CASES[] = {{0.0, "0"}, {59.5, "59"}, {43200.99, "43200"}, {86399.99, "86399"}};
+    for (const CASE& C : CASES) {
+        HeadlessSetClock(C.CLOCK);
+        EXPECT_EQ(FUNC_SAVEFILENAME(), Named(C.SECONDS).string()) << C.CLOCK;
+    }
+}
+
+TEST_F(SaveTest, SavesInTheSameSecondGetNamesOfTheirOwn) {
+    SUB_GENERICSAVE("one");
+    SUB_GENERICSAVE("two");
+    SUB_GENERICSAVE("three");
+    EXPECT_EQ(ReadBytes(Named("43200")), "one\r\n");
+    EXPECT_EQ(ReadBytes(Named("43200-2")), "two\r\n");
+    EXPECT_EQ(ReadBytes(Named("43200-3")), "three\r\n");
+    EXPECT_EQ(LASTSAVEFILE, Named("43200-3").string());
+    // A later second starts plain again (the clock reads in ticks of
+    // 1/18.2 s, so 1.5 s on it reads 43201.4).
+    HeadlessAdvanceClock(1.5);
+    SUB_GENERICSAVE("four");
+    EXPECT_EQ(ReadBytes(Named("43201")), "four\r\n");
+    // Another tab in the same second has its own name anyway.
+    TABACTIVE = 2;
+    SUB_GENERICSAVE("five");
+    EXPECT_EQ(ReadBytes(Named("43201")), "five\r\n");
+}
+
+TEST_F(SaveTest, FolderWithoutFinalSeparatorIsMadeButTheFileLandsBesideIt) {
+    FILESAVEPATH = (FOLDER.ROOT / "keep").string();
+    SUB_GENERICSAVE("text");
+    EXPECT_TRUE(fs::is_directory(FOLDER.ROOT / "keep"));
+    EXPECT_EQ(ReadBytes(FOLDER.ROOT / "keepVorn_Tab_1-12-14-2026-43200.txt"), "text\r\n");
+}
+
+TEST_F(SaveTest, FolderThatCannotBeMadeWritesNothingAndReportsAnError) {
+    corefixture::WriteBytes(FOLDER.ROOT / "plain", "a file, not a folder");
+    FILESAVEPATH = (FOLDER.ROOT / "plain" / "sub").string() + "/";
+    SUB_GENERICSAVE("lost?");
+    EXPECT_FALSE(HeadlessErrors().empty());
+    EXPECT_EQ(LASTSAVEFILE, "");
+    EXPECT_FALSE(fs::exists(FOLDER.ROOT / "plain" / "sub"));
+}
+
+TEST_F(SaveTest, ScreenWithTheMirrorOffIsRowsOfBlanks) {
+    SCREENBUFFERTOGGLE = -1;
+    Load("hello");
+    SUB_SAVESCREEN();
+    std::string EXPECTED;
+    for (int32_t ROW = 1; ROW <= WINDOWHEIGHT + 2; ++ROW) EXPECTED += std::string(size_t(WINDOWWIDTH + 2), ' ') + "\r\n";
+    EXPECT_EQ(ReadBytes(Named("43200")), EXPECTED);
+}
+
+TEST_F(SaveTest, ScreenWithTheMirrorOnHoldsTheShownText) {
+    SCREENBUFFERTOGGLE = 1;
+    Load("hello screen");
+    SUB_SAVESCREEN();
+    const std::string SAVED = ReadBytes(Named("43200"));
+    const size_t WIDTH = size_t(WINDOWWIDTH + 2);
+    ASSERT_EQ(SAVED.size(), size_t(WINDOWHEIGHT + 2) * (WIDTH + 2));
+    // Every row has the window's width and ends with CR LF.
+    for (size_t AT = 0; AT < SAVED.size(); AT += WIDTH + 2) EXPECT_EQ(SAVED.substr(AT + WIDTH, 2), "\r\n");
+    EXPECT_NE(SAVED.find("hello screen"), std::string::npos);
+}
+
+// Display settings with values chosen for the test.
+void SetDisplaySettings() {
+    FONTHANDLE = 0;
+    BACKGROUNDCOLOR = PackColor(0, 0, 39, 155);
+    BACKGROUNDIMGTOGGLE = 1;
+    BGIMGFILE = "../background/mandel-b-75.png";
+    HeadlessPushResize(800, 600);
+    while (PollResize()) {
+    }
+    PADTOP = 1;
+    PADLEFT = 2;
+    PADBOTTOM = 3;
+    PADRIGHT = 4;
+    SCREENBUFFERTOGGLE = -1;
+    TEXTWRAPPING = 2;
+    STRUCTUREEFFECTSTOGGLE = 1;
+    SCANLINEEFFECTTOGGLE = -1;
+    ANIMATIONMODE = 3;
+    GLOWTOGGLE = 1;
+    PLAINPRINT = -1;
+    TYPOPRINT = 1;
+    COLORLIST.assign(7, 0);
+    COLORLIST[1] = PackColor(255, 0, 0);
+    COLORLIST[2] = PackColor(255, 255, 0, 10);
+    COLORLIST[3] = PackColor(0, 255, 0);
+    COLORLIST[4] = PackColor(0, 255, 255);
+    COLORLIST[5] = PackColor(1, 2, 3, 4);
+    COLORLIST[6] = PackColor(255, 0, 255);
+    PALETTECONSTANT = 7;
+    HUEOFFSET = 0.5;
+    HUEROTATION = 0.1414213562373095;
+    TEXTSEARCHBACK = PackColor(78, 149, 78, 200);
+    TEXTBACK = PackColor(0, 49, 78, 100);
+    TEXTHIGH = PackColor(78, 49, 78, 200);
+}
+
+TEST_F(SaveTest, SettingsBatchLinesInOrder) {
+    SetDisplaySettings();
+    const std::string EXPECTED =
+        "###\r"
+        "/cyberbit\r"
+        "/c bg <0,0,39,155>\r"
+        "/bgimg ../background/mandel-b-75.png\r"
+        "/bg on\r"
+        "/widthpx 800\r"
+        "/heightpx 600\r"
+        "/pt 1\r"
+        "/pl 2\r"
+        "/pb 3\r"
+        "/pr 4\r"
+        "/coff\r"
+        "/wrap 2\r"
+        "/se on\r"
+        "/sl off\r"
+        "/anim 3\r"
+        "/glow on\r"
+        "/fp off\r"
+        "/tp on\r"
+        "/c1 <255,0,0,255>\r"
+        "/c2 <255,255,0,10>\r"
+        "/c3 <0,255,0,255>\r"
+        "/c4 <0,255,255,255>\r"
+        "/c5 <1,2,3,4>\r"
+        "/c6 <255,0,255,255>\r"
+        "/pal 7\r"
+        "/hoff .5\r"
+        "/hrot .1414213562373095\r"
+        "/c search <78,149,78,200>\r"
+        "/c textback <0,49,78,100>\r"
+        "/c texthigh <78,49,78,200>\r";
+    EXPECT_EQ(FUNC_SETTINGSBATCH(), EXPECTED);
+    // Saved like any text: the last line's CR, then CR LF.
+    SUB_SAVESTATE();
+    EXPECT_EQ(ReadBytes(Named("43200")), EXPECTED + "\r\n");
+}
+
+TEST_F(SaveTest, SettingsBatchWithAFontFileAndNoPicture) {
+    SetDisplaySettings();
+    FONTHANDLE = 5;
+    FONTFILENAME = "../font/Courier-Bold.ttf";
+    FONTSIZE = 17;
+    BACKGROUNDIMGTOGGLE = -1;
+    SCREENBUFFERTOGGLE = 1;
+    HUEOFFSET = 1;
+    HUEROTATION = 0;
+    const std::string BATCH = FUNC_SETTINGSBATCH();
+    EXPECT_EQ(BATCH.rfind("###\r/font ../font/Courier-Bold.ttf\r/fs 17\r/c bg <0,0,39,155>\r/bg off\r/widthpx 800\r", 0),
+              0u);
+    EXPECT_EQ(BATCH.find("/bgimg"), std::string::npos);
+    EXPECT_EQ(BATCH.find("/cyberbit"), std::string::npos);
+    EXPECT_NE(BATCH.find("\r/cons\r/wrap 2\r"), std::string::npos);
+    EXPECT_NE(BATCH.find("\r/hoff 1\r/hrot 0\r"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Tab switching: the text of the tab left behind is stored, the other tab's
+// text is loaded with cursors and view at its start and laid out, tab
+// numbers wrap within the given total, and the undo ring is emptied.
+#include <string>
+
+#include "editing_fixture.h"
+
+using editfixture::CellAt;
+using editfixture::ChainText;
+
+namespace {
+
+class TabsTest : public editfixture::EDITINGTEST {
+protected:
+    void ExpectLoadedAtTheTop() {
+        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+        EXPECT_EQ(STARTINDEX, FIRST);
+        EXPECT_EQ(ID1, FIRST);
+        EXPECT_EQ(ID2, FIRST);
+        EXPECT_EQ(UNDOINDEX, UNDOTOTAL);
+        for (size_t K = 1; K < UNDODATA.size(); ++K) EXPECT_TRUE(UNDODATA[K].empty()) << K;
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+};
+
+TEST_F(TabsTest, SwitchingAwayAndBackKeepsBothTexts) {
+    Load("hello\rworld\r", 8, 10, 6);
+    SUB_PUSHUNDO();
+    SUB_TABSELECT(2, TABSTANDARDTOTAL);
+    EXPECT_EQ(TABACTIVE, 2);
+    EXPECT_EQ(TABCONTENT[1], "hello\rworld\r");
+    // A tab never used holds one blank cell.
+    EXPECT_EQ(ChainText(), " ");
+    ExpectLoadedAtTheTop();
+
+    SUB_INSERTSTRING("second\ttab", ID1);
+    SUB_TABSELECT(1, TABSTANDARDTOTAL);
+    EXPECT_EQ(TABACTIVE, 1);
+    EXPECT_EQ(ChainText(), "hello\rworld\r");
+    EXPECT_EQ(TABCONTENT[2], "second    tab ");
+    ExpectLoadedAtTheTop();
+    // The new text is laid out at once.
+    EXPECT_EQ(LINEASMAPPED[1].rfind("hello", 0), 0u);
+
+    SUB_TABSELECT(2, TABSTANDARDTOTAL);
+    EXPECT_EQ(ChainText(), "second    tab ");
+}
+
+TEST_F(TabsTest, SelectingTheActiveTabReloadsItsOwnText) {
+    Load("one\rtwo", 5, 6, 4);
+    SUB_PUSHUNDO();
+    SUB_TABSELECT(1, TABSTANDARDTOTAL);
+    EXPECT_EQ(TABACTIVE, 1);
+    EXPECT_EQ(ChainText(), "one\rtwo");
+    ExpectLoadedAtTheTop();
+}
+
+TEST_F(TabsTest, TabNumbersWrapWithinTheTotal) {
+    struct CASE {
+        int32_t ACTIVE, WANTED, TOTAL, EXPECTED;
+    };
+    const CASE CASES[] = {
+        {9, 10, 9, 1},               // next on the help tab
+        {1, 0, 9, 9},                // previous on tab 1
+        {12, 13, 9, 1},              // next from a tab above the keys' range
+        {12, 11, 9, 1},              // previous from there
+        {3, 5, 9, 5},                //
+        {1, 65537, 65536, 1},        // the commands' total
+        {1, -5, 65536, 65536},       //
+        {4, 40000, 65536, 40000},    //
+    };
+    for (const CASE& C : CASES) {
+        TABACTIVE = C.ACTIVE;
+        SUB_TABSELECT(C.WANTED, C.TOTAL);
+        EXPECT_EQ(TABACTIVE, C.EXPECTED) << C.ACTIVE << " -> " << C.WANTED << " of " << C.TOTAL;
+    }
+}
+
+TEST_F(TabsTest, TheHelpTabsTextIsLoaded) {
+    TABCONTENT[9] = "help text\r";
+    SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL);
+    EXPECT_EQ(TABACTIVE, 9);
+    EXPECT_EQ(ChainText(), "help text\r");
+}
+
+TEST_F(TabsTest, UndoAfterASwitchKeepsTheLoadedText) {
+    Load("first");
+    SUB_PUSHUNDO();
+    TABCONTENT[3] = "third";
+    SUB_TABSELECT(3, TABSTANDARDTOTAL);
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "third");
+    SUB_SINGLEREDO();
+    EXPECT_EQ(ChainText(), "third");
+    // The ring starts afresh for this tab.
+    ID1 = CellAt(5 - 1);
+    SUB_INSERTSTRING("!", ID1);
+    SUB_PUSHUNDO();
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(std::string(UNDODATA[1]), "thir!d");
+}
+
+}  // namespace

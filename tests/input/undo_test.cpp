@@ -1,0 +1,266 @@
+// The undo ring: its arithmetic around the wrap, the mended empty slot
+// (the text is kept, never replaced by one blank), that every snapshot gives
+// back exactly the text it recorded, and that the ring's memory stays
+// bounded by the texts it holds.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editing_fixture.h"
+
+using editfixture::CellAt;
+using editfixture::ChainText;
+
+namespace {
+
+class UndoTest : public editfixture::EDITINGTEST {
+protected:
+    // An edit as the dispatcher makes it with history on: the change, then
+    // the push.
+    void Type(const std::string& TEXT) {
+        SUB_INSERTSTRING(TEXT, ID1);
+        SUB_PUSHUNDO();
+    }
+    // Replaces the whole text and pushes it.
+    void PushText(const std::string& TEXT) {
+        Load(TEXT);
+        SUB_PUSHUNDO();
+    }
+    void ExpectCursorsAtTheTop() {
+        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+        EXPECT_EQ(STARTINDEX, FIRST);
+        EXPECT_EQ(ID1, FIRST);
+        EXPECT_EQ(ID2, FIRST);
+    }
+};
+
+TEST_F(UndoTest, StartsEmptyAndStepsThroughTheFirstEdits) {
+    Load("file text", 9 - 1);
+    ASSERT_EQ(UNDOINDEX, 256);
+    Type("1");
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(std::string(UNDODATA[1]), "file tex1t");
+    Type("2");
+    EXPECT_EQ(UNDOINDEX, 2);
+
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(ChainText(), "file tex1t");
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Received: undo (History 1/256)");
+    ExpectCursorsAtTheTop();
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+
+    // Slot 256 was never written: the text stays, and the status says so.
+    ID1 = CellAt(3);
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "file tex1t");
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(ID1, CellAt(3));
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Nothing to undo, text kept (History 1/256)");
+
+    SUB_SINGLEREDO();
+    EXPECT_EQ(UNDOINDEX, 2);
+    EXPECT_EQ(ChainText(), "file tex12t");
+    EXPECT_EQ(FUNC_UNDOSTATUS("redo"), "Received: redo (History 2/256)");
+    ExpectCursorsAtTheTop();
+
+    // Slot 3 was never written either.
+    SUB_SINGLEREDO();
+    EXPECT_EQ(ChainText(), "file tex12t");
+    EXPECT_EQ(UNDOINDEX, 2);
+    EXPECT_EQ(FUNC_UNDOSTATUS("redo"), "Nothing to redo, text kept (History 2/256)");
+}
+
+TEST_F(UndoTest, EmptyRingKeepsTheTextOnUndoAndRedo) {
+    Load("untouched");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "untouched");
+    EXPECT_EQ(UNDOINDEX, 256);
+    SUB_SINGLEREDO();
+    EXPECT_EQ(ChainText(), "untouched");
+    EXPECT_EQ(UNDOINDEX, 256);
+    EXPECT_EQ(UNDOSTEPBLOCKED, 1);
+}
+
+TEST_F(UndoTest, WrapsAfter256Pushes) {
+    for (int K = 1; K <= 257; ++K) PushText("text " + std::to_string(K));
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(std::string(UNDODATA[1]), "text 257");
+    EXPECT_EQ(std::string(UNDODATA[2]), "text 2");
+    EXPECT_EQ(std::string(UNDODATA[256]), "text 256");
+
+    SUB_SINGLEUNDO();  // 1 -> 256
+    EXPECT_EQ(UNDOINDEX, 256);
+    EXPECT_EQ(ChainText(), "text 256");
+    SUB_SINGLEREDO();  // 256 -> 1
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(ChainText(), "text 257");
+    // Past the newest snapshot lies the oldest one still held.
+    SUB_SINGLEREDO();
+    EXPECT_EQ(UNDOINDEX, 2);
+    EXPECT_EQ(ChainText(), "text 2");
+}
+
+TEST_F(UndoTest, PushAfterUndoReplacesOnlyTheNextSlot) {
+    PushText("A");
+    PushText("B");
+    PushText("C");
+    SUB_SINGLEUNDO();
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "A");
+    Type("D");
+    EXPECT_EQ(UNDOINDEX, 2);
+    EXPECT_EQ(std::string(UNDODATA[2]), "DA");
+    SUB_SINGLEREDO();
+    EXPECT_EQ(ChainText(), "C");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "DA");
+}
+
+TEST_F(UndoTest, EmptyingClearsEverySlot) {
+    PushText("one");
+    PushText("two");
+    SUB_EMPTYUNDO();
+    EXPECT_EQ(UNDOINDEX, 256);
+    ASSERT_EQ(UNDODATA.size(), 257u);
+    for (size_t K = 1; K <= 256; ++K) EXPECT_TRUE(UNDODATA[K].empty()) << K;
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "two");
+}
+
+// Keys as the dispatcher takes them.
+void PressKeys(const std::vector<int32_t>& CODES) {
+    for (int32_t CODE : CODES) {
+        SUB_ADDKEYHITTOKEYBUFFER(CODE);
+        FUNC_STATEUPDATE();
+    }
+}
+
+TEST_F(UndoTest, UndoKeysReportThroughTheDispatcher) {
+    Load("base", 4 - 1);
+    UNDOTOGGLE = -1;
+    PressKeys({'x', KEYBOARDLEFTCTRL, 'z', -KEYBOARDLEFTCTRL});
+    EXPECT_EQ(STATUSMESSAGE, "Disabled");
+    EXPECT_EQ(ChainText(), "basxe");
+    EXPECT_EQ(UNDOINDEX, 256);
+
+    UNDOTOGGLE = 1;
+    PressKeys({'1', '2', KEYBOARDLEFTCTRL, 'z'});
+    EXPECT_EQ(STATUSMESSAGE, "Received: undo (History 1/256)");
+    EXPECT_EQ(ChainText(), "basx1e");
+    PressKeys({'z'});
+    EXPECT_EQ(STATUSMESSAGE, "Nothing to undo, text kept (History 1/256)");
+    EXPECT_EQ(ChainText(), "basx1e");
+    PressKeys({'y'});
+    EXPECT_EQ(STATUSMESSAGE, "Received: redo (History 2/256)");
+    EXPECT_EQ(ChainText(), "basx12e");
+    PressKeys({-KEYBOARDLEFTCTRL});
+}
+
+// A small deterministic generator for the edit sequence.
+struct STEPPER {
+    uint32_t STATE = 12345;
+    uint32_t Next(uint32_t N) {
+        STATE = STATE * 1103515245u + 12345u;
+        return (STATE >> 8) % N;
+    }
+};
+
+TEST_F(UndoTest, EverySnapshotGivesBackItsTextThroughWrapAndMixedEdits) {
+    std::string START;
+    for (int K = 0; K < 400; ++K) START += "line " + std::to_string(K) + (K % 7 ? "\r" : " end\r");
+    Load(START, 100);
+    STEPPER R;
+    std::vector<std::string> RECORDED;
+    for (int STEP = 0; STEP < 600; ++STEP) {
+        const int64_t LENGTH = int64_t(ChainText().size());
+        const uint32_t KIND = R.Next(10);
+        ID1 = CellAt(int64_t(R.Next(uint32_t(LENGTH))));
+        STARTINDEX = ID1;
+        ID2 = ID1;
+        if (KIND < 4) {
+            SUB_INSERTSTRING(std::string(1, char('a' + R.Next(26))), ID1);
+        } else if (KIND < 6) {
+            SUB_KEYDEL();
+        } else if (KIND == 6) {
+            SUB_KEYBKSP();
+        } else if (KIND == 7) {
+            // A selection of up to 300 cells, at times reaching an end.
+            ID2 = FUNC_NTHP(ID1, int32_t(1 + R.Next(300)));
+            SUB_KEYDEL();
+        } else if (KIND == 8) {
+            // Edits at the two ends of the text.
+            SUB_INSERTSTRING("<", THECHAIN[size_t(BOC)].NEXTCELL);
+            SUB_INSERTSTRING(">", THECHAIN[size_t(EOC)].PREVCELL);
+        } else {
+            SUB_PASTECLIPBOARD(ID1, R.Next(2) ? START.substr(0, R.Next(3000)) : std::string("\t\r\n"));
+        }
+        if (STEP == 300) {
+            // Everything selected and deleted, then typed anew.
+            ID1 = THECHAIN[size_t(BOC)].NEXTCELL;
+            STARTINDEX = ID1;
+            ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+            SUB_KEYDEL();
+            SUB_INSERTSTRING("fresh", ID1);
+        }
+        ASSERT_EQ(FUNC_CHAINCHECK(), "") << STEP;
+        SUB_PUSHUNDO();
+        RECORDED.push_back(ChainText());
+        ASSERT_TRUE(UNDODATA[size_t(UNDOINDEX)] == RECORDED.back()) << STEP;
+    }
+    // The ring holds the last 256 texts: back through 255 of them, then
+    // forward again.
+    for (int K = 1; K <= 255; ++K) {
+        SUB_SINGLEUNDO();
+        ASSERT_EQ(ChainText(), RECORDED[RECORDED.size() - 1 - size_t(K)]) << "undo " << K;
+    }
+    for (int K = 254; K >= 0; --K) {
+        SUB_SINGLEREDO();
+        ASSERT_EQ(ChainText(), RECORDED[RECORDED.size() - 1 - size_t(K)]) << "redo " << K;
+    }
+    // An edit after undos shares with the loaded snapshot and is exact too.
+    SUB_SINGLEUNDO();
+    SUB_SINGLEUNDO();
+    ID1 = CellAt(5);
+    Type("edit");
+    SUB_SINGLEUNDO();
+    SUB_SINGLEREDO();
+    EXPECT_EQ(std::string(UNDODATA[size_t(UNDOINDEX)]), ChainText());
+    EXPECT_NE(ChainText().find("edit"), std::string::npos);
+}
+
+TEST_F(UndoTest, MemoryStaysNearOneTextWhileTyping) {
+    const std::string TEXT(100000, 'x');
+    Load(TEXT, 50000);
+    for (int K = 0; K < 300; ++K) Type(std::string(1, char('a' + K % 26)));
+    // 256 whole copies would be 25.6 MB; the ring holds the text once,
+    // shared, and under 1 KB per slot besides.
+    const int64_t BOUND = int64_t(TEXT.size()) + 256 * 1024;
+    EXPECT_LT(FUNC_UNDOMEMORY(), BOUND);
+    // Typing at the two ends alternately.
+    Load(TEXT, 0);
+    SUB_EMPTYUNDO();
+    for (int K = 0; K < 300; ++K) {
+        SUB_INSERTSTRING("y", K % 2 ? THECHAIN[size_t(EOC)].PREVCELL : THECHAIN[size_t(BOC)].NEXTCELL);
+        SUB_PUSHUNDO();
+    }
+    EXPECT_LT(FUNC_UNDOMEMORY(), BOUND);
+}
+
+TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {
+    // A large text, then a small one for more than a ring's worth of edits:
+    // once no slot holds the large text, its memory is given back.
+    Load(std::string(200000, 'L'));
+    SUB_PUSHUNDO();
+    ID1 = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = ID1;
+    ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+    SUB_KEYDEL();
+    SUB_INSERTSTRING("small", ID1);
+    SUB_PUSHUNDO();
+    EXPECT_GT(FUNC_UNDOMEMORY(), 200000);
+    for (int K = 0; K < 256; ++K) Type("s");
+    EXPECT_LT(FUNC_UNDOMEMORY(), 100000);
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// The real program (bin/vorn of the assembled program folder, desktop
+// backend) under a private Xvfb, driven with real X input: xdotool keys,
+// xclip on the clipboard and tools/xdndsource for closing and dropping.
+// Each test runs a copy of the program folder in a temporary folder, so
+// that saved files land in that copy's save/ and go away with it.
+#include "desktop/desktop_harness.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desk::Child;
+using desk::Pause;
+using desk::RUN;
+using desk::SHOT;
+using desk::Shell;
+
+// Colours of the body text as the program starts: the text colour of the
+// start-up palette, the background of cursor 1 with nothing selected, and
+// the scan lines over the text box (black at alpha 50 on every third pixel
+// row from the first text row on).
+const uint32_t TEXTCOLOR = 0xFF67CAC6;    // (103, 202, 198), opaque
+const uint32_t CURSORCOLOR = 0xFF00F0F0;  // (0, 240, 240), opaque
+const uint32_t SCANLINE = 0x32000000;     // black, alpha 50
+
+// The start-up geometry: the built-in font's cells are 8 x 17 pixels, and
+// the first text cell is column 2, row 2 (one cell of margin, one of frame).
+constexpr int CELLW = 8, CELLH = 17, GLYPHH = 16, FIRSTCOLUMN = 2, FIRSTROW = 2;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A text as one double-quoted shell word (inside desk::Shell's own quotes).
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";  // a quote ends desk::Shell's own quoting: close, quote, reopen
+            continue;
+        }
+        if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The local date as "MM-DD-YYYY" and the whole seconds since midnight.
+std::pair<std::string, long> LocalDateAndSeconds() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%m-%d-%Y", &local);
+    return {date, local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec};
+}
+
+// Glyph masks of the built-in font as the facade draws them: for each
+// character of a line, 16 rows of 8 pixels, lit where the glyph is.
+std::vector<std::vector<bool>> GlyphMasks(const std::string& line) {
+    HeadlessReset();
+    int32_t image = CreateImage(CELLW * int32_t(line.size()), GLYPHH);
+    SetDrawTarget(image);
+    SetFont(BUILTIN_FONT);
+    SetDrawColors(0xFFFFFFFF, 0);  // opaque white on nothing
+    RenderText(0, 0, line);
+    const uint32_t* pixels = GetImagePixels(image);
+    std::vector<std::vector<bool>> masks(line.size(), std::vector<bool>(CELLW * GLYPHH));
+    for (size_t i = 0; i < line.size(); i++)
+        for (int y = 0; y < GLYPHH; y++)
+            for (int x = 0; x < CELLW; x++)
+                masks[i][size_t(y * CELLW + x)] = pixels[size_t(y) * line.size() * CELLW + i * CELLW + size_t(x)] != 0;
+    ReleaseImage(image);
+    return masks;
+}
+
+bool ScanRow(int y) { return y >= FIRSTROW * CELLH && (y - FIRSTROW * CELLH) % 3 == 0; }
+
+// Compares the window's first text rows with the given lines. Cursor 1's
+// cell, when it is among them (by default the first), is opaque, so it is
+// compared pixel for pixel (black glyph on the cursor colour, darkened on
+// scan-line rows; a blank is shown there as "_"). The other cells lie on a
+// half-transparent background over the background picture, so they are
+// compared as glyph masks: a pixel counts as lit exactly when it has the
+// text colour (or the text colour under a scan line), and the lit pixels of
+// the cell's 17 rows must be exactly the glyph's (the 17th row none). The
+// window must have the given size (the image is then shown pixel for
+// pixel). Returns "" on a match, else the first difference.
+struct CELLPOS {
+    size_t ROW = 0, COLUMN = 0;
+};
+constexpr CELLPOS NOCURSOR{size_t(-1), size_t(-1)};
+
+std::string CompareText(const SHOT& shot, const std::vector<std::string>& lines, CELLPOS cursor1 = {},
+                        int width = 576, int height = 391) {
+    if (shot.W != width || shot.H != height)
+        return "window of " + std::to_string(shot.W) + "x" + std::to_string(shot.H) + ", not " +
+               std::to_string(width) + "x" + std::to_string(height);
+    const uint32_t lit = TEXTCOLOR & 0xFFFFFF, litScan = BlendColor(SCANLINE, TEXTCOLOR) & 0xFFFFFF;
+    for (size_t row = 0; row < lines.size(); row++) {
+        std::string shown = lines[row];
+        if (row == cursor1.ROW && cursor1.COLUMN < shown.size() && shown[cursor1.COLUMN] == ' ')
+            shown[cursor1.COLUMN] = '_';
+        std::vector<std::vector<bool>> masks = GlyphMasks(shown);
+        for (size_t i = 0; i < lines[row].size(); i++) {
+            int x0 = int(FIRSTCOLUMN + i) * CELLW, y0 = int(FIRSTROW + row) * CELLH;
+            bool cursor = row == cursor1.ROW && i == cursor1.COLUMN;
+            for (int y = 0; y < CELLH; y++) {
+                for (int x = 0; x < CELLW; x++) {
+                    bool glyph = y < GLYPHH && masks[i][size_t(y * CELLW + x)];
+                    uint32_t got = shot.At(x0 + x, y0 + y);
+                    auto fault = [&](const char* what) {
+                        char hex[16];
+                        std::snprintf(hex, sizeof hex, "%06X", got);
+                        return "row " + std::to_string(row) + " character " + std::to_string(i) + " ('" +
+                               lines[row][i] + "') pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                               what + hex;
+                    };
+                    if (cursor) {
+                        if (y >= GLYPHH) continue;
+                        uint32_t want = glyph ? 0xFF000000 : CURSORCOLOR;
+                        if (ScanRow(y0 + y)) want = BlendColor(SCANLINE, want);
+                        if (got != (want & 0xFFFFFF)) return fault("cursor cell shows ");
+                    } else if ((got == (ScanRow(y0 + y) ? litScan : lit)) != glyph) {
+                        return fault(glyph ? "glyph pixel not lit, shows " : "lit outside the glyph, ");
+                    }
+                }
+            }
+        }
+    }
+    return "";
+}
+
+class Program : public desk::DesktopTest {
+protected:
+    void SetUp() override {
+        desk::DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const fs::path source = VORN_PROGRAM_DIR;
+        ASSERT_TRUE(fs::exists(source / "bin/vorn")) << "the program is not built: " << source / "bin/vorn";
+        char folder[] = "/tmp/vorn-program-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        // The executable itself is copied (it finds its folder through
+        // /proc/self/exe); the data folders are links to the real ones.
+        fs::create_directories(dir / "bin");
+        fs::create_directories(dir / "work");
+        fs::copy_file(source / "bin/vorn", dir / "bin/vorn");
+        for (const char* name : {"font", "background", "dict", "doc", "README.txt"})
+            if (fs::exists(source / name)) fs::create_directory_symlink(source / name, dir / name);
+        fs::create_directories(dir / "save");
+    }
+
+    void TearDown() override {
+        program.Kill();
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Starts the program with the arguments, from the folder work/, and
+    // waits for its window.
+    void Start(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv{(dir / "bin/vorn").string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ASSERT_TRUE(program.Start(argv, (dir / "work").string()));
+        window = FindWindow(program.Pid());
+        ASSERT_FALSE(window.empty()) << "no window named Vorn; the program said: " << program.Errors();
+    }
+
+    // Real key events into the focused window: text typed with xdotool,
+    // then key combinations.
+    void Type(const std::string& text) {
+        Focus(window);
+        RUN r = Shell("xdotool type --delay 15 " + Quoted(text));
+        ASSERT_EQ(r.STATUS, 0);
+    }
+    void Keys(const std::string& keys) {
+        Focus(window);
+        RUN r = Shell("xdotool key --delay 30 " + keys);
+        ASSERT_EQ(r.STATUS, 0);
+    }
+
+    std::set<std::string> SavedNames() {
+        std::set<std::string> names;
+        if (fs::is_directory(dir / "save"))
+            for (const fs::directory_entry& e : fs::directory_iterator(dir / "save"))
+                names.insert(e.path().filename().string());
+        return names;
+    }
+
+    // Presses Ctrl+S and waits for the one new file in save/; gives its name
+    // and bytes (once they stop changing).
+    std::pair<std::string, std::string> Save() {
+        std::set<std::string> before = SavedNames();
+        Keys("ctrl+s");
+        for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.05)) {
+            std::set<std::string> now = SavedNames();
+            std::vector<std::string> added;
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
+            if (added.empty()) continue;
+            EXPECT_EQ(added.size(), 1u);
+            std::string path = (dir / "save" / added[0]).string(), bytes = ReadFile(path);
+            for (std::string again; Pause(0.1), (again = ReadFile(path)) != bytes;) bytes = again;
+            return {added[0], bytes};
+        }
+        ADD_FAILURE() << "Ctrl+S saved no file in " << dir / "save";
+        return {};
+    }
+
+    // Waits until the window shows the lines (CompareText); "" when it does.
+    std::string ShowsSoon(const std::vector<std::string>& lines, CELLPOS cursor1 = {}, int width = 576,
+                          int height = 391) {
+        std::string difference = "no screenshot";
+        for (double give = desk::Now() + 10; desk::Now() < give && !difference.empty(); Pause(0.1))
+            difference = CompareText(desk::Screenshot(window), lines, cursor1, width, height);
+        return difference;
+    }
+
+    // What another client reads from the clipboard, once it is `want` (or
+    // after a bounded wait, whatever it is then).
+    static std::string ClipboardSoon(const std::string& want) {
+        std::string got;
+        for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.1))
+            if ((got = Shell("xclip -o -selection clipboard 2>/dev/null", 5).OUT) == want) break;
+        return got;
+    }
+
+    fs::path dir;
+    Child program;
+    std::string window;
+};
+
+TEST_F(Program, StartedWithAFileShowsItsTextAndSavesItElsewhere) {
+    // Named relative to the folder the program is started from, which is
+    // not the folder it runs in (bin/).
+    const std::string original = "Hello World\r\ncaf\x82 au lait, 42\r\n";
+    desk::WriteFile((dir / "work/notes.txt").string(), original);
+    Start({"notes.txt"});
+    EXPECT_EQ(desk::FirstLine(Shell("xdotool getwindowname " + window).OUT), "Vorn");
+    EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_ICON").OUT.find("Icon ("), std::string::npos) << "no icon";
+    EXPECT_EQ(ShowsSoon({"Hello World", "caf\x82 au lait, 42"}), "");
+    // Saving writes the text as it is kept (CR line ends) with a final CR LF
+    // to a new file of the save folder; the opened file stays as it was.
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "Hello World\rcaf\x82 au lait, 42\r\r\n") << name;
+    EXPECT_EQ(ReadFile((dir / "work/notes.txt").string()), original);
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(program.Errors(), "");  // no noise from GL, sound or start-up
+}
+
+TEST_F(Program, OnlyASingleArgumentNamesTheFirstText) {
+    desk::WriteFile((dir / "work/notes.txt").string(), "one\ntwo");
+    desk::WriteFile((dir / "work/my notes.txt").string(), "blank in the name\n");
+    struct CASE {
+        std::vector<std::string> arguments;
+        std::string saved;
+    } cases[] = {
+        {{"my notes.txt"}, "blank in the name\r\r\n"},
+        {{(dir / "work/notes.txt").string()}, "one\rtwo\r\r\n"},
+        {{"./../work/notes.txt"}, "one\rtwo\r\r\n"},
+        // No such file, or two arguments: tab 1 starts empty (one blank).
+        {{"missing.txt"}, " \r\n"},
+        {{"notes.txt", "notes.txt"}, " \r\n"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " ..." : ""));
+        Start(c.arguments);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Save().second, c.saved);
+        program.Kill();
+    }
+}
+
+TEST_F(Program, FollowsTheWindowSize) {
+    desk::WriteFile((dir / "work/notes.txt").string(), "Resized text\nstill here\n");
+    Start({"notes.txt"});
+    ASSERT_EQ(ShowsSoon({"Resized text", "still here"}), "");
+    // A new size rebuilds the layers at that size: the window shows them
+    // pixel for pixel, the text where it was.
+    Shell("xdotool windowsize --sync " + window + " 800 600");
+    EXPECT_EQ(ShowsSoon({"Resized text", "still here"}, {}, 800, 600), "");
+    Shell("xdotool windowsize --sync " + window + " 512 256");
+    EXPECT_EQ(ShowsSoon({"Resized text", "still here"}, {}, 512, 256), "");
+}
+
+TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
+    desk::WriteFile((dir / "work/notes.txt").string(), "abcdef\nghijkl\n");
+    Start({"notes.txt"});
+    ASSERT_EQ(ShowsSoon({"abcdef", "ghijkl"}), "");
+    // The button is held for a moment: a press and a release taken in the
+    // same pass would leave the button up.
+    auto click = [&](int x, int y) {
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+              " mousedown 1 sleep 0.15 mouseup 1");
+    };
+    // Middle of the cell of "d": column 5, row 2.
+    click(5 * CELLW + 4, 2 * CELLH + 8);
+    Type("X");
+    // A window below 512 x 256 keeps the image at its size, shown reduced:
+    // the pointer still names the image's cell under it (the "j", column 5,
+    // row 3, at half the size).
+    Shell("xdotool windowsize --sync " + window + " 288 196");
+    click((5 * CELLW + 4) / 2, (3 * CELLH + 8) / 2);
+    Type("Y");
+    EXPECT_EQ(Save().second, "abcXdef\rghiYjkl\r\r\n");
+}
+
+TEST_F(Program, RunsUntilTheWindowIsClosed) {
+    struct WAY {
+        const char* name;
+        std::string command;  // closes the window given after it
+    } ways[] = {
+        {"the window manager's close request", desk::XDNDSOURCE + " close "},
+        {"the window destroyed by another client", "xdotool windowclose "},
+    };
+    for (const WAY& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start();
+        if (HasFatalFailure()) return;
+        // The first frame shows the empty text: one blank under cursor 1.
+        ASSERT_EQ(ShowsSoon({" "}), "");
+        // The loop goes on by itself: the falling columns of the animation
+        // change the picture within a moment (well before the idle clock
+        // would change the status bar, after 5 s).
+        SHOT first = desk::Screenshot(window), later;
+        bool moving = false;
+        for (double give = desk::Now() + 3; !moving && desk::Now() < give; Pause(0.1)) {
+            later = desk::Screenshot(window);
+            moving = later.W > 0 && first.W > 0 && later.PIXELS != first.PIXELS;
+        }
+        EXPECT_TRUE(moving) << "the window shows no new frames";
+        ASSERT_TRUE(program.Running());
+        double closed = desk::Now();
+        Shell(way.command + window);
+        EXPECT_EQ(program.WaitExit(3), 0) << "still running or killed";
+        EXPECT_LT(desk::Now() - closed, 3.0);
+        program.Kill();
+    }
+}
+
+TEST_F(Program, TypedTextIsSavedByCtrlS) {
+    // The save folder is made by the first save.
+    fs::remove_all(dir / "save");
+    Start();
+    // Shifted and unshifted characters, Enter and a Tab key.
+    Type("Hello, World! ~x_y");
+    Keys("Return");
+    Type("2nd line");
+    Keys("Tab");
+    Type("#end");
+    auto [dateBefore, secondsBefore] = LocalDateAndSeconds();
+    auto [name, bytes] = Save();
+    auto [dateAfter, secondsAfter] = LocalDateAndSeconds();
+    // The text ends with the blank that the empty text starts with; Enter
+    // gives CR, Tab four blanks; the file ends with CR LF.
+    EXPECT_EQ(bytes, "Hello, World! ~x_y\r2nd line    #end \r\n");
+    // "Vorn_Tab_" + tab + "-" + date + "-" + whole seconds since midnight.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(name, m, std::regex("Vorn_Tab_1-(\\d\\d-\\d\\d-\\d{4})-(\\d+)\\.txt"))) << name;
+    EXPECT_TRUE(m[1] == dateBefore || m[1] == dateAfter) << name;
+    long seconds = std::stol(m[2]);
+    if (dateBefore == dateAfter) {
+        // The clock advances in ticks of 1/18.2 s: its whole seconds may
+        // trail the system's by one just after a second begins.
+        EXPECT_GE(seconds, secondsBefore - 1) << name;
+        EXPECT_LE(seconds, secondsAfter) << name;
+    }
+}
+
+TEST_F(Program, ASaveThatCannotBeWrittenIsReportedAndTheTextKept) {
+    // A file stands where the save folder should be made.
+    fs::remove_all(dir / "save");
+    desk::WriteFile((dir / "save").string(), "in the way\n");
+    Start();
+    Type("kept");
+    Keys("ctrl+s");
+    // The platform reports the run-time error; the program goes on.
+    std::string errors;
+    for (double give = desk::Now() + 10; desk::Now() < give && errors.empty(); Pause(0.05))
+        errors = program.Errors();
+    EXPECT_NE(errors.find("Vorn: run-time error"), std::string::npos) << errors;
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(ReadFile((dir / "save").string()), "in the way\n");
+    // Once the folder can be made, the same text is saved.
+    fs::remove(dir / "save");
+    Type("!");
+    EXPECT_EQ(Save().second, "kept! \r\n");
+}
+
+TEST_F(Program, CopyAndPasteGoThroughTheSystemClipboard) {
+    Start();
+    Type("ab");
+    Keys("Return");
+    Type("c");
+    // Ctrl+A selects the whole text, the blank at its end included; Ctrl+C
+    // hands it to the other clients, line ends as CR.
+    Keys("ctrl+a ctrl+c");
+    EXPECT_EQ(ClipboardSoon("ab\rc "), "ab\rc ");
+    // Another client's text, in UTF-8 with LF and TAB, is pasted before
+    // cursor 1, which the selection left on the first cell.
+    desk::WriteFile((dir / "work/clip").string(), "Zo\xC3\xAB\n2\tx");
+    Shell("xclip -i -selection clipboard " + (dir / "work/clip").string() + " >/dev/null 2>&1");
+    ASSERT_EQ(ClipboardSoon("Zo\xC3\xAB\n2\tx"), "Zo\xC3\xAB\n2\tx");
+    Keys("ctrl+v");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "Zo\xEB\r2    xab\rc \r\n") << name;
+    // Copied back out, the 8-bit character is UTF-8 again.
+    Keys("ctrl+a ctrl+c");
+    EXPECT_EQ(ClipboardSoon("Zo\xC3\xAB\r2    xab\rc "), "Zo\xC3\xAB\r2    xab\rc ");
+}
+
+TEST_F(Program, ADroppedFileIsInserted) {
+    Start();
+    // Of the files of one drop only the first is inserted: its lines, each
+    // followed by CR, a TAB as four blanks.
+    const std::string first = (dir / "work/dropped file #1.txt").string();
+    const std::string second = (dir / "work/other.txt").string();
+    desk::WriteFile(first, "drop\tme\r\nsecond");
+    desk::WriteFile(second, "not this one\n");
+    // The drag source's report of a drop that the window took.
+    auto drop = [&](const std::vector<std::string>& paths) {
+        std::string command = desk::XDNDSOURCE + " drop " + window;
+        for (const std::string& path : paths) command += " " + Quoted(desk::FileUri(path));
+        return Shell(command).OUT;
+    };
+    const std::string accepted = "status accept=1 action=XdndActionCopy\nfinished accepted=1 action=XdndActionCopy\n";
+    // A dropped folder inserts nothing.
+    EXPECT_EQ(drop({(dir / "work").string()}), accepted);
+    EXPECT_EQ(drop({first, second}), accepted);
+    // The text shows from its top, cursor 1 below it on the cell that was
+    // first; typing goes there.
+    ASSERT_EQ(ShowsSoon({"drop    me", "second"}, NOCURSOR), "");
+    Type("Z");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "drop    me\rsecond\rZ \r\n") << name;
+}
+
+}  // namespace
