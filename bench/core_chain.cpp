@@ -2,33 +2,18 @@
 // typed character at the start, middle and end (insertion, layout, cursor
 // calibration and the scroll after cursor 1), the whole-text measures that
 // the status and scroll bars take at every frame, and moving through it.
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "input/input.h"
 #include "render/render.h"
 
 namespace {
-
-using CLOCK = std::chrono::steady_clock;
-
-double SECONDS(CLOCK::time_point A, CLOCK::time_point B) { return std::chrono::duration<double>(B - A).count(); }
-
-// Resident memory of the process in bytes.
-int64_t RESIDENT() {
-    std::ifstream IN("/proc/self/statm");
-    int64_t SIZE = 0, RES = 0;
-    IN >> SIZE >> RES;
-    return RES * sysconf(_SC_PAGESIZE);
-}
 
 std::string MAKETEXT(size_t BYTES) {
     static const char* WORDS[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "editor",

@@ -4,30 +4,15 @@
 // file, and the cost of an idle main-loop pass.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "core/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-
-namespace {
-
-using CLOCK = std::chrono::steady_clock;
-
-double SECONDS(CLOCK::time_point A, CLOCK::time_point B) { return std::chrono::duration<double>(B - A).count(); }
-
-int64_t RESIDENT() {
-    std::ifstream IN("/proc/self/statm");
-    int64_t SIZE = 0, RES = 0;
-    IN >> SIZE >> RES;
-    return RES * sysconf(_SC_PAGESIZE);
-}
-
-}  // namespace
 
 int main() {
     namespace fs = std::filesystem;

@@ -3,20 +3,18 @@
 // way, and find next and find previous with the occurrence 5 MB away. Each
 // figure is the key's routine followed by what the dispatcher does after
 // every key (layout, calibration, scrolling cursor 1 into view).
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
 
 namespace {
-
-using CLOCK = std::chrono::steady_clock;
 
 constexpr size_t TEXTBYTES = 10u << 20;
 
@@ -62,7 +60,7 @@ double KEY(const std::function<void()>& ROUTINE) {
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();
     SUB_AUTOSCROLL();
-    return std::chrono::duration<double, std::milli>(CLOCK::now() - A).count();
+    return MILLISECONDS(A, CLOCK::now());
 }
 
 // Places cursor 1 at FROM, runs the key and prints its time and where

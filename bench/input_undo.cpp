@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"
@@ -19,12 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using CLOCK = std::chrono::steady_clock;
-
-double FUNC_MS(CLOCK::time_point A, CLOCK::time_point B) {
-    return std::chrono::duration<double, std::milli>(B - A).count();
-}
-
 struct FIGURES {
     double MEAN, P99, MAX;
 };
@@ -85,7 +79,7 @@ int main() {
         const auto A = CLOCK::now();
         SUB_INSERTSTRING("a", ID1);
         SUB_PUSHUNDO();
-        T.push_back(FUNC_MS(A, CLOCK::now()));
+        T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     const FIGURES FIRSTPUSH = FUNC_SUMMARY(T);
     T.clear();
@@ -95,9 +89,9 @@ int main() {
         const auto B = CLOCK::now();
         SUB_PUSHUNDO();
         const auto C = CLOCK::now();
-        T.push_back(FUNC_MS(A, C));
-        INSERT.push_back(FUNC_MS(A, B));
-        PUSH.push_back(FUNC_MS(B, C));
+        T.push_back(MILLISECONDS(A, C));
+        INSERT.push_back(MILLISECONDS(A, B));
+        PUSH.push_back(MILLISECONDS(B, C));
     }
     std::printf("text of %zu bytes, ring of %d slots, %d typed characters\n", BYTES, int(UNDOTOTAL), KEYS);
     SUB_REPORT("first key after the ring was emptied (20 rounds)", FIRSTPUSH);
@@ -115,7 +109,7 @@ int main() {
         SUB_ADDKEYHITTOKEYBUFFER('a' + K % 26);
         const auto A = CLOCK::now();
         FUNC_STATEUPDATE();
-        T.push_back(FUNC_MS(A, CLOCK::now()));
+        T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     SUB_REPORT("typed character through the dispatcher", FUNC_SUMMARY(T));
 
@@ -128,7 +122,7 @@ int main() {
         const auto A = CLOCK::now();
         SUB_INSERTSTRING("x", K % 2 ? LASTCELL : FIRSTCELL);
         SUB_PUSHUNDO();
-        T.push_back(FUNC_MS(A, CLOCK::now()));
+        T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     SUB_REPORT("edit at alternating ends: insert + push", FUNC_SUMMARY(T));
     std::printf("%-52s %9.2f MB\n", "ring memory after edits at both ends", double(FUNC_UNDOMEMORY()) / 1e6);
@@ -139,12 +133,12 @@ int main() {
     for (int K = 0; K < 100; ++K) {
         auto A = CLOCK::now();
         SUB_SINGLEUNDO();
-        T.push_back(FUNC_MS(A, CLOCK::now()));
+        T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     for (int K = 0; K < 100; ++K) {
         auto A = CLOCK::now();
         SUB_SINGLEREDO();
-        R.push_back(FUNC_MS(A, CLOCK::now()));
+        R.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     SUB_REPORT("undo (chain rebuilt from the snapshot)", FUNC_SUMMARY(T));
     SUB_REPORT("redo", FUNC_SUMMARY(R));
@@ -155,7 +149,7 @@ int main() {
         auto A = CLOCK::now();
         SUB_TABSELECT(2, TABSTANDARDTOTAL);
         SUB_TABSELECT(1, TABSTANDARDTOTAL);
-        T.push_back(FUNC_MS(A, CLOCK::now()));
+        T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
     SUB_REPORT("tab switch to an empty tab and back", FUNC_SUMMARY(T));
 

@@ -5,7 +5,6 @@
 // no more than over a small one. Figures are medians over many runs.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -34,77 +33,22 @@ double MEDIANMICROSECONDS(const std::function<void()>& WORK, int RUNS) {
     return T[T.size() / 2];
 }
 
-// The start-up state of the window at the given size.
+// The start-up state of the window at the given size, in selection mode,
+// with the undo ring on, two more search terms and a few known words.
 void SUB_SETUP(int32_t WIDTH, int32_t HEIGHT) {
     HeadlessReset();
-    PI = 4 * std::atan(1.0);
-    SQRT02 = std::sqrt(2.0) / 10;
-    CR = "\r";
-    LF = "\n";
-    SPACEBAR = " ";
-    GRAPHICSTOGGLE = 1;
-    SCREENBUFFERTOGGLE = -1;
+    SUB_SETCONSTANTS();
+    SUB_SETSERVICES();
     FONTHANDLE = 0;
-    SCRMAINHAND = CreateImage(WIDTH, HEIGHT);
-    SCRBACKHAND = CreateImage(WIDTH, HEIGHT);
-    SCRANIMHAND = CreateImage(WIDTH, HEIGHT);
-    SCRGLOWHAND = CreateImage(WIDTH, HEIGHT);
-    SetDisplayImage(SCRMAINHAND);
-    SUB_APPLYFONT();
-    BACKGROUNDCOLOR = PackColor(0, 0, 39, 155);
-    CURSOR1BACK = PackColor(0, 167, 255);
-    CURSOR2BACK = PackColor(255, 0, 167);
-    CURSORMIXEDBACK = PackColor(0, 240, 240);
-    CURSORSTDFACE = PackColor(0, 0, 39);
-    SCROLLBARBACK = PackColor(98, 98, 98);
-    SCROLLBARBASE = PackColor(48, 48, 48);
-    SCROLLBARFACE = PackColor(0, 49, 78);
-    STATUSBARFACE = PackColor(69, 118, 147);
-    TEXTBACK = PackColor(0, 49, 78, 100);
-    TEXTHIGH = PackColor(78, 49, 78, 200);
-    TEXTSEARCHBACK = PackColor(78, 149, 78, 200);
-    TEXTTYPO = PackColor(255, 0, 0, 200);
-    TITLECOLOR = PackColor(255, 167, 0);
-    WIRECOLOR = PackColor(48, 48, 48);
-    BACKGROUNDCOLORBUFF = 1, CURSOR1BACKBUFF = 3, CURSOR2BACKBUFF = 5, CURSORMIXEDBACKBUFF = 11;
-    CURSORSTDFACEBUFF = 15, SCROLLBARBACKBUFF = 7, SCROLLBARBASEBUFF = 8, SCROLLBARFACEBUFF = 8;
-    STATUSBARFACEBUFF = 9, TEXTBACKBUFF = 9, TEXTFASTBUFF = 12, TEXTHIGHBUFF = 4;
-    TEXTSEARCHBACKBUFF = 14, TEXTTYPOBUFF = 4, TITLECOLORBUFF = 13, WIRECOLORBUFF = 8;
-    HUEOFFSET = 0.5;
-    HUEROTATION = 0.05;
-    PALETTECONSTANT = 2;
-    SUB_INITCOLORLIST();
-    SUB_SETPALETTE();
-    BOC = 0;
-    SPACECHUNK = 64;
-    EOC = SPACECHUNK;
-    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
-    TABSTANDARDTOTAL = 9;
-    TABACTIVE = 1;
+    FUNC_REPLACELAYERS(WIDTH, HEIGHT);
+    SUB_SETCOLORS();
+    SUB_MAKETABLES();
     UNDOTOGGLE = 1;
-    UNDOINDEX = 256;
-    HSCROLL = 1;
-    PADTOP = PADLEFT = PADBOTTOM = PADRIGHT = 1;
-    TEXTWRAPPING = 1;
-    TEXTWHITESPACETOGGLE = -1;
-    INSERTKEYTOGGLE = -1;
-    SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
-    SUB_DIMSCREENBUFFERS();
+    SUB_SETGEOMETRY();
     CURSORMODE = 1;
-    STATUSMESSAGE = "Press F1 for README";
-    BACKGROUNDIMGTOGGLE = 1;
-    SCANLINEEFFECTTOGGLE = 1;
-    STRUCTUREEFFECTSTOGGLE = 1;
-    SOUNDEFFECTSTOGGLE = 1;
-    ANIMATIONMODE = 2;
-    GLOWTOGGLE = -1;
-    PLAINPRINT = -1;
-    TYPOPRINT = -1;
-    SEARCHLIST.assign(SEARCHTERMS + 1, std::string());
-    SEARCHLIST[1] = "Search";
+    SUB_SETSWITCHES();
     SEARCHLIST[2] = "the";
     SEARCHLIST[3] = "(x";
-    HASHPRIMEDICT = 1048583;
     DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
     for (const char* WORD : {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "and", "then"})
         DICTIONARY[size_t(FUNC_HASHSTRING(WORD, HASHPRIMEDICT))].WORD = WORD;

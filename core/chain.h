@@ -111,6 +111,17 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B);
 // The number of CR cells from A to B inclusive (A and B may be BOC); when B
 // does not follow A, up to the last cell.
 int32_t FUNC_COUNTCR(int32_t A, int32_t B);
+// Reads up to MAX characters forward from the text cell K into OUT,
+// stopping after LAST or at the end of the text; K moves on to the next
+// cell to read (EOC after LAST or the last cell). Returns their number.
+// Along runs of cells in consecutive slots the next slot is known before
+// its link is read, which keeps the walk fast.
+size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX);
+// Reads up to MAX characters backward from the text cell K, stopping after
+// FIRST or at the start of the text, into the end of OUT in text order
+// (OUT[MAX - 1] is K's character); returns their number. K moves on to the
+// next cell to read (BOC after FIRST or the first cell).
+size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX);
 
 // ---------------------------------------------------------------- text window
 extern int16_t WINDOWWIDTH;   // column of the vertical scroll bar

@@ -53,6 +53,25 @@ extern const std::vector<std::string> HELPFILES; // the eight files of "../doc/"
 void MAINMODULE();
 // The start-up sequence of MAINMODULE.
 void SUB_STARTUP();
+// Steps of the start-up sequence that set the start values of a group of
+// variables; test fixtures and benchmarks build their start state from them.
+// Constants, the line-end texts and the key codes.
+void SUB_SETCONSTANTS();
+// The TCP answer and client slots, drawing on and the screen mirror off.
+void SUB_SETSERVICES();
+// The save folder, the built-in font and the four layers of 72 x 23 cells.
+void SUB_MAKELAYERS();
+// The colours, their console colour indices and the palette.
+void SUB_SETCOLORS();
+// The empty chain, the tab table and the undo ring.
+void SUB_MAKETABLES();
+// Margins, wrap mode, the text window of the main layer and the screen
+// buffers, cursor mode and the status message.
+void SUB_SETGEOMETRY();
+// The display and sound switches and the first search term.
+void SUB_SETSWITCHES();
+// The passes per animation step by mode, and each mode's set-up.
+void SUB_SETANIMATION();
 // Assembles the help text of the help tab from the README and the doc files.
 std::string FUNC_HELPTEXT();
 // One pass of the main loop.

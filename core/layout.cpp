@@ -73,102 +73,72 @@ void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int
     NEXTK = K;
     ATEND = false;
     int32_t C = K;
-    if (MODE != 2) {
-        // The row's room is ROOM cells; a line end or the end of the text
-        // within it ends the row early.
-        for (int64_t I = 0;; ++I) {
-            const char CH = THECHAIN[C].CONTENT;
-            const int32_t NX = FUNC_FOLLOW(C);
-            if (CH == '\r') {
-                const bool LAST = NX == EOC;
-                E = C;
-                if (I == 0) {
+    // The row's room is ROOM cells; without wrapping (mode 2) a row is one
+    // line, as long as its CR lies fewer than B cells on, and otherwise takes
+    // all the rest of the text. A line end or the end of the text within the
+    // room ends the row early.
+    const int64_t LIMIT = MODE == 2 ? B : ROOM - 1;
+    bool REST = false;
+    for (int64_t I = 0;; ++I) {
+        const char CH = THECHAIN[C].CONTENT;
+        const int32_t NX = FUNC_FOLLOW(C);
+        if (CH == '\r') {
+            const bool LAST = NX == EOC;
+            E = C;
+            if (I == 0) {
+                ROW += MARKER;
+                NEXTK = LAST ? C : NX;
+            } else if (I == LIMIT && MODE == 2) {
+                REST = true;
+            } else if (I == LIMIT && !LAST) {
+                // The room ends exactly on the line's CR.
+                if (MODE == 0) {
                     ROW += MARKER;
-                    NEXTK = LAST ? C : NX;
-                } else if (I == ROOM - 1 && !LAST) {
-                    // The room ends exactly on the line's CR.
-                    if (MODE == 0) {
-                        ROW += MARKER;
-                        NEXTK = NX;
-                    } else {
-                        E = THECHAIN[C].PREVCELL;
-                        NEXTK = C;
-                    }
+                    NEXTK = NX;
                 } else {
-                    ROW += MARKER;
-                    if (LAST)
-                        ATEND = true;
-                    else
-                        NEXTK = NX;
-                }
-                break;
-            }
-            ROW += CH;
-            if (NX == EOC) {
-                E = C;
-                if (I == 0)
+                    E = THECHAIN[C].PREVCELL;
                     NEXTK = C;
-                else
-                    ATEND = true;
-                break;
-            }
-            if (I == ROOM - 1) {
-                E = C;
-                NEXTK = NX;
-                break;
-            }
-            C = NX;
-        }
-    } else {
-        // A row is one line, as long as its CR lies fewer than B cells on;
-        // otherwise the row takes all the rest of the text.
-        bool REST = false;
-        for (int64_t I = 0;; ++I) {
-            const char CH = THECHAIN[C].CONTENT;
-            const int32_t NX = FUNC_FOLLOW(C);
-            if (CH == '\r') {
-                const bool LAST = NX == EOC;
-                E = C;
-                if (I == 0) {
-                    ROW += MARKER;
-                    NEXTK = LAST ? C : NX;
-                } else if (I == B) {
-                    REST = true;
-                } else {
-                    ROW += MARKER;
-                    if (LAST)
-                        ATEND = true;
-                    else
-                        NEXTK = NX;
                 }
-                break;
+            } else {
+                ROW += MARKER;
+                if (LAST)
+                    ATEND = true;
+                else
+                    NEXTK = NX;
             }
-            if (NX == EOC) {
+            break;
+        }
+        if (NX == EOC) {
+            ROW += CH;
+            E = C;
+            if (I == 0)
+                NEXTK = C;
+            else
+                ATEND = true;
+            break;
+        }
+        if (I == LIMIT) {
+            if (MODE == 2) {
+                REST = true;
+            } else {
                 ROW += CH;
                 E = C;
-                if (I == 0)
-                    NEXTK = C;
-                else
-                    ATEND = true;
-                break;
+                NEXTK = NX;
             }
-            if (I == B) {
-                REST = true;
-                break;
-            }
-            ROW += CH;
+            break;
+        }
+        ROW += CH;
+        C = NX;
+    }
+    if (REST) {
+        for (;;) {
+            ROW += THECHAIN[C].CONTENT;
+            const int32_t NX = FUNC_FOLLOW(C);
+            if (NX == EOC) break;
             C = NX;
         }
-        if (REST) {
-            for (;;) {
-                ROW += THECHAIN[C].CONTENT;
-                const int32_t NX = FUNC_FOLLOW(C);
-                if (NX == EOC) break;
-                C = NX;
-            }
-            E = EOC;
-            NEXTK = EOC;
-        }
+        E = EOC;
+        NEXTK = EOC;
     }
     if (MODE == 1) SUB_WORDWRAP(ROW, CARRY, W, MARKER);
 }

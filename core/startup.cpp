@@ -43,6 +43,8 @@ void SUB_STARTWINDOWANDCONSOLE() {
     HideConsole();
 }
 
+}  // namespace
+
 // Step 2: constants and key codes.
 void SUB_SETCONSTANTS() {
     PI = 4 * std::atan(1.0);
@@ -93,6 +95,8 @@ void SUB_SETSERVICES() {
     SCREENBUFFERTOGGLE = -1;
 }
 
+namespace {
+
 // Step 4: with exactly one argument, the whole command text names the file
 // whose text becomes the first text of tab 1.
 void SUB_READCOMMANDLINE() {
@@ -104,6 +108,8 @@ void SUB_READCOMMANDLINE() {
     }
 }
 
+}  // namespace
+
 // Steps 5 and 6: the built-in font and the four layers of 72 x 23 cells.
 void SUB_MAKELAYERS() {
     FILESAVEPATH = "../save/";
@@ -111,16 +117,7 @@ void SUB_MAKELAYERS() {
     FONTSIZE = 17;
     FONTHANDLE = 0;
     SUB_APPLYFONT();
-    SCRMAINHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
-    SCRBACKHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
-    SCRANIMHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
-    SCRGLOWHAND = CreateImage(FONTWIDTH * 72, FONTHEIGHT * 23);
-    SetDisplayImage(SCRANIMHAND);
-    SUB_APPLYFONT();
-    SetDisplayImage(SCRGLOWHAND);
-    SUB_APPLYFONT();
-    SetDisplayImage(SCRMAINHAND);
-    SUB_APPLYFONT();
+    FUNC_REPLACELAYERS(FONTWIDTH * 72, FONTHEIGHT * 23);
 }
 
 // Step 7: colours, console colour indices and the palette.
@@ -210,6 +207,8 @@ void SUB_SETSWITCHES() {
     SEARCHLIST[1] = "Search";
 }
 
+namespace {
+
 // Step 11: the background picture, when present and readable, and the
 // background layer. A picture that cannot be decoded counts as none.
 void SUB_LOADBACKGROUND() {
@@ -222,6 +221,8 @@ void SUB_LOADBACKGROUND() {
     SUB_INITBACKGROUND();
 }
 
+}  // namespace
+
 // Step 14: the passes per animation step by mode, and each mode's set-up.
 void SUB_SETANIMATION() {
     ANIMATIONREFRESH.assign(4, 0);
@@ -233,6 +234,8 @@ void SUB_SETANIMATION() {
     ANIMATIONREFRESH[3] = 3;
     SUB_INITANIMATIONFIELD();
 }
+
+namespace {
 
 // What start-up could not find, told in the status message in place of the
 // README hint: the file named on the command line, the dictionary, the

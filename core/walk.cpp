@@ -1,7 +1,7 @@
 // Walking the chain: steps forward and backward, distances, copies of
-// stretches and CR counts. Short walks follow the links cell by cell; a walk
-// that goes on past WALKDIRECT cells finishes through the position index,
-// with the same result.
+// stretches and CR counts, and block-wise reading of the text. Short walks
+// follow the links cell by cell; a walk that goes on past WALKDIRECT cells
+// finishes through the position index, with the same result.
 #include <algorithm>
 
 #include "core/chain.h"
@@ -28,14 +28,19 @@ bool FUNC_INDEXDISTANCE(int32_t K, int32_t B, int64_t& STEPS) {
     return true;
 }
 
-}  // namespace
-
-int32_t FUNC_NTHP(int32_t X, int32_t N) {
-    if (X == EOC || N <= 0 || !FUNC_INARRAY(X)) return 0;
-    // A count of EOC or more always reaches the last cell.
-    if (N >= EOC && (X == BOC || FUNC_INTEXT(X))) {
-        const int32_t LAST = FUNC_LASTCELL();
-        if (FUNC_INTEXT(LAST) && THECHAIN[LAST].NEXTCELL == EOC) return LAST;
+// The walk of FUNC_NTHP (FORWARD, along the next links) and of FUNC_NTHL
+// (along the previous links) from X, a slot of the array, for N > 0: the
+// N-th cell counting X as the first, or the cell where the walk meets the
+// end of the text first.
+template <bool FORWARD>
+int32_t FUNC_NTHWALK(int32_t X, int32_t N) {
+    // The sentinel ahead of the walk, and the one behind it.
+    const int32_t AHEAD = FORWARD ? EOC : BOC;
+    const int32_t BEHIND = FORWARD ? BOC : EOC;
+    // A count of EOC or more always reaches the end.
+    if (N >= EOC && (X == BEHIND || FUNC_INTEXT(X))) {
+        const int32_t END = FORWARD ? FUNC_LASTCELL() : FUNC_FIRSTCELL();
+        if (FUNC_INTEXT(END) && (FORWARD ? THECHAIN[END].NEXTCELL : THECHAIN[END].PREVCELL) == AHEAD) return END;
     }
     int32_t R = 0;
     int32_t K = X;
@@ -43,45 +48,36 @@ int32_t FUNC_NTHP(int32_t X, int32_t N) {
     while (C < N) {
         C++;
         R = K;
-        K = THECHAIN[R].NEXTCELL;
-        if (K == EOC || !FUNC_INARRAY(K)) break;
+        K = FORWARD ? THECHAIN[R].NEXTCELL : THECHAIN[R].PREVCELL;
+        if (K == AHEAD || !FUNC_INARRAY(K)) break;
         if (C == WALKDIRECT && C < N) {
-            // R is C - 1 steps on; the answer lies N - C steps after R.
+            // R is C - 1 steps on; the answer lies N - C steps beyond R.
             int64_t RANK = 0;
             int64_t CRS = 0;
             if (FUNC_LOCATECELL(R, RANK, CRS)) {
-                const int64_t TARGET = RANK + (N - C);
-                return TARGET >= TEXTCELLS - 1 ? FUNC_LASTCELL() : FUNC_CELLATRANK(TARGET);
+                if constexpr (FORWARD) {
+                    const int64_t TARGET = RANK + (N - C);
+                    return TARGET >= TEXTCELLS - 1 ? FUNC_LASTCELL() : FUNC_CELLATRANK(TARGET);
+                } else {
+                    const int64_t TARGET = RANK - (N - C);
+                    return TARGET <= 0 ? FUNC_FIRSTCELL() : FUNC_CELLATRANK(TARGET);
+                }
             }
         }
     }
     return R;
 }
 
+}  // namespace
+
+int32_t FUNC_NTHP(int32_t X, int32_t N) {
+    if (X == EOC || N <= 0 || !FUNC_INARRAY(X)) return 0;
+    return FUNC_NTHWALK<true>(X, N);
+}
+
 int32_t FUNC_NTHL(int32_t X, int32_t N) {
     if (N <= 0 || !FUNC_INARRAY(X)) return 0;
-    if (N >= EOC && (X == EOC || FUNC_INTEXT(X))) {
-        const int32_t FIRST = FUNC_FIRSTCELL();
-        if (FUNC_INTEXT(FIRST) && THECHAIN[FIRST].PREVCELL == BOC) return FIRST;
-    }
-    int32_t R = 0;
-    int32_t K = X;
-    int64_t C = 0;
-    while (C < N) {
-        C++;
-        R = K;
-        K = THECHAIN[R].PREVCELL;
-        if (K == BOC || !FUNC_INARRAY(K)) break;
-        if (C == WALKDIRECT && C < N) {
-            int64_t RANK = 0;
-            int64_t CRS = 0;
-            if (FUNC_LOCATECELL(R, RANK, CRS)) {
-                const int64_t TARGET = RANK - (N - C);
-                return TARGET <= 0 ? FUNC_FIRSTCELL() : FUNC_CELLATRANK(TARGET);
-            }
-        }
-    }
-    return R;
+    return FUNC_NTHWALK<false>(X, N);
 }
 
 int32_t FUNC_LINEARCOUNTPROTO(int32_t A, int32_t B, int32_t LIMIT) {
@@ -120,9 +116,20 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B) {
         if (N == EOC || !FUNC_INARRAY(N)) break;
         K = N;
         if (++STEPS == WALKDIRECT) {
-            // A long copy: make room for the rest at once.
+            // A long copy: room for the rest at once, read in runs of
+            // consecutive slots. It ends on EOC exactly when it took every
+            // cell up to B or the last cell; else (only in a damaged chain)
+            // the walk goes on cell by cell.
             int64_t REST = 0;
-            if (FUNC_INDEXDISTANCE(K, B, REST)) S.reserve(S.size() + static_cast<size_t>(REST) + 1);
+            if (static_cast<size_t>(EOC) < THECHAIN.size() && FUNC_INDEXDISTANCE(K, B, REST)) {
+                const size_t HAD = S.size();
+                S.resize(HAD + static_cast<size_t>(REST) + 1);
+                int32_t NEXT = K;
+                const size_t GOT = FUNC_GATHERFORWARD(NEXT, B, S.data() + HAD, S.size() - HAD);
+                S.resize(HAD + GOT);
+                if (NEXT == EOC) return S;
+                S.resize(HAD);
+            }
         }
     }
     return S;
@@ -155,4 +162,26 @@ int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
         }
     }
     return static_cast<int32_t>(N);
+}
+
+size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+    const CELL* C = THECHAIN.data();
+    size_t I = 0;
+    while (I < MAX && K > BOC && K < EOC) {
+        while (I + 1 < MAX && K != LAST && C[K].NEXTCELL == K + 1 && K + 1 < EOC) OUT[I++] = C[K++].CONTENT;
+        OUT[I++] = C[K].CONTENT;
+        K = K == LAST ? EOC : C[K].NEXTCELL;
+    }
+    return I;
+}
+
+size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
+    const CELL* C = THECHAIN.data();
+    size_t I = MAX;
+    while (I > 0 && K > BOC && K < EOC) {
+        while (I > 1 && K != FIRST && C[K].PREVCELL == K - 1 && K - 1 > BOC) OUT[--I] = C[K--].CONTENT;
+        OUT[--I] = C[K].CONTENT;
+        K = K == FIRST ? BOC : C[K].PREVCELL;
+    }
+    return MAX - I;
 }

@@ -44,6 +44,24 @@ bool FUNC_CLOSER(int32_t K) {
 bool FUNC_LASTCELL(int32_t K) { return THECHAIN[K].NEXTCELL == EOC; }
 bool FUNC_FIRSTCELL(int32_t K) { return THECHAIN[K].PREVCELL == BOC; }
 
+// The steps from the opener K forward (FORWARD) to the closer that brings
+// the depth back to 0, or from the closer K backward to the opener that
+// balances it; the steps to the last (first) cell when none does.
+template <bool FORWARD>
+int32_t FUNC_BALANCESTEPS(int32_t K) {
+    int32_t DEPTH = FORWARD ? 1 : -1;
+    int32_t STEPS = 0;
+    while (DEPTH != 0 && !(FORWARD ? FUNC_LASTCELL(K) : FUNC_FIRSTCELL(K))) {
+        K = FORWARD ? THECHAIN[K].NEXTCELL : THECHAIN[K].PREVCELL;
+        STEPS++;
+        if (FUNC_OPENER(K))
+            DEPTH++;
+        else if (FUNC_CLOSER(K))
+            DEPTH--;
+    }
+    return STEPS;
+}
+
 }  // namespace
 
 void SUB_FORWARDONEWORD() {
@@ -93,18 +111,7 @@ void SUB_FORWARDONESTRUCTURE() {
         return;
     }
     // To the closer that brings the depth back to 0, or to the last cell.
-    int32_t DEPTH = 1;
-    int32_t K = ID1;
-    int32_t STEPS = 0;
-    while (DEPTH != 0 && !FUNC_LASTCELL(K)) {
-        K = THECHAIN[K].NEXTCELL;
-        STEPS++;
-        if (FUNC_OPENER(K))
-            DEPTH++;
-        else if (FUNC_CLOSER(K))
-            DEPTH--;
-    }
-    SUB_STEPFORWARD(STEPS);
+    SUB_STEPFORWARD(FUNC_BALANCESTEPS<true>(ID1));
 }
 
 void SUB_BACKONESTRUCTURE() {
@@ -114,18 +121,7 @@ void SUB_BACKONESTRUCTURE() {
         return;
     }
     // To the opener that balances the closer, or to the first cell.
-    int32_t DEPTH = -1;
-    int32_t K = ID1;
-    int32_t STEPS = 0;
-    while (DEPTH != 0 && !FUNC_FIRSTCELL(K)) {
-        K = THECHAIN[K].PREVCELL;
-        STEPS++;
-        if (FUNC_OPENER(K))
-            DEPTH++;
-        else if (FUNC_CLOSER(K))
-            DEPTH--;
-    }
-    SUB_STEPBACK(STEPS);
+    SUB_STEPBACK(FUNC_BALANCESTEPS<false>(ID1));
 }
 
 void SUB_SELECTALL() {

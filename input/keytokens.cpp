@@ -89,6 +89,15 @@ bool FUNC_DISPATCHKEY(int32_t CODE) {
     return SILENT;
 }
 
+// What the end of a call does after a handled event: cursor 2 follows
+// cursor 1 outside selection mode, the text is laid out, both cursors are
+// placed and cursor 1 is scrolled into view.
+void SUB_SETTLEVIEW() {
+    if (CURSORMODE == -1) ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    SUB_AUTOSCROLL();
+}
+
 }  // namespace
 
 void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE) {
@@ -161,10 +170,13 @@ int16_t FUNC_STATEUPDATE() {
     if (FUNC_MOUSEACTIONS() != 0) {
         RESULT = 0;
         STATUSMESSAGE = "Received: mouse";
+        // A key taken together with a mouse action runs after it, so that no
+        // keystroke is lost while the mouse is busy. It runs on the layout
+        // that the mouse action leaves, as in a call of its own: the actions
+        // move cursor 1 and the view without placing cursor 1 on the grid.
+        if (CODE > 0) SUB_SETTLEVIEW();
     }
 
-    // A key taken together with a mouse action runs after it, so that no
-    // keystroke is lost while the mouse is busy.
     if (CODE != 0) SILENT = FUNC_DISPATCHKEY(CODE);
 
     // The key click; releases and code 0 never click.

@@ -63,10 +63,16 @@ int16_t FUNC_MOUSEBUTTON2() {
     const int32_t ROW = FUNC_POINTERROW();
     if (!FUNC_TEXTCOLUMNS(COLUMN) || ROW < PADTOP + 1 || ROW > PADTOP + TEXTHEIGHT) return 1;
     const int32_t E = FUNC_ROWENDCOLUMN(ROW - PADTOP);
-    if (COLUMN <= E)
+    if (COLUMN <= E) {
         CURSOR2 = VECTOR2I{COLUMN, ROW};
-    else if (E >= 0)
+    } else if (E >= 0) {
         CURSOR2 = VECTOR2I{E, ROW};
+    } else if (CURSOR2.X < 0 || CURSOR2.Y < 0) {
+        // Cursor 2 stays where it was. When the view does not show it, its
+        // grid cell is only the mark (-1, -1), which names no cell of the
+        // text: its cell stays as well.
+        return 1;
+    }
     SUB_REASSIGNID2();
     return 1;
 }

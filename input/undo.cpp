@@ -35,36 +35,6 @@ constexpr size_t SMALLPIECE = 64;
 constexpr size_t GATHERBLOCK = 4096;
 
 // ---------------------------------------------------------------- reading the chain
-// Reads up to MAX characters forward from the cell K into OUT, stopping
-// after LAST; K moves on to the next cell to read (EOC after LAST). Along
-// runs of cells in consecutive slots the next slot is known before its link
-// is read, which keeps the walk fast.
-size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
-    const CELL* C = THECHAIN.data();
-    size_t I = 0;
-    while (I < MAX && K > BOC && K < EOC) {
-        while (I + 1 < MAX && K != LAST && C[K].NEXTCELL == K + 1) OUT[I++] = C[K++].CONTENT;
-        OUT[I++] = C[K].CONTENT;
-        K = K == LAST ? EOC : C[K].NEXTCELL;
-    }
-    return I;
-}
-
-// Reads up to MAX characters backward from the cell K, stopping after
-// FIRST, into the end of OUT in text order (OUT[MAX - 1] is K's character);
-// returns their number. K moves on to the next cell to read (BOC after
-// FIRST).
-size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
-    const CELL* C = THECHAIN.data();
-    size_t I = MAX;
-    while (I > 0 && K > BOC && K < EOC) {
-        while (I > 1 && K != FIRST && C[K].PREVCELL == K - 1) OUT[--I] = C[K--].CONTENT;
-        OUT[--I] = C[K].CONTENT;
-        K = K == FIRST ? BOC : C[K].PREVCELL;
-    }
-    return MAX - I;
-}
-
 // The number of cells of the text, from the chain's position index.
 size_t FUNC_TEXTLENGTH() {
     return static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL)) + 1;
@@ -174,20 +144,6 @@ size_t FUNC_CHAINTAIL(const UNDOSNAPSHOT& S, size_t LIMIT) {
 }
 
 // ---------------------------------------------------------------- snapshots
-// OUT becomes the whole text of the chain.
-void SUB_READWHOLE(std::string& OUT) {
-    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
-    const int32_t LAST = THECHAIN[EOC].PREVCELL;
-    if (FIRST > BOC && FIRST < EOC && LAST > BOC && LAST < EOC) {
-        OUT.resize(FUNC_TEXTLENGTH());
-        int32_t K = FIRST;
-        if (FUNC_GATHERFORWARD(K, LAST, OUT.data(), OUT.size()) == OUT.size() && K == EOC) return;
-    }
-    // The count and the links disagree only in a damaged chain; the plain
-    // walk then decides.
-    OUT = FUNC_PROJECTION(FIRST, LAST);
-}
-
 // Appends the text of the pieces to OUT.
 void SUB_SPELLPIECES(const std::vector<UNDOPIECE>& PIECES, std::string& OUT) {
     for (const UNDOPIECE& P : PIECES) OUT.append(*P.BUFFER, P.OFFSET, P.LENGTH);
@@ -275,11 +231,7 @@ size_t FUNC_HELDBYTES(const std::vector<UNDOPIECE>& PIECES) {
 }
 
 // The snapshot of the whole text of the chain, read anew.
-UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() {
-    std::string TEXT;
-    SUB_READWHOLE(TEXT);
-    return UNDOSNAPSHOT(std::move(TEXT));
-}
+UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() { return UNDOSNAPSHOT(FUNC_WHOLETEXT()); }
 
 // The snapshot of the chain's text, sharing with BASE what the two have in
 // common.
@@ -360,11 +312,7 @@ void SUB_LOADSLOT(int16_t SLOT) {
 
 // First to last cell, read from the sentinels: the text that the walk from
 // cursor 1 to either end gives, without relying on cursor 1.
-std::string FUNC_WHOLETEXT() {
-    std::string S;
-    SUB_READWHOLE(S);
-    return S;
-}
+std::string FUNC_WHOLETEXT() { return FUNC_PROJECTION(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL); }
 
 // ---------------------------------------------------------------- snapshots
 UNDOSNAPSHOT::UNDOSNAPSHOT(const std::string& TEXT) : UNDOSNAPSHOT(std::string(TEXT)) {}

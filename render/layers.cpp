@@ -73,22 +73,18 @@ void SUB_INITBACKGROUND() {
     SetDrawTarget(SCRMAINHAND);
 }
 
-// ---------------------------------------------------------------- resize
-void SUB_RESIZEEVERYTHING(double WIDTH, double HEIGHT) {
-    const int32_t W = FUNC_LAYERSIDE(WIDTH);
-    const int32_t H = FUNC_LAYERSIDE(HEIGHT);
-    // A size below one pixel makes no layer: everything stays as it is.
-    if (W < 1 || H < 1) return;
+// ---------------------------------------------------------------- layers
+bool FUNC_REPLACELAYERS(int32_t WIDTH, int32_t HEIGHT) {
     int32_t* const LAYERS[4] = {&SCRMAINHAND, &SCRBACKHAND, &SCRANIMHAND, &SCRGLOWHAND};
     int32_t* const OLDLAYERS[4] = {&SCRMAINHANDOLD, &SCRBACKHANDOLD, &SCRANIMHANDOLD, &SCRGLOWHANDOLD};
     int32_t NEWLAYERS[4] = {0, 0, 0, 0};
     for (int L = 0; L < 4; L++) {
-        NEWLAYERS[L] = CreateImage(W, H);
+        NEWLAYERS[L] = CreateImage(WIDTH, HEIGHT);
         if (NEWLAYERS[L] == 0) {
             // The platform refused the size (too large): the new layers made
             // so far go, the old ones stay.
             for (int K = 0; K < L; K++) ReleaseImage(NEWLAYERS[K]);
-            return;
+            return false;
         }
     }
     for (int L = 0; L < 4; L++) {
@@ -101,6 +97,17 @@ void SUB_RESIZEEVERYTHING(double WIDTH, double HEIGHT) {
     SUB_APPLYFONT();
     SetDisplayImage(SCRMAINHAND);
     SUB_APPLYFONT();
+    return true;
+}
+
+// ---------------------------------------------------------------- resize
+void SUB_RESIZEEVERYTHING(double WIDTH, double HEIGHT) {
+    const int32_t W = FUNC_LAYERSIDE(WIDTH);
+    const int32_t H = FUNC_LAYERSIDE(HEIGHT);
+    // A size below one pixel makes no layer: everything stays as it is.
+    if (W < 1 || H < 1) return;
+    if (!FUNC_REPLACELAYERS(W, H)) return;
+    int32_t* const OLDLAYERS[4] = {&SCRMAINHANDOLD, &SCRBACKHANDOLD, &SCRANIMHANDOLD, &SCRGLOWHANDOLD};
     for (int L = 0; L < 4; L++)
         if (IsImage(*OLDLAYERS[L])) ReleaseImage(*OLDLAYERS[L]);
     SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());

@@ -90,7 +90,7 @@ int64_t FUNC_FINDFROM(const std::string& VIS, const std::string& TERM, int64_t F
 }
 
 // A hit that ends at or before position K was passed without being drawn (it
-// lay in a part of a line scrolled out of the box): the term's next hit that
+// lay in a part of a row scrolled out of the box): the term's next hit that
 // ends after K replaces it.
 void SUB_SKIPPASTHITS(std::vector<SEARCHHIT>& HITS, const std::string& VIS, int64_t K) {
     for (SEARCHHIT& H : HITS) {
@@ -230,10 +230,12 @@ void SUB_PRINTBODYTEXTDEFAULT() {
             }
         }
         RUN.SUB_FLUSH();
-        if (TEXTWRAPPING == 2) {
-            K += int64_t(ROW.size()) - int64_t(SHOWN.size());
-            if (!WHITESPACE) SUB_SKIPPASTHITS(HITS, VIS, K);
-        }
+        // K passes over the characters of the row that are not shown, so
+        // that it stays the position in the visible text: the part right of
+        // the box of a long unwrapped line, and in every wrap mode the part
+        // left of column HSCROLL. (Rows that are shown whole add nothing.)
+        K += int64_t(ROW.size()) - int64_t(SHOWN.size());
+        if (!WHITESPACE) SUB_SKIPPASTHITS(HITS, VIS, K);
     }
 }
 

@@ -133,6 +133,12 @@ void SUB_INITBACKGROUND();
 void SUB_INITCOLORLIST();
 // The palette and TEXTFAST from the base colours.
 void SUB_SETPALETTE();
+// Makes the four layers anew at WIDTH x HEIGHT pixels (main, background,
+// animation, glow), the handles they replace kept in the ...OLD variables,
+// and sets the font on the animation, the glow and the main layer in turn,
+// which leaves the main layer the display image. False, with every handle
+// kept, when the platform refuses the size.
+bool FUNC_REPLACELAYERS(int32_t WIDTH, int32_t HEIGHT);
 // Replaces all four layers by layers of the new size and rebuilds the text
 // window, the screen buffers and the background; lays the text out again.
 void SUB_RESIZEEVERYTHING(double WIDTH, double HEIGHT);

@@ -14,13 +14,7 @@ protected:
         desk::DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         StartProbe(probe, window);
-        char folder[] = "/tmp/vorn-clipboard-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-    }
-
-    void TearDown() override {
-        if (!dir.empty()) Shell("rm -rf " + dir);
+        MakeFolder("clipboard", dir);
     }
 
     // The program's clipboard text, as the probe reports it (escaped).

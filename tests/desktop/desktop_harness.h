@@ -330,6 +330,18 @@ protected:
         ASSERT_TRUE(StartServer()) << "Xvfb did not start";
     }
 
+    void TearDown() override {
+        if (!scratch.empty()) Shell("rm -rf " + scratch);
+    }
+
+    // Makes a fresh folder /tmp/vorn-NAME-XXXXXX, removed with its files
+    // after the test; `folder` is its path.
+    void MakeFolder(const std::string& name, std::string& folder) {
+        std::string path = "/tmp/vorn-" + name + "-XXXXXX";
+        ASSERT_NE(mkdtemp(path.data()), nullptr);
+        folder = scratch = path;
+    }
+
     // Starts the probe and waits for its window; `window` is its X id.
     void StartProbe(Child& probe, std::string& window) {
         ASSERT_TRUE(probe.Start({PROBE})) << PROBE;
@@ -372,6 +384,9 @@ protected:
             probe.WaitForPrefix("key ", probe.Lines().size(), 0.2);
         return keys;
     }
+
+private:
+    std::string scratch;  // the folder MakeFolder made
 };
 
 }  // namespace desk

@@ -6,6 +6,7 @@ namespace {
 
 using desk::Child;
 using desk::Escaped;
+using desk::FileUri;
 using desk::RUN;
 using desk::Shell;
 
@@ -15,13 +16,7 @@ protected:
         desk::DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         StartProbe(probe, window);
-        char folder[] = "/tmp/vorn-drop-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir = folder;
-    }
-
-    void TearDown() override {
-        if (!dir.empty()) Shell("rm -rf " + dir);
+        MakeFolder("drop", dir);
     }
 
     // Runs the drag source with options and URIs against the window.
@@ -44,17 +39,6 @@ protected:
         return files;
     }
 
-    // A file URI: the path's bytes other than unreserved ones percent-encoded.
-    static std::string Uri(const std::string& path) {
-        std::string uri = "file://";
-        char hex[4];
-        for (unsigned char c : path) {
-            if (std::isalnum(c) || std::strchr("/-._~", c)) uri += char(c);
-            else std::snprintf(hex, sizeof hex, "%%%02X", c), uri += hex;
-        }
-        return uri;
-    }
-
     Child probe;
     std::string window, dir;
 };
@@ -64,7 +48,7 @@ TEST_F(Drop, FilesArriveWithTheirPaths) {
     desk::WriteFile(first, "x\n");
     desk::WriteFile(second, "y\n");
     size_t mark = probe.Lines().size();
-    RUN r = Source("", {Uri(first), "http://example.com/page.html", Uri(second)});
+    RUN r = Source("", {FileUri(first), "http://example.com/page.html", FileUri(second)});
     EXPECT_EQ(r.STATUS, 0) << r.OUT;
     EXPECT_EQ(r.OUT, "status accept=1 action=XdndActionCopy\nfinished accepted=1 action=XdndActionCopy\n");
     // Only the local files, in order; the web address is skipped.
@@ -77,7 +61,7 @@ TEST_F(Drop, SourcesOfOtherVersionsAndLongTypeLists) {
     for (const char* options : {"--type-list", "--version 3", "--version 4 --type-list"}) {
         SCOPED_TRACE(options);
         size_t mark = probe.Lines().size();
-        RUN r = Source(options, {Uri(file)});
+        RUN r = Source(options, {FileUri(file)});
         EXPECT_EQ(r.STATUS, 0) << r.OUT;
         EXPECT_EQ(DroppedFiles(mark), std::vector<std::string>({Escaped(file)}));
     }
@@ -88,18 +72,18 @@ TEST_F(Drop, RefusedDropsReportNothing) {
     desk::WriteFile(file, "a\n");
     size_t mark = probe.Lines().size();
     // No file list offered: refused while dragging.
-    RUN r = Source("--type text/plain", {Uri(file)});
+    RUN r = Source("--type text/plain", {FileUri(file)});
     EXPECT_EQ(r.STATUS, 1);
     EXPECT_EQ(r.OUT, "status accept=0 action=None\n");
     // The source refuses to hand the list over, or it holds no local file:
     // finished, not accepted.
-    r = Source("--answer refuse", {Uri(file)});
+    r = Source("--answer refuse", {FileUri(file)});
     EXPECT_EQ(r.OUT, "status accept=1 action=XdndActionCopy\nfinished accepted=0 action=None\n");
     r = Source("", {"http://example.com/a.txt", "file://elsewhere/a.txt"});
     EXPECT_EQ(r.OUT, "status accept=1 action=XdndActionCopy\nfinished accepted=0 action=None\n");
     EXPECT_LT(probe.WaitForPrefix("drop ", mark, 0.5), 0);
     // The window still takes the next drop.
-    r = Source("", {Uri(file)});
+    r = Source("", {FileUri(file)});
     EXPECT_EQ(DroppedFiles(mark), std::vector<std::string>({Escaped(file)}));
 }
 
@@ -108,7 +92,7 @@ TEST_F(Drop, ASourceThatNeverAnswersDoesNotHang) {
     desk::WriteFile(file, "a\n");
     size_t mark = probe.Lines().size();
     Child source;
-    ASSERT_TRUE(source.Start({desk::XDNDSOURCE, "--answer", "silent", "drop", window, Uri(file)}));
+    ASSERT_TRUE(source.Start({desk::XDNDSOURCE, "--answer", "silent", "drop", window, FileUri(file)}));
     ASSERT_GE(source.WaitForPrefix("status accept=1", 0), 0);
     // Meanwhile the program goes on.
     probe.Send("focus");
@@ -123,7 +107,7 @@ TEST_F(Drop, GarbageMessagesAreIgnored) {
     desk::WriteFile(file, "a\n");
     size_t mark = probe.Lines().size();
     Shell(desk::XDNDSOURCE + " garbage " + window);
-    RUN r = Source("", {Uri(file)});
+    RUN r = Source("", {FileUri(file)});
     EXPECT_EQ(r.STATUS, 0) << r.OUT;
     EXPECT_EQ(DroppedFiles(mark), std::vector<std::string>({Escaped(file)}));
     EXPECT_TRUE(probe.Running());

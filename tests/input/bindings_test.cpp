@@ -3,8 +3,6 @@
 // the text, both cursors, the view start and the switches.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,22 +11,11 @@
 
 namespace {
 
-using keysfixture::ALT;
-using keysfixture::CellAt;
-using keysfixture::ChainText;
-using keysfixture::CTRL;
-using keysfixture::KEYSTEST;
-using keysfixture::MODIFIER;
-using keysfixture::RankOf;
-using keysfixture::SHIFT;
+using namespace keysfixture;
+using corefixture::ReadBytes;
 
 constexpr const char* UNCHANGED = "(unchanged)";
 const std::string SAMPLE = "f(a [b] c) Search g\rsecond line\rthird\r";
-
-std::string FileText(const std::string& NAME) {
-    std::ifstream IN(NAME, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>());
-}
 
 class BINDINGSTEST : public KEYSTEST {
 protected:
@@ -345,15 +332,15 @@ TEST_F(BINDINGSTEST, CtrlSavesAndStartsACopy) {
     Load("abc\rdef", 0);
     Press('s', {CTRL});
     EXPECT_EQ(LASTSAVEFILE, "../save/Vorn_Tab_1-12-14-2026-43200.txt");
-    EXPECT_EQ(FileText(LASTSAVEFILE), "abc\rdef\r\n");
+    EXPECT_EQ(ReadBytes(LASTSAVEFILE), "abc\rdef\r\n");
 
     // F6 without Ctrl saves the tab as well.
     Press(KEYBOARDF6);
-    EXPECT_EQ(FileText(LASTSAVEFILE), "abc\rdef\r\n");
+    EXPECT_EQ(ReadBytes(LASTSAVEFILE), "abc\rdef\r\n");
     EXPECT_EQ(LASTSAVEFILE, "../save/Vorn_Tab_1-12-14-2026-43200-2.txt");
 
     Press(KEYBOARDF6, {CTRL});
-    EXPECT_EQ(FileText(LASTSAVEFILE).substr(0, 4), "###\r");
+    EXPECT_EQ(ReadBytes(LASTSAVEFILE).substr(0, 4), "###\r");
 
     Press(KEYBOARDF7, {CTRL});
     EXPECT_FALSE(LASTSAVEFILE.empty());

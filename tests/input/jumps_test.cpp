@@ -246,30 +246,17 @@ TEST_F(JumpsTest, JumpsMatchTheirSteps) {
         const int64_t LENGTH = RankOf(THECHAIN[size_t(EOC)].PREVCELL) + 1;
         const int64_t AT = int64_t(G() % uint64_t(LENGTH));
         const int64_t START = std::max<int64_t>(0, AT - int64_t(G() % 30));
-        const auto SETUP = [&] {
-            Box(W, H);
-            Put(TEXT, MODE, AT, START);
-            Settle();
-        };
+        const auto SETUP = [&] { PutSettled(W, H, TEXT, MODE, AT, START); };
         const int WHICH = int(G() % 4);
         SCOPED_TRACE("round " + std::to_string(ROUND) + ", jump " + std::to_string(WHICH));
         SETUP();
         const auto BEFORE = State();
-        const int32_t C = CURSOR1.X - PADLEFT, R = CURSOR1.Y - PADTOP;
-        const int32_t LAST = FUNC_MAPPEDROWLENGTH(R) - HSCROLL + 1;
-        const bool SOUNDSTEPS = MODE == 2 ? C < TEXTWIDTH && HSCROLL == 1
-                                          : !(C >= LAST && R == VISIBLELINES && VISIBLELINES > 1);
+        const bool SOUNDSTEPS = UnrefreshedStepsKeepTheView(MODE);
         if (WHICH >= 2) {
             // Backward: the raw state after the routine as well.
-            WHICH == 2 ? BackWordRefreshed() : BackStructureRefreshed();
-            const auto RAW = State();
-            Settle();
-            const auto EXPECTED = State();
-            SETUP();
-            WHICH == 2 ? SUB_BACKONEWORD() : SUB_BACKONESTRUCTURE();
-            EXPECT_EQ(State(), RAW) << "from " << BEFORE;
-            Settle();
-            EXPECT_EQ(State(), EXPECTED) << "from " << BEFORE;
+            ExpectBackwardLikeSteps(
+                SETUP, [&] { WHICH == 2 ? BackWordRefreshed() : BackStructureRefreshed(); },
+                [&] { WHICH == 2 ? SUB_BACKONEWORD() : SUB_BACKONESTRUCTURE(); }, BEFORE);
             continue;
         }
         SETUP();
@@ -277,18 +264,13 @@ TEST_F(JumpsTest, JumpsMatchTheirSteps) {
         Settle();
         const auto GOT = State();
         if (MODE != 2) {
-            SETUP();
             const auto KEY = [] { Key(SUB_KEYRIGHTARROW); };
-            WHICH == 0 ? ForwardWordBy(KEY) : ForwardStructureBy(KEY);
-            Settle();
-            EXPECT_EQ(GOT, State()) << "from " << BEFORE;
+            ExpectStepsReach(SETUP, [&] { WHICH == 0 ? ForwardWordBy(KEY) : ForwardStructureBy(KEY); }, GOT, BEFORE);
         }
-        if (SOUNDSTEPS) {
-            SETUP();
-            WHICH == 0 ? ForwardWordBy(SUB_KEYRIGHTARROW) : ForwardStructureBy(SUB_KEYRIGHTARROW);
-            Settle();
-            EXPECT_EQ(GOT, State()) << "from " << BEFORE;
-        }
+        if (SOUNDSTEPS)
+            ExpectStepsReach(
+                SETUP, [&] { WHICH == 0 ? ForwardWordBy(SUB_KEYRIGHTARROW) : ForwardStructureBy(SUB_KEYRIGHTARROW); },
+                GOT, BEFORE);
     }
 }
 

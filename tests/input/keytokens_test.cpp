@@ -11,13 +11,7 @@
 
 namespace {
 
-using keysfixture::ALT;
-using keysfixture::CellAt;
-using keysfixture::ChainText;
-using keysfixture::CTRL;
-using keysfixture::KEYSTEST;
-using keysfixture::RankOf;
-using keysfixture::SHIFT;
+using namespace keysfixture;
 
 // ---------------------------------------------------------------- the queue
 TEST_F(KEYSTEST, QueueWritersAppendTokensBackToBack) {
@@ -334,8 +328,10 @@ TEST_F(KEYSTEST, EnterOnTheSecondLastRowAlsoMovesDownAndHome) {
         // Row TEXTHEIGHT - 1: the down arrow and Home run on the layout of
         // before the key, which puts cursor 1 one row further.
         {17, 18, 68},
-        // Any other row: cursor 1 stays behind the new line end.
+        // Any other row: cursor 1 stays behind the new line end, also on
+        // the last text row, PADTOP + TEXTHEIGHT - 1.
         {16, 17, 61},
+        {18, 19, 69},
         {19, 20, 73},
     };
     for (const CASE& C : CASES) {
@@ -515,6 +511,57 @@ TEST_F(KEYSTEST, KeyTakenWithAMouseActionIsNotLost) {
     EXPECT_EQ(STATUSMESSAGE, "Received: X");
     ASSERT_EQ(Tones().size(), 1u);
     EXPECT_EQ(Tones()[0].FREQUENCY, 924.0f);
+}
+
+// The key runs on the layout that the mouse action leaves: a call that
+// takes both ends where a call with the mouse event and a following call
+// with the key end. (A vertical-bar click moves the view and cursor 1 but
+// not cursor 1's grid cell, which only the layout after it places.)
+TEST_F(KEYSTEST, KeyAfterAMouseActionSeesItsLayout) {
+    const std::string TEXT = NumberedLines(60);
+    HEADLESSMOUSEEVENT RIGHTCLICK = MouseAt(PADLEFT + 2, PADTOP + 6);
+    RIGHTCLICK.RIGHT = true;
+    struct MOUSECASE {
+        const char* NAME;
+        HEADLESSMOUSEEVENT EVENT;
+    };
+    const MOUSECASE MICE[] = {
+        {"vertical bar", LeftAt(WINDOWWIDTH, PADTOP + 10)},
+        {"horizontal bar", LeftAt(PADLEFT + 30, WINDOWHEIGHT - 1)},
+        {"text", LeftAt(PADLEFT + 2, PADTOP + 4)},
+        {"wheel", Wheel(1)},
+        {"right button", RIGHTCLICK},
+    };
+    const int32_t KEYS[] = {KEYBOARDDOWNARROW, KEYBOARDUPARROW, KEYBOARDHOME, KEYBOARDEND, KEYBOARDF4,
+                            KEYBOARDENTER,     'x',              KEYBOARDBKSP, KEYBOARDLEFTARROW};
+    struct STATE {
+        std::string TEXT, STATUS;
+        int64_t AT1, AT2, START;
+        int32_t SCROLL, X, Y;
+        int16_t MODE;
+        bool operator==(const STATE&) const = default;
+    };
+    const auto NOW = [] {
+        return STATE{ChainText(), STATUSMESSAGE, RankOf(ID1), RankOf(ID2), RankOf(STARTINDEX), HSCROLL, CURSOR1.X,
+                     CURSOR1.Y, CURSORMODE};
+    };
+    for (const MOUSECASE& M : MICE)
+        for (const int32_t KEY : KEYS) {
+            SCOPED_TRACE(std::string(M.NAME) + ", key " + std::to_string(KEY));
+            Load(TEXT, 4 * 9 + 1);
+            CURSORMODE = -1;
+            HeadlessPushMouse(M.EVENT);
+            EXPECT_EQ(FUNC_STATEUPDATE(), 0);
+            EXPECT_EQ(Token(KEY), KEY);
+            const STATE APART = NOW();
+
+            Load(TEXT, 4 * 9 + 1);
+            CURSORMODE = -1;
+            HeadlessPushMouse(M.EVENT);
+            EXPECT_EQ(Token(KEY), KEY);
+            EXPECT_TRUE(NOW() == APART) << "together: ID1 @" << RankOf(ID1) << ", view @" << RankOf(STARTINDEX)
+                                        << "; apart: ID1 @" << APART.AT1 << ", view @" << APART.START;
+        }
 }
 
 }  // namespace

@@ -149,6 +149,37 @@ TEST_F(MouseTest, RightClicksPlaceCursor2) {
     }
 }
 
+// Cursor 2 that the view does not show (its grid cell is the mark (-1, -1))
+// stays where it was on a right click whose row end lies scrolled off to the
+// left: the selection keeps its far end instead of taking the cell that the
+// mark would name.
+TEST_F(MouseTest, RightClickKeepsACursor2OutOfView) {
+    std::string TEXT = std::string(100, 'a') + "\rbcdef\r";
+    for (int I = 0; I < 40; ++I) TEXT += "line\r";
+    struct CASE {
+        const char* NAME;
+        int64_t AT2;  // cursor 2's cell, off the view
+        int32_t COLUMN;
+    };
+    const CASE CASES[] = {
+        {"below the view", 250, 30},
+        {"on a row scrolled off to the left", 150, 30},
+        {"below the view, pointer in the first text column", 250, PADLEFT + 1},
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.NAME);
+        Put(TEXT, 2, 41, 0, 40);
+        CURSORMODE = 1;
+        ID2 = CellAt(C.AT2);
+        SUB_MAPANDCALIBRATE();
+        ASSERT_EQ(CURSOR2, (VECTOR2I{-1, -1}));
+        Right(C.COLUMN, 3);  // the row of "bcdef", its end at column 1 + 6 - 40 + 1
+        EXPECT_EQ(CURSORMODE, 1);
+        EXPECT_EQ(RankOf(ID1), 41);
+        EXPECT_EQ(RankOf(ID2), C.AT2);
+    }
+}
+
 TEST_F(MouseTest, RightClickOnTheHorizontalBarRow) {
     // Row 20 belongs to the right button's area; the layout leaves its row
     // empty, so cursor 2 goes to the last cell shown above it.

@@ -215,15 +215,11 @@ TEST_F(MovementTest, BottomMeetsALineTooLongToLayOut) {
     TEXT += std::string(100, 'x') + "\r";
     for (int I = 0; I < 15; ++I) TEXT += I < 14 ? "end\r" : "end";
     for (int AT : {0, 2}) {
-        Box(10, 6);
-        Put(TEXT, 2, AT);
-        Settle();
+        PutSettled(10, 6, TEXT, 2, AT, 0);
         navfixture::LiteralBottom();
         Settle();
         const auto EXPECTED = State();
-        Box(10, 6);
-        Put(TEXT, 2, AT);
-        Settle();
+        PutSettled(10, 6, TEXT, 2, AT, 0);
         Key(SUB_JUMPTOBOTTOM);
         EXPECT_EQ(State(), EXPECTED);
         EXPECT_EQ(RankOf(STARTINDEX), 4 * 37);
@@ -259,11 +255,7 @@ TEST_F(MovementTest, PageDownAndBottomMatchSingleSteps) {
         const int64_t AT = int64_t(G() % uint64_t(LENGTH));
         const int64_t START = std::max<int64_t>(0, AT - int64_t(G() % 40));
         const int32_t SCROLL = MODE == 2 ? int32_t(1 + G() % 6) : 1;
-        const auto SETUP = [&] {
-            Box(W, H);
-            Put(TEXT, MODE, AT, START, SCROLL);
-            Settle();
-        };
+        const auto SETUP = [&] { PutSettled(W, H, TEXT, MODE, AT, START, SCROLL); };
         for (int WHICH = 0; WHICH < 2; ++WHICH) {
             SCOPED_TRACE("round " + std::to_string(ROUND) + (WHICH ? ", bottom" : ", page down"));
             SETUP();

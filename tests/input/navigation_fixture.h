@@ -73,6 +73,52 @@ protected:
         ROUTINE();
         Settle();
     }
+
+    // A text box of W x H cells, then Put, then the dispatcher's work: the
+    // start of a comparison of a quick move with its steps.
+    void PutSettled(int16_t W, int16_t H, const std::string& TEXT, int MODE, int64_t AT, int64_t START,
+                    int32_t SCROLL = 1) {
+        Box(W, H);
+        Put(TEXT, MODE, AT, START, SCROLL);
+        Settle();
+    }
+
+    // True when right steps with nothing laid out between them keep the view
+    // sound from cursor 1's place: without wrapping (mode 2) while it stands
+    // before the last text column with no sideways scroll, in the other modes
+    // unless it stands at or past the end of the last of several laid-out
+    // rows.
+    static bool UnrefreshedStepsKeepTheView(int MODE) {
+        const int32_t C = CURSOR1.X - PADLEFT, R = CURSOR1.Y - PADTOP;
+        const int32_t LAST = FUNC_MAPPEDROWLENGTH(R) - HSCROLL + 1;
+        return MODE == 2 ? C < TEXTWIDTH && HSCROLL == 1 : !(C >= LAST && R == VISIBLELINES && VISIBLELINES > 1);
+    }
+
+    // A backward quick move against its steps: STEPS from the current state
+    // (made by SETUP), then ROUTINE from the state SETUP makes again must
+    // reach the same state, both before and after the dispatcher's work.
+    template <class S, class F, class G>
+    static void ExpectBackwardLikeSteps(S SETUP, F STEPS, G ROUTINE, const VIEWSTATE& BEFORE) {
+        STEPS();
+        const auto RAW = State();
+        Settle();
+        const auto EXPECTED = State();
+        SETUP();
+        ROUTINE();
+        EXPECT_EQ(State(), RAW) << "from " << BEFORE;
+        Settle();
+        EXPECT_EQ(State(), EXPECTED) << "from " << BEFORE;
+    }
+
+    // STEPS from the state SETUP makes, followed by the dispatcher's work,
+    // reach the state GOT that the quick move reached.
+    template <class S, class F>
+    static void ExpectStepsReach(S SETUP, F STEPS, const VIEWSTATE& GOT, const VIEWSTATE& BEFORE) {
+        SETUP();
+        STEPS();
+        Settle();
+        EXPECT_EQ(GOT, State()) << "from " << BEFORE;
+    }
 };
 
 // N right-arrow steps back to back (nothing laid out between them), as the

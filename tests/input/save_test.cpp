@@ -2,8 +2,6 @@
 // bytes of saved texts, screens and settings batches, a second save in the
 // same second getting a name of its own, and a folder that cannot be made.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "commands/commands.h"
@@ -13,10 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& PATH) {
-    std::ifstream IN(PATH, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(IN), std::istreambuf_iterator<char>());
-}
+using corefixture::ReadBytes;
 
 class SaveTest : public editfixture::EDITINGTEST {
 protected:

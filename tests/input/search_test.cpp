@@ -177,28 +177,15 @@ TEST_F(SearchTest, SearchesMatchTheirSteps) {
         const size_t FROM = G() % TEXT.size();
         SEARCHLIST[1] = TEXT.substr(FROM, 1 + G() % 4);
         const bool NEXT = G() % 2;
-        const auto SETUP = [&] {
-            Box(W, H);
-            Put(TEXT, MODE, AT, START);
-            Settle();
-        };
+        const auto SETUP = [&] { PutSettled(W, H, TEXT, MODE, AT, START); };
         SCOPED_TRACE("round " + std::to_string(ROUND) + (NEXT ? ", next" : ", previous"));
         SETUP();
         const auto BEFORE = State();
-        const int32_t C = CURSOR1.X - PADLEFT, R = CURSOR1.Y - PADTOP;
-        const int32_t LAST = FUNC_MAPPEDROWLENGTH(R) - HSCROLL + 1;
-        const bool SOUNDSTEPS = MODE == 2 ? C < TEXTWIDTH && HSCROLL == 1
-                                          : !(C >= LAST && R == VISIBLELINES && VISIBLELINES > 1);
+        const bool SOUNDSTEPS = UnrefreshedStepsKeepTheView(MODE);
         if (!NEXT) {
-            navfixture::LiteralLeftRefreshed(PrevSteps(TEXT, RankOf(ID1), SEARCHLIST[1]));
-            const auto RAW = State();
-            Settle();
-            const auto EXPECTED = State();
-            SETUP();
-            SUB_FINDPREV();
-            EXPECT_EQ(State(), RAW) << "from " << BEFORE;
-            Settle();
-            EXPECT_EQ(State(), EXPECTED) << "from " << BEFORE;
+            ExpectBackwardLikeSteps(
+                SETUP, [&] { navfixture::LiteralLeftRefreshed(PrevSteps(TEXT, RankOf(ID1), SEARCHLIST[1])); },
+                SUB_FINDPREV, BEFORE);
             continue;
         }
         const int64_t STEPS = NextSteps(TEXT, RankOf(ID1), SEARCHLIST[1]);
@@ -212,11 +199,6 @@ TEST_F(SearchTest, SearchesMatchTheirSteps) {
             for (int64_t I = 0; I < STEPS; ++I) Key(SUB_KEYRIGHTARROW);
             EXPECT_EQ(GOT, State()) << "from " << BEFORE;
         }
-        if (SOUNDSTEPS) {
-            SETUP();
-            navfixture::LiteralRight(STEPS);
-            Settle();
-            EXPECT_EQ(GOT, State()) << "from " << BEFORE;
-        }
+        if (SOUNDSTEPS) ExpectStepsReach(SETUP, [&] { navfixture::LiteralRight(STEPS); }, GOT, BEFORE);
     }
 }

@@ -16,9 +16,7 @@ class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SUB_TESTSTARTUP("abc\rdef");
-        SUB_INITANIMATIONPOINTS();
-        SUB_INITANIMATIONCOLUMNS();
-        SUB_INITANIMATIONFIELD();
+        SUB_SETANIMATION();
     }
 
     // The pixels of a rectangle of a layer, row by row.

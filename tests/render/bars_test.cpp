@@ -145,6 +145,21 @@ TEST_F(Bars, HorizontalThumb) {
     LINEASMAPPED[1].clear();
     PAINT();
     EXPECT_EQ(CELLTEXT(2, 20), "%");
+    // Without wrapping the mapped row is the whole line, counted from its
+    // first cell whatever is scrolled off to the left: cursor 1 on the 80th
+    // of 100 letters (the row 101 long with its marker) seen from column 20:
+    // floor(79/100 * 67) = 52.
+    TEXTWRAPPING = 2;
+    SUB_LOADTEXT(std::string(100, 'x') + "\ry", 80);
+    HSCROLL = 20;
+    SUB_MAPANDCALIBRATE();
+    ASSERT_EQ(CURSOR1.X, 62);
+    PAINT();
+    EXPECT_EQ(ROWTEXT(20), ROWPLAN(72)
+                               .AT(1, C(192) + REPEAT(177, 68) + C(217))
+                               .AT(54, "%")
+                               .AT(62, "^")
+                               .T);
 }
 
 TEST_F(Bars, ExtendedTabInboxAndHistory) {
@@ -198,6 +213,29 @@ TEST_F(Bars, BottomBar) {
     ASSERT_EQ(CURSOR2.X, -1);
     PAINT();
     EXPECT_EQ(ROWTEXT(21).substr(0, 23), "  (L1 x 1,1) " + C(176) + " (L32 e) ");
+}
+
+// A window of 18 columns is too narrow for the top bar: the right part,
+// drawn second, covers the left one and runs past the window's left edge,
+// where nothing is recorded; the status message covers the cursor part.
+TEST_F(Bars, NarrowWindow) {
+    SUB_STARTSTATE(160, 391);
+    ASSERT_EQ(WINDOWWIDTH, 18);
+    SUB_LOADTEXT("abc", 1);
+    PAINT();
+    // Marks from column 5 (fast print) leftwards: only the first six stay
+    // in the window; the title keeps its "n", the tab digits 3, 8 and 9
+    // show between and beyond the swatches and the percentage.
+    EXPECT_EQ(ROWTEXT(1), ROWPLAN(20)
+                              .AT(0, C(234) + C(157) + C(168) + C(247) + C(238) + C(236))
+                              .AT(6, "n")
+                              .AT(7, REPEAT(254, 6))
+                              .AT(13, "3[0%]89")
+                              .T);
+    EXPECT_EQ(TAGGED(0, 1), TAG(9, 1, char(234)));
+    EXPECT_EQ(TAGGED(18, 1), TAG(8, 1, '8'));  // over the corner
+    // "Press F1 for README" starts at column -1.
+    EXPECT_EQ(ROWTEXT(21), "ress F1 for README  ");
 }
 
 TEST_F(Bars, LongStatusMessage) {

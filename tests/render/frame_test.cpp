@@ -2,6 +2,7 @@
 // them, the scan lines, and the console mirror.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,21 @@ TEST_P(FrameTest, ScanLinesDarkenEveryThirdRowOfTheTextBox) {
     EXPECT_EQ(LINES, 103);
 }
 
+// The same lines drawn by the platform's line routine, from x 16 to 560 at
+// y = 34, 37, ..., 340, over a layer of many colours.
+TEST_P(FrameTest, ScanLinesAreTheLinesOfTheLineRoutine) {
+    uint32_t* PIXELS = GetImagePixels(SCRMAINHAND);
+    for (int32_t I = 0; I < 576 * 391; I++) PIXELS[I] = uint32_t(I) * 2654435761u;
+    const int32_t REFERENCE = CreateImage(576, 391);
+    std::copy(PIXELS, PIXELS + 576 * 391, GetImagePixels(REFERENCE));
+    SUB_SCANLINEEFFECT();
+    SetDrawTarget(REFERENCE);
+    for (int32_t Y = 34; Y <= 340; Y += 3) DrawLine(16, Y, 560, Y, ARGB(50, 0, 0, 0));
+    SetDrawTarget(SCRMAINHAND);
+    EXPECT_TRUE(std::equal(PIXELS, PIXELS + 576 * 391, GetImagePixels(REFERENCE)));
+    ReleaseImage(REFERENCE);
+}
+
 TEST_P(FrameTest, ScanLinesAreDrawnLastAndOnlyWhileSwitchedOn) {
     // Pixel (20, 337) lies in an empty text row: the scan line darkens the
     // composed layers there.
@@ -132,7 +148,7 @@ TEST_P(FrameTest, ScanLinesAreDrawnLastAndOnlyWhileSwitchedOn) {
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 20, 337), ARGB(255, 7, 7, 7));  // 9 * 205 / 255 = 7.2
 }
 
-TEST_P(FrameTest, MirrorOnEmptiesTheScreenBuffersBeforePainting) {
+TEST_P(FrameTest, ScreenBuffersAreEmptiedAndRefilledOnlyWhileTheMirrorIsOn) {
     SCREENBUFFERTOGGLE = 1;
     SCREENBUFFER[1][1] = "#";  // window cell (0, 0): no painter draws there
     SCREENZEROBUFFER[1][1] = "#";
@@ -140,6 +156,43 @@ TEST_P(FrameTest, MirrorOnEmptiesTheScreenBuffersBeforePainting) {
     EXPECT_EQ(SCREENBUFFER[1][1], "");
     EXPECT_EQ(SCREENZEROBUFFER[1][1], "");
     EXPECT_EQ(SCREENBUFFER[3][3], "a");  // window cell (2, 2): the first text cell
+    // With the mirror off nothing is emptied and nothing recorded.
+    SCREENBUFFERTOGGLE = -1;
+    SCREENBUFFER[1][1] = "#";
+    SCREENBUFFER[3][3] = "#";
+    SUB_PRINTEVERYTHING();
+    EXPECT_EQ(SCREENBUFFER[1][1], "#");
+    EXPECT_EQ(SCREENBUFFER[3][3], "#");
+}
+
+// A layout that fills the text box's last row puts it on the horizontal
+// scroll bar's row: the frame line's corner lies under cursor 1's row
+// marker ">", the bar under the body text, and cursor 1 over all of it.
+TEST_P(FrameTest, PaintersRunInTheirOrderOnTheRowBelowTheTextBox) {
+    std::string TEXT;
+    for (int I = 0; I < 16; I++) TEXT += "x\r";
+    // Rows 17 to 19: 60 letters and a blank; 7 letters and a blank; the 60
+    // letters carried out of row 18.
+    SUB_TESTSTARTUP(TEXT + std::string(60, 'a') + " " + std::string(7, 'b') + " " + std::string(60, 'c'));
+    PIXELSIMDLEVEL = GetParam();
+    SCREENBUFFERTOGGLE = 1;
+    ID1 = ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+    SUB_MAPANDCALIBRATE();
+    ASSERT_EQ(VISIBLELINES, 19);
+    ASSERT_EQ(CURSOR1.X, 61);
+    ASSERT_EQ(CURSOR1.Y, 20);
+    SUB_PRINTEVERYTHING();
+    std::string ROW;
+    for (size_t X = 1; X <= 72; X++) ROW += SCREENBUFFER[X][21].empty() ? " " : SCREENBUFFER[X][21];
+    // The thumb stands at the row's end (fraction 1); "<" covers the corner.
+    EXPECT_EQ(ROW, " >" + std::string(60, 'c') + std::string(7, char(177)) + "%< ");
+    const auto TAGOF = [](int FORE, int BACK, char C) {
+        return char(225) + std::to_string(FORE) + char(226) + std::to_string(BACK) + char(227) + C;
+    };
+    EXPECT_EQ(SCREENZEROBUFFER[2][21], TAGOF(8, 7, '>'));
+    EXPECT_EQ(SCREENZEROBUFFER[61][21], TAGOF(12, 9, 'c'));
+    EXPECT_EQ(SCREENZEROBUFFER[62][21], TAGOF(7, 11, 'c'));
+    EXPECT_EQ(SCREENZEROBUFFER[71][21], TAGOF(8, 7, '<'));
 }
 
 TEST_P(FrameTest, ConsoleMirrorRunsOnlyWithMirrorAndConsole) {

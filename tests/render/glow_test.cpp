@@ -136,6 +136,15 @@ TEST_P(GlowTest, ResetPaintsOnlyTheBodyTextOnTransparentBlack) {
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRGLOWHAND, 10 * 8, 21 * 17 + 1), 0u);
     // The main layer is left alone.
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 5, 5), ARGB(255, 1, 2, 3));
+    // With the mirror on, the body text is recorded again at its cells,
+    // whichever layer it is drawn on; nothing else is.
+    SCREENBUFFERTOGGLE = 1;
+    SUB_SCREENBUFFRESET(SCREENBUFFER);
+    SUB_GLOWRESET();
+    EXPECT_EQ(SCREENBUFFER[3][3], "a");
+    EXPECT_EQ(SCREENBUFFER[5][3], "b");
+    EXPECT_EQ(SCREENBUFFER[2][3], "");  // the left frame line
+    EXPECT_EQ(SCREENBUFFER[2][2], "");  // the frame's top-left corner
 }
 
 TEST_P(GlowTest, FullSizePassMatchesThePixelByPixelDefinition) {

@@ -52,6 +52,18 @@ TEST_F(Painters, FastPainter) {
     EXPECT_EQ(PIXEL(4 * 8, 34), DEPTH0);
     EXPECT_EQ(PIXEL(5 * 8, 34), RGBA(0, 19, 31));  // TEXTBACK over black
     EXPECT_EQ(PIXEL(7 * 8, 34), OPAQUEBLACK);
+    // Scrolled sideways: each row from column HSCROLL, at most the box's 68
+    // characters; a row shorter than HSCROLL shows nothing.
+    TEXTWRAPPING = 2;
+    std::string LINE;
+    for (int I = 0; I < 80; I++) LINE += char('a' + I % 26);
+    SUB_LOADTEXT(LINE + "\rxy", 1);
+    HSCROLL = 3;
+    SUB_MAPANDCALIBRATE();
+    BODY();
+    EXPECT_EQ(ROWTEXT(2), "  " + LINE.substr(2, 68) + "  ");
+    EXPECT_EQ(TAGGED(69, 2), TAG(12, 9, LINE[69]));
+    EXPECT_EQ(ROWTEXT(3), std::string(72, ' '));
 }
 
 TEST_F(Painters, PrintModeCycle) {
@@ -111,6 +123,20 @@ TEST_F(Painters, TypoPainter) {
     BODY();
     const int EMPTY[] = {4, 4, 4, 4, 9, 9, 4, 4};
     for (int32_t N = 1; N <= 8; N++) EXPECT_EQ(TAGGED(1 + N, 2), TAG(12, EMPTY[N - 1], "stop, go"[N - 1])) << N;
+
+    // The words are those of the shown part: scrolled sideways by two,
+    // "xxdon" shows as "don", which is looked up as such.
+    KNOW("don");
+    TEXTWRAPPING = 2;
+    SUB_LOADTEXT("xxdon go", 1);
+    BODY();
+    EXPECT_EQ(TAGGED(2, 2), TAG(12, 4, 'x'));
+    HSCROLL = 3;
+    SUB_MAPANDCALIBRATE();
+    BODY();
+    EXPECT_EQ(ROWTEXT(2).substr(2, 6), "don go");
+    const int SHOWN[] = {9, 9, 9, 9, 4, 4};
+    for (int32_t N = 1; N <= 6; N++) EXPECT_EQ(TAGGED(1 + N, 2), TAG(12, SHOWN[N - 1], "don go"[N - 1])) << N;
 }
 
 // f(a[b]c)( with structure shading at phase 0.05: parentheses one level
@@ -165,6 +191,25 @@ TEST_F(Painters, SearchHits) {
     EXPECT_EQ(TAGGED(2, 3), TAG(12, 9, 'x'));
     EXPECT_EQ(TAGGED(3, 3), TAG(12, 14, 'c'));
     EXPECT_EQ(TAGGED(4, 3), TAG(12, 14, 'd'));
+
+    // All ten terms mark their hits; hits of different terms may overlap.
+    struct CASE {
+        std::vector<std::string> TERMS;  // terms 1 to 10
+        std::string TEXT;
+        std::string MARKED;  // "x" under each character on TEXTSEARCHBACK
+    };
+    const CASE CASES[] = {
+        {{"a", "c", "e", "g", "i", "k", "m", "o", "q", "s"}, "abcdefghijklmnopqrst", "x.x.x.x.x.x.x.x.x.x."},
+        {{"ab", "", "", "", "", "", "", "", "", "bc"}, "zabczbcab", ".xxx.xxxx"},
+        {{"bcb", "cbc", "", "", "", "", "", "", "", ""}, "abcbcbd", ".xxxxx."},
+    };
+    for (const CASE& C : CASES) {
+        for (int32_t S = 1; S <= 10; S++) SEARCHLIST[size_t(S)] = C.TERMS[size_t(S - 1)];
+        SUB_LOADTEXT(C.TEXT, 1);
+        BODY();
+        for (size_t N = 1; N < C.TEXT.size(); N++)  // the first cell is cursor 1's
+            EXPECT_EQ(TAGGED(int32_t(2 + N), 2), TAG(12, C.MARKED[N] == 'x' ? 14 : 9, C.TEXT[N])) << C.TEXT << " " << N;
+    }
 }
 
 // Without wrapping, a hit that lies wholly in a part of a line scrolled out
@@ -183,6 +228,56 @@ TEST_F(Painters, SearchHitsBesideTheScrolledPart) {
     EXPECT_EQ(ROWTEXT(3).substr(2, 4), "czd ");
     EXPECT_EQ(TAGGED(3, 3), TAG(12, 14, 'z'));
     EXPECT_EQ(TAGGED(4, 3), TAG(12, 9, 'd'));
+}
+
+// Scrolled sideways by HSCROLL - 1 columns (a value that stays in force
+// when the wrap mode changes): every row is shown from column HSCROLL, and
+// the selection and the search hits stay on the characters they belong to
+// in every row, whatever the rows hide on their left.
+TEST_F(Painters, ScrolledSidewaysInEveryWrapMode) {
+    struct CASE {
+        int16_t WRAP;
+        int ROW1[5], ROW2[5];  // backgrounds of the shown "cdef " and "ijkl "
+    };
+    // Cursor 1 on "d", cursor 2 on "j". Without wrapping the cursors are
+    // placed in the shown columns (on "d" and "j"); in the wrap modes they
+    // keep the columns of the unscrolled rows (over "f" and "l"), and the
+    // selection runs between the cells where they are drawn.
+    const CASE CASES[] = {
+        {0, {9, 9, 9, 9, 4}, {4, 4, 4, 9, 9}},
+        {1, {9, 9, 9, 9, 4}, {4, 4, 4, 9, 9}},
+        {2, {9, 9, 4, 4, 4}, {4, 9, 9, 9, 9}},
+    };
+    for (const CASE& C : CASES) {
+        TEXTWRAPPING = C.WRAP;
+        HSCROLL = 1;
+        SUB_LOADTEXT("abcdef\rghijkl\rmn", 4, 11);
+        HSCROLL = 3;
+        SUB_MAPANDCALIBRATE();
+        BODY();
+        EXPECT_EQ(ROWTEXT(2).substr(2, 6), "cdef  ") << C.WRAP;
+        EXPECT_EQ(ROWTEXT(3).substr(2, 6), "ijkl  ") << C.WRAP;
+        EXPECT_EQ(CELLTEXT(2, 4), "") << C.WRAP;  // "mn" is shorter than HSCROLL
+        for (int32_t N = 1; N <= 5; N++) {
+            EXPECT_EQ(TAGGED(1 + N, 2), TAG(12, C.ROW1[N - 1], "cdef "[N - 1])) << C.WRAP << " " << N;
+            EXPECT_EQ(TAGGED(1 + N, 3), TAG(12, C.ROW2[N - 1], "ijkl "[N - 1])) << C.WRAP << " " << N;
+        }
+    }
+    // A term's hits, one of them hidden left of the first shown column:
+    // only the "z" characters in view are marked, in every row.
+    SEARCHLIST[1] = "z";
+    for (int16_t WRAP : {0, 1, 2}) {
+        TEXTWRAPPING = WRAP;
+        HSCROLL = 1;
+        SUB_LOADTEXT("zazb\rzczd\r", 1);
+        HSCROLL = 2;
+        SUB_MAPANDCALIBRATE();
+        BODY();
+        for (int32_t N = 1; N <= 4; N++) {
+            EXPECT_EQ(TAGGED(1 + N, 2), TAG(12, N == 2 ? 14 : 9, "azb "[N - 1])) << WRAP << " " << N;
+            EXPECT_EQ(TAGGED(1 + N, 3), TAG(12, N == 2 ? 14 : 9, "czd "[N - 1])) << WRAP << " " << N;
+        }
+    }
 }
 
 TEST_F(Painters, Selection) {
@@ -215,6 +310,21 @@ TEST_F(Painters, Selection) {
     EXPECT_EQ(TAGGED(4, 2), TAG(12, 4, 'n'));
     EXPECT_EQ(TAGGED(6, 19), TAG(12, 4, ' '));
     EXPECT_EQ(CELLTEXT(2, 20), "");
+
+    // Also when the view holds more than 16384 characters after cursor 1:
+    // unwrapped lines of 1200 characters, the 18th row starting at position
+    // 20417 of the visible text.
+    TEXT.clear();
+    for (int I = 0; I < 20; I++) TEXT += std::string(1200, 'w') + "\r";
+    TEXTWRAPPING = 2;
+    SUB_LOADTEXT(TEXT, 1, 20 * 1201);
+    ASSERT_EQ(CURSOR2.X, -1);
+    ASSERT_EQ(VISIBLELINES, 18);
+    BODY();
+    for (int32_t Y = 2; Y <= 19; Y++) {
+        EXPECT_EQ(TAGGED(2, Y), TAG(12, Y == 2 ? 9 : 4, 'w')) << Y;
+        EXPECT_EQ(TAGGED(69, Y), TAG(12, 4, 'w')) << Y;
+    }
 }
 
 TEST_F(Painters, WhitespaceDisplay) {

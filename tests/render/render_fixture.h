@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,88 +31,21 @@ constexpr uint32_t OPAQUEBLACK = 0xFF000000u;
 // the slot that the hash gives.
 constexpr int32_t TESTHASHPRIME = 65521;
 
-// The start-up state of everything the text window's painters read, on a
-// main layer of WIDTH x HEIGHT pixels, with the screen mirror on.
+// The start-up state of everything the text window's painters read, from
+// the start-up steps, on layers of WIDTH x HEIGHT pixels, with the screen
+// mirror on and a small empty dictionary.
 inline void SUB_STARTSTATE(int32_t WIDTH = 576, int32_t HEIGHT = 391) {
     HeadlessReset();
-    PI = 4 * std::atan(1.0);
-    SQRT02 = std::sqrt(2.0) / 10;
-    CR = "\r";
-    LF = "\n";
-    SPACEBAR = " ";
-    GRAPHICSTOGGLE = 1;
+    SUB_SETCONSTANTS();
+    SUB_SETSERVICES();
     SCREENBUFFERTOGGLE = 1;
     FONTHANDLE = 0;
-    SCRMAINHAND = CreateImage(WIDTH, HEIGHT);
-    SetDisplayImage(SCRMAINHAND);
-    SUB_APPLYFONT();
-
-    BACKGROUNDCOLOR = RGBA(0, 0, 39, 155);
-    CURSOR1BACK = RGBA(0, 167, 255);
-    CURSOR2BACK = RGBA(255, 0, 167);
-    CURSORMIXEDBACK = RGBA(0, 240, 240);
-    CURSORSTDFACE = RGBA(0, 0, 39);
-    SCROLLBARBACK = RGBA(98, 98, 98);
-    SCROLLBARBASE = RGBA(48, 48, 48);
-    SCROLLBARFACE = RGBA(0, 49, 78);
-    STATUSBARFACE = RGBA(69, 118, 147);
-    TEXTBACK = RGBA(0, 49, 78, 100);
-    TEXTHIGH = RGBA(78, 49, 78, 200);
-    TEXTSEARCHBACK = RGBA(78, 149, 78, 200);
-    TEXTTYPO = RGBA(255, 0, 0, 200);
-    TITLECOLOR = RGBA(255, 167, 0);
-    WIRECOLOR = RGBA(48, 48, 48);
-    BACKGROUNDCOLORBUFF = 1;
-    CURSOR1BACKBUFF = 3;
-    CURSOR2BACKBUFF = 5;
-    CURSORMIXEDBACKBUFF = 11;
-    CURSORSTDFACEBUFF = 15;
-    SCROLLBARBACKBUFF = 7;
-    SCROLLBARBASEBUFF = 8;
-    SCROLLBARFACEBUFF = 8;
-    STATUSBARFACEBUFF = 9;
-    TEXTBACKBUFF = 9;
-    TEXTFASTBUFF = 12;
-    TEXTHIGHBUFF = 4;
-    TEXTSEARCHBACKBUFF = 14;
-    TEXTTYPOBUFF = 4;
-    TITLECOLORBUFF = 13;
-    WIRECOLORBUFF = 8;
-    HUEOFFSET = 0.5;
-    HUEROTATION = 0.05;
-    PALETTECONSTANT = 2;
-    SUB_INITCOLORLIST();
-    SUB_SETPALETTE();
-
-    BOC = 0;
-    SPACECHUNK = 64;
-    EOC = SPACECHUNK;
-    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
-    TABSTANDARDTOTAL = 9;
-    TABACTIVE = 1;
-    UNDOTOGGLE = -1;
-    UNDOTOTAL = 256;
-    UNDOINDEX = 256;
+    FUNC_REPLACELAYERS(WIDTH, HEIGHT);
+    SUB_SETCOLORS();
+    SUB_MAKETABLES();
     INBOX.clear();
-
-    HSCROLL = 1;
-    PADTOP = PADLEFT = PADBOTTOM = PADRIGHT = 1;
-    TEXTWRAPPING = 1;
-    TEXTWHITESPACETOGGLE = -1;
-    INSERTKEYTOGGLE = -1;
-    SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
-    SUB_DIMSCREENBUFFERS();
-    CURSORMODE = -1;
-    STATUSMESSAGE = "Press F1 for README";
-
-    BACKGROUNDIMGTOGGLE = 1;
-    SCANLINEEFFECTTOGGLE = 1;
-    STRUCTUREEFFECTSTOGGLE = 1;
-    SOUNDEFFECTSTOGGLE = 1;
-    PLAINPRINT = -1;
-    TYPOPRINT = -1;
-    SEARCHLIST.assign(SEARCHTERMS + 1, std::string());
-    SEARCHLIST[1] = "Search";
+    SUB_SETGEOMETRY();
+    SUB_SETSWITCHES();
     SCREENBUFFEROLD.clear();
 
     HASHPRIMEDICT = TESTHASHPRIME;
@@ -140,16 +72,6 @@ inline void SUB_CLEARSCREEN() {
     ClearTarget();
     SUB_SCREENBUFFRESET(SCREENBUFFER);
     SUB_SCREENBUFFRESET(SCREENZEROBUFFER);
-}
-
-// The text window's painters in their painting order.
-inline void SUB_PAINTWINDOW() {
-    SUB_PRINTWIRES();
-    SUB_HORIZONTALSCROLLBAR();
-    SUB_PRINTSTATUSBARS(FUNC_VERTICALSCROLLBAR());
-    SUB_PRINTBODYTEXTGENERAL();
-    SUB_PRINTCURSOR2();
-    SUB_PRINTCURSOR1();
 }
 
 // What the screen buffer holds for window cell (X, Y).
