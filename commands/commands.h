@@ -37,11 +37,43 @@ constexpr int32_t ELIZAKEYWORDS = 36;
 constexpr int32_t ELIZAWORDPAIRS = 7;
 constexpr int32_t ELIZAREPLIES = 112;
 
-// ---------------------------------------------------------------- routines
+// ---------------------------------------------------------------- the pipeline
 // Runs a command text through the command stages; text that no stage takes
 // is inserted as CR + text + CR before ID2, and ID1 moves to ID2.
 void SUB_EVALGENERAL(const std::string& TEXT);
+
+// The ten command stages, in pipeline order. Each takes the command text and
+// returns "" when it consumed the command, a replacement, or the text
+// unchanged.
+std::string FUNC_EVALHYBRID(const std::string& TEXT);     // 1: "###", "#/", "##/", "/batch"
+std::string FUNC_EVALDIFF(const std::string& TEXT);       // 2: "/diff"
+std::string FUNC_EVALPROMPTS(const std::string& TEXT);    // 3: "?", "#=", "[]", "<>", "><", "##", "$$"
+std::string FUNC_EVALFILEIO(const std::string& TEXT);     // 4: "/path", "/open", "/hex", "/dict"
+std::string FUNC_EVALFTBGWDW(const std::string& TEXT);    // 5: fonts, picture, window size, margins
+std::string FUNC_EVALTCPIP(const std::string& TEXT);      // 6: the TCP commands
+std::string FUNC_EVALCONS(const std::string& TEXT);       // 7: "/cons", "/coff", "/cls"
+std::string FUNC_EVALSCHWRPTAB(const std::string& TEXT);  // 8: search terms, "/wrap", "/tab"
+std::string FUNC_EVALEFFECTS(const std::string& TEXT);    // 9: effect switches, "/anim"
+std::string FUNC_EVALCOLOR(const std::string& TEXT);      // 10: colours and the palette
+
+// ---------------------------------------------------------------- TCP routines
 // Serves the TCP host when one is open.
 void SUB_NETWORKHOSTUPDATE();
+
+// ---------------------------------------------------------------- ELIZA routines
 // Reads the ELIZA tables from the built-in conversation data.
 void SUB_INITELIZA();
+
+// ---------------------------------------------------------------- shell routines
+
+// ---------------------------------------------------------------- file and hex routines
+
+// ---------------------------------------------------------------- font, picture, window routines
+
+// ---------------------------------------------------------------- console, search, wrap, tab routines
+
+// ---------------------------------------------------------------- effect routines
+
+// ---------------------------------------------------------------- colour routines
+
+// ---------------------------------------------------------------- diff routines

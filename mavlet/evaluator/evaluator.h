@@ -46,3 +46,33 @@ void SUB_INITMAVLET();
 
 // Evaluates Mavlet text and returns the display text of the result.
 std::string FUNC_MAVLETEVAL(const std::string& TEXT);
+
+// ---------------------------------------------------------------- rewriting
+// The value of a text: rewrite steps until a step changes nothing.
+std::string FUNC_INTERNALEVAL(const std::string& TEXT);
+// One rewrite step.
+std::string FUNC_EVALSTEP(const std::string& TEXT);
+// The leading structure (OPEN ... CLOSE) with each element evaluated, then the
+// value of the rest.
+std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN, const std::string& CLOSE);
+// A value as display text: escapes resolved, quote marks removed.
+std::string FUNC_FORMATFORTERMINAL(const std::string& TEXT);
+// One operator step.
+std::string FUNC_NUMBERCRUNCH(const std::string& TEXT);
+// The built-in dispatcher: NAME and the call's unevaluated GROUP, both
+// parentheses included; returns what takes the place of the call.
+std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, const std::string& GROUP);
+// The block runner: KIND "inline" or "file", SCOPE "_private" or "_public".
+std::string FUNC_SUBEXECUTE(const std::string& TEXT, const std::string& KIND, const std::string& SCOPE);
+
+// ---------------------------------------------------------------- limits
+// Every evaluation started by FUNC_MAVLETEVAL has a budget of rewrite steps,
+// text length and time, and bounded nesting. Once a bound is passed the
+// evaluation is stopped: FUNC_MAVLETSTOPPED() turns true, every loop and
+// recursion of the evaluator and its built-ins returns at once, and the
+// result carries the error value that names the bound. The next evaluation
+// starts with a fresh budget.
+bool FUNC_MAVLETSTOPPED();
+// Stops the current evaluation with the given error value (a built-in that
+// meets its own bound uses this).
+void SUB_MAVLETSTOP(const std::string& ERRORVALUE);
