@@ -41,6 +41,16 @@ constexpr int32_t ELIZAREPLIES = 112;
 // Runs a command text through the command stages; text that no stage takes
 // is inserted as CR + text + CR before ID2, and ID1 moves to ID2.
 void SUB_EVALGENERAL(const std::string& TEXT);
+// Nesting levels of SUB_EVALGENERAL (batch lines, "/batch" files) beyond
+// which an evaluation stops with the status "Batch nesting too deep".
+constexpr int32_t EVALNESTINGBOUND = 64;
+
+// The argument of a command: the text after its prefix of PREFIXLENGTH
+// characters with blanks removed at both ends.
+std::string FUNC_COMMANDARGUMENT(const std::string& TEXT, size_t PREFIXLENGTH);
+// Inserts TEXT before ID2 (the place of command output and answers), then
+// sets ID1 to ID2.
+void SUB_INSERTOUTPUT(const std::string& TEXT);
 
 // The ten command stages, in pipeline order. Each takes the command text and
 // returns "" when it consumed the command, a replacement, or the text

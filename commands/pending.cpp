@@ -5,19 +5,6 @@
 #include "commands/commands.h"
 #include "core/chain.h"
 
-// The stages in their order; text left at the end is the command output.
-void SUB_EVALGENERAL(const std::string& TEXT) {
-    std::string COMMAND = TEXT;
-    if (!COMMAND.empty() && COMMAND.back() == '\r') COMMAND.pop_back();
-    static std::string (*const STAGES[])(const std::string&) = {
-        FUNC_EVALHYBRID, FUNC_EVALDIFF, FUNC_EVALPROMPTS, FUNC_EVALFILEIO, FUNC_EVALFTBGWDW,
-        FUNC_EVALTCPIP, FUNC_EVALCONS, FUNC_EVALSCHWRPTAB, FUNC_EVALEFFECTS, FUNC_EVALCOLOR};
-    for (auto STAGE : STAGES) COMMAND = STAGE(COMMAND);
-    if (COMMAND.empty()) return;
-    SUB_INSERTSTRING(CR + COMMAND + CR, ID2);
-    ID1 = ID2;
-}
-
 // No host can be opened yet.
 void SUB_NETWORKHOSTUPDATE() {
     if (LOCALHOSTHANDLE == 0) return;
