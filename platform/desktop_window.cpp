@@ -270,11 +270,20 @@ void PresentFrame() {
     DesktopPump();
     int32_t handle = GetDisplayImage();
     if (!IsImage(handle)) return;
+    // An image that has not changed since it was last handed over, in a
+    // window of the same size, is on the screen already.
+    static int32_t lastHandle = 0, lastWindowWidth = 0, lastWindowHeight = 0;
+    static uint64_t lastStamp = 0;
+    uint64_t stamp = GetImageStamp(handle);
+    if (handle == lastHandle && stamp == lastStamp && actualWidth == lastWindowWidth &&
+        actualHeight == lastWindowHeight)
+        return;
     int32_t w = GetImageWidth(handle), h = GetImageHeight(handle);
-    const uint32_t* pixels = GetImagePixels(handle);
+    const uint32_t* pixels = PeekImagePixels(handle);
     if (!pixels || w < 1 || h < 1) return;
     DesktopPresenterShow(pixels, w, h, actualWidth, actualHeight);
     shownWidth = w, shownHeight = h;
+    lastHandle = handle, lastStamp = stamp, lastWindowWidth = actualWidth, lastWindowHeight = actualHeight;
 }
 
 void LimitFrameRate(int32_t passesPerSecond) {

@@ -90,6 +90,7 @@ void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2
     x2 = std::min<int64_t>(x2, image.width - 1);
     y2 = std::min<int64_t>(y2, image.height - 1);
     if (x1 > x2 || y1 > y2) return;
+    image.MarkChanged();
     for (int64_t y = y1; y <= y2; y++)
         FillSpan(image.Row(int32_t(y)) + x1, color, size_t(x2 - x1 + 1), blend);
 }
@@ -98,6 +99,7 @@ namespace {
 
 inline void Plot(RasterImage& image, int64_t x, int64_t y, uint32_t color) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+    image.MarkChanged();
     uint32_t& p = image.Row(int32_t(y))[x];
     p = image.blending ? BlendPixel(color, p) : color;
 }
@@ -123,7 +125,10 @@ void SetBlending(bool on) {
 }
 
 void ClearTarget() {
-    if (RasterImage* t = RasterTarget()) std::fill(t->pixels.begin(), t->pixels.end(), t->back);
+    if (RasterImage* t = RasterTarget()) {
+        t->MarkChanged();
+        std::fill(t->pixels.begin(), t->pixels.end(), t->back);
+    }
 }
 
 void FillBox(double x1, double y1, double x2, double y2, uint32_t color) {

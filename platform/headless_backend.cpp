@@ -101,15 +101,22 @@ void SetWindowTitle(const std::string& title) { H.title = title; }
 void SetWindowIcon() { H.iconSet = true; }
 
 void PresentFrame() {
+    // The copy is taken again only when the display image changed since.
+    static uint64_t copied = 0;
     int32_t display = GetDisplayImage();
     if (display != 0 && IsImage(display)) {
-        H.frameWidth = GetImageWidth(display);
-        H.frameHeight = GetImageHeight(display);
-        const uint32_t* pixels = GetImagePixels(display);
-        H.lastFrame.assign(pixels, pixels + size_t(H.frameWidth) * size_t(H.frameHeight));
+        uint64_t stamp = GetImageStamp(display);
+        if (stamp != copied || H.lastFrame.empty()) {
+            H.frameWidth = GetImageWidth(display);
+            H.frameHeight = GetImageHeight(display);
+            const uint32_t* pixels = PeekImagePixels(display);
+            H.lastFrame.assign(pixels, pixels + size_t(H.frameWidth) * size_t(H.frameHeight));
+            copied = stamp;
+        }
     } else {
         H.frameWidth = H.frameHeight = 0;
         H.lastFrame.clear();
+        copied = 0;
     }
     H.frames++;
     if (H.framesToEnd >= 0) {

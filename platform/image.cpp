@@ -52,6 +52,7 @@ std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char*
         image->width = int32_t(width);
         image->height = int32_t(height);
         image->pixels.assign(size_t(width * height), 0u);
+        image->MarkChanged();
         return image;
     } catch (const std::bad_alloc&) {
         RaiseError(7, "Out of memory: " + std::string(operation));
@@ -81,6 +82,11 @@ RasterImage* RasterFind(int32_t handle, const char* operation) {
 }
 
 RasterImage* RasterTarget() { return target; }
+
+void RasterImage::MarkChanged() {
+    static uint64_t counter = 0;
+    stamp = ++counter;
+}
 
 void RasterDropFont(int32_t font) {
     for (auto& image : images)
@@ -141,6 +147,18 @@ int32_t GetImageHeight(int32_t handle) {
 
 uint32_t* GetImagePixels(int32_t handle) {
     RasterImage* image = RasterFind(handle, "GetImagePixels");
+    if (!image) return nullptr;
+    image->MarkChanged();  // the caller may write through the pointer
+    return image->pixels.data();
+}
+
+uint64_t GetImageStamp(int32_t handle) {
+    RasterImage* image = Lookup(handle);
+    return image ? image->stamp : 0;
+}
+
+const uint32_t* PeekImagePixels(int32_t handle) {
+    RasterImage* image = Lookup(handle);
     return image ? image->pixels.data() : nullptr;
 }
 
@@ -176,6 +194,7 @@ void DrawImage(int32_t source, int32_t destination) {
     // Same size by construction; otherwise the overlap of both, top-left
     // aligned.
     int32_t w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+    dst->MarkChanged();
     for (int32_t y = 0; y < h; y++) BlendSpan(dst->Row(y), src->Row(y), size_t(w), dst->blending);
 }
 
@@ -192,6 +211,7 @@ void DrawImage(int32_t source, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int64_t cx1 = std::max<int64_t>(left, 0), cx2 = std::min<int64_t>(right, dst.width - 1);
     int64_t cy1 = std::max<int64_t>(top, 0), cy2 = std::min<int64_t>(bottom, dst.height - 1);
     if (cx1 > cx2 || cy1 > cy2) return;
+    dst.MarkChanged();
 
     // Drawing an image into itself reads from a copy.
     std::vector<uint32_t> copy;

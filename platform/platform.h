@@ -34,8 +34,16 @@ int32_t LoadImageFile(const std::string& path);
 bool IsImage(int32_t image);
 int32_t GetImageWidth(int32_t image);
 int32_t GetImageHeight(int32_t image);
-// Raw pixel access for bulk readers (tests, presentation, the glow pass).
+// Raw pixel access for bulk writers and readers (tests, the glow pass, frame
+// composition). The image counts as changed from this call on: write through
+// a pointer only until the next PresentFrame, then ask again.
 uint32_t* GetImagePixels(int32_t image);
+// Read-only access that leaves the change mark alone.
+const uint32_t* PeekImagePixels(int32_t image);
+// The image's change mark: it takes a new value, unique across all images,
+// whenever a drawing operation or GetImagePixels may have changed the
+// image's pixels. 0 for no image.
+uint64_t GetImageStamp(int32_t image);
 
 // The drawing target and the display image are chosen separately;
 // SetDisplayImage also makes that image the drawing target and read source.

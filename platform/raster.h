@@ -26,7 +26,11 @@ struct RasterImage {
     int32_t font = BUILTIN_FONT;
     int32_t cursorColumn = 0, cursorRow = 0;  // PrintAtCursor, in cells
     bool blending = true;
+    uint64_t stamp = 0;                 // change mark: see MarkChanged
     uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
+    // Every operation that may write pixels marks the image with a new stamp
+    // from one program-wide counter, so (image, stamp) names one content.
+    void MarkChanged();
 };
 
 // The image of a handle, or nullptr after RaiseError(5) naming the operation.

@@ -227,7 +227,10 @@ int32_t GetFontWidth() { return FontOf(RasterTarget()).width; }
 int32_t GetFontHeight() { return FontOf(RasterTarget()).height; }
 
 void RenderText(int32_t x, int32_t y, const std::string& text) {
-    if (RasterImage* t = RasterTarget()) DrawText(*t, x, y, text);
+    if (RasterImage* t = RasterTarget()) {
+        t->MarkChanged();
+        DrawText(*t, x, y, text);
+    }
 }
 
 // Characters go on at the text cursor, cell by cell; a cell that would pass
@@ -236,6 +239,7 @@ void RenderText(int32_t x, int32_t y, const std::string& text) {
 void PrintAtCursor(const std::string& text) {
     RasterImage* t = RasterTarget();
     if (!t) return;
+    t->MarkChanged();
     const Font& font = FontOf(t);
     int64_t w = font.width, h = font.height;
     for (unsigned char c : text) {

@@ -149,7 +149,7 @@ TEST_F(Headless, PresentedFramesAreCopies) {
     uint32_t* pixels = GetImagePixels(image);
     for (int i = 0; i < 12; i++) pixels[i] = 0xFF000000u + uint32_t(i);
     PresentFrame();
-    pixels[0] = 0xFFFFFFFFu;  // drawn after the frame: not shown yet
+    GetImagePixels(image)[0] = 0xFFFFFFFFu;  // drawn after the frame: not shown yet
     EXPECT_EQ(HeadlessPresentedFrameCount(), 2);
     ASSERT_EQ(HeadlessLastFrameWidth(), 4);
     ASSERT_EQ(HeadlessLastFrameHeight(), 3);

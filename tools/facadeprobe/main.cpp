@@ -14,6 +14,8 @@
 //   tone F T       PlayTone                  beep      PlayBeep
 //   console TEXT   WriteConsoleLine          timer     a 0.05 s timer fires once
 //   busy S         the program thread sleeps S seconds without a safe point
+//   drawn          how many frames the presentation thread has drawn
+//   pixel X Y RGB  one pixel of the picture gets the hexadecimal colour RGB
 //   quit           EndProgram
 // Texts are written and read with bytes outside "!".."~" and the backslash
 // as \xHH.
@@ -28,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop_internal.h"
 #include "platform/platform.h"
 
 namespace {
@@ -132,6 +135,17 @@ void Command(const std::string& line) {
         Say("busy");
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));  // no safe point meanwhile
         Say("idle");
+    } else if (word == "drawn") {
+        Say("drawn " + std::to_string(DesktopPresenterDrawnFrames()));
+    } else if (word == "pixel") {
+        // One pixel of the shown picture gets a new colour (hexadecimal RGB).
+        int32_t x = 0, y = 0;
+        std::string colour;
+        in >> x >> y >> colour;
+        if (picture != 0 && x >= 0 && y >= 0 && x < GetImageWidth(picture) && y < GetImageHeight(picture))
+            GetImagePixels(picture)[size_t(y) * size_t(GetImageWidth(picture)) + size_t(x)] =
+                0xFF000000u | uint32_t(std::stoul(colour, nullptr, 16));
+        Say("pixeled");
     } else if (word == "quit") {
         EndProgram();
     } else if (!word.empty()) {
