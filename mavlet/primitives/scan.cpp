@@ -130,21 +130,22 @@ std::vector<std::string> FUNC_SPLITELEMENTS(const std::string& a, const std::str
 int64_t FUNC_FINDMATCHING(const std::string& a, const std::string& mark, int64_t start) {
   static const std::string OPENERS = "`(<{[";
   static const std::string CLOSERS = "')>}]";
-  if (mark.size() != 1) return -1;
+  const int64_t len = static_cast<int64_t>(a.size());
   bool forward;
   char partner;
-  if (const size_t k = OPENERS.find(mark[0]); k != std::string::npos) {
+  if (const size_t k = mark.size() == 1 ? OPENERS.find(mark[0]) : std::string::npos; k != std::string::npos) {
     forward = true;
     partner = CLOSERS[k];
-  } else if (const size_t k2 = CLOSERS.find(mark[0]); k2 != std::string::npos) {
+  } else if (const size_t k2 = mark.size() == 1 ? CLOSERS.find(mark[0]) : std::string::npos;
+             k2 != std::string::npos) {
     forward = false;
     partner = OPENERS[k2];
   } else {
-    return -1;
+    // No partner: -1, or the start itself when it lies outside the text.
+    return start < 1 || start > len ? start : -1;
   }
 
   const int esc = FUNC_ESCAPECODE();
-  const int64_t len = static_cast<int64_t>(a.size());
   int64_t quote = 0, bracket = 0;
   // One step of the scan at 1-based position p; true when p is the partner.
   auto matches = [&](int64_t p) {

@@ -59,9 +59,10 @@ std::vector<std::string> FUNC_SPLITELEMENTS(const std::string& a, const std::str
 
 // The partner of the mark at start: for one of "`(<{[" the forward scan's
 // first matching "')>}]" that brings both depths back to 0, for one of
-// "')>}]" the backward scan's opener. -1 when there is none or mark is none of
-// these. A start before the text (forward) or after it (backward) scans the
-// whole text.
+// "')>}]" the backward scan's opener. -1 when there is none. A mark that is
+// none of these gives -1, or start itself when start lies outside the text.
+// A start before the text (forward) or after it (backward) scans the whole
+// text.
 int64_t FUNC_FINDMATCHING(const std::string& a, const std::string& mark, int64_t start);
 
 // The position of the first "(" of the deepest parenthesis level, counting

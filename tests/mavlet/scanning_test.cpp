@@ -195,8 +195,14 @@ TEST(FindMatching, PartnerOfBracketsAndQuoteMarks) {
       {"a(b)", "(", 1, 4},         // the character at start is not checked
       {"\\(a)", "(", 2, -1},       // an escaped mark counts for nothing
       {"(a)", "x", 1, -1},
+      {"(a)", "x", 3, -1},
       {"(a)", "", 1, -1},
       {"(a)", "((", 1, -1},
+      {"(a)", "x", 0, 0},          // no partner and a start outside the text:
+      {"(a)", "x", -4, -4},        // the start itself
+      {"(a)", "x", 4, 4},
+      {"(a)", "((", 9, 9},
+      {"", "x", 1, 1},
       {"(a)", "(", 0, 3},          // start before the text: forward from 1
       {"(a)", ")", 99, 1},         // start after the text: backward from the end
       {"(a)", "(", 99, -1},
