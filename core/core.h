@@ -34,6 +34,13 @@ std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD);
 // The file's lines, each followed by CR; the empty text for an empty name,
 // a missing file, a folder or an empty file.
 std::string FUNC_INPUTFILETOSTRING(const std::string& NAME);
+// Why the last FUNC_INPUTFILETOSTRING could not read its file (a file that
+// exists but cannot be opened or read), such as "Permission denied"; empty
+// when it read the file or found none.
+extern std::string FILEREADERROR;
+// The status message for a file that exists but cannot be read:
+// "Cannot read file: " and the reason.
+std::string FUNC_UNREADABLEMESSAGE(const std::string& REASON);
 
 // ---------------------------------------------------------------- main module
 extern std::string THEFILEIN;       // the file named on the command line

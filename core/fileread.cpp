@@ -5,16 +5,26 @@
 #include "core/core.h"
 #include "platform/platform.h"
 
+std::string FILEREADERROR;
+
 std::string FUNC_INPUTFILETOSTRING(const std::string& NAME) {
     std::string TEXT;
+    FILEREADERROR.clear();
     const bool NAMED = !NAME.empty();
     const bool PRESENT = FileExists(NAME);
     if (!NAMED || !PRESENT) return TEXT;
-    if (!OpenTextInput(NAME)) return TEXT;  // the platform has reported why
-    while (!AtEndOfFile()) {
-        TEXT += ReadTextLine();
-        TEXT += '\r';
+    // The platform reports a failure itself; its reason is kept for the
+    // caller's status message.
+    ClearFileError();
+    if (OpenTextInput(NAME)) {
+        while (!AtEndOfFile()) {
+            TEXT += ReadTextLine();
+            TEXT += '\r';
+        }
+        CloseFile();
     }
-    CloseFile();
+    FILEREADERROR = GetFileErrorText();
     return TEXT;
 }
+
+std::string FUNC_UNREADABLEMESSAGE(const std::string& REASON) { return "Cannot read file: " + REASON; }

@@ -40,7 +40,9 @@ void SUB_TAKEDROPPEDFILES() {
     const std::string NAME = GetDroppedFile(1);
     if (FileExists(NAME)) {
         const std::string TEXT = FUNC_INPUTFILETOSTRING(NAME);
-        if (!TEXT.empty()) {
+        if (!FILEREADERROR.empty()) {
+            STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(FILEREADERROR);
+        } else if (!TEXT.empty()) {
             const int32_t BEFORE = THECHAIN[size_t(ID1)].PREVCELL;
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
             SUB_INSERTSTRING(TEXT, ID1);

@@ -99,12 +99,17 @@ namespace {
 
 // Step 4: with exactly one argument, the whole command text names the file
 // whose text becomes the first text of tab 1.
+// Why the command-line file could not be read, for the status message.
+std::string THEFILEINERROR;
+
 void SUB_READCOMMANDLINE() {
     THEFILEIN.clear();
     THEFIRSTSTRING.clear();
+    THEFILEINERROR.clear();
     if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
         THEFILEIN = GetCommandText();
         THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN);
+        THEFILEINERROR = FILEREADERROR;
     }
 }
 
@@ -237,12 +242,14 @@ void SUB_SETANIMATION() {
 
 namespace {
 
-// What start-up could not find, told in the status message in place of the
-// README hint: the file named on the command line, the dictionary, the
-// README. The first of these that is missing is named.
+// What start-up could not find or read, told in the status message in
+// place of the README hint: the file named on the command line, the
+// dictionary, the README. The first of these that is missing is named.
 void SUB_REPORTMISSINGFILES() {
     if (!THEFILEIN.empty() && !FileExists(THEFILEIN)) {
         STATUSMESSAGE = "File not found";
+    } else if (!THEFILEINERROR.empty()) {
+        STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(THEFILEINERROR);
     } else if (!FileExists(DICTIONARYFILE)) {
         STATUSMESSAGE = "Dictionary not found";
     } else if (!FileExists(READMEFILE)) {

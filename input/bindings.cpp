@@ -84,10 +84,10 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         STATUSMESSAGE = "Received: eval";
     } else if (CODE == KEYBOARDF6) {
         SUB_SAVESTATE();
-        STATUSMESSAGE = "Save state to file";
+        SUB_SAVEREPORT("Save state to file");
     } else if (CODE == KEYBOARDF7) {
         SUB_SAVESCREEN();
-        STATUSMESSAGE = "Save screen to file";
+        SUB_SAVEREPORT("Save screen to file");
     } else {
         switch (CODE) {
             case 'a':
@@ -114,7 +114,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
                 break;
             case 's':
                 SUB_GENERICSAVE(FUNC_WHOLETEXT());
-                STATUSMESSAGE = "Save tab to file";
+                SUB_SAVEREPORT("Save tab to file");
                 break;
             case 'u':
                 SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history");
@@ -261,7 +261,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         SUB_HISTORYPUSH();
     } else if (CODE == KEYBOARDF6) {
         SUB_GENERICSAVE(FUNC_WHOLETEXT());
-        STATUSMESSAGE = "Save tab to file";
+        SUB_SAVEREPORT("Save tab to file");
     } else if (CODE == KEYBOARDF7) {
         if (TEXTWRAPPING == 2) {
             if (HSCROLL > 1) HSCROLL--;

@@ -110,9 +110,16 @@ extern std::string LASTSAVEFILE;
 // of the day and ".txt"; when a file of that name exists already, "-2",
 // "-3" ... before ".txt", so that no save replaces another.
 std::string FUNC_SAVEFILENAME();
+// Why the last save wrote no file, such as "Permission denied"; empty when
+// it wrote one.
+extern std::string SAVEFAILURE;
 // Writes TEXT and a final CR LF to a new file in the save folder (made when
-// missing).
+// missing). A folder that cannot be made, a file that cannot be created and
+// a write that fails (the file is then removed) leave SAVEFAILURE set.
 void SUB_GENERICSAVE(const std::string& TEXT);
+// The status message after a save: DONE when it wrote its file, otherwise
+// "Save failed: " and the reason.
+void SUB_SAVEREPORT(const std::string& DONE);
 // The settings batch: "###" and the slash commands that restore the display
 // settings, each line ended by CR.
 std::string FUNC_SETTINGSBATCH();

@@ -45,14 +45,39 @@ std::string FUNC_SAVEFILENAME() {
     return NAME;
 }
 
+std::string SAVEFAILURE;
+
 void SUB_GENERICSAVE(const std::string& TEXT) {
     LASTSAVEFILE.clear();
-    if (!FILESAVEPATH.empty() && !DirectoryExists(FILESAVEPATH)) MakeDirectory(FILESAVEPATH);
+    SAVEFAILURE.clear();
+    // The platform reports each failure itself; its reason is kept for the
+    // status message.
+    ClearFileError();
+    if (!FILESAVEPATH.empty() && !DirectoryExists(FILESAVEPATH) && !MakeDirectory(FILESAVEPATH)) {
+        SAVEFAILURE = GetFileErrorText();
+        return;
+    }
     const std::string NAME = FUNC_SAVEFILENAME();
-    if (!OpenTextOutput(NAME)) return;
-    WriteTextLine(TEXT);
-    CloseFile();
-    LASTSAVEFILE = NAME;
+    if (OpenTextOutput(NAME)) {
+        WriteTextLine(TEXT);
+        CloseFile();
+        if (GetFileErrorText().empty()) {
+            LASTSAVEFILE = NAME;
+            return;
+        }
+        // A file cut short (the disk filled up) is no save: it goes again.
+        SAVEFAILURE = GetFileErrorText();
+        RemoveFile(NAME);
+        return;
+    }
+    SAVEFAILURE = GetFileErrorText();
+}
+
+void SUB_SAVEREPORT(const std::string& DONE) {
+    if (SAVEFAILURE.empty())
+        STATUSMESSAGE = DONE;
+    else
+        STATUSMESSAGE = "Save failed: " + SAVEFAILURE;
 }
 
 std::string FUNC_SETTINGSBATCH() {

@@ -28,7 +28,7 @@ void BackendSleep(double seconds);
 // errors, the command line) for the backends; HeadlessReset uses the resets.
 struct HEADLESSERROR;
 
-void ResetFiles();         // closes the open file
+void ResetFiles();         // closes the open file and forgets the last file error
 void ResetTimers();        // forgets every timer
 void ResetTcp();           // closes every host and connection; handles restart at -1
 void ResetRandom();        // the generator starts its start-up sequence again

@@ -35,6 +35,8 @@ struct OPENFILE {
 };
 
 OPENFILE OPEN;
+// The reason of the last failure, for GetFileErrorText.
+std::string FILEERROR;
 
 bool IsInput() { return OPEN.mode == FILEMODE::TEXT || OPEN.mode == FILEMODE::BINARY; }
 
@@ -126,6 +128,7 @@ bool Open(const std::string& path, FILEMODE mode) {
     if (refused) {
         // Only plain files are read: a device or pipe could block or never end.
         close(fd);
+        FILEERROR = "Not a plain file";
         RaiseError(75, "Path/File access error: " + path);
         return false;
     }
@@ -146,11 +149,13 @@ bool ValidName(const std::string& path) {
 
 bool CheckName(const std::string& path) {
     if (ValidName(path)) return true;
+    FILEERROR = "Bad file name";
     RaiseError(64, "Bad file name: \"" + path + "\"");
     return false;
 }
 
 void RaiseFileError(int error, const std::string& path) {
+    FILEERROR = std::strerror(error);
     switch (error) {
         case ENOENT: {
             struct stat info;
@@ -278,4 +283,11 @@ bool RemoveFile(const std::string& path) {
     return false;
 }
 
-void ResetFiles() { CloseFile(); }
+std::string GetFileErrorText() { return FILEERROR; }
+
+void ClearFileError() { FILEERROR.clear(); }
+
+void ResetFiles() {
+    CloseFile();
+    ClearFileError();
+}

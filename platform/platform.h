@@ -146,6 +146,10 @@ bool AtEndOfFile();
 void WriteTextLine(const std::string& line);
 void CloseFile();
 bool RemoveFile(const std::string& path);
+// Why the last failed file or directory operation failed, in words such as
+// "Permission denied"; empty when none failed since ClearFileError.
+std::string GetFileErrorText();
+void ClearFileError();
 
 // ---------------------------------------------------------------- directories
 bool DirectoryExists(const std::string& path);

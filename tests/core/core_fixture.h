@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,26 @@ struct PROGRAMFOLDER : TEMPFOLDER {
     }
     ~PROGRAMFOLDER() { fs::current_path(PREVIOUS); }
 };
+
+// While it lives, the process reaches files with an ordinary user's rights:
+// root, who may read and write anything, takes the rights of the user
+// nobody, so that permission bits count as they do for a user.
+struct ORDINARYUSER {
+    bool SWITCHED = false;
+    ORDINARYUSER() {
+        if (geteuid() == 0) SWITCHED = seteuid(65534) == 0;
+    }
+    ~ORDINARYUSER() {
+        if (SWITCHED && seteuid(0) != 0) std::abort();
+    }
+};
+
+// A file that exists but that an ordinary user may not read.
+inline std::string WriteUnreadable(const fs::path& path, const std::string& bytes) {
+    WriteBytes(path, bytes);
+    fs::permissions(path, fs::perms::none);
+    return path.string();
+}
 
 // The whole text of the chain.
 inline std::string ChainText() { return FUNC_PROJECTION(THECHAIN[size_t(BOC)].NEXTCELL, THECHAIN[size_t(EOC)].PREVCELL); }

@@ -248,6 +248,20 @@ TEST_F(MainLoopTest, DroppedFolderVanishedOrEmptyFile) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
+TEST_F(MainLoopTest, DroppedFileThatCannotBeReadSaysSo) {
+    SetText("ab", 2);
+    const int32_t CURSOR = ID1;
+    HeadlessDropFiles({corefixture::WriteUnreadable(FOLDER.ROOT / "locked.txt", "secret\n")});
+    {
+        corefixture::ORDINARYUSER USER;
+        SUB_MAINLOOPPASS();
+    }
+    EXPECT_EQ(ChainText(), "ab");
+    EXPECT_EQ(ID1, CURSOR);
+    EXPECT_EQ(STATUSMESSAGE, "Cannot read file: Permission denied");
+    EXPECT_EQ(GetDroppedFileCount(), 0);
+}
+
 TEST_F(MainLoopTest, AnimationStepsEveryFewPasses) {
     for (int16_t MODE : {0, 1, 2, 3}) {
         const int16_t EVERY = MODE == 1 || MODE == 2 ? 10 : 3;

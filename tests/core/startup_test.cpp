@@ -314,6 +314,16 @@ TEST_F(StartupTest, CommandLineFileBecomesTabOne) {
         EXPECT_EQ(STARTINDEX, ID1);
         EXPECT_EQ(TABCONTENT[1], "");
     }
+    // A file that exists but cannot be read says so, as a missing one does.
+    HeadlessReset(43200.0, 2026, 12, 14);
+    HeadlessSetCommandLine({corefixture::WriteUnreadable(FOLDER.ROOT / "locked.txt", "secret\n")});
+    {
+        corefixture::ORDINARYUSER USER;
+        SUB_STARTUP();
+    }
+    EXPECT_EQ(ChainText(), " ");
+    EXPECT_EQ(STATUSMESSAGE, "Cannot read file: Permission denied");
+
     HeadlessReset(43200.0, 2026, 12, 14);
     FOLDER.Write("bin/here.txt", "x\n");
     HeadlessSetCommandLine({"here.txt"});

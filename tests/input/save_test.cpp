@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "editing_fixture.h"
+#include "keys_fixture.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ namespace fs = std::filesystem;
 
 using corefixture::ReadBytes;
 
-class SaveTest : public editfixture::EDITINGTEST {
+class SaveTest : public keysfixture::KEYSTEST {
 protected:
     void SetUp() override {
-        EDITINGTEST::SetUp();
+        KEYSTEST::SetUp();
         SAVES = FOLDER.ROOT / "saves";
         FILESAVEPATH = SAVES.string() + "/";
     }
@@ -88,6 +88,60 @@ TEST_F(SaveTest, FolderThatCannotBeMadeWritesNothingAndReportsAnError) {
     EXPECT_FALSE(HeadlessErrors().empty());
     EXPECT_EQ(LASTSAVEFILE, "");
     EXPECT_FALSE(fs::exists(FOLDER.ROOT / "plain" / "sub"));
+}
+
+// Every save key reports its success text when the file is written, and
+// "Save failed: " with the reason, never the success text, when it cannot
+// be; the text stays in the tab either way.
+TEST_F(SaveTest, SaveKeysReportFailuresWithTheirReason) {
+    using keysfixture::CTRL;
+    struct KEY {
+        int32_t CODE;
+        std::vector<keysfixture::MODIFIER> HELD;
+        std::string DONE;
+    };
+    const KEY KEYS[] = {
+        {'s', {CTRL}, "Save tab to file"},
+        {KEYBOARDF6, {}, "Save tab to file"},
+        {KEYBOARDF6, {CTRL}, "Save state to file"},
+        {KEYBOARDF7, {CTRL}, "Save screen to file"},
+    };
+    corefixture::WriteBytes(FOLDER.ROOT / "plain", "a file, not a folder");
+    const fs::path LOCKED = FOLDER.ROOT / "locked";
+    fs::create_directories(LOCKED);
+    fs::permissions(LOCKED, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    struct PLACE {
+        std::string FOLDER, REASON;
+    };
+    const PLACE PLACES[] = {
+        {(LOCKED).string() + "/", "Permission denied"},               // no writing in it
+        {(LOCKED / "new").string() + "/", "Permission denied"},       // cannot be made
+        {(FOLDER.ROOT / "plain" / "sub").string() + "/", "Not a directory"},
+    };
+    for (const PLACE& P : PLACES) {
+        for (const KEY& K : KEYS) {
+            SCOPED_TRACE(P.FOLDER + " " + K.DONE);
+            Load("keep\rme", 2);
+            FILESAVEPATH = P.FOLDER;
+            {
+                corefixture::ORDINARYUSER USER;
+                Press(K.CODE, K.HELD);
+            }
+            EXPECT_EQ(STATUSMESSAGE, "Save failed: " + P.REASON);
+            EXPECT_EQ(LASTSAVEFILE, "");
+            EXPECT_EQ(editfixture::ChainText(), "keep\rme");
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(LOCKED));
+    for (const KEY& K : KEYS) {
+        Load("keep\rme", 2);
+        FILESAVEPATH = SAVES.string() + "/";
+        Press(K.CODE, K.HELD);
+        EXPECT_EQ(STATUSMESSAGE, K.DONE);
+        EXPECT_TRUE(fs::exists(LASTSAVEFILE)) << K.DONE;
+        EXPECT_EQ(editfixture::ChainText(), "keep\rme");
+    }
 }
 
 TEST_F(SaveTest, ScreenWithTheMirrorOffIsRowsOfBlanks) {
