@@ -1,7 +1,9 @@
 // The console of the desktop backend is the program's standard output.
-// A terminal cannot be shown or hidden by the program: the console exists
-// from the first ShowConsole on, and HideConsole leaves it as it is. Output
-// goes wherever standard output goes (a terminal, a pipe, a file, nowhere).
+// The console exists from the first ShowConsole on; while it is hidden
+// nothing is written to standard output (a terminal cannot be hidden, so
+// what is written to a hidden console is dropped), and the caption is kept
+// until the console is shown. Output goes wherever standard output goes (a
+// terminal, a pipe, a file, nowhere).
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,20 +35,13 @@ bool Utf8Terminal() {
     return answer == 1;
 }
 
-bool shown = false;
+bool exists = false, shown = false;
+std::string caption;
 
-}  // namespace
-
-void ShowConsole() { shown = true; }
-
-void HideConsole() {}
-
-bool ConsoleExists() { return shown; }
-
-void SetConsoleCaption(const std::string& caption) {
-    // A terminal shows the caption as its title; elsewhere it would only be
-    // noise in the output.
-    if (!isatty(STDOUT_FILENO)) return;
+// A terminal shows the caption as its title; elsewhere it would only be
+// noise in the output.
+void WriteCaption() {
+    if (caption.empty() || !isatty(STDOUT_FILENO)) return;
     std::string title;
     for (char c : caption)
         if (static_cast<unsigned char>(c) >= 32 && c != 127) title += c;
@@ -55,7 +50,26 @@ void SetConsoleCaption(const std::string& caption) {
     std::fflush(stdout);
 }
 
+}  // namespace
+
+void ShowConsole() {
+    exists = true;
+    if (shown) return;
+    shown = true;
+    WriteCaption();
+}
+
+void HideConsole() { shown = false; }
+
+bool ConsoleExists() { return exists; }
+
+// Start-up shows the console, captions it and hides it again at once: the
+// caption waits for the console to be shown for good, so that the terminal
+// stays untouched until then.
+void SetConsoleCaption(const std::string& text) { caption = text; }
+
 void WriteConsoleLine(const std::string& text) {
+    if (!shown) return;
     std::string out = Utf8Terminal() ? DesktopConsoleText(text) : text;
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);

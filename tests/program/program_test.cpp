@@ -397,6 +397,21 @@ TEST_F(Program, ASaveThatCannotBeWrittenIsReportedAndTheTextKept) {
     EXPECT_EQ(Save().second, "kept! \r\n");
 }
 
+TEST_F(Program, NothingReachesTheTerminalWhileTheConsoleIsHidden) {
+    // The console starts hidden: neither the start, nor typing, nor a new
+    // window size (which clears an existing console) writes to standard
+    // output.
+    Start();
+    Type("quiet");
+    ASSERT_EQ(ShowsSoon({"quiet"}, NOCURSOR), "");
+    Shell("xdotool windowsize --sync " + window + " 800 600");
+    ASSERT_EQ(ShowsSoon({"quiet"}, NOCURSOR, 800, 600), "");
+    Type("!");
+    ASSERT_EQ(ShowsSoon({"quiet!"}, NOCURSOR, 800, 600), "");
+    EXPECT_TRUE(program.Lines().empty()) << desk::Escaped(program.Lines().front());
+    EXPECT_TRUE(program.Running());
+}
+
 TEST_F(Program, CopyAndPasteGoThroughTheSystemClipboard) {
     Start();
     Type("ab");
