@@ -83,3 +83,5 @@ void SUB_SETANIMATION();
 std::string FUNC_HELPTEXT();
 // One pass of the main loop.
 void SUB_MAINLOOPPASS();
+// The glow passes run since the burn after the last action began.
+extern int32_t GLOWPASSES;

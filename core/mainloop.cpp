@@ -3,6 +3,7 @@
 // handled, shows the idle clock, follows resizes, inserts a dropped file,
 // steps the animation, burns in the glow while idle, presents the frame and
 // keeps the pace.
+#include <cmath>
 #include <string>
 
 #include "commands/commands.h"
@@ -11,7 +12,20 @@
 #include "platform/platform.h"
 #include "render/render.h"
 
+int32_t GLOWPASSES = 0;
+
 namespace {
+
+// The glow burns in at this many passes a second, whatever the pace of the
+// loop; a slow pass catches up with at most GLOWCATCHUP passes at once.
+constexpr double GLOWRATE = 30;
+constexpr int32_t GLOWCATCHUP = 4;
+
+// An action happened now: the idle phases and the burn start again.
+void SUB_NOTEACTION() {
+    LASTACTION = GetDaySeconds();
+    GLOWPASSES = 0;
+}
 
 // Idle tests read the clock anew and compare strictly, both sides as 32-bit
 // floats.
@@ -55,7 +69,7 @@ void SUB_TAKEDROPPEDFILES() {
         STATUSMESSAGE = "File not found";
     }
     SUB_PRINTECHOEVERYTHING();
-    LASTACTION = GetDaySeconds();
+    SUB_NOTEACTION();
     FinishFileDrop();
 }
 
@@ -75,12 +89,12 @@ void SUB_MAINLOOPPASS() {
     if (STATENOW >= 0) {
         SUB_PRINTECHOEVERYTHING();
         if (GLOWTOGGLE == 1) SUB_GLOWRESET();
-        LASTACTION = GetDaySeconds();
+        SUB_NOTEACTION();
     }
 
     // 5. The idle clock; after midnight the idle phases count from midnight.
     if (FUNC_CLOCKPAST(LASTACTION + 5)) STATUSMESSAGE = GetDateText() + " " + GetTimeText();
-    if (FUNC_CLOCKBEFORE(LASTACTION)) LASTACTION = GetDaySeconds();
+    if (FUNC_CLOCKBEFORE(LASTACTION)) SUB_NOTEACTION();
 
     // 6. Window size: at least 512 x 256 rebuilds everything; smaller is ignored.
     while (PollResize()) {
@@ -105,12 +119,20 @@ void SUB_MAINLOOPPASS() {
         SUB_PRINTEVERYTHING();
     }
 
-    // 9. The glow burns in between 3 and 6 seconds after the last action.
+    // 9. The glow burns in between 3 and 6 seconds after the last action,
+    // GLOWRATE passes a second from the start of the burn.
     if (GLOWTOGGLE == 1 && FUNC_CLOCKPAST(LASTACTION + 3) && FUNC_CLOCKBEFORE(LASTACTION + 6)) {
         STATUSMESSAGE = "Burning...";
-        SetDisplayImage(SCRGLOWHAND);
-        SUB_GLOWAPPLY();
-        SetDisplayImage(SCRMAINHAND);
+        const double BURNING = GetDaySeconds() - (LASTACTION + 3);
+        const int32_t DUE = int32_t(std::floor(BURNING * GLOWRATE)) + 1;
+        if (GLOWPASSES < DUE) {
+            SetDisplayImage(SCRGLOWHAND);
+            for (int32_t RUN = 0; GLOWPASSES < DUE && RUN < GLOWCATCHUP; RUN++) {
+                SUB_GLOWAPPLY();
+                GLOWPASSES++;
+            }
+            SetDisplayImage(SCRMAINHAND);
+        }
         SUB_PRINTECHOEVERYTHING();
     }
 

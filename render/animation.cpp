@@ -39,8 +39,14 @@ void SUB_ANIMATEPOINTS(int32_t W, int32_t H) {
     }
     const int32_t X1 = int32_t(std::nearbyint(-HALFW)), X2 = int32_t(std::nearbyint(HALFW));
     const int32_t Y1 = int32_t(std::nearbyint(-HALFH)), Y2 = int32_t(std::nearbyint(HALFH));
-    for (int32_t X = X1; X <= X2; X += 10) {
-        for (int32_t Y = Y1; Y <= Y2; Y += 10) {
+    // The grid runs from -W / 2 to W / 2 (and -H / 2 to H / 2); where its
+    // last block stops short of the layer's edge (a width of 576 ends the
+    // grid at 282, whose block ends at pixel 574), one more column (or row)
+    // of blocks covers the rest. The previous block's far edge, rounded as
+    // SUB_CLINEBF rounds it, decides.
+    const auto PIXEL = [](double V) { return std::floor(V + 0.5); };
+    for (int32_t X = X1; X <= X2 || PIXEL(HALFW + X - 6) < W - 1; X += 10) {
+        for (int32_t Y = Y1; Y <= Y2 || PIXEL(HALFH - Y + 6) > 0; Y += 10) {
             const double V = 15 * FUNC_CALCPOTENTIAL(X, Y);
             SUB_CLINEBF(X - 5, Y - 5, X + 4, Y + 4, PackColor(V * 255, V * 255 * 0.5, V * 255 * 0.25));
         }
@@ -241,8 +247,11 @@ double FUNC_CALCPOTENTIAL(double X, double Y) {
 
 // ---------------------------------------------------------------- centred drawing
 void SUB_CLINEBF(double X1, double Y1, double X2, double Y2, uint32_t COLOR) {
+    // On a layer of odd size the corners fall on half pixels: both round
+    // the same way (up), so that boxes drawn side by side meet.
     const double HALFW = double(GetTargetWidth()) / 2, HALFH = double(GetTargetHeight()) / 2;
-    FillBox(HALFW + X1, HALFH - Y1, HALFW + X2, HALFH - Y2, COLOR);
+    const auto PIXEL = [](double V) { return std::floor(V + 0.5); };
+    FillBox(PIXEL(HALFW + X1), PIXEL(HALFH - Y1), PIXEL(HALFW + X2), PIXEL(HALFH - Y2), COLOR);
 }
 
 void SUB_CPSET(float X, float Y, uint32_t COLOR) {

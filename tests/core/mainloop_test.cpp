@@ -166,6 +166,32 @@ TEST_F(MainLoopTest, GlowBurnsBetweenThreeAndSixSeconds) {
     EXPECT_EQ(STATUSMESSAGE, "typed");
 }
 
+// The glow burns at 30 passes a second whatever the loop's pace: over the
+// 3 seconds of the burn the loop at 120 passes a second (focus) and at 30
+// (no focus) run the same 89 or 90 glow passes and leave the same glow.
+TEST_F(MainLoopTest, GlowPassesKeepTheirPaceAtBothLoopRates) {
+    std::vector<std::vector<uint32_t>> GLOW;
+    for (const bool FOCUS : {true, false}) {
+        SCOPED_TRACE(FOCUS ? "focus" : "no focus");
+        HeadlessSetFocus(FOCUS);
+        HeadlessSetClock(NOON + 100);
+        SetText("Glow on a line\rand another line", 1);
+        GLOWTOGGLE = 1;
+        HeadlessTypeText("x");
+        SUB_MAINLOOPPASS();
+        ASSERT_EQ(STATUSMESSAGE, "Received: x");
+        const int64_t FRAMES = HeadlessPresentedFrameCount();
+        while (!(GetDaySeconds() > LASTACTION + 7)) SUB_MAINLOOPPASS();
+        EXPECT_GE(HeadlessPresentedFrameCount() - FRAMES, (FOCUS ? 120 : 30) * 7 - 1);
+        EXPECT_GE(GLOWPASSES, 89);
+        EXPECT_LE(GLOWPASSES, 90);
+        const uint32_t* PIXELS = GetImagePixels(SCRGLOWHAND);
+        GLOW.emplace_back(PIXELS, PIXELS + size_t(GetImageWidth(SCRGLOWHAND)) * size_t(GetImageHeight(SCRGLOWHAND)));
+    }
+    ASSERT_EQ(GLOW.size(), 2u);
+    EXPECT_TRUE(GLOW[0] == GLOW[1]);
+}
+
 TEST_F(MainLoopTest, ResizeAtAndBelowTheLeastSize) {
     const int32_t OLDMAIN = SCRMAINHAND;
     HeadlessPushResize(511, 600);

@@ -114,17 +114,34 @@ TEST_F(AnimationTest, ModeOneDrawsThePotentialInBlocks) {
     // Grid point (2, 4): ten points at distance 100, v = 15 * 0.1 = 1.5:
     // (382.5, 191.25, 95.6) -> (255, 191, 96). Its block runs from layer
     // pixel (288 + 2 - 5, 195.5 - 4 + 5) to (288 + 2 + 4, 195.5 - 4 - 4),
-    // rounded: columns 285 to 294, rows 188 to 196.
+    // the halves rounded up: columns 285 to 294, rows 188 to 197.
     const uint32_t NEAR = ARGB(255, 255, 191, 96);
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 285, 188), NEAR);
-    EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 294, 196), NEAR);
+    EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 294, 197), NEAR);
+    EXPECT_NE(FUNC_LAYERPIXEL(SCRANIMHAND, 290, 187), NEAR);
+    EXPECT_NE(FUNC_LAYERPIXEL(SCRANIMHAND, 290, 198), NEAR);
     // Grid point (-98, 4): distance 200, v = 0.75: (191.25, 95.6, 47.8).
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 185, 190), ARGB(255, 191, 96, 48));
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 194, 190), ARGB(255, 191, 96, 48));
-    // The block of grid point (2, 14) ends at row 186 (186.5 rounded to
-    // even): row 187 lies between two blocks and keeps its old pixel.
-    EXPECT_EQ(FUNC_LAYERPIXEL(SCRANIMHAND, 290, 187), 0u);
-    EXPECT_NE(FUNC_LAYERPIXEL(SCRANIMHAND, 290, 186), 0u);
+}
+
+// The opaque blocks meet: one step covers every pixel of the layer, also
+// where the centre falls between two pixels (odd sizes, such as the
+// start-up height 391).
+TEST_F(AnimationTest, ModeOneBlocksCoverTheLayerAtEverySize) {
+    const std::pair<int32_t, int32_t> SIZES[] = {{576, 391}, {576, 390}, {577, 391}, {513, 257}};
+    for (const auto& [W, H] : SIZES) {
+        ReleaseImage(SCRANIMHAND);
+        SCRANIMHAND = CreateImage(W, H);
+        SUB_STEP(1);
+        int64_t UNCOVERED = 0;
+        std::string FIRST;
+        for (int32_t Y = 0; Y < H; Y++)
+            for (int32_t X = 0; X < W; X++)
+                if (GetAlpha(FUNC_LAYERPIXEL(SCRANIMHAND, X, Y)) != 255 && UNCOVERED++ == 0)
+                    FIRST = std::to_string(X) + "," + std::to_string(Y);
+        EXPECT_EQ(UNCOVERED, 0) << W << " x " << H << ", first at " << FIRST;
+    }
 }
 
 TEST_F(AnimationTest, ModeOnePointsBounceAtTheEdges) {
@@ -326,10 +343,11 @@ TEST_F(AnimationTest, CentredRoutinesPlaceTheOriginAtTheLayerCentre) {
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 288, 196), C);
     SUB_CPSET(10.5f, -3.5f, C);  // (298.5, 199)
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 298, 199), C);
-    SUB_CLINEBF(-100, 50, -91, 41, C);  // (188, 145.5) to (197, 154.5)
+    SUB_CLINEBF(-100, 50, -91, 41, C);  // (188, 145.5) to (197, 154.5): halves up
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 188, 146), C);
-    EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 197, 154), C);
+    EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 197, 155), C);
     EXPECT_NE(FUNC_LAYERPIXEL(SCRMAINHAND, 188, 145), C);
+    EXPECT_NE(FUNC_LAYERPIXEL(SCRMAINHAND, 197, 156), C);
     EXPECT_NE(FUNC_LAYERPIXEL(SCRMAINHAND, 198, 154), C);
     SUB_CCIRCLE(100, 0, 5, C);  // around (388, 196)
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, 393, 196), C);
