@@ -5,6 +5,7 @@
 #   bash tools/make.sh build        install what is missing and build
 #   bash tools/make.sh bench        build and run the benchmarks
 set -euo pipefail
+CALLER=$(pwd)  # a file named to "run" is taken from here
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -13,7 +14,7 @@ PACKAGES=(
   build-essential cmake pkg-config libgtest-dev libgmock-dev python3 bc
   freeglut3-dev libglew-dev libfreetype-dev libstb-dev zlib1g-dev
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
-  fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican
+  fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican dict-gcide
   xvfb xdotool x11-apps x11-utils imagemagick xclip xauth
 )
 
@@ -41,7 +42,10 @@ cmd=${1:-run}
 case "$cmd" in
   run)
     install_missing
-    build_tree build
+    # Only the program and its data; the tests build with "test".
+    cmake -S "$ROOT" -B build >/dev/null
+    cmake --build build -j "$JOBS" --target vorn vorn_program_data
+    cd "$CALLER"
     exec "$ROOT/build/Vorn/bin/vorn" "$@"
     ;;
   build)

@@ -258,6 +258,26 @@ TEST_F(Program, StartedWithAFileShowsItsTextAndSavesItElsewhere) {
     EXPECT_EQ(program.Errors(), "");  // no noise from GL, sound or start-up
 }
 
+TEST_F(Program, MakeRunOpensAFileNamedFromTheFolderItIsRunIn) {
+    // "bash tools/make.sh run FILE" builds the program in build/ of the
+    // source tree and starts it there: only a test built in that tree can
+    // run it.
+    const fs::path root = VORN_SOURCE_DIR;
+    if (fs::weakly_canonical(VORN_BINARY_DIR) != fs::weakly_canonical(root / "build"))
+        GTEST_SKIP() << "the tests are not built in " << root / "build";
+    desk::WriteFile((dir / "work/notes.txt").string(), "From the caller's folder\n");
+    // Its output (the build's) goes to a file: a pipe nobody reads could
+    // fill up and stop it.
+    const std::string log = (dir / "make.log").string();
+    Child run;
+    ASSERT_TRUE(run.Start({"/bin/sh", "-c", "exec bash " + Quoted((root / "tools/make.sh").string()) +
+                                                " run notes.txt >" + Quoted(log) + " 2>&1"},
+                          (dir / "work").string()));
+    window = FindWindow(run.Pid(), 300);
+    ASSERT_FALSE(window.empty()) << "no window; make.sh said: " << ReadFile(log);
+    EXPECT_EQ(ShowsSoon({"From the caller's folder"}), "");
+}
+
 TEST_F(Program, OnlyASingleArgumentNamesTheFirstText) {
     desk::WriteFile((dir / "work/notes.txt").string(), "one\ntwo");
     desk::WriteFile((dir / "work/my notes.txt").string(), "blank in the name\n");
