@@ -129,10 +129,21 @@ TEST_F(Window, ConsoleLinesAndSilentSound) {
     std::string window;
     StartProbe(probe, window);
     size_t mark = probe.Lines().size();
+    // Nothing reaches standard output before the console is shown, nor
+    // after it is hidden again.
+    probe.Send("console not\\x20shown");
+    probe.Send("show");
     // Standard output is a pipe here: the console text arrives unchanged,
     // 8-bit characters included, with a line end.
     probe.Send("console mirror\\x20line\\xB3");
-    EXPECT_GE(probe.WaitForLine("mirror line\xB3", mark), 0);
+    probe.Send("hide");
+    probe.Send("console hidden");
+    probe.Send("show");
+    probe.Send("console again");
+    EXPECT_GE(probe.WaitForLine("again", mark), 0);
+    EXPECT_GE(probe.WaitForLine("mirror line\xB3", mark, 0), 0);
+    EXPECT_LT(probe.WaitForLine("not shown", mark, 0), 0);
+    EXPECT_LT(probe.WaitForLine("hidden", mark, 0), 0);
     // There is no sound device: tones, odd ones included, play silently and
     // print nothing.
     for (const char* tone : {"tone 440 2", "tone 550 0.05", "tone 0 1", "tone -5 3", "tone 440 -1", "tone nan nan",

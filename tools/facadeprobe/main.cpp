@@ -13,6 +13,7 @@
 //   focus          WindowHasFocus            readline  ReadTypedLine
 //   tone F T       PlayTone                  beep      PlayBeep
 //   console TEXT   WriteConsoleLine          timer     a 0.05 s timer fires once
+//   show, hide     ShowConsole, HideConsole
 //   busy S         the program thread sleeps S seconds without a safe point
 //   drawn          how many frames the presentation thread has drawn
 //   pixel X Y RGB  one pixel of the picture gets the hexadecimal colour RGB
@@ -125,6 +126,10 @@ void Command(const std::string& line) {
         Say("beeped");
     } else if (word == "console") {
         WriteConsoleLine(Unescape(rest));
+    } else if (word == "show") {
+        ShowConsole();
+    } else if (word == "hide") {
+        HideConsole();
     } else if (word == "timer") {
         if (timer == 0) timer = CreateTimer(0.05, OnTimer);
         StartTimer(timer);
