@@ -9,6 +9,7 @@
 #include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"
+#include "input/navigation.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -31,6 +32,14 @@ void SUB_FLIPREPORT(int16_t& SWITCH, const std::string& WHAT) {
 
 // The text from cursor 1 to cursor 2, both included.
 std::string FUNC_SELECTIONTEXT() { return FUNC_PROJECTION(ID1, ID2); }
+
+// Cursor 2 can lie before cursor 1 (scrolled out of view above, where the
+// layout counts it as farther than every cell in view). The keys that act on
+// the selection take that as nothing selected: cursor 2 on cursor 1, so that
+// answers land and cuts happen where the user is looking.
+void SUB_FORWARDSELECTIONONLY() {
+    if (ID2 != ID1 && !FUNC_CELLAFTER(ID1, ID2)) ID2 = ID1;
+}
 
 // Raises the hue rotation by one step, wrapping above 1.
 void SUB_HUEROTATIONSTEP() {
@@ -79,6 +88,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         STATUSMESSAGE = "Received: bottom";
     } else if (CODE == KEYBOARDENTER) {
         // Set after the evaluation: it replaces any message of the command.
+        SUB_FORWARDSELECTIONONLY();
         SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
         SUB_HISTORYPUSH();
         STATUSMESSAGE = "Received: eval";
@@ -99,6 +109,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
                 STATUSMESSAGE = "Animation mode: " + FUNC_STATUSNUMBER(ANIMATIONMODE);
                 break;
             case 'c':
+                SUB_FORWARDSELECTIONONLY();
                 SetClipboardText(FUNC_SELECTIONTEXT());
                 // The selection ends at the next calibration.
                 ID2 = STARTINDEX;
@@ -125,6 +136,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
                 STATUSMESSAGE = "Received: paste";
                 break;
             case 'x':
+                SUB_FORWARDSELECTIONONLY();
                 SetClipboardText(FUNC_SELECTIONTEXT());
                 SUB_KEYDEL();
                 SUB_HISTORYPUSH();
@@ -257,6 +269,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
     } else if (CODE == KEYBOARDF5) {
         // Set before the evaluation: a message of the command replaces it.
         STATUSMESSAGE = "Eval";
+        SUB_FORWARDSELECTIONONLY();
         SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
         SUB_HISTORYPUSH();
     } else if (CODE == KEYBOARDF6) {
@@ -316,6 +329,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         INSERTKEYTOGGLE = static_cast<int16_t>(-INSERTKEYTOGGLE);
         STATUSMESSAGE = "Toggle insert";
     } else if (CODE == KEYBOARDDEL) {
+        SUB_FORWARDSELECTIONONLY();
         SUB_KEYDEL();
         SUB_HISTORYPUSH();
         STATUSMESSAGE = "Received: delete";

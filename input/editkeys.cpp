@@ -4,22 +4,7 @@
 
 #include "core/chain.h"
 #include "input/input.h"
-
-namespace {
-
-// True when the cell B lies after the cell A in the text.
-bool FUNC_FOLLOWS(int32_t A, int32_t B) {
-    if (A == B) return false;
-    // A walk from A that does not reach B counts the cells up to the end.
-    return FUNC_LINEARCOUNT(A, B) < FUNC_LINEARCOUNT(A, EOC);
-}
-
-// True when K names a cell of the text.
-bool FUNC_TEXTCELL(int32_t K) {
-    return K > BOC && K < EOC && static_cast<size_t>(K) < THECHAIN.size() && THECHAIN[K].IDENTITY == K;
-}
-
-}  // namespace
+#include "input/navigation.h"
 
 void SUB_KEYDEL() {
     if (!FUNC_TEXTCELL(ID1)) return;
@@ -27,7 +12,7 @@ void SUB_KEYDEL() {
     // than cursor 1 (and truly after it).
     const bool SELECTION = FUNC_TEXTCELL(ID2) &&
                            FUNC_LINEARCOUNT(STARTINDEX, ID2) - FUNC_LINEARCOUNT(STARTINDEX, ID1) > 0 &&
-                           FUNC_FOLLOWS(ID1, ID2);
+                           FUNC_CELLAFTER(ID1, ID2);
     const int32_t LAST = SELECTION ? ID2 : ID1;
     const int32_t BEFORE = THECHAIN[ID1].PREVCELL;
     const int32_t AFTER = THECHAIN[LAST].NEXTCELL;

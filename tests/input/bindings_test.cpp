@@ -305,6 +305,45 @@ TEST_F(BINDINGSTEST, CtrlClipboard) {
     EXPECT_EQ(ID1, CellAt(10));
 }
 
+// Cursor 2 scrolled out of view above the view start lies before cursor 1:
+// the keys that act on the selection take it as cursor 2 on cursor 1, so
+// that they act on the character under cursor 1 and the answers of
+// evaluations land before it, in view.
+TEST_F(BINDINGSTEST, CursorTwoBeforeCursorOneCountsAsOnCursorOne) {
+    std::string TEXT;
+    for (int I = 10; I < 40; ++I) TEXT += "line " + std::to_string(I) + "\r";  // 8 cells a line
+    const int64_t AT1 = 25 * 8 + 5, AT2 = 2 * 8, START = 20 * 8;          // the "3" of "line 35"
+    struct CASE {
+        std::string NAME;
+        int32_t CODE;
+        std::vector<MODIFIER> HELD;
+        std::string TEXT, CLIPBOARD;
+        int64_t AT1;
+    };
+    const std::string BEFORE = TEXT.substr(0, size_t(AT1)), AFTER = TEXT.substr(size_t(AT1));
+    const CASE CASES[] = {
+        {"F5", KEYBOARDF5, {}, BEFORE + "\r3\r" + AFTER, "", AT1 + 3},
+        {"Ctrl+Enter", KEYBOARDENTER, {CTRL}, BEFORE + "\r3\r" + AFTER, "", AT1 + 3},
+        {"Delete", KEYBOARDDEL, {}, BEFORE + AFTER.substr(1), "", AT1},
+        {"Ctrl+X", 'x', {CTRL}, BEFORE + AFTER.substr(1), "3", AT1},
+        {"Ctrl+C", 'c', {CTRL}, TEXT, "3", AT1},
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.NAME);
+        HeadlessSetClipboard("");
+        CURSORMODE = 1;
+        Load(TEXT, AT1, AT2, START);
+        ASSERT_EQ(ID2, CellAt(AT2));
+        Press(C.CODE, C.HELD);
+        EXPECT_EQ(ChainText(), C.TEXT);
+        EXPECT_EQ(HeadlessGetClipboard(), C.CLIPBOARD);
+        EXPECT_EQ(RankOf(ID1), C.AT1);
+        EXPECT_EQ(ID2, ID1);
+        EXPECT_GT(CURSOR1.Y, PADTOP);
+        EXPECT_LT(CURSOR1.Y, PADTOP + TEXTHEIGHT);
+    }
+}
+
 TEST_F(BINDINGSTEST, CtrlHistoryKeys) {
     Load("abc", 3 - 1);
     Press('u', {CTRL});
