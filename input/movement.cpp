@@ -354,17 +354,53 @@ void SUB_STEPFORWARD(int32_t N) {
     SUB_VIEWAHEAD();
 }
 
+namespace {
+
+// Cursor 2 above the view start S counts as lying after every cell in view,
+// so the calibration after each left step keeps it until a step from the
+// view start brings the view onto its display row: that step's calibration
+// pulls cursor 2 onto cursor 1, which then stands on the row's last cell.
+// That cell, or 0 when the view never reaches cursor 2's row. Each step
+// moves the view start back by FUNC_BACKBREAK, which stops on every line
+// end: the walk is taken up at the first line end after cursor 2.
+int32_t FUNC_CURSOR2CATCH(int32_t S) {
+    int32_t X = S;
+    for (int32_t K = THECHAIN[ID2].NEXTCELL; K != S && FUNC_TEXTCELL(K); K = THECHAIN[K].NEXTCELL)
+        if (THECHAIN[K].CONTENT == '\r') {
+            X = K;
+            break;
+        }
+    for (;;) {
+        const int32_t Y = FUNC_BACKBREAK(X);
+        if (Y == X || !FUNC_TEXTCELL(Y)) return 0;
+        for (int32_t K = Y; K != X; K = THECHAIN[K].NEXTCELL)
+            if (K == ID2) return THECHAIN[X].PREVCELL;
+        X = Y;
+    }
+}
+
+}  // namespace
+
 void SUB_STEPBACK(int32_t N) {
     if (N <= 0 || !FUNC_TEXTCELL(ID1)) return;
     SUB_KEYLEFTARROW();
     SUB_MAPANDCALIBRATE();
     if (--N == 0) return;
     const int32_t TARGET = FUNC_NTHL(ID1, N + 1);
+    // Where the steps would pull a cursor 2 that lies above the view.
+    const int32_t CATCH = ID2 != ID1 && FUNC_TEXTCELL(ID2) && FUNC_CELLAFTER(ID2, STARTINDEX) &&
+                                  FUNC_CELLAFTER(TARGET, STARTINDEX)
+                              ? FUNC_CURSOR2CATCH(STARTINDEX)
+                              : 0;
+    const auto SUB_CATCHCURSOR2 = [CATCH, TARGET] {
+        if (CATCH != 0 && !FUNC_CELLAFTER(CATCH, TARGET)) ID2 = CATCH;
+    };
     if (!FUNC_UNWRAPPED()) {
         // Only a step from the view start moves the view (cursor 1 then
         // stands in the top-left text cell).
         if (FUNC_CELLAFTER(TARGET, STARTINDEX)) STARTINDEX = FUNC_VIEWSTARTABOVE(STARTINDEX, TARGET);
         ID1 = TARGET;
+        SUB_CATCHCURSOR2();
         SUB_MAPANDCALIBRATE();
         return;
     }
@@ -412,6 +448,7 @@ void SUB_STEPBACK(int32_t N) {
             N--;
         }
     }
+    SUB_CATCHCURSOR2();
     SUB_MAPANDCALIBRATE();
 }
 

@@ -202,3 +202,43 @@ TEST_F(SearchTest, SearchesMatchTheirSteps) {
         if (SOUNDSTEPS) ExpectStepsReach(SETUP, [&] { navfixture::LiteralRight(STEPS); }, GOT, BEFORE);
     }
 }
+
+// Find previous with cursor 2 scrolled out of view above (selection mode):
+// each left step's calibration keeps cursor 2 until the view reaches its
+// row, then pulls it onto cursor 1. The quick move must leave cursor 2
+// where the steps run one by one leave it.
+TEST_F(SearchTest, PreviousMovesCursorTwoAsItsStepsDo) {
+    std::mt19937 G(17);
+    int CAUGHT = 0, KEPT = 0;
+    for (int ROUND = 0; ROUND < 300; ++ROUND) {
+        const int MODE = ROUND % 3;
+        const std::string SOURCE = navfixture::RandomText(G, 200 + size_t(G() % 1200));
+        const int16_t W = int16_t(6 + G() % 15), H = int16_t(4 + G() % 10);
+        Box(W, H);
+        Put(SOURCE, MODE, 0);
+        const std::string TEXT = editfixture::ChainText();
+        const int64_t LENGTH = int64_t(TEXT.size());
+        const int64_t AT = LENGTH / 2 + int64_t(G() % uint64_t(LENGTH / 2));
+        const int64_t START = std::max<int64_t>(1, AT - int64_t(G() % 30));
+        const int64_t AT2 = int64_t(G() % uint64_t(START));
+        const int64_t FROM = int64_t(G() % uint64_t(AT));
+        SEARCHLIST[1] = TEXT.substr(size_t(FROM), 1 + G() % 3);
+        const auto SETUP = [&] {
+            PutSettled(W, H, TEXT, MODE, AT, START);
+            CURSORMODE = 1;
+            ID2 = editfixture::CellAt(AT2);
+            SUB_MAPANDCALIBRATE();
+        };
+        SETUP();
+        if (RankOf(ID2) != AT2 || !FUNC_CELLAFTER(ID2, STARTINDEX)) continue;  // cursor 2 not above the view
+        SCOPED_TRACE("round " + std::to_string(ROUND));
+        const auto BEFORE = State();
+        ExpectBackwardLikeSteps(
+            SETUP, [&] { navfixture::LiteralLeftRefreshed(PrevSteps(TEXT, RankOf(ID1), SEARCHLIST[1])); },
+            SUB_FINDPREV, BEFORE);
+        (RankOf(ID2) == AT2 ? KEPT : CAUGHT)++;
+    }
+    // Both outcomes occur often enough to count.
+    EXPECT_GT(CAUGHT, 30);
+    EXPECT_GT(KEPT, 30);
+}
