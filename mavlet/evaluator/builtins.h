@@ -49,3 +49,10 @@ extern const BUILTINENTRY STRUCTUREBUILTINS[];
 extern const size_t STRUCTUREBUILTINCOUNT;
 extern const BUILTINENTRY HIGHERORDERBUILTINS[];
 extern const size_t HIGHERORDERBUILTINCOUNT;
+
+// The routine of the entry named NAME, the groups walked in table order;
+// nullptr when no entry has the name.
+BUILTINROUTINE FUNC_FINDBUILTIN(const std::string& NAME);
+// The frame of a call whose group evaluated to EVALUATED: all slots emptied,
+// then filled as described above (arguments past slot 101 are dropped).
+void SUB_FILLFRAME(BUILTINFRAME& FRAME, const std::string& EVALUATED);

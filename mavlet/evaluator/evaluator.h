@@ -65,6 +65,21 @@ std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, const std::string& GROU
 // The block runner: KIND "inline" or "file", SCOPE "_private" or "_public".
 std::string FUNC_SUBEXECUTE(const std::string& TEXT, const std::string& KIND, const std::string& SCOPE);
 
+// ---------------------------------------------------------------- element-wise
+// "<" PREFIX "(" e ")" "," ... ">" over the elements e of the vector
+// STRUCTURE; PAIR gives the opening and closing character of the result.
+std::string FUNC_STRUCTUREAPPLYFUNC(const std::string& STRUCTURE, const std::string& PREFIX,
+                                    const std::string& PAIR);
+// "<" "(" e TAIL ")" "," ... ">" over the elements e of STRUCTURE.
+std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::string& TAIL,
+                                      const std::string& PAIR);
+
+// ---------------------------------------------------------------- numbers
+// Operator number text: "+" or "-", the number text without blanks, "0."
+// for a leading point and ".0" added when it has no point (7 gives "+7.0",
+// -0.25 "-0.25", 1e20 "+1D+20.0"). Only for finite values.
+std::string FUNC_OPERATORNUMBERTEXT(double VALUE);
+
 // ---------------------------------------------------------------- limits
 // Every evaluation started by FUNC_MAVLETEVAL has a budget of rewrite steps,
 // text length and time, and bounded nesting. Once a bound is passed the
@@ -76,3 +91,57 @@ bool FUNC_MAVLETSTOPPED();
 // Stops the current evaluation with the given error value (a built-in that
 // meets its own bound uses this).
 void SUB_MAVLETSTOP(const std::string& ERRORVALUE);
+// Counts one unit of work (a rewrite step, a pass of a built-in's loop) and
+// checks the step and time budgets; true when the evaluation is stopped.
+bool FUNC_MAVLETTICK();
+// Whether a text of SIZE characters may be built; when it may not, the
+// evaluation is stopped with the text-length error value and false comes
+// back. Built-ins that multiply texts ask before they build.
+bool FUNC_MAVLETFITS(uint64_t SIZE);
+// The budgets of every evaluation that starts from now on: rewrite steps,
+// the length of any text, seconds of time, nested evaluations and nested
+// file blocks. SUB_MAVLETDEFAULTBUDGET restores the standard ones.
+struct MAVLETBUDGET {
+    uint64_t STEPS = 20000000;
+    uint64_t LENGTH = 1000000;
+    double SECONDS = 5.0;
+    int32_t DEPTH = 1000;
+    int32_t INCLUSIONS = 64;
+    uint64_t STACKBYTES = 2u << 20;
+};
+void SUB_MAVLETSETBUDGET(const MAVLETBUDGET& BUDGET);
+void SUB_MAVLETDEFAULTBUDGET();
+// The error values that name each bound.
+extern const std::string MAVLETSTEPERROR;
+extern const std::string MAVLETLENGTHERROR;
+extern const std::string MAVLETTIMEERROR;
+extern const std::string MAVLETDEPTHERROR;
+extern const std::string MAVLETINCLUSIONERROR;
+// Entering and leaving one nested evaluation or file block; the enter
+// routines stop the evaluation and give false past their bound. The
+// outermost evaluation starts a fresh budget.
+bool FUNC_MAVLETENTER();
+void SUB_MAVLETLEAVE();
+bool FUNC_MAVLETENTERFILE();
+void SUB_MAVLETLEAVEFILE();
+// Whether an evaluation is running, and the error value that stopped it.
+bool FUNC_MAVLETRUNNING();
+const std::string& FUNC_MAVLETSTOPVALUE();
+// One evaluation for the lifetime of the object: entered on construction
+// (OK false past the nesting bound), left on destruction. An entry point that
+// may be called outside an evaluation (the driver, the dispatcher, the block
+// runner) holds one, so that a call from outside starts a fresh budget, and
+// passes its result through ANSWER, which gives the outermost one the error
+// value of a stop.
+class MAVLETEVALUATION {
+public:
+    MAVLETEVALUATION() : OUTERMOST(!FUNC_MAVLETRUNNING()), OK(FUNC_MAVLETENTER()) {}
+    ~MAVLETEVALUATION() { SUB_MAVLETLEAVE(); }
+    MAVLETEVALUATION(const MAVLETEVALUATION&) = delete;
+    MAVLETEVALUATION& operator=(const MAVLETEVALUATION&) = delete;
+    std::string ANSWER(std::string RESULT) const {
+        return OUTERMOST && FUNC_MAVLETSTOPPED() ? FUNC_MAVLETSTOPVALUE() : RESULT;
+    }
+    const bool OUTERMOST;
+    const bool OK;
+};

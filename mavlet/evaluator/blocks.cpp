@@ -1,0 +1,213 @@
+// The block runner: statements separated by ":" run in order, with print
+// statements, anchors, jumps and counted loops, in a private scope (every
+// change to the symbol tables undone afterwards) or a public one.
+#include <cmath>
+#include <vector>
+
+#include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
+#include "platform/platform.h"
+
+namespace {
+
+const std::string SCOPEERROR = "{`ERROR: Scope level out of range sent to block.'}";
+
+bool FUNC_STARTSWITH(const std::string& T, const char* PREFIX) { return T.rfind(PREFIX, 0) == 0; }
+
+// The whole number of a marker's text after its prefix.
+int64_t FUNC_MARKERNUMBER(const std::string& T, size_t PREFIX) {
+    const long double V = ParseNumber(T.substr(PREFIX));
+    if (!(std::fabs(V) < 1e15L)) return -1;
+    return int64_t(std::nearbyint(V));
+}
+
+// A loop count: the value through single precision, rounded to the nearest
+// integer (ties to even), of which the low 16 bits remain as a signed value.
+int16_t FUNC_LOOPCOUNT(const std::string& VALUE) {
+    const float F = float(ParseNumber(VALUE));
+    if (!std::isfinite(F)) return 0;
+    const double LOW = std::fmod(std::nearbyint(double(F)), 65536.0);
+    return int16_t(uint16_t(int64_t(LOW) & 0xFFFF));
+}
+
+// The text of a file block: its lines trimmed of blanks and joined, then
+// freed of whitespace outside quotes. A file that cannot be opened is
+// reported and reads as the empty block.
+std::string FUNC_READFILEBLOCK(const std::string& PATH) {
+    std::string BLOCK;
+    if (!OpenTextInput(PATH)) {
+        RaiseError(53, "File not found");
+        return BLOCK;
+    }
+    while (!AtEndOfFile()) {
+        const std::string LINE = ReadTextLine();
+        const size_t FIRST = LINE.find_first_not_of(' ');
+        if (FIRST != std::string::npos) BLOCK.append(LINE, FIRST, LINE.find_last_not_of(' ') - FIRST + 1);
+        if (!FUNC_MAVLETFITS(BLOCK.size())) break;
+    }
+    CloseFile();
+    return FUNC_MANAGEWHITESPACE(BLOCK);
+}
+
+// The statements of a block, 1..n; element 0 is the empty statement before
+// the first one.
+std::vector<std::string> FUNC_SPLITSTATEMENTS(const std::string& BLOCK) {
+    const std::string WRAPPED = "(" + BLOCK + ")";
+    std::vector<std::string> STATEMENTS(1);
+    if (FUNC_COUNTELEMENTS(WRAPPED, ":") == 1) {
+        STATEMENTS.push_back(BLOCK);
+    } else {
+        for (std::string& S : FUNC_SPLITELEMENTS(WRAPPED, ":")) STATEMENTS.push_back(std::move(S));
+    }
+    return STATEMENTS;
+}
+
+struct ANCHOR {
+    std::string LABEL;
+    int64_t INDEX;
+};
+
+// Runs the statements 1..n and returns what the print statements gave.
+std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
+    const int64_t N = int64_t(ST.size()) - 1;
+    std::vector<int64_t> LOOPSTART(size_t(N + 2), 0);
+    std::vector<int16_t> LOOPCOUNT(size_t(N + 2), 0);
+    std::vector<char> PRINTS(size_t(N + 2), 0);
+    std::vector<ANCHOR> ANCHORS;
+
+    // Pair "do" and "loop", innermost first: the last unpaired "do" takes the
+    // first unpaired "loop" after it.
+    int64_t LOOPS = 0;
+    for (int64_t K = N; K > 1;) {
+        int64_t DO = 0;
+        for (int64_t J = N; J >= 1; J--)
+            if (ST[size_t(J)] == "do") {
+                DO = J;
+                break;
+            }
+        if (DO == 0) break;
+        K = DO;
+        LOOPS++;
+        ST[size_t(K)] = "_do " + std::to_string(LOOPS);
+        LOOPSTART[size_t(LOOPS)] = K;
+        for (int64_t J = K; J <= N; J++)
+            if (ST[size_t(J)] == "loop") {
+                ST[size_t(J)] = "_loop " + std::to_string(LOOPS);
+                break;
+            }
+    }
+
+    // Print flags and anchors; every anchor label is evaluated once, now.
+    for (int64_t K = 1; K <= N && !FUNC_MAVLETSTOPPED(); K++) {
+        std::string& T = ST[size_t(K)];
+        const bool ISANCHOR = FUNC_STARTSWITH(T, "anchor_");
+        if (FUNC_STARTSWITH(T, "print_")) {
+            PRINTS[size_t(K)] = 1;
+            T.erase(0, 6);
+        }
+        if (ISANCHOR) ANCHORS.push_back({FUNC_INTERNALEVAL(T.substr(7)), K});
+    }
+
+    std::string RESULT;
+    int64_t PC = 0;
+    while (PC < N && !FUNC_MAVLETTICK()) {
+        PC++;
+        std::string M = ST[size_t(PC)];
+        bool CONTROL = false;
+        if (FUNC_STARTSWITH(M, "_do")) {
+            CONTROL = true;
+            const int64_t LOOP = FUNC_MARKERNUMBER(M, 3);
+            const int16_t COUNT = FUNC_LOOPCOUNT(FUNC_INTERNALEVAL(ST[size_t(PC - 1)]));
+            if (LOOP >= 0 && LOOP <= N + 1) LOOPCOUNT[size_t(LOOP)] = COUNT;
+        }
+        if (FUNC_STARTSWITH(M, "_loop")) {
+            CONTROL = true;
+            const int64_t LOOP = FUNC_MARKERNUMBER(M, 5);
+            if (LOOP >= 0 && LOOP <= N + 1 && LOOPCOUNT[size_t(LOOP)] > 1) {
+                LOOPCOUNT[size_t(LOOP)]--;
+                PC = LOOPSTART[size_t(LOOP)];
+            }
+        }
+        if (FUNC_STARTSWITH(M, "goto_")) {
+            CONTROL = true;
+            const std::string LABEL = FUNC_INTERNALEVAL(M.substr(5));
+            for (const ANCHOR& A : ANCHORS)
+                if (A.LABEL == LABEL) PC = A.INDEX;
+        }
+        if (FUNC_STARTSWITH(M, "if_")) {
+            CONTROL = true;
+            M.erase(0, 3);
+            const int64_t AT = FUNC_SCANFOROPERATOR(M, "@");
+            const std::string LABEL = FUNC_INTERNALEVAL(AT == -1 ? M : M.substr(size_t(AT)));
+            const std::string CONDITION = AT == -1 ? std::string() : FUNC_INTERNALEVAL(M.substr(0, size_t(AT - 1)));
+            if (ParseNumber(CONDITION) == 1.0L) {
+                for (const ANCHOR& A : ANCHORS)
+                    if (A.LABEL == LABEL) {
+                        PC = A.INDEX;
+                        break;
+                    }
+            }
+        }
+        if (FUNC_STARTSWITH(M, "anchor_")) CONTROL = true;
+        if (!CONTROL) {
+            const std::string VALUE = FUNC_INTERNALEVAL(M);
+            if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
+        }
+    }
+    return RESULT;
+}
+
+}  // namespace
+
+std::string FUNC_SUBEXECUTE(const std::string& TEXT, const std::string& KIND, const std::string& SCOPE) {
+    const MAVLETEVALUATION EVALUATION;
+    if (!EVALUATION.OK) return EVALUATION.ANSWER(std::string());
+    const bool PRIVATE = SCOPE != "_public";
+    const int16_t FUNCTIONSIZE = FUNCTIONLISTSIZE, VARIABLESIZE = VARIABLELISTSIZE;
+    int32_t LEVEL = 0;
+
+    // Scope entry: the tables saved at the next level. Past the last level
+    // a block with anything to save does not run.
+    if (PRIVATE) {
+        LEVEL = SCOPELEVEL + 1;
+        if (LEVEL > MAVLETSCOPELEVELS && (FUNCTIONSIZE > 0 || VARIABLESIZE > 0)) {
+            RaiseError(9, "Subscript out of range");
+            return SCOPEERROR;
+        }
+        SCOPELEVEL = int16_t(LEVEL);
+        if (LEVEL <= MAVLETSCOPELEVELS) {
+            for (int32_t K = 1; K <= FUNCTIONSIZE; K++)
+                for (int C = 1; C <= 2; C++) FUNCTIONLISTSCOPE[K][C][LEVEL] = FUNCTIONLIST[K][C];
+            for (int32_t K = 1; K <= VARIABLESIZE; K++)
+                for (int C = 1; C <= 2; C++) VARIABLELISTSCOPE[K][C][LEVEL] = VARIABLELIST[K][C];
+        }
+    }
+
+    std::string RESULT;
+    if (KIND == "file") {
+        if (FUNC_MAVLETENTERFILE()) {
+            std::vector<std::string> STATEMENTS =
+                FUNC_SPLITSTATEMENTS(FUNC_READFILEBLOCK(FUNC_REMOVEWRAPPING(TEXT, "`'")));
+            RESULT = FUNC_RUNSTATEMENTS(STATEMENTS);
+        }
+        SUB_MAVLETLEAVEFILE();
+    } else {
+        std::vector<std::string> STATEMENTS = FUNC_SPLITSTATEMENTS(TEXT);
+        RESULT = FUNC_RUNSTATEMENTS(STATEMENTS);
+    }
+
+    // Scope exit: the saved rows back, up to the sizes the tables have now,
+    // then the sizes from before the block.
+    if (PRIVATE) {
+        if (LEVEL <= MAVLETSCOPELEVELS) {
+            for (int32_t K = 1; K <= FUNCTIONLISTSIZE; K++)
+                for (int C = 1; C <= 2; C++) FUNCTIONLIST[K][C] = FUNCTIONLISTSCOPE[K][C][LEVEL];
+            for (int32_t K = 1; K <= VARIABLELISTSIZE; K++)
+                for (int C = 1; C <= 2; C++) VARIABLELIST[K][C] = VARIABLELISTSCOPE[K][C][LEVEL];
+        }
+        SCOPELEVEL = int16_t(SCOPELEVEL - 1);
+        FUNCTIONLISTSIZE = FUNCTIONSIZE;
+        VARIABLELISTSIZE = VARIABLESIZE;
+    }
+    return EVALUATION.ANSWER(std::move(RESULT));
+}

@@ -1,0 +1,111 @@
+// The budget of one evaluation: rewrite steps, text length, time, nested
+// evaluations (and the C++ stack they use) and nested file blocks.
+//
+// The outermost evaluation starts a fresh budget. Once a bound is passed the
+// evaluation is stopped: every loop and recursion returns at once and the
+// outermost evaluation answers the error value of the bound that stopped it.
+// When it has returned, nothing is stopped any more.
+#include <chrono>
+#include <cstdint>
+
+#include "mavlet/evaluator/evaluator.h"
+
+const std::string MAVLETSTEPERROR = "{`ERROR: Step limit reached in evaluation.'}";
+const std::string MAVLETLENGTHERROR = "{`ERROR: Text length limit reached in evaluation.'}";
+const std::string MAVLETTIMEERROR = "{`ERROR: Time limit reached in evaluation.'}";
+const std::string MAVLETDEPTHERROR = "{`ERROR: Nesting limit reached in evaluation.'}";
+const std::string MAVLETINCLUSIONERROR = "{`ERROR: File block nesting limit reached in evaluation.'}";
+
+namespace {
+
+using STEADY = std::chrono::steady_clock;
+
+MAVLETBUDGET BUDGET;
+int32_t DEPTH = 0;       // nested evaluations running
+int32_t FILEDEPTH = 0;   // nested file blocks running
+bool STOPPED = false;
+std::string STOPVALUE;
+uint64_t STEPS = 0;
+STEADY::time_point DEADLINE;
+uintptr_t STACKBASE = 0;
+
+// The address of the caller's frame, to measure the stack used since the
+// outermost evaluation began.
+[[gnu::noinline]] uintptr_t FUNC_STACKHERE() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+
+}  // namespace
+
+void SUB_MAVLETSETBUDGET(const MAVLETBUDGET& B) { BUDGET = B; }
+void SUB_MAVLETDEFAULTBUDGET() { BUDGET = MAVLETBUDGET(); }
+
+bool FUNC_MAVLETSTOPPED() { return STOPPED; }
+
+void SUB_MAVLETSTOP(const std::string& ERRORVALUE) {
+    if (STOPPED) return;
+    STOPPED = true;
+    STOPVALUE = ERRORVALUE;
+}
+
+bool FUNC_MAVLETRUNNING() { return DEPTH > 0; }
+
+bool FUNC_MAVLETTICK() {
+    if (STOPPED) return true;
+    ++STEPS;
+    if (STEPS > BUDGET.STEPS) {
+        SUB_MAVLETSTOP(MAVLETSTEPERROR);
+    } else if ((STEPS & 63) == 0 && STEADY::now() > DEADLINE) {
+        SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    }
+    return STOPPED;
+}
+
+bool FUNC_MAVLETFITS(uint64_t SIZE) {
+    if (STOPPED) return false;
+    if (SIZE <= BUDGET.LENGTH) return true;
+    SUB_MAVLETSTOP(MAVLETLENGTHERROR);
+    return false;
+}
+
+bool FUNC_MAVLETENTER() {
+    const uintptr_t HERE = FUNC_STACKHERE();
+    if (DEPTH == 0) {
+        // Tables that were never set up are set up before the first evaluation.
+        if (FUNCTIONLIST.size() <= size_t(MAVLETLISTROWS) || VARIABLELIST.size() <= size_t(MAVLETLISTROWS) ||
+            FUNCTIONLISTSCOPE.size() <= size_t(MAVLETLISTROWS) || VARIABLELISTSCOPE.size() <= size_t(MAVLETLISTROWS))
+            SUB_INITMAVLET();
+        STOPPED = false;
+        STOPVALUE.clear();
+        STEPS = 0;
+        FILEDEPTH = 0;
+        STACKBASE = HERE;
+        const auto SPAN = std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(BUDGET.SECONDS));
+        DEADLINE = STEADY::now() + SPAN;
+    }
+    ++DEPTH;
+    if (STOPPED) return false;
+    // The stack grows downward on every platform this runs on; the distance
+    // is taken either way so that a surprise cannot wrap around.
+    const uintptr_t USED = STACKBASE > HERE ? STACKBASE - HERE : HERE - STACKBASE;
+    if (DEPTH > BUDGET.DEPTH || USED > BUDGET.STACKBYTES) SUB_MAVLETSTOP(MAVLETDEPTHERROR);
+    return !STOPPED;
+}
+
+void SUB_MAVLETLEAVE() {
+    if (DEPTH > 0) --DEPTH;
+    if (DEPTH == 0) STOPPED = false;
+}
+
+bool FUNC_MAVLETENTERFILE() {
+    ++FILEDEPTH;
+    if (FILEDEPTH > BUDGET.INCLUSIONS) SUB_MAVLETSTOP(MAVLETINCLUSIONERROR);
+    return !STOPPED;
+}
+
+void SUB_MAVLETLEAVEFILE() {
+    if (FILEDEPTH > 0) --FILEDEPTH;
+}
+
+// The error value that stopped the evaluation, for the outermost one.
+const std::string& FUNC_MAVLETSTOPVALUE() { return STOPVALUE; }

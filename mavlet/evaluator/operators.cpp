@@ -1,0 +1,275 @@
+// The operator step: the tightest-binding operator of a text without groups
+// is applied once. Its operands are cut out by the value kind of the
+// characters beside it and the result of that pair of kinds takes their
+// place.
+#include <cmath>
+
+#include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
+#include "mavlet/primitives/structure_scan.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Whether sign folding could change the text: it holds one of the folded
+// pairs somewhere, quoted or not.
+bool FUNC_NEEDSFOLDING(const std::string& T) {
+    for (size_t I = 0; I + 1 < T.size(); I++) {
+        const char A = T[I], B = T[I + 1];
+        if (B == '+' && (A == '^' || A == '*' || A == '/' || A == '+' || A == '-')) return true;
+        if (B == '-' && (A == '+' || A == '-')) return true;
+        if (A == '}' && B == '{') return true;
+    }
+    return false;
+}
+
+// The exponent signs and "DE" masked so that a number in exponent form is
+// one operand; every replacement keeps the length.
+std::string FUNC_MASKEXPONENTS(const std::string& T) {
+    static const char* const MASKS[][2] = {{"D+", "Dp"}, {"D-", "Dm"}, {"E+", "Ep"}, {"E-", "Em"},
+                                           {"e+", "ep"}, {"e-", "em"}, {"DE", "00"}};
+    if (T.find_first_of("DEe") == std::string::npos) return T;
+    std::string S = T;
+    for (const auto& M : MASKS) S = FUNC_REPLACEWORD(S, M[0], M[1], -1);
+    return S;
+}
+
+std::string FUNC_CHARACTERAT(const std::string& T, int64_t P) {
+    if (P < 1 || P > int64_t(T.size())) return std::string();
+    return std::string(1, T[size_t(P - 1)]);
+}
+
+std::string FUNC_ERRORSENT(const std::string& WHAT, char OP) {
+    return "{`ERROR: " + WHAT + " sent to " + std::string(1, OP) + ".'}";
+}
+
+std::string FUNC_TRUTH(bool B) { return B ? "1" : "0"; }
+
+// TEXT written COUNT times, COUNT the whole part of the number N (no copy
+// below 1); empty when the copies would pass the length budget.
+std::string FUNC_REPEATTEXT(const std::string& TEXT, long double N, bool& FITS) {
+    FITS = true;
+    const long double K = std::floor(N);
+    if (!(K >= 1) || TEXT.empty()) return std::string();
+    const long double TOTAL = K * (long double)TEXT.size();
+    if (!FUNC_MAVLETFITS(TOTAL > 1.0e18L ? UINT64_MAX : uint64_t(TOTAL))) {
+        FITS = false;
+        return std::string();
+    }
+    std::string OUT;
+    OUT.reserve(size_t(K) * TEXT.size());
+    for (uint64_t I = 0; I < uint64_t(K); I++) OUT += TEXT;
+    return OUT;
+}
+
+// Two numbers. Comparisons give "1" or "0"; arithmetic gives operator number
+// text or an error value.
+std::string FUNC_NUMBERS(const std::string& LEFT, const std::string& RIGHT, const std::string& OPTEXT) {
+    const double A = double(ParseNumber(LEFT));
+    const double B = double(ParseNumber(RIGHT));
+    if (OPTEXT.size() != 1) return FUNC_OPERATORNUMBERTEXT(0);
+    const char OP = OPTEXT[0];
+    double C = 0;
+    switch (OP) {
+        case '!': return FUNC_TRUTH(A == 0);
+        case '=': return FUNC_TRUTH(A - B == 0);
+        case '&': return FUNC_TRUTH(A > 0 && B > 0);
+        case '|': return FUNC_TRUTH(A > 0 || B > 0);
+        case '^':
+            if (A < 0 && B != std::trunc(B) && std::isfinite(B)) {
+                RaiseError(5, "Illegal function call");
+                C = 0;
+            } else {
+                C = double(std::pow((long double)A, (long double)B));
+            }
+            if (A < 0 && C == 0) return "{`ERROR: ((t1 < 0) AND (t3 = 0)): Result of ^ failed.'}";
+            break;
+        case '*': C = A * B; break;
+        case '/':
+            if (B == 0) return FUNC_ERRORSENT("Division by zero", OP);
+            C = A / B;
+            break;
+        case '%': {
+            const double RB = std::nearbyint(B);
+            if (RB == 0) return FUNC_ERRORSENT("Division by zero", OP);
+            // The remainder of two whole numbers is exact in floating point,
+            // truncated toward zero with the sign of the dividend.
+            C = std::fmod(std::nearbyint(A), RB);
+            break;
+        }
+        case '+': C = A + B; break;
+        case '-': C = A - B; break;
+        default: C = 0; break;
+    }
+    if (!std::isfinite(C)) return FUNC_ERRORSENT("Result out of range", OP);
+    return FUNC_OPERATORNUMBERTEXT(C);
+}
+
+// Two quotes, given without their marks.
+std::string FUNC_QUOTES(const std::string& X, const std::string& Y, char OP, bool& HASRULE) {
+    HASRULE = true;
+    switch (OP) {
+        case '*': {
+            if (!FUNC_MAVLETFITS(uint64_t(X.size()) * (Y.size() + 1) + 2)) return std::string();
+            std::string OUT = "`";
+            for (char C : X) {
+                OUT += C;
+                OUT += Y;
+            }
+            return OUT + "'";
+        }
+        case '/': return "`" + FUNC_REPLACERAW(X, Y, "") + "'";
+        case '+': return "`" + X + Y + "'";
+        case '-':
+            if (X.size() >= Y.size() && X.compare(X.size() - Y.size(), Y.size(), Y) == 0)
+                return "`" + X.substr(0, X.size() - Y.size()) + "'";
+            return "`" + X + "'";
+        case '=': return FUNC_TRUTH(X == Y);
+        case '&': return FUNC_TRUTH(!X.empty() && !Y.empty());
+        case '|': return FUNC_TRUTH(!X.empty() || !Y.empty());
+        default: return std::string();
+    }
+}
+
+}  // namespace
+
+std::string FUNC_OPERATORNUMBERTEXT(double VALUE) {
+    std::string T;
+    for (char C : FormatNumber(VALUE))
+        if (C != ' ') T += C;
+    if (T.empty() || T[0] != '-') T.insert(0, 1, '+');
+    if (T.size() > 1 && T[1] == '.') T.insert(1, 1, '0');
+    if (T.find('.') == std::string::npos) T += ".0";
+    return T;
+}
+
+std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
+    // 1-2. Fold the signs, mask the exponent signs.
+    const std::string F = FUNC_NEEDSFOLDING(TEXT) ? FUNC_MANAGEOPERATORS(TEXT) : TEXT;
+    const std::string S = FUNC_MASKEXPONENTS(F);
+    const int64_t LENGTH = int64_t(S.size());
+
+    // 3. The operator: the first of OPLIST that occurs, its rightmost place.
+    int64_t P = -1;
+    char OP = 0;
+    for (char C : OPLIST) {
+        P = FUNC_SCANFOROPERATOR(S, std::string(1, C));
+        if (P != -1) {
+            OP = C;
+            break;
+        }
+    }
+    if (P == -1) return F;
+
+    // 4. "~name~" is one operator text that starts at its opening "~".
+    std::string OPTEXT(1, OP);
+    if (OP == '~') {
+        const int64_t N = FUNC_SCANFORNAME(S, P - 1, "left");
+        OPTEXT = FUNC_MIDRANGE(F, N - 1, P);
+        P = N - 1;
+    }
+
+    // 5-7. The neighbours and their kinds.
+    const int64_t Q = P + int64_t(OPTEXT.size());
+    const std::string LEFTN = FUNC_CHARACTERAT(S, P - 1);
+    const std::string RIGHTN = OP == '!' ? std::string("0") : FUNC_CHARACTERAT(S, Q);
+    if (LEFTN.empty() || RIGHTN.empty()) return F;
+    const std::string LEFTKIND = FUNC_TYPECHECK(LEFTN);
+    std::string RIGHTKIND = FUNC_TYPECHECK(RIGHTN);
+
+    // 8. Where the left operand starts; a sign in front of a number is part
+    // of it.
+    int64_t SBEGIN = P;
+    bool SIGNTAKEN = false;
+    if (LEFTKIND == "number") {
+        SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
+        if (SBEGIN > 1 && (S[size_t(SBEGIN - 2)] == '+' || S[size_t(SBEGIN - 2)] == '-')) {
+            SBEGIN--;
+            SIGNTAKEN = true;
+        }
+    } else if (LEFTKIND == "vector" || LEFTKIND == "quote" || LEFTKIND == "occult") {
+        SBEGIN = FUNC_FINDMATCHING(S, LEFTN, P - 1);
+        if (SBEGIN == -1) SBEGIN = 1;
+    } else if (LEFTKIND == "word") {
+        SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
+    }
+
+    // 9. Where the right operand ends. A group or symbol runs to its partner,
+    // a separator is an empty operand.
+    int64_t E = Q - 1;
+    if (OP == '!') {
+        E = P;
+        RIGHTKIND = "number";
+    } else if (RIGHTKIND == "number" || RIGHTKIND == "word") {
+        E = FUNC_SCANFORNAME(S, Q, "right");
+    } else if (RIGHTKIND != "separator") {
+        E = FUNC_FINDMATCHING(S, RIGHTN, Q);
+        if (E == -1) E = LENGTH;
+    }
+
+    // 10. Cut the folded text.
+    const std::string LEFT = FUNC_MIDRANGE(F, SBEGIN, P - 1);
+    const std::string RIGHT = FUNC_MIDRANGE(F, Q, E);
+    std::string LEFTREST = FUNC_MIDRANGE(F, 1, SBEGIN - 1);
+    const std::string RIGHTREST = FUNC_MIDRANGE(F, E + 1, LENGTH);
+
+    // 11. The rules, each tried while the result is still the folded text.
+    std::string RESULT = F;
+    bool APPLIED = false;
+    std::string REPLACEMENT;
+    auto APPLY = [&](const std::string& R) {
+        REPLACEMENT = R;
+        APPLIED = true;
+        RESULT = LEFTREST + R + RIGHTREST;
+    };
+    const auto KINDS = [&](const char* L, const char* R) { return LEFTKIND == L && RIGHTKIND == R; };
+
+    if (OPTEXT[0] == '~') {
+        const std::string NAME = FUNC_REMOVEWRAPPING(OPTEXT, "~~");
+        APPLY(FUNC_INTERNALEVAL("(" + NAME + "(" + LEFT + "," + RIGHT + "))"));
+    }
+    if (RESULT == F && OP == '?') APPLY(FUNC_INTERNALEVAL(LEFT + "(" + RIGHT + ")"));
+    if (RESULT == F && KINDS("number", "number")) APPLY(FUNC_NUMBERS(LEFT, RIGHT, OPTEXT));
+    if (RESULT == F && (KINDS("number", "quote") || KINDS("quote", "number"))) {
+        const bool QUOTEFIRST = LEFTKIND == "quote";
+        const std::string& NUMBER = QUOTEFIRST ? RIGHT : LEFT;
+        const std::string X = FUNC_REMOVEWRAPPING(QUOTEFIRST ? LEFT : RIGHT, "`'");
+        if (OP == '*') {
+            bool FITS = true;
+            const std::string COPIES = FUNC_REPEATTEXT(X, ParseNumber(NUMBER), FITS);
+            if (!FITS) return F;
+            APPLY("`" + COPIES + "'");
+        } else if (OP == '+') {
+            APPLY(QUOTEFIRST ? "`" + X + NUMBER + "'" : "`" + NUMBER + X + "'");
+        } else {
+            APPLY(std::string());
+        }
+    }
+    if (RESULT == F && (KINDS("number", "vector") || KINDS("quote", "vector")))
+        APPLY(FUNC_STRUCTUREAPPLYFUNC(RIGHT, LEFT + OPTEXT, "<>"));
+    if (RESULT == F && (KINDS("vector", "number") || KINDS("vector", "quote")))
+        APPLY(FUNC_STRUCTUREAPPLYTAILOP(LEFT, OPTEXT + RIGHT, "<>"));
+    if (RESULT == F && KINDS("quote", "quote")) {
+        bool HASRULE = false;
+        const std::string R =
+            FUNC_QUOTES(FUNC_REMOVEWRAPPING(LEFT, "`'"), FUNC_REMOVEWRAPPING(RIGHT, "`'"), OP, HASRULE);
+        APPLY(R);
+    }
+    if (RESULT == F && KINDS("vector", "vector"))
+        APPLY(std::string("^*/%+-=&|").find(OP) != std::string::npos ? FUNC_VECTORASMD(LEFT, RIGHT, OPTEXT)
+                                                                       : std::string());
+    if (RESULT == F && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
+
+    // An error value that replaces a signed operand keeps the sign when the
+    // sign joined it to the text on its left: "1+2/0" gives
+    // "1+{`ERROR: ...'}" where "-8^0.5" gives the error value alone.
+    if (APPLIED && SIGNTAKEN && REPLACEMENT.compare(0, 7, "{`ERROR") == 0 && SBEGIN > 1 &&
+        OPLIST.find(F[size_t(SBEGIN - 2)]) == std::string::npos) {
+        LEFTREST += F[size_t(SBEGIN - 1)];
+        RESULT = LEFTREST + REPLACEMENT + RIGHTREST;
+    }
+
+    // 12. A stopped evaluation leaves the text as it was.
+    if (RESULT.empty() || FUNC_MAVLETSTOPPED()) return F;
+    return RESULT;
+}

@@ -1,0 +1,169 @@
+// The rewrite driver: a text is rewritten step by step until a step changes
+// nothing. Each step substitutes variables, else reduces the innermost
+// parenthesised group (a user function, a built-in or a nameless group),
+// else applies operators and evaluates the elements of a leading vector.
+#include <algorithm>
+
+#include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
+
+namespace {
+
+// The parameter slots of a user-function body, first to sixth argument.
+const char* const PARAMETERSLOTS[] = {"[x]", "[y]", "[z]", "[t]", "[u]", "[v]"};
+
+// FUNC_REPLACEWORD, after making sure that the text it builds stays within
+// the length budget (every occurrence of FIND counted, quoted or not).
+std::string FUNC_SUBSTITUTE(const std::string& TEXT, const std::string& FIND, const std::string& VALUE,
+                            int64_t DEPTH) {
+    size_t COUNT = 0;
+    for (size_t K = TEXT.find(FIND); K != std::string::npos; K = TEXT.find(FIND, K + FIND.size())) ++COUNT;
+    if (COUNT == 0) return TEXT;
+    if (VALUE.size() > FIND.size() && !FUNC_MAVLETFITS(TEXT.size() + COUNT * (VALUE.size() - FIND.size())))
+        return TEXT;
+    return FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH);
+}
+
+// Every variable row substituted in turn, "[name]" at brace depth 0 and
+// "{name}" up to three enclosing braces deep.
+std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
+    if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
+    std::string T = TEXT;
+    for (int32_t K = 1; K <= VARIABLELISTSIZE && !FUNC_MAVLETSTOPPED(); K++) {
+        const std::string& NAME = VARIABLELIST[K][1];
+        if (T.find(NAME) == std::string::npos) continue;
+        const std::string& VALUE = VARIABLELIST[K][2];
+        T = FUNC_SUBSTITUTE(T, "[" + NAME + "]", VALUE, 0);
+        T = FUNC_SUBSTITUTE(T, "{" + NAME + "}", VALUE, 4);
+    }
+    return T;
+}
+
+// A user function's body with its arguments put in its parameter slots, or
+// false when no user function has the name (the newest row wins).
+bool FUNC_APPLYUSERFUNCTION(const std::string& NAME, const std::string& GROUP, std::string& BODY) {
+    int32_t ROW = 0;
+    for (int32_t K = FUNCTIONLISTSIZE; K >= 1; K--) {
+        if (FUNCTIONLIST[K][1] == NAME) {
+            ROW = K;
+            break;
+        }
+    }
+    if (ROW == 0) return false;
+    BODY = FUNC_REMOVEWRAPPING(FUNCTIONLIST[ROW][2], "{}");
+    const std::vector<std::string> ARGUMENTS = FUNC_SPLITELEMENTS(GROUP, ",");
+    const size_t COUNT = std::min<size_t>(ARGUMENTS.size(), 6);
+    for (size_t I = 0; I < COUNT && !FUNC_MAVLETSTOPPED(); I++)
+        BODY = FUNC_SUBSTITUTE(BODY, PARAMETERSLOTS[I], FUNC_INTERNALEVAL(ARGUMENTS[I]), 1);
+    return true;
+}
+
+// The operator steps repeated until one changes nothing. EMPTIED tells that
+// they reduced the text to nothing.
+std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
+    std::string T = TEXT;
+    for (;;) {
+        std::string NEXT = FUNC_NUMBERCRUNCH(T);
+        if (NEXT == T) break;
+        T = std::move(NEXT);
+        if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(T.size())) break;
+    }
+    return T;
+}
+
+}  // namespace
+
+std::string FUNC_MAVLETEVAL(const std::string& TEXT) { return FUNC_FORMATFORTERMINAL(FUNC_INTERNALEVAL(TEXT)); }
+
+std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
+    const MAVLETEVALUATION EVALUATION;
+    if (!EVALUATION.OK) return EVALUATION.ANSWER(TEXT);
+    std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT);
+    if (FUNC_MAVLETFITS(CURRENT.size())) {
+        std::string PREVIOUS;
+        while (CURRENT != PREVIOUS) {
+            if (FUNC_MAVLETTICK()) break;
+            PREVIOUS = std::move(CURRENT);
+            CURRENT = FUNC_EVALSTEP(PREVIOUS);
+            if (!FUNC_MAVLETFITS(CURRENT.size())) break;
+        }
+    }
+    return EVALUATION.ANSWER(std::move(CURRENT));
+}
+
+std::string FUNC_EVALSTEP(const std::string& TEXT) {
+    if (FUNC_MAVLETSTOPPED()) return TEXT;
+    std::string RESULT;
+
+    // 1. Variables.
+    if (VARIABLELISTSIZE > 0) {
+        std::string T = FUNC_SUBSTITUTEVARIABLES(TEXT);
+        if (T != TEXT) RESULT = std::move(T);
+    }
+
+    // 2. The innermost group, its name, the text in front and behind.
+    if (RESULT.empty()) {
+        const int64_t START = FUNC_FINDMOSTEMBEDDED(TEXT);
+        if (START < 1) {
+            // 3. No group: operators, then the elements of a leading vector.
+            std::string T = FUNC_OPERATORSTEPS(TEXT);
+            if (T != TEXT) {
+                if (T.empty()) return T;
+                RESULT = std::move(T);
+            } else if (FUNC_TYPECHECK(TEXT) == "vector") {
+                T = FUNC_STRUCTUREEVAL(TEXT, "<", ">");
+                if (T != TEXT) RESULT = std::move(T);
+            }
+        } else {
+            const int64_t END = FUNC_FINDMATCHING(TEXT, "(", START);
+            // A group without its partner ends the evaluation here.
+            if (END < 1) return TEXT;
+            const std::string GROUP = TEXT.substr(size_t(START - 1), size_t(END - START + 1));
+            const std::string BACK = TEXT.substr(size_t(END));
+            const int64_t NAMESTART = FUNC_SCANFORNAME(TEXT, START, "left");
+            const std::string FRONT = TEXT.substr(0, size_t(NAMESTART - 1));
+            if (NAMESTART == START) {
+                // 4. A group without a name: a value in parentheses or a tuple.
+                if (FUNC_COUNTELEMENTS(GROUP, ",") == 1)
+                    RESULT = FRONT + FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(GROUP, "()")) + BACK;
+                else
+                    RESULT = FRONT + FUNC_STRUCTUREEVAL(GROUP, "(", ")") + BACK;
+            } else {
+                // 5. A call: a user function as a text macro, else a built-in.
+                const std::string NAME = TEXT.substr(size_t(NAMESTART - 1), size_t(START - NAMESTART));
+                std::string BODY;
+                if (FUNC_APPLYUSERFUNCTION(NAME, GROUP, BODY))
+                    RESULT = FRONT + BODY + BACK;
+                else
+                    RESULT = FRONT + FUNC_FUNCTIONCRUNCH(NAME, GROUP) + BACK;
+            }
+        }
+    }
+
+    // 6. Nothing produced: the step changes nothing. 7. The empty value.
+    if (RESULT.empty()) RESULT = TEXT;
+    if (RESULT == "{null}") RESULT.clear();
+    return RESULT;
+}
+
+std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN, const std::string& CLOSE) {
+    const int64_t END = FUNC_FINDMATCHING(TEXT, OPEN, 1);
+    // A structure without partner is left as it stands (its rest would be
+    // the whole text again).
+    if (END < 1) return TEXT;
+    const std::string STRUCTURE = TEXT.substr(0, size_t(END));
+    const std::string CONTENTS = FUNC_REMOVEWRAPPING(STRUCTURE, OPEN + CLOSE);
+    std::string COLLECTED = OPEN;
+    if (FUNC_COUNTELEMENTS(STRUCTURE, ",") == 1) {
+        COLLECTED += FUNC_INTERNALEVAL(CONTENTS);
+    } else {
+        const std::vector<std::string> ELEMENTS = FUNC_SPLITELEMENTS(STRUCTURE, ",");
+        for (size_t K = 0; K < ELEMENTS.size() && !FUNC_MAVLETSTOPPED(); K++) {
+            if (K > 0) COLLECTED += ',';
+            COLLECTED += FUNC_INTERNALEVAL(ELEMENTS[K]);
+        }
+    }
+    COLLECTED += CLOSE;
+    if (size_t(END) < TEXT.size()) COLLECTED += FUNC_INTERNALEVAL(TEXT.substr(size_t(END)));
+    return COLLECTED;
+}

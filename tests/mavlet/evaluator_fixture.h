@@ -1,0 +1,39 @@
+// A fresh evaluator for every test: empty symbol tables, scope level 1, the
+// headless backend reset (clock, random sequence, typed lines, errors) and
+// the standard budgets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mavlet/evaluator/evaluator.h"
+#include "platform/headless.h"
+
+class EvaluatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HeadlessReset();
+        SUB_INITMAVLET();
+        SUB_MAVLETDEFAULTBUDGET();
+    }
+    void TearDown() override { SUB_MAVLETDEFAULTBUDGET(); }
+};
+
+// A Mavlet text and what it must give.
+struct EVALCASE {
+    std::string TEXT;
+    std::string EXPECTED;
+};
+
+// Evaluates each case's text (value, not display text) in order, the table
+// state carried from one case to the next.
+inline void EXPECTVALUES(const std::vector<EVALCASE>& CASES) {
+    for (const EVALCASE& C : CASES) EXPECT_EQ(FUNC_INTERNALEVAL(C.TEXT), C.EXPECTED) << "text: " << C.TEXT;
+}
+
+// The same for display texts.
+inline void EXPECTDISPLAYS(const std::vector<EVALCASE>& CASES) {
+    for (const EVALCASE& C : CASES) EXPECT_EQ(FUNC_MAVLETEVAL(C.TEXT), C.EXPECTED) << "text: " << C.TEXT;
+}

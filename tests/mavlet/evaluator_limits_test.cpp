@@ -1,0 +1,83 @@
+// Runaway evaluations end with the error value of the bound they passed, and
+// the next evaluation works as before.
+#include "evaluator_fixture.h"
+
+namespace {
+
+using Limits = EvaluatorTest;
+
+// The budgets of one test: the standard ones with some changed.
+MAVLETBUDGET BUDGETWITH(uint64_t STEPS, double SECONDS) {
+    MAVLETBUDGET B;
+    B.STEPS = STEPS;
+    B.SECONDS = SECONDS;
+    return B;
+}
+
+void EXPECTNEXTEVALUATIONWORKS() {
+    EXPECT_FALSE(FUNC_MAVLETSTOPPED());
+    EXPECT_FALSE(FUNC_MAVLETRUNNING());
+    EXPECT_EQ(SCOPELEVEL, 1);
+    EXPECT_EQ(FUNC_MAVLETEVAL("1+2"), "+3.0");
+    EXPECT_EQ(FUNC_MAVLETEVAL("let(after,<1+1,`a'>)"), "<+2.0,a>");
+}
+
+TEST_F(Limits, ATextThatGrowsWithoutEnd) {
+    FUNC_INTERNALEVAL("func(dbl,{dbl([x]*2)})");
+    EXPECT_EQ(FUNC_INTERNALEVAL("dbl(`a')"), MAVLETLENGTHERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    // A repetition too long to build is refused before it is built.
+    EXPECT_EQ(FUNC_INTERNALEVAL("`ab'*1D+300"), MAVLETLENGTHERROR);
+    EXPECT_EQ(FUNC_INTERNALEVAL("1D+18*`ab'"), MAVLETLENGTHERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+TEST_F(Limits, RewritingWithoutAFixedPoint) {
+    FUNC_INTERNALEVAL("func(up,{up([x]+1)})");
+    SUB_MAVLETSETBUDGET(BUDGETWITH(50000, 60));
+    EXPECT_EQ(FUNC_INTERNALEVAL("up(1)"), MAVLETSTEPERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 0.2));
+    EXPECT_EQ(FUNC_MAVLETEVAL("up(1)"), "{ERROR: Time limit reached in evaluation.}");
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+TEST_F(Limits, AJumpBackWithoutEnd) {
+    SUB_MAVLETSETBUDGET(BUDGETWITH(50000, 60));
+    EXPECT_EQ(FUNC_SUBEXECUTE("anchor_a:print_1:goto_a", "inline", "_private"), MAVLETSTEPERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+TEST_F(Limits, NestingPastTheBound) {
+    // A function that calls itself inside a vector recurses on every element.
+    FUNC_INTERNALEVAL("func(deep,{<deep([x])>})");
+    EXPECT_EQ(FUNC_INTERNALEVAL("deep(1)"), MAVLETDEPTHERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    const std::string DEEP = std::string(20000, '<') + "1" + std::string(20000, '>');
+    EXPECT_EQ(FUNC_INTERNALEVAL(DEEP), MAVLETDEPTHERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    // Well inside the bound the same form gives its value.
+    EXPECT_EQ(FUNC_INTERNALEVAL(std::string(100, '<') + "1+1" + std::string(100, '>')),
+              std::string(100, '<') + "+2.0" + std::string(100, '>'));
+}
+
+TEST_F(Limits, FormsThatEndByThemselves) {
+    EXPECTVALUES({
+        {"((1)", "(1"},
+        {"(1>)+1", "(1>)+1"},
+        {"`abc'/`'", "`abc'"},
+        {"<1,2", "<1,2"},
+        {"func(same,{same([x])})", "same"},
+        {"same(1)", "same(1)"},               // the step gives its input back
+    });
+}
+
+TEST_F(Limits, AStopInsideAPrivateBlockStillRestoresTheScope) {
+    FUNC_INTERNALEVAL("func(up,{up([x]+1)})");
+    SUB_MAVLETSETBUDGET(BUDGETWITH(50000, 60));
+    EXPECT_EQ(FUNC_SUBEXECUTE("let(inside,1):print_up(1):print_2", "inline", "_private"), MAVLETSTEPERROR);
+    EXPECT_EQ(FUNC_INTERNALEVAL("alet(inside)"), "-1");
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+}  // namespace

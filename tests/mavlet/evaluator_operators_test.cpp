@@ -1,0 +1,143 @@
+// The operator step: choice of operator, operand extents and the rule of
+// each pair of value kinds.
+#include "evaluator_fixture.h"
+
+namespace {
+
+using Operators = EvaluatorTest;
+
+const std::string DIVISIONERROR = "{`ERROR: Division by zero sent to /.'}";
+const std::string REMAINDERERROR = "{`ERROR: Division by zero sent to %.'}";
+const std::string POWERERROR = "{`ERROR: ((t1 < 0) AND (t3 = 0)): Result of ^ failed.'}";
+
+TEST_F(Operators, OneCall) {
+    const std::vector<EVALCASE> CASES = {
+        {"3+4", "+7.0"},
+        {"1/4", "+0.25"},
+        {"-1/4", "-0.25"},
+        {"2^10", "+1024.0"},
+        {"10^20", "+1D+20.0"},
+        {"15*10^19", "15*+1D+19.0"},
+        {"1.5*1D+20", "+1.5D+20"},
+        {"-8^2", "+64.0"},
+        {"-5", "-5"},
+        {"+3", "+3"},
+        {"", ""},
+        {"3+-4", "-1.0"},                      // folded to 3-4
+        {"3--4", "+7.0"},
+        {"1D+3*2", "+2000.0"},
+        {"AD+1", "AD+1"},
+        {"ODE+1", "ODE+1"},
+        {"ODE*2", "+0.0"},
+        {"5!", "0"},
+        {"0!", "1"},
+        {"-1&1", "0"},
+        {"0|2", "1"},
+        {"-1|-2", "0"},
+        {"2=2.0", "1"},
+        {"5%0", REMAINDERERROR},
+        {"5%0.4", REMAINDERERROR},
+        {"2/0", DIVISIONERROR},
+        {"7%3", "+1.0"},
+        {"-7%3", "-1.0"},
+        {"7.5%2", "+0.0"},
+        {"6.5%4", "+2.0"},
+        {"3*`ab'", "`ababab'"},
+        {"`ab'*2.9", "`abab'"},
+        {"0*`ab'", "`'"},
+        {"3+`ab'", "`3ab'"},
+        {"`ab'+3", "`ab3'"},
+        {"`ab'-3", "`ab'-3"},
+        {"`ab'-3=1", "=1"},
+        {"abc+def", "abc+def"},
+        {"x+abc+def", "x+"},
+        {"abc=abc", "1"},
+        {"abc=abd", "0"},
+        {"`file.txt'-`.txt'", "`file'"},
+        {"`abc'-`x'", "`abc'"},
+        {"`a'=`a'", "1"},
+        {"`a'&`'", "0"},
+        {"`a'|`'", "1"},
+        {"`abc'*`-'", "`a-b-c-'"},
+        {"`banana'/`an'", "`ba'"},
+        {"`aabb'/`ab'", "`'"},
+        {"`ab'/`'", "`ab'"},                   // removing the empty text ends
+        {"`ab'^`c'", "`ab'^`c'"},              // no entry: operands drop, text kept
+        {"1+2+x*3", "1+2+x*3"},
+        {"2*<1,2>", "<2*(1),2*(2)>"},
+        {"<1,2>+1", "<(1+1),(2+1)>"},
+        {"<1,0>!", "<(1!),(0!)>"},
+        {"`a'+<1,2>", "<`a'+(1),`a'+(2)>"},
+        {"<1,2>*`x'", "<(1*`x'),(2*`x')>"},
+        {"<1,2,3>+<10,20>", "<(1 + 10),(2 + 20)>"},
+        {"<6,7>%<4,4>", "<(6 % 4),(7 % 4)>"},
+        {"{a}+1", "{a}+1"},                    // an occult and a number: no rule
+        {"1+", "1+"},
+        {"*2", "*2"},
+    };
+    for (const EVALCASE& C : CASES) EXPECT_EQ(FUNC_NUMBERCRUNCH(C.TEXT), C.EXPECTED) << "text: " << C.TEXT;
+}
+
+TEST_F(Operators, PowerOfANegativeBaseRaisesTheRunTimeError) {
+    EXPECT_EQ(FUNC_NUMBERCRUNCH("-8^0.5"), POWERERROR);
+    ASSERT_FALSE(HeadlessErrors().empty());
+    EXPECT_EQ(HeadlessErrors().back().NUMBER, 5);
+    // An underflow of a negative base gives the error value alone.
+    HeadlessClearRecords();
+    EXPECT_EQ(FUNC_NUMBERCRUNCH("-2^-2000"), POWERERROR);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+TEST_F(Operators, RepeatedToTheEnd) {
+    EXPECTVALUES({
+        {"8/4/2", "+4.0"},
+        {"2^3^2", "+512.0"},
+        {"8/4*2", "+1.0"},
+        {"5-3-1", "+1.0"},
+        {"2-8^2", "+66.0"},
+        {"2=2!", "0"},
+        {"1+2/0", "1+" + DIVISIONERROR},
+        {"1-2/0", "1-" + DIVISIONERROR},
+        {"2*-8^0.5", "2*" + POWERERROR},       // a sign after an operator goes
+        {"1+4/2", "+3.0"},
+        {"<1,2,3>+<10,20>", "<+11.0,+22.0>"},
+        {"2*<1,<2,3>>", "<+2.0,<+4.0,+6.0>>"},
+    });
+}
+
+TEST_F(Operators, CallsAndApplication) {
+    EXPECTVALUES({
+        {"func(f,{[x]*10+[y]})", "f"},
+        {"3~f~4", "+34.0"},
+        {"3~f~4+1", "+35.0"},                  // "+" first, then f(3,+5.0)
+        {"func(g,{[x]+1})", "g"},
+        {"g?5", "+6.0"},
+        {"func(first,{[x]})", "first"},
+        {"{a}~first~2", "{a}"},
+        {"3~nobody~4", "(nobody(3,4))"},
+    });
+}
+
+TEST_F(Operators, ResultsOutsideTheDoubleRangeHaveOneStableText) {
+    EXPECTVALUES({
+        {"1D+300*1D+300", "{`ERROR: Result out of range sent to *.'}"},
+        {"0^-1", "{`ERROR: Result out of range sent to ^.'}"},
+        {"1D+400-1", "{`ERROR: Result out of range sent to -.'}"},
+        {"1D+300*1D+300+1", "{`ERROR: Result out of range sent to *.'}+1"},
+    });
+    // The largest finite results are still written as numbers and read back.
+    EXPECT_EQ(FUNC_INTERNALEVAL("1D+300*1D+8"), "+1D+308.0");
+    EXPECT_EQ(FUNC_INTERNALEVAL("1D+300*1D+8/1D+308"), "+1.0");
+}
+
+TEST(OperatorNumberText, Forms) {
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(7), "+7.0");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(0.25), "+0.25");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(-0.25), "-0.25");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(1e20), "+1D+20.0");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(1.5e20), "+1.5D+20");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(0), "+0.0");
+    EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(-0.0), "+0.0");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The rewrite driver, display text and element-wise builders.
+#include "evaluator_fixture.h"
+
+#include "mavlet/primitives/scanning.h"
+
+namespace {
+
+using Rewrite = EvaluatorTest;
+
+TEST_F(Rewrite, ValuesOfTheDriver) {
+    EXPECTVALUES({
+        {"", ""},
+        {"  \t ", ""},
+        {"1 + 2", "+3.0"},
+        {"1+2", "+3.0"},
+        {"`a b'", "`a b'"},                  // a blank inside a quote stays
+        {"2*(3+4)", "+14.0"},
+        {"(1+1,2)", "(+2.0,2)"},             // a tuple keeps its parentheses
+        {"()", "()"},
+        {"{null}", ""},
+        {"2(3)", "23"},                      // "2" taken as a name
+        {"<1+1,2>", "<+2.0,2>"},
+        {"<>", "<>"},
+        {"<1,>", "<1,>"},
+        {"(1>)+1", "(1>)+1"},                // a group without partner ends it
+        {"f((1,2))", "f((1,2))"},            // a tuple inside stops the call
+        {"(1,2)+1", "(1,2)+1"},
+        {"(1+1,2)+1", "(+2.0,2)+1"},
+        {"f(`a')", "f`a'"},                  // unknown names stay as calls
+        {"f(1,2)", "f(1,2)"},
+        {"<1,2", "<1,2"},                    // a vector never closed stays
+        {">1", ">1"},
+    });
+}
+
+TEST_F(Rewrite, VariablesAndUserFunctions) {
+    EXPECTVALUES({
+        {"let(x,5)", "5"},
+        {"[x]", "5"},
+        {"{x}", "5"},
+        {"`[x]'", "`[x]'"},
+        {"{[x]}", "{[x]}"},
+        {"{{{{x}}}}", "{{{5}}}"},            // inside three enclosing braces
+        {"{{{{{x}}}}}", "{{{{{x}}}}}"},      // four are too deep
+        {"func(g,{[x]+1})", "g"},
+        {"2*g(3)", "+7.0"},                  // the body is a macro: 2*3+1
+        {"func(len,{[x]*10})", "len"},
+        {"len(2)", "+20.0"},                 // a user function shadows a built-in
+        {"func(h,{[y]})", "h"},
+        {"let(y,9)", "9"},
+        {"h(1)", "9"},                       // a slot without argument waits for a variable
+        {"func(n,{[x]*{x}})", "n"},          // "{x}" takes its value when defined
+        {"report(n)", "{[x]*5}"},
+    });
+}
+
+TEST_F(Rewrite, ArgumentsBeyondTheSixthAreNeverEvaluated) {
+    // Parentheses inside a vector are no group of the call, so the argument
+    // runs its "let" only when it is evaluated.
+    FUNC_INTERNALEVAL("func(seven,{[x]})");
+    EXPECT_EQ(FUNC_INTERNALEVAL("seven(1,2,3,4,5,6,<let(side,1)>)"), "1");
+    EXPECT_EQ(FUNC_INTERNALEVAL("alet(side)"), "-1");
+    EXPECT_EQ(FUNC_INTERNALEVAL("seven(1,2,3,4,5,<let(side,1)>)"), "1");
+    EXPECT_EQ(FUNC_INTERNALEVAL("alet(side)"), "1");
+}
+
+TEST_F(Rewrite, OneStepDoesOneKindOfWork) {
+    FUNC_INTERNALEVAL("let(x,2)");
+    EXPECT_EQ(FUNC_EVALSTEP("[x]*(1+1)"), "2*(1+1)");          // variables first
+    EXPECT_EQ(FUNC_EVALSTEP("2*(1+1)"), "2*+2.0");             // then the innermost group
+    EXPECT_EQ(FUNC_EVALSTEP("1+2*3"), "+7.0");                 // operators run to the end
+    EXPECT_EQ(FUNC_EVALSTEP("<1+1>"), "<+2.0>");               // vector elements
+    EXPECT_EQ(FUNC_EVALSTEP("1+(2)"), "1+2");                  // parentheses go
+    EXPECT_EQ(FUNC_STRUCTUREEVAL("<1,1+1>x+1", "<", ">"), "<1,+2.0>x+1");
+}
+
+TEST(DisplayText, EscapesAndQuoteMarks) {
+    const std::string TAB = "\t", LF = "\n", CR = "\r", MARK(1, char(26));
+    const std::vector<EVALCASE> CASES = {
+        {"`Hello, world'", "Hello, world"},
+        {"`it\\'s'", "it's"},
+        {"``a''", "a"},
+        {"<`a',`b'>", "<a,b>"},
+        {"`a\\tb'", "a" + TAB + "b"},
+        {"\\r\\n", CR + LF},
+        {"a\\\\b", "a\\b"},
+        {"a\\b", "ab"},
+        {"\\\\n", LF},                      // the escape sequence first
+        {"\\,", ","},
+        {"\\`", "`"},
+        {"{\\}", ""},
+        {"{{\\}\\}", ""},
+        {"{`ERROR: Negative argument sent to ln().'}", "{ERROR: Negative argument sent to ln().}"},
+        {"a" + MARK + "b", "ab"},
+        {"(1,<2>)[x]{y}", "(1,<2>)[x]{y}"},
+    };
+    for (const EVALCASE& C : CASES) EXPECT_EQ(FUNC_FORMATFORTERMINAL(C.TEXT), C.EXPECTED) << C.TEXT;
+}
+
+TEST(ElementWise, Builders) {
+    struct CASE {
+        bool FUNCTION;
+        std::string STRUCTURE, PART, EXPECTED;
+    };
+    const std::vector<CASE> CASES = {
+        {true, "<1,2,3>", "2*", "<2*(1),2*(2),2*(3)>"},
+        {true, "<1,<2,3>>", "f", "<f(1),f(<2,3>)>"},
+        {false, "<1,2>", "+1", "<(1+1),(2+1)>"},
+        {false, "<`a',`b'>", "+`x'", "<(`a'+`x'),(`b'+`x')>"},
+        {true, "<5>", "f", "<f(5)>"},
+        {true, "<>", "f", "<f()>"},
+        {false, "<>", "*2", "<(*2)>"},
+        {true, "<`a,b',c>", "f", "<f(`a,b'),f(c)>"},
+        {true, "<<1,2>,3>", "f", "<f(<1,2>),f(3)>"},
+        {true, "1,2", "f", "<f(1,2)>"},
+    };
+    for (const CASE& C : CASES) {
+        const std::string GOT = C.FUNCTION ? FUNC_STRUCTUREAPPLYFUNC(C.STRUCTURE, C.PART, "<>")
+                                           : FUNC_STRUCTUREAPPLYTAILOP(C.STRUCTURE, C.PART, "<>");
+        EXPECT_EQ(GOT, C.EXPECTED) << C.STRUCTURE << " with " << C.PART;
+    }
+}
+
+}  // namespace
