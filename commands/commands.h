@@ -71,10 +71,32 @@ std::string FUNC_EVALCOLOR(const std::string& TEXT);      // 10: colours and the
 void SUB_NETWORKHOSTUPDATE();
 
 // ---------------------------------------------------------------- ELIZA routines
-// Reads the ELIZA tables from the built-in conversation data.
+// Reads the ELIZA tables from the built-in conversation data; every reply
+// cursor starts at its keyword's first reply and the previous input is
+// forgotten.
 void SUB_INITELIZA();
+// ELIZA's reply to one line of input, in capitals. Moves the reply cursor of
+// the keyword it answers and remembers the input (not for the silence,
+// repeat and elaborate answers).
+std::string FUNC_ELIZA(const std::string& INPUT);
 
 // ---------------------------------------------------------------- shell routines
+// The file shell prompt's temporary output file, in a private folder made
+// once per run.
+constexpr const char* TEMPFILENAME = "Vorntmp.tmp";
+// That folder (mode 0700 under $TMPDIR or /tmp), made on the first call;
+// empty when it cannot be made.
+const std::string& FUNC_PRIVATEFOLDER();
+// Runs COMMAND through /bin/sh -c with standard input from /dev/null and
+// returns its exit code (-1 when it cannot be run or its end cannot be
+// known); STDOUTTEXT and STDERRTEXT receive what it wrote to standard output
+// and standard error, every CR removed. Both are read side by side.
+int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::string& STDERRTEXT);
+// The standard error text of FUNC_PIPECOM when it is not empty, else the
+// standard output text.
+std::string FUNC_PIPECOM_LITE(const std::string& COMMAND);
+// Runs FUNC_PIPECOM and drops what it gives.
+void SUB_PIPECOM_LITE(const std::string& COMMAND);
 
 // ---------------------------------------------------------------- file and hex routines
 

@@ -1,5 +1,118 @@
-// The prompts.
-#include "commands/commands.h"
+// The prompts: ELIZA "?", Mavlet "#=", the shell prompts "[]", "<>" and
+// "><", the hash prompt "##" and the character prompt "$$". The answering
+// prompts insert CR + reply + CR + their marker before cursor 2, so the
+// next question can follow at once.
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
-// Not built yet: the text passes on unchanged.
-std::string FUNC_EVALPROMPTS(const std::string& TEXT) { return TEXT; }
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "mavlet/evaluator/evaluator.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+void SUB_ANSWER(const std::string& REPLY, const std::string& MARKER) { SUB_INSERTOUTPUT(CR + REPLY + CR + MARKER); }
+
+// The shell prompts' directory change: "cd " and the directory, whose text
+// (blanks included) is the reply. Returns false for any other argument.
+bool FUNC_SHELLCD(const std::string& Q, const std::string& MARKER) {
+    if (Q.rfind("cd ", 0) != 0) return false;
+    const std::string D = Q.substr(3);
+    ChangeDirectory(D);
+    SUB_ANSWER(D, MARKER);
+    return true;
+}
+
+// A text as one word of /bin/sh: in single quotes, each quote written '\''.
+std::string FUNC_SHELLWORD(const std::string& TEXT) {
+    std::string WORD = "'";
+    for (char CH : TEXT) WORD += CH == '\'' ? std::string("'\\''") : std::string(1, CH);
+    return WORD + "'";
+}
+
+void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
+
+void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_MAVLETEVAL(Q), "#="); }
+
+void SUB_PIPEPROMPT(const std::string& Q) {
+    if (!FUNC_SHELLCD(Q, "[]")) SUB_ANSWER(FUNC_PIPECOM_LITE(Q), "[]");
+}
+
+// The command's standard output goes to a temporary file, whose text is the
+// reply; "Null return" when no file was made. A file left from an earlier
+// run never stands in for this one's.
+void SUB_FILEPROMPT(const std::string& Q) {
+    if (FUNC_SHELLCD(Q, "<>")) return;
+    const std::string& FOLDER = FUNC_PRIVATEFOLDER();
+    std::string REPLY = "Null return";
+    if (FOLDER.empty()) {
+        RunCommandHidden(Q);
+    } else {
+        const std::string TMP = FOLDER + "/" + TEMPFILENAME;
+        if (FileExists(TMP)) RemoveFile(TMP);
+        RunCommandHidden(Q + " > " + FUNC_SHELLWORD(TMP));
+        if (FileExists(TMP)) {
+            REPLY = FUNC_INPUTFILETOSTRING(TMP);
+            WaitSeconds(0.1);
+            RemoveFile(TMP);
+        }
+    }
+    SUB_ANSWER(REPLY, "<>");
+}
+
+void SUB_DETACHEDPROMPT(const std::string& Q) {
+    StartCommand(Q);
+    STATUSMESSAGE = "Command sent";
+    ID1 = ID2;
+}
+
+void SUB_HASHPROMPT(const std::string& Q) { SUB_ANSWER(std::to_string(FUNC_HASHSTRING(Q, HASHPRIMETABS)), "##"); }
+
+// The selection (or the character at cursor 1) becomes the character of
+// the code; a code outside 0 to 255 changes nothing and is reported.
+void SUB_CHARACTERPROMPT(const std::string& Q) {
+    const long double CODE = std::nearbyint(ParseNumber(Q));
+    if (!(CODE >= 0 && CODE <= 255)) {
+        STATUSMESSAGE = "Character code out of range";
+        return;
+    }
+    SUB_KEYDEL();
+    SUB_INSERTSTRING(std::string(1, char(int(CODE))), ID1);
+}
+
+struct PROMPT {
+    const char* PREFIX;
+    void (*ANSWER)(const std::string& Q);
+};
+
+// In test order.
+const PROMPT PROMPTS[] = {
+    {"?", SUB_ELIZAPROMPT},     {"#=", SUB_EVALPROMPT}, {"[]", SUB_PIPEPROMPT},      {"<>", SUB_FILEPROMPT},
+    {"><", SUB_DETACHEDPROMPT}, {"##", SUB_HASHPROMPT}, {"$$", SUB_CHARACTERPROMPT}};
+
+}  // namespace
+
+const std::string& FUNC_PRIVATEFOLDER() {
+    static std::string FOLDER;
+    if (FOLDER.empty()) {
+        const char* BASE = std::getenv("TMPDIR");
+        std::string PATTERN = std::string(BASE && *BASE ? BASE : "/tmp") + "/vorn-XXXXXX";
+        if (mkdtemp(PATTERN.data())) FOLDER = PATTERN;
+    }
+    return FOLDER;
+}
+
+std::string FUNC_EVALPROMPTS(const std::string& TEXT) {
+    for (const PROMPT& P : PROMPTS) {
+        const std::string PREFIX = P.PREFIX;
+        if (TEXT.rfind(PREFIX, 0) != 0) continue;
+        P.ANSWER(FUNC_COMMANDARGUMENT(TEXT, PREFIX.size()));
+        return std::string();
+    }
+    return TEXT;
+}

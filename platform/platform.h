@@ -206,6 +206,15 @@ int32_t GetArgumentCount();
 int32_t RunCommandHidden(const std::string& command);
 // Starts a command line through /bin/sh -c without waiting.
 void StartCommand(const std::string& command);
+// Starts a command line through /bin/sh -c without waiting, with standard
+// input from /dev/null and standard output and error on the descriptors
+// given (which the child gets as its own 1 and 2; no other descriptor of
+// the program reaches it). Returns the process number for WaitForCommand,
+// or -1 when no process could be made.
+int32_t StartCommandPiped(const std::string& command, int output, int error);
+// Waits for a process of StartCommandPiped to end: its exit code, 128 + the
+// signal that ended it, or -1 when it cannot be known.
+int32_t WaitForCommand(int32_t process);
 // Starts this program's own executable with the given argument (empty for
 // none) without a shell and without waiting.
 void StartSelf(const std::string& argument);

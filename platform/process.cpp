@@ -44,14 +44,17 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
 
 // In a new child, between fork and exec: async-signal-safe calls only.
 // Standard input, output and error go to /dev/null (the program's standard
-// output is its console), no other descriptor is inherited.
-[[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull) {
+// output is its console) unless output and error name descriptors of their
+// own; no other descriptor is inherited.
+[[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull, int output = -1, int error = -1) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
     if (devnull >= 0)
         for (int fd = 0; fd < 3; fd++) dup2(devnull, fd);
+    if (output >= 0) dup2(output, 1);
+    if (error >= 0) dup2(error, 2);
     closefrom(3);
     execv(path, argv);
     _exit(127);
@@ -151,6 +154,18 @@ int32_t RunCommandHidden(const std::string& command) {
 void StartCommand(const std::string& command) {
     StartDetached({SHELL, "-c", command}, "StartCommand");
 }
+
+int32_t StartCommandPiped(const std::string& command, int output, int error) {
+    std::vector<std::string> words{SHELL, "-c", command};
+    std::vector<char*> argv = ArgumentVector(words);
+    int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    pid_t child = fork();
+    if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error);
+    if (devnull >= 0) close(devnull);
+    return child < 0 ? -1 : int32_t(child);
+}
+
+int32_t WaitForCommand(int32_t process) { return process > 0 ? WaitForChild(pid_t(process)) : -1; }
 
 void StartSelf(const std::string& argument) {
     if (STARTSELFHOOK) {
