@@ -155,7 +155,7 @@ TEST_F(Prompts, TheCharacterPromptReplacesTheSelectionByOneCharacter) {
     SUB_EVALGENERAL("$$67");
     EXPECT_EQ(ChainText(), "aCc");
     // Codes outside 0 to 255 change nothing and say so.
-    for (const std::string& LINE : {"$$256", "$$-1", "$$1e9"}) {
+    for (const std::string LINE : {"$$256", "$$-1", "$$1e9"}) {
         EvalSelection(LINE + "\rX", 0, int64_t(LINE.size()));
         EXPECT_EQ(ChainText(), LINE + "\rX") << LINE;
         EXPECT_EQ(STATUSMESSAGE, "Character code out of range") << LINE;
