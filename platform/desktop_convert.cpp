@@ -1,6 +1,9 @@
 // Pure conversions of the desktop backend: text encodings of the clipboard
 // and the console, dropped-file URI lists, key codes and the window icon.
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/desktop_internal.h"
 #include "platform/raster.h"
 
@@ -42,11 +45,48 @@ const char* LookAlike(uint32_t cp) {
     case 0x203A: return ">";
     case 0x20AC: return "EUR";
     case 0x2122: return "TM";
+    case 0x00A9: return "(C)";
+    case 0x00AE: return "(R)";
     case 0x2028: case 0x2029: return "\n";
     case 0xFEFF: case 0x200B: case 0x200C: case 0x200D: case 0x2060: return "";
     }
     if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000) return " ";
     return nullptr;
+}
+
+// Appends code point cp as UTF-8 (cp below 0x10000).
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// The code page 437 byte (127-255) that shows code point cp; 0 for none.
+// Bytes below 127 are ASCII on the clipboard, never the symbols the font
+// draws for control characters.
+unsigned char Cp437Byte(uint32_t cp) {
+    static const std::vector<std::pair<uint32_t, unsigned char>> table = [] {
+        std::vector<std::pair<uint32_t, unsigned char>> t;
+        for (int c = 127; c < 256; c++) t.emplace_back(CP437_TO_UNICODE[c], (unsigned char)c);
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(cp, (unsigned char)0));
+    return it != table.end() && it->first == cp ? it->second : 0;
+}
+
+// The unaccented ASCII letter of a Latin-1 letter (U+00C0-U+00FF) that code
+// page 437 does not have.
+char BaseLetter(uint32_t cp) {
+    static const char bases[] = "AAAAAAACEEEEIIIIDNOOOOO*OUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy";
+    return cp >= 0xC0 && cp <= 0xFF ? bases[cp - 0xC0] : 0;
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -123,6 +163,54 @@ std::string DesktopLatin1ToUtf8(const std::string& text) {
         } else {
             out += char(0xC0 | (c >> 6));
             out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string DesktopTextToUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == '\r') {
+            // A line end, CR or CR LF, as other programs here write it.
+            if (i + 1 < text.size() && text[i + 1] == '\n') i++;
+            out += '\n';
+        } else if (c < 127) {
+            out += char(c);
+        } else {
+            AppendUtf8(out, CP437_TO_UNICODE[c]);
+        }
+    }
+    return out;
+}
+
+std::string DesktopUtf8ToText(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp;
+        size_t len = DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            cp = (unsigned char)utf8[i];  // not UTF-8: the byte as Latin-1
+            len = 1;
+        }
+        i += len;
+        if (cp == '\r' || cp == '\n') {
+            // CR LF, LF and CR all become the editor's line end.
+            if (cp == '\r' && i < utf8.size() && utf8[i] == '\n') i++;
+            out += '\r';
+        } else if (cp < 127) {
+            out += char(cp);
+        } else if (unsigned char b = cp == 0x7F ? 127 : Cp437Byte(cp)) {
+            out += char(b);
+        } else if (const char* alike = LookAlike(cp)) {
+            out += alike;
+        } else if (char base = BaseLetter(cp)) {
+            out += base;
+        } else {
+            out += '?';
         }
     }
     return out;
@@ -232,15 +320,7 @@ std::string DesktopConsoleText(const std::string& text) {
             out += char(c);
             continue;
         }
-        uint32_t cp = CP437_TO_UNICODE[c];
-        if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
+        AppendUtf8(out, CP437_TO_UNICODE[c]);
     }
     return out;
 }

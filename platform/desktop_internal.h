@@ -15,6 +15,14 @@
 std::string DesktopUtf8ToLatin1(const std::string& utf8);
 // 8-bit text (Latin-1) to UTF-8; every byte maps to one code point.
 std::string DesktopLatin1ToUtf8(const std::string& text);
+// The editor's 8-bit text to UTF-8 for other programs: bytes 127-255 as the
+// code page 437 characters the window shows, each line end (CR, or CR LF)
+// as LF.
+std::string DesktopTextToUtf8(const std::string& text);
+// UTF-8 from other programs to the editor's 8-bit text: characters of code
+// page 437 become their bytes, others an ASCII look-alike or "?"; CR LF, LF
+// and CR become CR. Bytes that are not UTF-8 are taken as Latin-1.
+std::string DesktopUtf8ToText(const std::string& utf8);
 // The local files of a text/uri-list: "file:" URIs with an empty, "localhost"
 // or the given host part, percent-decoded; other lines are skipped.
 std::vector<std::string> DesktopDecodeUriList(const std::string& list, const std::string& hostName);

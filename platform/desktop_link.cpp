@@ -236,10 +236,14 @@ bool Serve(Window requestor, Atom targetType, Atom property) {
         SetCardinals(requestor, property, XA_INTEGER, &t, 1);
         return true;
     }
+    // The text as the window shows it (code page 437); STRING and plain
+    // text are Latin-1, where characters it lacks become look-alikes.
     if (targetType == A.UTF8_STRING || targetType == A.TEXT_PLAIN_UTF8)
-        return SendText(requestor, property, targetType, DesktopLatin1ToUtf8(clipText));
-    if (targetType == XA_STRING || targetType == A.TEXT) return SendText(requestor, property, XA_STRING, clipText);
-    if (targetType == A.TEXT_PLAIN) return SendText(requestor, property, A.TEXT_PLAIN, clipText);
+        return SendText(requestor, property, targetType, DesktopTextToUtf8(clipText));
+    if (targetType == XA_STRING || targetType == A.TEXT)
+        return SendText(requestor, property, XA_STRING, DesktopUtf8ToLatin1(DesktopTextToUtf8(clipText)));
+    if (targetType == A.TEXT_PLAIN)
+        return SendText(requestor, property, A.TEXT_PLAIN, DesktopUtf8ToLatin1(DesktopTextToUtf8(clipText)));
     return false;
 }
 
@@ -638,8 +642,8 @@ std::string GetClipboardText() {
             std::string text = std::move(clipIn.DATA);
             clipIn.DATA.clear();
             Wake();
-            if (clipIn.TYPE == A.UTF8_STRING || clipIn.TYPE == A.TEXT_PLAIN_UTF8) return DesktopUtf8ToLatin1(text);
-            return text;
+            if (clipIn.TYPE == A.UTF8_STRING || clipIn.TYPE == A.TEXT_PLAIN_UTF8) return DesktopUtf8ToText(text);
+            return DesktopUtf8ToText(DesktopLatin1ToUtf8(text));
         }
     }
     Wake();

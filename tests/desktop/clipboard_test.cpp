@@ -50,28 +50,36 @@ protected:
 };
 
 TEST_F(Clipboard, ProgramTextReachesOtherClients) {
-    ProgramWrites("hello w\xE9rld\rline 2\ttab \xA3");
-    EXPECT_EQ(XclipReads(), "hello w\xC3\xA9rld\rline 2\ttab \xC2\xA3");  // as UTF-8
-    EXPECT_EQ(XclipReads("STRING"), "hello w\xE9rld\rline 2\ttab \xA3");   // as Latin-1
+    // The characters the window shows (code page 437), with line ends as
+    // LF: "é" is 130 there, "£" 156, "Θ" 233.
+    ProgramWrites("hello w\x82rld\rline 2\ttab \x9C \xE9");
+    EXPECT_EQ(XclipReads(), "hello w\xC3\xA9rld\nline 2\ttab \xC2\xA3 \xCE\x98");  // as UTF-8
+    EXPECT_EQ(XclipReads("STRING"), "hello w\xE9rld\nline 2\ttab \xA3 ?");   // as Latin-1
     std::string targets = XclipReads("TARGETS");
     for (const char* t : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
         EXPECT_NE(targets.find(t), std::string::npos) << targets;
 }
 
 TEST_F(Clipboard, OtherClientsTextReachesTheProgram) {
-    XclipWrites("from xclip: caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE4\xB8\xAD\r\n");
-    EXPECT_EQ(ProgramReads(), Escaped("from xclip: caf\xE9 \"q\" ?\r\n"));
-    // An owner that offers STRING only is asked for it next.
+    XclipWrites("from xclip: caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xE4\xB8\xAD \xE2\x94\x82\r\nnext\nlast");
+    EXPECT_EQ(ProgramReads(), Escaped("from xclip: caf\x82 \"q\" ? \xB3\rnext\rlast"));
+    // An owner that offers STRING (Latin-1) only is asked for it next.
     XclipWrites("latin \xE9\xFF", "STRING");
-    EXPECT_EQ(ProgramReads(), Escaped("latin \xE9\xFF"));
+    EXPECT_EQ(ProgramReads(), Escaped("latin \x82\x98"));
 }
 
-TEST_F(Clipboard, EveryByteRoundTripsThroughAnotherClient) {
-    std::string all;
-    for (int i = 1; i < 256; i++) all += char(i);
+// Every code from 32 to 255 and the line end go out as the characters the
+// window shows and come back as they were.
+TEST_F(Clipboard, EveryCodeRoundTripsThroughAnotherClient) {
+    std::string all = "\r";
+    for (int i = 32; i < 256; i++) all += char(i);
+    all += "\r";
     ProgramWrites(all);
     std::string utf8 = XclipReads();
-    EXPECT_EQ(utf8.size(), 127u + 2 * 128u);
+    EXPECT_EQ(utf8.substr(0, 2), "\n ");
+    EXPECT_EQ(utf8.back(), '\n');
+    EXPECT_EQ(utf8.find('\r'), std::string::npos);
+    EXPECT_NE(utf8.find("\xE2\x8C\x82\xC3\x87\xC3\xBC"), std::string::npos);  // 127 to 129: ⌂ Ç ü
     ProgramWrites("something else");
     XclipWrites(utf8);
     EXPECT_EQ(ProgramReads(), Escaped(all));
@@ -79,14 +87,16 @@ TEST_F(Clipboard, EveryByteRoundTripsThroughAnotherClient) {
 
 TEST_F(Clipboard, LargeTextsGoInChunks) {
     // Several megabytes: more than one X request holds, both ways.
-    std::string big;
-    for (int i = 0; big.size() < 3u << 20; i++) big += "line " + std::to_string(i) + "\r";
+    std::string big, shared;
+    for (int i = 0; big.size() < 3u << 20; i++) {
+        big += "line " + std::to_string(i) + "\r";
+        shared += "line " + std::to_string(i) + "\n";
+    }
     ProgramWrites(big);
-    EXPECT_EQ(XclipReads(), big);
-    EXPECT_EQ(XclipReads("STRING"), big);
-    std::string other = big + "the end";
-    XclipWrites(other);
-    EXPECT_EQ(ProgramReads(), Escaped(other));
+    EXPECT_EQ(XclipReads(), shared);
+    EXPECT_EQ(XclipReads("STRING"), shared);
+    XclipWrites(shared + "the end");
+    EXPECT_EQ(ProgramReads(), Escaped(big + "the end"));
 }
 
 TEST_F(Clipboard, OwnershipPassesBetweenClients) {

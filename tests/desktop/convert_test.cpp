@@ -39,6 +39,33 @@ TEST(ClipboardText, EveryByteRoundTripsThroughUtf8) {
     EXPECT_EQ(DesktopUtf8ToLatin1(utf8), all);
 }
 
+// The clipboard carries the text as the window shows it: code page 437.
+TEST(ClipboardText, CodePage437BothWays) {
+    struct CASE {
+        const char* text;
+        const char* utf8;
+    } out[] = {
+        {"caf\x82 \x9C" "5 \xE9\xE3", "caf\xC3\xA9 \xC2\xA3" "5 \xCE\x98\xCF\x80"},  // é £ Θ π
+        {"\xB3\xC4\xDB \xFF|", "\xE2\x94\x82\xE2\x94\x80\xE2\x96\x88 \xC2\xA0|"},  // │ ─ █, NBSP
+        {"\x7F", "\xE2\x8C\x82"},                                                      // ⌂
+        {"one\rtwo\r", "one\ntwo\n"},                                                  // line ends as LF
+        {"a\r\nb", "a\nb"},
+    };
+    for (const CASE& c : out) EXPECT_EQ(DesktopTextToUtf8(c.text), c.utf8) << c.text;
+    const CASE in[] = {
+        {"caf\x82 \x9C \xE9", "caf\xC3\xA9 \xC2\xA3 \xCE\x98"},
+        {"x\ry\rz\rw\r\r", "x\r\ny\nz\rw\n\n"},        // CR LF, LF and CR all end a line
+        {"\x7F\x7F", "\xE2\x8C\x82\x7F"},                    // ⌂ and DEL
+        {"A (C) ? \x82", "\xC3\x83 \xC2\xA9 \xE4\xB8\xAD \xE9"},  // Ã, ©, no form, a Latin-1 byte
+        {"\"q\" -", "\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x94"},
+    };
+    for (const CASE& c : in) EXPECT_EQ(DesktopUtf8ToText(c.utf8), c.text) << c.utf8;
+    // Every code from 32 to 255, and the line end, comes back as it went.
+    std::string all = "\r";
+    for (int i = 32; i < 256; i++) all += char(i);
+    EXPECT_EQ(DesktopUtf8ToText(DesktopTextToUtf8(all)), all);
+}
+
 TEST(DroppedFiles, UriListGivesLocalPaths) {
     std::string list =
         "# a comment line\r\n"

@@ -438,20 +438,21 @@ TEST_F(Program, CopyAndPasteGoThroughTheSystemClipboard) {
     Keys("Return");
     Type("c");
     // Ctrl+A selects the whole text, the blank at its end included; Ctrl+C
-    // hands it to the other clients, line ends as CR.
+    // hands it to the other clients, line ends as LF.
     Keys("ctrl+a ctrl+c");
-    EXPECT_EQ(ClipboardSoon("ab\rc "), "ab\rc ");
+    EXPECT_EQ(ClipboardSoon("ab\nc "), "ab\nc ");
     // Another client's text, in UTF-8 with LF and TAB, is pasted before
-    // cursor 1, which the selection left on the first cell.
+    // cursor 1, which the selection left on the first cell: "ë" becomes the
+    // code page 437 character 137 that the window shows as "ë".
     desk::WriteFile((dir / "work/clip").string(), "Zo\xC3\xAB\n2\tx");
     Shell("xclip -i -selection clipboard " + (dir / "work/clip").string() + " >/dev/null 2>&1");
     ASSERT_EQ(ClipboardSoon("Zo\xC3\xAB\n2\tx"), "Zo\xC3\xAB\n2\tx");
     Keys("ctrl+v");
     auto [name, bytes] = Save();
-    EXPECT_EQ(bytes, "Zo\xEB\r2    xab\rc \r\n") << name;
-    // Copied back out, the 8-bit character is UTF-8 again.
+    EXPECT_EQ(bytes, "Zo\x89\r2    xab\rc \r\n") << name;
+    // Copied back out, the 8-bit character is the same UTF-8 again.
     Keys("ctrl+a ctrl+c");
-    EXPECT_EQ(ClipboardSoon("Zo\xC3\xAB\r2    xab\rc "), "Zo\xC3\xAB\r2    xab\rc ");
+    EXPECT_EQ(ClipboardSoon("Zo\xC3\xAB\n2    xab\nc "), "Zo\xC3\xAB\n2    xab\nc ");
 }
 
 TEST_F(Program, ADroppedFileIsInserted) {
