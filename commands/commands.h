@@ -99,13 +99,43 @@ std::string FUNC_PIPECOM_LITE(const std::string& COMMAND);
 void SUB_PIPECOM_LITE(const std::string& COMMAND);
 
 // ---------------------------------------------------------------- file and hex routines
+// The hex dump of a text: lines of 16 characters, each as two upper-case
+// hexadecimal digits and a blank, then "| " and the 16 characters, then CR;
+// a last line of the 0 to 15 characters left, with "|" alone between the
+// columns, always follows. LF shows as CR and CR as "~" in both columns.
+std::string FUNC_STRINGTOHEX(const std::string& TEXT);
+// The largest files, in bytes, that "/open" and "/hex" read: bigger ones
+// are refused with a status. A dump takes about four times its text.
+constexpr int64_t OPENFILEBOUND = int64_t(32) << 20;
+constexpr int64_t HEXFILEBOUND = int64_t(4) << 20;
 
 // ---------------------------------------------------------------- font, picture, window routines
 
 // ---------------------------------------------------------------- console, search, wrap, tab routines
+// Sets the wrap mode (0 square, 1 fluid, 2 none) and its status message;
+// rows show from their first column again (HSCROLL 1) unless the mode is 2.
+void SUB_SETWRAPMODE(int16_t MODE);
+// A command's number argument as a tab number: rounded to the nearest
+// integer, ties to even, kept within 32 bits (NaN gives 0).
+int32_t FUNC_ROUNDTOLONG(long double VALUE);
 
 // ---------------------------------------------------------------- effect routines
 
 // ---------------------------------------------------------------- colour routines
 
 // ---------------------------------------------------------------- diff routines
+// Compares tab A with tab B and appends CR + "diff:" + CR + the listing to
+// tab C (C below 1 or above the tab count wraps as a tab switch does);
+// afterwards tab B is active, or holds the listing itself when it is C.
+void SUB_DIFF(int32_t A, int32_t B, int32_t C);
+// Splits a text at CR into LINES(1..n), LINES(0) empty; returns n, the
+// number of CRs plus one.
+int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LINES);
+// The diff listing of lines A(1..N) against B(1..M): each line of both
+// marked "  " (in both), "- " (only in A) or "+ " (only in B), followed by
+// CR, along the longest common subsequence taken back from the last lines.
+std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
+                                 int32_t M);
+// The largest product of the two texts' line counts that "/diff" compares
+// (the time grows with it: about a second at the bound).
+constexpr int64_t DIFFSIZEBOUND = int64_t(10000000000);

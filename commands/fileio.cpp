@@ -1,5 +1,158 @@
-// File commands and the hex dump.
-#include "commands/commands.h"
+// File commands and the hex dump: "/path" sets the save folder, "/open"
+// inserts a file's text, "/hex" a hex dump of it, "/dict" a dictionary
+// entry. Each answers before ID2 and leaves cursor 1 on ID2.
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
-// Not built yet: the text passes on unchanged.
-std::string FUNC_EVALFILEIO(const std::string& TEXT) { return TEXT; }
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// What a look at a file's bytes tells before it is read as text.
+struct FILEPROBE {
+    bool READABLE = false;
+    int64_t SIZE = 0;
+    bool BINARY = false;  // holds a NUL byte or a byte 26 before its end
+    int64_t CUT = -1;     // offset of the first byte 26 that ends the text early
+};
+
+// Looks at the file's bytes; the scan is made only for a file within BOUND.
+FILEPROBE FUNC_PROBEFILE(const std::string& NAME, int64_t BOUND) {
+    FILEPROBE P;
+    std::ifstream IN(NAME, std::ios::binary | std::ios::ate);
+    if (!IN) return P;
+    P.READABLE = true;
+    P.SIZE = int64_t(IN.tellg());
+    if (P.SIZE < 0 || P.SIZE > BOUND) return P;
+    IN.seekg(0);
+    std::vector<char> BUFFER(size_t(1) << 16);
+    int64_t OFFSET = 0;
+    while (IN) {
+        IN.read(BUFFER.data(), std::streamsize(BUFFER.size()));
+        const size_t GOT = size_t(IN.gcount());
+        if (GOT == 0) break;
+        const char* DATA = BUFFER.data();
+        if (std::memchr(DATA, 0, GOT)) P.BINARY = true;
+        if (P.CUT < 0) {
+            const void* MARK = std::memchr(DATA, 26, GOT);
+            if (MARK) P.CUT = OFFSET + (static_cast<const char*>(MARK) - DATA);
+        }
+        OFFSET += int64_t(GOT);
+    }
+    // A byte 26 as the very last byte is the old end-of-text mark: nothing
+    // is lost when the reading stops there.
+    if (P.CUT >= 0 && P.CUT < OFFSET - 1) P.BINARY = true;
+    else P.CUT = -1;
+    return P;
+}
+
+std::string FUNC_MEGABYTES(int64_t BYTES) { return std::to_string(BYTES >> 20) + " MB"; }
+
+// The checks shared by "/open" and "/hex": the status for a file that is
+// not read, or the empty text when it may be read.
+std::string FUNC_FILEREFUSAL(const std::string& NAME, const FILEPROBE& P, int64_t BOUND) {
+    if (!FileExists(NAME)) return "File not found";
+    if (!P.READABLE) return "File not readable";
+    if (P.SIZE > BOUND) return "File too large (over " + FUNC_MEGABYTES(BOUND) + ")";
+    return std::string();
+}
+
+void SUB_PATHCOMMAND(const std::string& ARGUMENT) {
+    FILESAVEPATH = ARGUMENT;
+    STATUSMESSAGE = "New path set";
+}
+
+void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
+    const FILEPROBE P = FUNC_PROBEFILE(ARGUMENT, OPENFILEBOUND);
+    std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, P, OPENFILEBOUND);
+    // A binary file would come in cut at its first byte 26, with NUL bytes
+    // in the text; its bytes are what "/hex" is for.
+    if (REFUSAL.empty() && P.BINARY) REFUSAL = "Binary file not opened (see /hex)";
+    if (!REFUSAL.empty()) {
+        STATUSMESSAGE = REFUSAL;
+        return;
+    }
+    SUB_INSERTOUTPUT(CR + FUNC_INPUTFILETOSTRING(ARGUMENT) + CR + "/");
+    STATUSMESSAGE = "Open";
+}
+
+void SUB_HEXCOMMAND(const std::string& ARGUMENT) {
+    const FILEPROBE P = FUNC_PROBEFILE(ARGUMENT, HEXFILEBOUND);
+    const std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, P, HEXFILEBOUND);
+    if (!REFUSAL.empty()) {
+        STATUSMESSAGE = REFUSAL;
+        return;
+    }
+    SUB_INSERTOUTPUT(CR + FUNC_STRINGTOHEX(FUNC_INPUTFILETOSTRING(ARGUMENT)) + CR + "/");
+    // The text reading stops at a byte 26: the dump says where it ended.
+    STATUSMESSAGE = P.CUT >= 0 ? "Hex: text ends at byte 26, offset " + std::to_string(P.CUT) : "Hex";
+}
+
+void SUB_DICTCOMMAND(const std::string& ARGUMENT) {
+    SUB_INSERTOUTPUT(CR + FUNC_DICTIONARYLOOKUP(ARGUMENT) + CR + "/dict ");
+    STATUSMESSAGE = "Dictionary";
+}
+
+struct FILECOMMAND {
+    const char* WORD;
+    void (*RUN)(const std::string& ARGUMENT);
+};
+
+// In test order.
+const FILECOMMAND FILECOMMANDS[] = {
+    {"/path", SUB_PATHCOMMAND},
+    {"/open", SUB_OPENCOMMAND},
+    {"/hex", SUB_HEXCOMMAND},
+    {"/dict", SUB_DICTCOMMAND},
+};
+
+}  // namespace
+
+std::string FUNC_STRINGTOHEX(const std::string& TEXT) {
+    static const char DIGITS[] = "0123456789ABCDEF";
+    std::string RESULT;
+    // A full line of 16 characters takes 48 + 2 + 16 + 1 characters.
+    RESULT.reserve(TEXT.size() / 16 * 67 + 67);
+    char HEX[48];
+    char SHOWN[16];
+    size_t COUNT = 0;
+    for (const char RAW : TEXT) {
+        const char C = RAW == '\n' || RAW == '\r' ? '~' : RAW;
+        const unsigned char CODE = static_cast<unsigned char>(C);
+        HEX[3 * COUNT] = DIGITS[CODE >> 4];
+        HEX[3 * COUNT + 1] = DIGITS[CODE & 15];
+        HEX[3 * COUNT + 2] = ' ';
+        SHOWN[COUNT] = C;
+        if (++COUNT == 16) {
+            RESULT.append(HEX, 48);
+            RESULT += "| ";
+            RESULT.append(SHOWN, 16);
+            RESULT += '\r';
+            COUNT = 0;
+        }
+    }
+    RESULT.append(HEX, 3 * COUNT);
+    RESULT += '|';
+    RESULT.append(SHOWN, COUNT);
+    RESULT += '\r';
+    return RESULT;
+}
+
+std::string FUNC_EVALFILEIO(const std::string& TEXT) {
+    for (const FILECOMMAND& COMMAND : FILECOMMANDS) {
+        const size_t LENGTH = std::strlen(COMMAND.WORD);
+        if (TEXT.compare(0, LENGTH, COMMAND.WORD) != 0) continue;
+        COMMAND.RUN(FUNC_COMMANDARGUMENT(TEXT, LENGTH));
+        ID1 = ID2;
+        return std::string();
+    }
+    return TEXT;
+}

@@ -587,6 +587,10 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     SUB_CHAINAUDIT();
     if (!FUNC_INTEXT(K)) return;
+    // Room for the whole text at once: a long text (a file, a dump) would
+    // otherwise copy the array at every growth by an eighth.
+    const int64_t MORE = FUNC_CHAINTEXTLENGTH(TEXT) - std::max<int64_t>(0, int64_t(EOC) - 1 - TEXTCELLS);
+    if (MORE > FUNC_GROWTHSTEP()) SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1 + static_cast<size_t>(MORE) + 64);
     SUB_ASSIMILATESTRING(TEXT, K, THECHAIN[K].NEXTCELL);
     if (K == STARTINDEX) {
         const int32_t TIMES = TEXTHEIGHT / 2;

@@ -225,11 +225,7 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
                 SUB_PRINTMODECYCLE();
                 break;
             case 'z':
-                TEXTWRAPPING = static_cast<int16_t>((TEXTWRAPPING + 1) % 3);
-                if (TEXTWRAPPING != 2) HSCROLL = 1;
-                STATUSMESSAGE = TEXTWRAPPING == 0   ? "Wrapping: square"
-                                : TEXTWRAPPING == 1 ? "Wrapping: fluid"
-                                                    : "Wrapping: none";
+                SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3));
                 break;
             case 'b':
                 SUB_FLIPREPORT(BACKGROUNDIMGTOGGLE, "Toggle background image");

@@ -1,0 +1,200 @@
+// The tab diff: listings of line texts, checked against a plain table of
+// common-subsequence lengths walked back from the end, and the "/diff"
+// appends into tabs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "tests/input/editing_fixture.h"
+
+using editfixture::ChainText;
+
+namespace {
+
+// Lines joined by CR.
+std::string Joined(const std::vector<std::string>& LINES) {
+    std::string T;
+    for (size_t K = 0; K < LINES.size(); K++) T += (K ? "\r" : "") + LINES[K];
+    return T;
+}
+
+std::string Listing(const std::string& A, const std::string& B) {
+    std::vector<std::string> LA, LB;
+    const int32_t N = FUNC_STRINGTOARRAY(A, LA);
+    const int32_t M = FUNC_STRINGTOARRAY(B, LB);
+    return FUNC_COMPAREFILESLCS(LA, N, LB, M);
+}
+
+// The full (n + 1) x (m + 1) table, filled and walked back as the listing
+// is defined: a common line first, then a line of B while the entry to the
+// left is at least the one above, else a line of A.
+std::string ReferenceListing(const std::string& A, const std::string& B) {
+    std::vector<std::string> a, b;
+    const int32_t n = FUNC_STRINGTOARRAY(A, a), m = FUNC_STRINGTOARRAY(B, b);
+    std::vector<std::vector<int32_t>> L(size_t(n) + 1, std::vector<int32_t>(size_t(m) + 1, 0));
+    for (int32_t i = 1; i <= n; i++)
+        for (int32_t j = 1; j <= m; j++)
+            L[i][j] = a[i] == b[j] ? L[i - 1][j - 1] + 1 : (L[i - 1][j] >= L[i][j - 1] ? L[i - 1][j] : L[i][j - 1]);
+    std::vector<std::string> records;
+    int32_t i = n, j = m;
+    while (i > 0 || j > 0) {
+        if (i > 0 && j > 0 && a[i] == b[j]) {
+            records.push_back("  " + a[i--]);
+            j--;
+        } else if (j > 0 && (i == 0 || L[i][j - 1] >= L[i - 1][j])) {
+            records.push_back("+ " + b[j--]);
+        } else {
+            records.push_back("- " + a[i--]);
+        }
+    }
+    std::string out;
+    for (auto r = records.rbegin(); r != records.rend(); ++r) out += *r + "\r";
+    return out;
+}
+
+// The texts that a listing gives back: common and "- " lines for A, common
+// and "+ " lines for B.
+void Rebuild(const std::string& LISTING, std::string& A, std::string& B) {
+    std::vector<std::string> LA, LB;
+    size_t FROM = 0;
+    while (FROM < LISTING.size()) {
+        const size_t END = LISTING.find('\r', FROM);
+        ASSERT_NE(END, std::string::npos) << "every listing line ends with CR";
+        const std::string MARK = LISTING.substr(FROM, 2), LINE = LISTING.substr(FROM + 2, END - FROM - 2);
+        ASSERT_TRUE(MARK == "  " || MARK == "- " || MARK == "+ ") << MARK;
+        if (MARK != "+ ") LA.push_back(LINE);
+        if (MARK != "- ") LB.push_back(LINE);
+        FROM = END + 1;
+    }
+    A = Joined(LA);
+    B = Joined(LB);
+}
+
+TEST(StringToArray, CountsTheCrsPlusOne) {
+    struct CASE {
+        std::string TEXT;
+        std::vector<std::string> LINES;
+    };
+    const CASE CASES[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r", {"a", ""}},
+        {"\r\r", {"", "", ""}},
+        {"one\rtwo\rthree", {"one", "two", "three"}},
+    };
+    for (const CASE& C : CASES) {
+        std::vector<std::string> LINES{"stale"};
+        EXPECT_EQ(FUNC_STRINGTOARRAY(C.TEXT, LINES), int32_t(C.LINES.size()));
+        ASSERT_EQ(LINES.size(), C.LINES.size() + 1);
+        EXPECT_EQ(LINES[0], "");
+        for (size_t K = 0; K < C.LINES.size(); K++) EXPECT_EQ(LINES[K + 1], C.LINES[K]);
+    }
+}
+
+TEST(CompareLines, ListingsOfTheDefiningCases) {
+    struct CASE {
+        std::vector<std::string> A, B, LISTING;
+    };
+    const CASE CASES[] = {
+        {{"a", "b", "c"}, {"a", "b", "c"}, {"  a", "  b", "  c"}},
+        {{"a", "b", "c"}, {"a", "c"}, {"  a", "- b", "  c"}},
+        {{"x"}, {"y"}, {"- x", "+ y"}},
+        {{"a", "x", "b"}, {"a", "y", "b"}, {"  a", "- x", "+ y", "  b"}},
+        {{"p", "q"}, {"r", "s"}, {"- p", "- q", "+ r", "+ s"}},
+        {{"a", "b"}, {"b", "a"}, {"- a", "  b", "+ a"}},
+        {{"a", "a"}, {"a"}, {"- a", "  a"}},
+        {{"a", "b"}, {"a", "c", "a"}, {"  a", "- b", "+ c", "+ a"}},
+        {{"x", "c"}, {"c", "y"}, {"- x", "  c", "+ y"}},
+        // Case and blanks count; an empty last line is a line like any other.
+        {{"A", "b "}, {"a", "b"}, {"- A", "- b ", "+ a", "+ b"}},
+        {{"a", ""}, {"a"}, {"  a", "- "}},
+        {{" "}, {"a", " "}, {"+ a", "   "}},
+    };
+    for (const CASE& C : CASES) {
+        std::string EXPECTED;
+        for (const std::string& L : C.LISTING) EXPECTED += L + "\r";
+        EXPECT_EQ(Listing(Joined(C.A), Joined(C.B)), EXPECTED) << Joined(C.A) << " / " << Joined(C.B);
+    }
+}
+
+// Random texts, half of them over few distinct lines (so that lines repeat
+// and ties are many), at sizes that cross the bit-row words and the row
+// blocks.
+TEST(CompareLines, RandomTextsAgreeWithTheFullTableAndRebuildBothTexts) {
+    std::mt19937 RNG(20261214);
+    auto TEXT = [&](int32_t LINES, int32_t KINDS) {
+        std::vector<std::string> T;
+        for (int32_t K = 0; K < LINES; K++) T.push_back(std::to_string(RNG() % unsigned(KINDS)));
+        return Joined(T);
+    };
+    struct SIZES {
+        int32_t MAXLINES, TRIALS;
+    };
+    for (const SIZES S : {SIZES{8, 3000}, SIZES{70, 300}, SIZES{300, 40}}) {
+        for (int32_t T = 0; T < S.TRIALS; T++) {
+            const int32_t KINDS = 1 + int32_t(RNG() % unsigned(T % 2 ? 6 : S.MAXLINES));
+            const std::string A = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+            const std::string B = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+            const std::string L = Listing(A, B);
+            ASSERT_EQ(L, ReferenceListing(A, B)) << A << " / " << B;
+            std::string RA, RB;
+            Rebuild(L, RA, RB);
+            ASSERT_EQ(RA, A);
+            ASSERT_EQ(RB, B);
+        }
+    }
+}
+
+class TabDiff : public editfixture::EDITINGTEST {
+protected:
+    // Tabs 1 to 3 hold these texts; tab 1 is active.
+    void Tabs(const std::string& ONE, const std::string& TWO, const std::string& THREE) {
+        Load(ONE);
+        TABACTIVE = 1;
+        TABCONTENT[2] = TWO;
+        TABCONTENT[3] = THREE;
+    }
+    // The text of tab K as stored or, when active, as shown.
+    static std::string TabText(int32_t K) { return K == TABACTIVE ? ChainText() : TABCONTENT[size_t(K)]; }
+};
+
+TEST_F(TabDiff, AppendsTheListingToTheOutputTab) {
+    Tabs("a\rb\rc", "a\rc", "notes");
+    SUB_DIFF(1, 2, 3);
+    EXPECT_EQ(TABACTIVE, 2);
+    EXPECT_EQ(TABCONTENT[1], "a\rb\rc");
+    EXPECT_EQ(ChainText(), "a\rc");
+    EXPECT_EQ(TABCONTENT[3], "notes\rdiff:\r  a\r- b\r  c\r");
+
+    // The same diff again: a second section behind the first.
+    SUB_DIFF(1, 2, 3);
+    EXPECT_EQ(TABCONTENT[3], "notes\rdiff:\r  a\r- b\r  c\r\rdiff:\r  a\r- b\r  c\r");
+    // An empty tab compares as one blank line.
+    SUB_DIFF(1, 9, 3);
+    EXPECT_EQ(TABCONTENT[3].substr(TABCONTENT[3].rfind("diff:")), "diff:\r- a\r- b\r- c\r+  \r");
+}
+
+TEST_F(TabDiff, AnInputTabAsOutputKeepsTheListing) {
+    const std::string SECTION = "\rdiff:\r- x\r+ y\r";
+    for (int32_t OUT : {1, 2}) {
+        Tabs("x", "y", "");
+        SUB_DIFF(1, 2, OUT);
+        SUB_TABSELECT(OUT, TABEXTENDEDTOTAL);  // the final switch of "/diff"
+        EXPECT_EQ(ChainText(), (OUT == 1 ? "x" : "y") + SECTION) << OUT;
+        EXPECT_EQ(TabText(OUT == 1 ? 2 : 1), OUT == 1 ? "y" : "x");
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+}
+
+TEST_F(TabDiff, OutputTabsOutsideTheRangeWrapAsTheSwitchDoes) {
+    Tabs("x", "y", "");
+    SUB_DIFF(1, 2, 0);
+    EXPECT_EQ(TABCONTENT[size_t(TABEXTENDEDTOTAL)], "\rdiff:\r- x\r+ y\r");
+    SUB_DIFF(1, 2, TABEXTENDEDTOTAL + 5);
+    EXPECT_EQ(TABCONTENT[1], "x\rdiff:\r- x\r+ y\r");
+}
+
+}  // namespace
