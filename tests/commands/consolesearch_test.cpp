@@ -159,4 +159,17 @@ TEST_F(ConsoleSearch, TabStoresTheTextAndShowsTheOtherTab) {
     }
 }
 
+// Through the pipeline: in a batch, the lines after "/tab" act on the tab
+// it shows.
+TEST_F(ConsoleSearch, BatchLinesAfterTabActOnTheNewTab) {
+    const std::string BATCH = "###\r/wrap 2\r/tab 3\rhello\r/s2 two";
+    Load(BATCH);
+    SUB_EVALGENERAL(BATCH);
+    EXPECT_EQ(TEXTWRAPPING, 2);
+    EXPECT_EQ(TABACTIVE, 3);
+    EXPECT_EQ(TABCONTENT[1], BATCH);
+    EXPECT_EQ(ChainText(), "\rhello\r ");
+    EXPECT_EQ(SEARCHLIST[2], "two");
+}
+
 }  // namespace
