@@ -1,5 +1,111 @@
-// Colour commands and colour vectors.
-#include "commands/commands.h"
+// Colour commands: the six base colours of the palette ("/c1" .. "/c6"),
+// the palette matrix ("/pal"), the hue offset and rotation ("/hoff",
+// "/hrot") and the single colours of the window ("/c bg", "/c search",
+// "/c textback", "/c texthigh", "/c titlecolor"). Colours are given as
+// colour vectors: Mavlet expressions whose value is a vector of red, green,
+// blue and alpha.
+#include <cmath>
+#include <cstdint>
+#include <string>
 
-// Not built yet: the text passes on unchanged.
-std::string FUNC_EVALCOLOR(const std::string& TEXT) { return TEXT; }
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// The hue of an argument: its absolute value, from 0 to 1; above 1 its
+// fractional part, or 1 when that is 0. No finite number gives 0.
+double FUNC_HUEVALUE(const std::string& ARGUMENT) {
+    const double H = std::fabs(double(ParseNumber(ARGUMENT)));
+    if (!std::isfinite(H)) return 0;
+    if (H <= 1) return H;
+    const double FRACTION = H - std::floor(H);
+    return FRACTION == 0 ? 1 : FRACTION;
+}
+
+// A base colour: the argument is the rest after the word without its first
+// character, whatever that is, and nothing trimmed.
+void SUB_PALETTECOLOR(int32_t K, const std::string& TEXT, size_t WORDLENGTH) {
+    const std::string VECTOR = TEXT.size() > WORDLENGTH + 1 ? TEXT.substr(WORDLENGTH + 1) : "";
+    if (COLORLISTMANUAL.size() <= size_t(K)) COLORLISTMANUAL.resize(size_t(PALETTESIZE) + 1, 0);
+    COLORLISTMANUAL[size_t(K)] = FUNC_MAVLETVECTORTOCOLOR(VECTOR);
+    PALETTECONSTANT = 1;
+    SUB_SETPALETTE();
+    STATUSMESSAGE = "Color " + std::to_string(K) + " set";
+}
+
+void SUB_PALETTECOMMAND(const std::string& ARGUMENT) {
+    const double P = std::floor(std::fabs(double(ParseNumber(ARGUMENT))));
+    PALETTECONSTANT = int16_t(std::isfinite(P) ? std::fmod(P, 10.0) : 0);
+    SUB_SETPALETTE();
+    STATUSMESSAGE = "Palette constant: " + FUNC_NUMBERWITHOUTBLANK(PALETTECONSTANT);
+}
+
+void SUB_HUEOFFSETCOMMAND(const std::string& ARGUMENT) {
+    HUEOFFSET = FUNC_HUEVALUE(ARGUMENT);
+    SUB_INITCOLORLIST();
+    SUB_SETPALETTE();
+    STATUSMESSAGE = "Hue offset: " + FUNC_NUMBERWITHOUTBLANK(HUEOFFSET);
+}
+
+void SUB_HUEROTATIONCOMMAND(const std::string& ARGUMENT) {
+    HUEROTATION = FUNC_HUEVALUE(ARGUMENT);
+    SUB_SETPALETTE();
+    STATUSMESSAGE = "Hue rotation: " + FUNC_NUMBERWITHOUTBLANK(HUEROTATION);
+}
+
+void SUB_BACKGROUNDCOLORCOMMAND(const std::string& ARGUMENT) {
+    BACKGROUNDCOLOR = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT);
+    SUB_INITBACKGROUND();
+}
+
+void SUB_SEARCHCOLORCOMMAND(const std::string& ARGUMENT) { TEXTSEARCHBACK = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
+void SUB_TEXTBACKCOMMAND(const std::string& ARGUMENT) { TEXTBACK = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
+void SUB_TEXTHIGHCOMMAND(const std::string& ARGUMENT) { TEXTHIGH = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
+void SUB_TITLECOLORCOMMAND(const std::string& ARGUMENT) { TITLECOLOR = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
+
+struct COLORCOMMAND {
+    const char* WORD;
+    void (*RUN)(const std::string& ARGUMENT);
+};
+
+// After the six base-colour words, in the order in which they are tried.
+const COLORCOMMAND COLORCOMMANDS[] = {
+    {"/pal", SUB_PALETTECOMMAND},         {"/hoff", SUB_HUEOFFSETCOMMAND},
+    {"/hrot", SUB_HUEROTATIONCOMMAND},    {"/c bg", SUB_BACKGROUNDCOLORCOMMAND},
+    {"/c search", SUB_SEARCHCOLORCOMMAND}, {"/c textback", SUB_TEXTBACKCOMMAND},
+    {"/c texthigh", SUB_TEXTHIGHCOMMAND}, {"/c titlecolor", SUB_TITLECOLORCOMMAND},
+};
+
+}  // namespace
+
+// The value is evaluated once; its components are its elements as the
+// "elem" built-in reads them from a vector.
+uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT) {
+    const std::string VALUE = FUNC_MAVLETEVAL(TEXT);
+    const bool VECTOR = FUNC_TYPECHECK(VALUE) == "vector";
+    double C[5] = {0, 0, 0, 0, 0};
+    for (int32_t K = 1; K <= 4; K++) C[K] = VECTOR ? double(ParseNumber(FUNC_RETURNELEMENT(VALUE, K, ","))) : 0;
+    return PackColor(C[1], C[2], C[3], C[4]);
+}
+
+std::string FUNC_EVALCOLOR(const std::string& TEXT) {
+    for (int32_t K = 1; K <= PALETTESIZE; K++) {
+        const std::string WORD = "/c" + std::to_string(K);
+        if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
+        SUB_PALETTECOLOR(K, TEXT, WORD.size());
+        return "";
+    }
+    for (const COLORCOMMAND& C : COLORCOMMANDS) {
+        const std::string WORD = C.WORD;
+        if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
+        C.RUN(FUNC_COMMANDARGUMENT(TEXT, WORD.size()));
+        ID1 = ID2;
+        return "";
+    }
+    return TEXT;
+}

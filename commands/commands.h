@@ -110,6 +110,17 @@ constexpr int64_t OPENFILEBOUND = int64_t(32) << 20;
 constexpr int64_t HEXFILEBOUND = int64_t(4) << 20;
 
 // ---------------------------------------------------------------- font, picture, window routines
+// The command argument: the text after the command word's WORDLENGTH
+// characters with the blanks at both ends removed.
+std::string FUNC_COMMANDARGUMENT(const std::string& TEXT, size_t WORDLENGTH);
+// A number as the status messages show it: FormatNumber's text without its
+// leading blank (0.5 as ".5").
+std::string FUNC_NUMBERWITHOUTBLANK(double VALUE);
+// Makes every layer anew at the window's last reported size
+// (GetResizeWidth x GetResizeHeight).
+void SUB_REBUILDATWINDOWSIZE();
+// True while the text box holds at least one column and one row.
+bool FUNC_TEXTAREAFITS();
 
 // ---------------------------------------------------------------- console, search, wrap, tab routines
 // Sets the wrap mode (0 square, 1 fluid, 2 none) and its status message;
@@ -122,6 +133,11 @@ int32_t FUNC_ROUNDTOLONG(long double VALUE);
 // ---------------------------------------------------------------- effect routines
 
 // ---------------------------------------------------------------- colour routines
+// The packed colour of a colour vector: a Mavlet expression whose value is a
+// vector of red, green, blue and alpha. Each component is rounded (ties to
+// even) and kept within 0..255; a missing component or one that reads as no
+// number counts as 0.
+uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT);
 
 // ---------------------------------------------------------------- diff routines
 // Compares tab A with tab B and appends CR + "diff:" + CR + the listing to

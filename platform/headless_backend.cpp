@@ -31,6 +31,8 @@ struct HEADLESSSTATE {
     // A window reports its first size once, as soon as it is shown.
     std::deque<std::pair<int32_t, int32_t>> resizes{{START_WIDTH, START_HEIGHT}};
     int32_t width = START_WIDTH, height = START_HEIGHT;
+    // The size of the display image when the window last followed it.
+    int32_t displayWidth = 0, displayHeight = 0;
     std::vector<std::string> drops;
     bool dropEnabled = false;
     std::string clipboard;
@@ -133,15 +135,39 @@ void LimitFrameRate(int32_t passesPerSecond) {
     RunDueTimers();
 }
 
+namespace {
+
+// As the desktop window does, the window takes the size of a display image
+// of another size, and the size it reports follows at once; no resize is
+// reported for it.
+void FollowDisplayImage() {
+    const int32_t display = GetDisplayImage();
+    if (display == 0 || !IsImage(display)) return;
+    const int32_t w = GetImageWidth(display), h = GetImageHeight(display);
+    if (w == H.displayWidth && h == H.displayHeight) return;
+    H.displayWidth = w, H.displayHeight = h;
+    H.width = std::clamp(w, 1, 32767);
+    H.height = std::clamp(h, 1, 32767);
+}
+
+}  // namespace
+
 bool PollResize() {
+    FollowDisplayImage();
     if (H.resizes.empty()) return false;
     std::tie(H.width, H.height) = H.resizes.front();
     H.resizes.pop_front();
     return true;
 }
 
-int32_t GetResizeWidth() { return H.width; }
-int32_t GetResizeHeight() { return H.height; }
+int32_t GetResizeWidth() {
+    FollowDisplayImage();
+    return H.width;
+}
+int32_t GetResizeHeight() {
+    FollowDisplayImage();
+    return H.height;
+}
 
 void EndProgram() { throw HEADLESSPROGRAMEND{}; }
 

@@ -20,8 +20,8 @@ RasterImage* display = nullptr;
 int32_t displayHandle = 0;
 
 // Larger images are refused: 2^26 pixels is 256 MiB.
-constexpr int64_t MAX_SIDE = 32767;
-constexpr int64_t MAX_PIXELS = int64_t(1) << 26;
+constexpr int64_t MAX_SIDE = LARGEST_IMAGE_SIDE;
+constexpr int64_t MAX_PIXELS = LARGEST_IMAGE_PIXELS;
 
 RasterImage* Lookup(int32_t handle) {
     if (handle >= 0) return nullptr;

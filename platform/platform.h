@@ -27,6 +27,10 @@ uint32_t BlendColor(uint32_t s, uint32_t d);
 // black), draws with foreground opaque white on background opaque black,
 // uses the built-in font and blends.
 int32_t CreateImage(int32_t width, int32_t height);
+// The largest images that CreateImage and LoadImageFile make: sides up to
+// this many pixels, and at most LARGEST_IMAGE_PIXELS (256 MiB) in all.
+constexpr int64_t LARGEST_IMAGE_SIDE = 32767;
+constexpr int64_t LARGEST_IMAGE_PIXELS = int64_t(1) << 26;
 void ReleaseImage(int32_t image);
 // Decodes a picture file (PNG and the other formats stb_image knows).
 // Returns a negative handle, or 0 when the file cannot be decoded.
@@ -81,6 +85,8 @@ void DrawCircle(double x, double y, double radius, uint32_t color);
 // Fonts: 16 (BUILTIN_FONT) is the built-in 8 x 16 code page 437 font;
 // LoadFont gives a positive handle, or 0 when the file cannot be used.
 constexpr int32_t BUILTIN_FONT = 16;
+// The pixel sizes LoadFont takes: 1 to this.
+constexpr int32_t LARGEST_FONT_SIZE = 1024;
 int32_t LoadFont(const std::string& path, int32_t pixelSize, bool monospace = true);
 void FreeFont(int32_t font);
 void SetFont(int32_t font);           // on the current drawing target

@@ -47,7 +47,7 @@ std::map<int32_t, std::unique_ptr<Font>> fonts;
 // Loaded fonts count from 32, clear of BUILTIN_FONT; handles are not reused.
 constexpr int32_t FIRST_FONT = 32;
 int32_t nextFont = FIRST_FONT;
-constexpr int32_t MAX_PIXEL_SIZE = 1024;
+constexpr int32_t MAX_PIXEL_SIZE = LARGEST_FONT_SIZE;
 
 Font& FontOf(const RasterImage* image) {
     if (image && image->font != BUILTIN_FONT) {
