@@ -110,9 +110,6 @@ constexpr int64_t OPENFILEBOUND = int64_t(32) << 20;
 constexpr int64_t HEXFILEBOUND = int64_t(4) << 20;
 
 // ---------------------------------------------------------------- font, picture, window routines
-// The command argument: the text after the command word's WORDLENGTH
-// characters with the blanks at both ends removed.
-std::string FUNC_COMMANDARGUMENT(const std::string& TEXT, size_t WORDLENGTH);
 // A number as the status messages show it: FormatNumber's text without its
 // leading blank (0.5 as ".5").
 std::string FUNC_NUMBERWITHOUTBLANK(double VALUE);

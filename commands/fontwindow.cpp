@@ -186,13 +186,6 @@ const FTBGWDWCOMMAND FTBGWDWCOMMANDS[] = {
 
 }  // namespace
 
-std::string FUNC_COMMANDARGUMENT(const std::string& TEXT, size_t WORDLENGTH) {
-    if (WORDLENGTH >= TEXT.size()) return "";
-    const size_t FIRST = TEXT.find_first_not_of(' ', WORDLENGTH);
-    if (FIRST == std::string::npos) return "";
-    return TEXT.substr(FIRST, TEXT.find_last_not_of(' ') - FIRST + 1);
-}
-
 std::string FUNC_NUMBERWITHOUTBLANK(double VALUE) {
     std::string TEXT = FormatNumber(VALUE);
     if (!TEXT.empty() && TEXT[0] == ' ') TEXT.erase(0, 1);
