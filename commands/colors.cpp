@@ -6,6 +6,7 @@
 // blue and alpha.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "commands/commands.h"
@@ -68,13 +69,8 @@ void SUB_TEXTBACKCOMMAND(const std::string& ARGUMENT) { TEXTBACK = FUNC_MAVLETVE
 void SUB_TEXTHIGHCOMMAND(const std::string& ARGUMENT) { TEXTHIGH = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
 void SUB_TITLECOLORCOMMAND(const std::string& ARGUMENT) { TITLECOLOR = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
 
-struct COLORCOMMAND {
-    const char* WORD;
-    void (*RUN)(const std::string& ARGUMENT);
-};
-
 // After the six base-colour words, in the order in which they are tried.
-const COLORCOMMAND COLORCOMMANDS[] = {
+const COMMANDWORD COLORCOMMANDS[] = {
     {"/pal", SUB_PALETTECOMMAND},         {"/hoff", SUB_HUEOFFSETCOMMAND},
     {"/hrot", SUB_HUEROTATIONCOMMAND},    {"/c bg", SUB_BACKGROUNDCOLORCOMMAND},
     {"/c search", SUB_SEARCHCOLORCOMMAND}, {"/c textback", SUB_TEXTBACKCOMMAND},
@@ -100,12 +96,5 @@ std::string FUNC_EVALCOLOR(const std::string& TEXT) {
         SUB_PALETTECOLOR(K, TEXT, WORD.size());
         return "";
     }
-    for (const COLORCOMMAND& C : COLORCOMMANDS) {
-        const std::string WORD = C.WORD;
-        if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
-        C.RUN(FUNC_COMMANDARGUMENT(TEXT, WORD.size()));
-        ID1 = ID2;
-        return "";
-    }
-    return TEXT;
+    return FUNC_RUNCOMMANDWORD(TEXT, COLORCOMMANDS, std::size(COLORCOMMANDS)) ? "" : TEXT;
 }

@@ -6,6 +6,7 @@
 // and reported, so the editor always has room to show the text.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "commands/commands.h"
@@ -171,13 +172,8 @@ void SUB_BOTTOMPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADBOTTOM, "
 void SUB_LEFTPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADLEFT, "Left pad", ARGUMENT); }
 void SUB_RIGHTPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADRIGHT, "Right pad", ARGUMENT); }
 
-struct FTBGWDWCOMMAND {
-    const char* WORD;
-    void (*RUN)(const std::string& ARGUMENT);
-};
-
 // In the order in which the words are tried.
-const FTBGWDWCOMMAND FTBGWDWCOMMANDS[] = {
+const COMMANDWORD FTBGWDWCOMMANDS[] = {
     {"/font", SUB_FONTCOMMAND},         {"/fs", SUB_FONTSIZECOMMAND},  {"/cyberbit", SUB_CYBERBITCOMMAND},
     {"/bgimg", SUB_BGIMGCOMMAND},       {"/widthpx", SUB_WIDTHCOMMAND}, {"/heightpx", SUB_HEIGHTCOMMAND},
     {"/pt", SUB_TOPPADCOMMAND},         {"/pb", SUB_BOTTOMPADCOMMAND}, {"/pl", SUB_LEFTPADCOMMAND},
@@ -196,13 +192,17 @@ void SUB_REBUILDATWINDOWSIZE() { SUB_RESIZEEVERYTHING(GetResizeWidth(), GetResiz
 
 bool FUNC_TEXTAREAFITS() { return TEXTWIDTH >= 1 && TEXTHEIGHT >= 1; }
 
-std::string FUNC_EVALFTBGWDW(const std::string& TEXT) {
-    for (const FTBGWDWCOMMAND& C : FTBGWDWCOMMANDS) {
-        const std::string WORD = C.WORD;
+bool FUNC_RUNCOMMANDWORD(const std::string& TEXT, const COMMANDWORD* WORDS, size_t COUNT) {
+    for (size_t I = 0; I < COUNT; I++) {
+        const std::string WORD = WORDS[I].WORD;
         if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
-        C.RUN(FUNC_COMMANDARGUMENT(TEXT, WORD.size()));
+        WORDS[I].RUN(FUNC_COMMANDARGUMENT(TEXT, WORD.size()));
         ID1 = ID2;
-        return "";
+        return true;
     }
-    return TEXT;
+    return false;
+}
+
+std::string FUNC_EVALFTBGWDW(const std::string& TEXT) {
+    return FUNC_RUNCOMMANDWORD(TEXT, FTBGWDWCOMMANDS, std::size(FTBGWDWCOMMANDS)) ? "" : TEXT;
 }
