@@ -111,13 +111,17 @@ std::string FUNC_SETTINGSBATCH() {
     LINE("/glow" + FUNC_ONOFF(GLOWTOGGLE));
     LINE("/fp" + FUNC_ONOFF(PLAINPRINT));
     LINE("/tp" + FUNC_ONOFF(TYPOPRINT));
-    for (int32_t K = 1; K <= PALETTESIZE; ++K) {
-        const uint32_t COLOR = static_cast<size_t>(K) < COLORLIST.size() ? COLORLIST[static_cast<size_t>(K)] : 0;
-        LINE("/c" + std::to_string(K) + " " + FUNC_COLORVECTOR(COLOR));
-    }
-    LINE("/pal " + std::to_string(PALETTECONSTANT));
+    // The hues first: "/hoff" makes the base colours anew from the hue
+    // offset. Then the base colours themselves, which may have been set one
+    // by one, and last the palette matrix that maps them (each base colour
+    // command selects the identity matrix).
     LINE("/hoff " + FUNC_PLAINNUMBER(HUEOFFSET));
     LINE("/hrot " + FUNC_PLAINNUMBER(HUEROTATION));
+    for (int32_t K = 1; K <= PALETTESIZE; ++K) {
+        const size_t I = static_cast<size_t>(K);
+        LINE("/c" + std::to_string(K) + " " + FUNC_COLORVECTOR(I < COLORLISTMANUAL.size() ? COLORLISTMANUAL[I] : 0));
+    }
+    LINE("/pal " + std::to_string(PALETTECONSTANT));
     LINE("/c search " + FUNC_COLORVECTOR(TEXTSEARCHBACK));
     LINE("/c textback " + FUNC_COLORVECTOR(TEXTBACK));
     LINE("/c texthigh " + FUNC_COLORVECTOR(TEXTHIGH));

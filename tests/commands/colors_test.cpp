@@ -25,6 +25,9 @@ TEST_F(ColorsTest, ColourVectorsPack) {
         // Rounded to the nearest, ties to even, and clamped.
         {"<300,-5,127.5,128.5>", 0x80FF0080u},
         {"<1.5,2.5,0.49,254.6>", 0xFF020200u},
+        // Components are Mavlet expressions.
+        {"<100+155,2*3,0,255>", 0xFFFF0600u},
+        {"<200/2,256-1,1/2,250+10>", 0xFF64FF00u},
         // A missing alpha is 0: fully transparent.
         {"<10,20,30>", 0x000A141Eu},
         {"<>", 0u},
@@ -148,7 +151,7 @@ TEST_F(ColorsTest, WindowColours) {
         EXPECT_EQ(STATUSMESSAGE, "kept");
     }
     // The window colour fills the background box at once.
-    Run("/c bg <0,0,39,155>");
+    Run("/c bg <0,0,3*13,155>");
     EXPECT_EQ(BACKGROUNDCOLOR, 0x9B000027u);
     EXPECT_EQ(PixelOf(SCRBACKHAND, 8 * 10, 17 * 5), BlendColor(0x9B000027u, 0));
     // Further letters are the argument: no vector.

@@ -186,13 +186,15 @@ void SetDisplaySettings() {
     GLOWTOGGLE = 1;
     PLAINPRINT = -1;
     TYPOPRINT = 1;
-    COLORLIST.assign(7, 0);
-    COLORLIST[1] = PackColor(255, 0, 0);
-    COLORLIST[2] = PackColor(255, 255, 0, 10);
-    COLORLIST[3] = PackColor(0, 255, 0);
-    COLORLIST[4] = PackColor(0, 255, 255);
-    COLORLIST[5] = PackColor(1, 2, 3, 4);
-    COLORLIST[6] = PackColor(255, 0, 255);
+    COLORLISTMANUAL.assign(7, 0);
+    COLORLISTMANUAL[1] = PackColor(255, 0, 0);
+    COLORLISTMANUAL[2] = PackColor(255, 255, 0, 10);
+    COLORLISTMANUAL[3] = PackColor(0, 255, 0);
+    COLORLISTMANUAL[4] = PackColor(0, 255, 255);
+    COLORLISTMANUAL[5] = PackColor(1, 2, 3, 4);
+    COLORLISTMANUAL[6] = PackColor(255, 0, 255);
+    // The palette made from them is not written.
+    COLORLIST.assign(7, PackColor(9, 9, 9));
     PALETTECONSTANT = 7;
     HUEOFFSET = 0.5;
     HUEROTATION = 0.1414213562373095;
@@ -223,6 +225,8 @@ TEST_F(SaveTest, SettingsBatchLinesInOrder) {
         "/glow on\r"
         "/fp off\r"
         "/tp on\r"
+        "/hoff .5\r"
+        "/hrot .1414213562373095\r"
         "/c1 <255,0,0,255>\r"
         "/c2 <255,255,0,10>\r"
         "/c3 <0,255,0,255>\r"
@@ -230,8 +234,6 @@ TEST_F(SaveTest, SettingsBatchLinesInOrder) {
         "/c5 <1,2,3,4>\r"
         "/c6 <255,0,255,255>\r"
         "/pal 7\r"
-        "/hoff .5\r"
-        "/hrot .1414213562373095\r"
         "/c search <78,149,78,200>\r"
         "/c textback <0,49,78,100>\r"
         "/c texthigh <78,49,78,200>\r";
