@@ -4,6 +4,7 @@
 #   bash tools/make.sh test         install what is missing, build, run every test
 #   bash tools/make.sh build        install what is missing and build
 #   bash tools/make.sh bench        build and run the benchmarks
+#   bash tools/make.sh fuzz         build and run the evaluator's fuzz target
 set -euo pipefail
 CALLER=$(pwd)  # a file named to "run" is taken from here
 cd "$(dirname "$0")/.."
@@ -16,6 +17,7 @@ PACKAGES=(
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
   fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican dict-gcide
   xvfb xdotool x11-apps x11-utils imagemagick xclip xauth
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -29,6 +31,29 @@ install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The evaluator's fuzz target: clang, libFuzzer, AddressSanitizer and UBSan,
+# seeded with tests/fuzz/corpus, run for VORN_FUZZ_SECONDS (60) in
+# tests/fuzz/files so that "run" and "include" find the files there. New
+# inputs and findings stay in build-fuzz; a finding fails the run.
+fuzz_mavlet() {
+  local dir="$ROOT/build-fuzz"
+  ASAN_OPTIONS=detect_leaks=0 cmake -S "$ROOT" -B "$dir" -DVORN_FUZZ=ON -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" -j "$JOBS" --target mavlet_fuzz
+  mkdir -p "$dir/fuzz-corpus"
+  # The evaluator reports run-time errors on standard error; they are left
+  # out of the log.
+  set +e
+  (cd "$ROOT/tests/fuzz/files" && "$dir/fuzz/mavlet_fuzz" -dict="$ROOT/tests/fuzz/mavlet.dict" \
+    -max_total_time="${VORN_FUZZ_SECONDS:-60}" -max_len=1024 -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix="$dir/" -print_final_stats=1 "$dir/fuzz-corpus" "$ROOT/tests/fuzz/corpus" 2>&1) |
+    grep -v "^Vorn: run-time error"
+  local status=${PIPESTATUS[0]}
+  set -e
+  [ "$status" -eq 0 ] || { echo "mavlet_fuzz found a fault (exit $status)" >&2; return 1; }
+  echo "mavlet_fuzz: nothing found"
 }
 
 build_tree() { # dir, extra cmake flags...
@@ -59,6 +84,11 @@ case "$cmd" in
     # The same tests once more under AddressSanitizer and UBSan (no window).
     build_tree build-asan -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF -DCMAKE_BUILD_TYPE=Debug
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE desktop
+    fuzz_mavlet
+    ;;
+  fuzz)
+    install_missing
+    fuzz_mavlet
     ;;
   bench)
     install_missing
@@ -70,7 +100,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: bash tools/make.sh run|test|build|bench" >&2
+    echo "usage: bash tools/make.sh run|test|build|bench|fuzz" >&2
     exit 2
     ;;
 esac
