@@ -92,6 +92,37 @@ TEST_F(Pipeline, InterpolationTextWithoutAnOrderedPairPassesOnWithTheMarkerRemov
     }
 }
 
+TEST_F(Pipeline, MarkerValuesGoOnThroughTheLaterStages) {
+    const std::string PLAIN = FOLDER.Write("plain.txt", "from file\r");
+    struct CASE {
+        std::string COMMAND, OUTPUT;
+    };
+    const std::vector<CASE> CASES = {
+        {"#/1+2", "\r+3.0\r"},
+        {"#/   2*3  ", "\r+6.0\r"},
+        {"#/1/0", "\r{ERROR: Division by zero sent to /.}\r"},
+        // An empty value inserts nothing.
+        {"#/`'", ""},
+        // A value that is a command runs as that command: the hash prompt of
+        // a later stage, a "/batch" of this stage.
+        {"#/`##abc'", "\r30833\r##"},
+        {"#/`/batch " + PLAIN + "'", "\rfrom file\r"},
+        // Stretches are evaluated left to right; blanks after the marker stay.
+        {"##/ a #(1+2)# b #(2*3)#", "\r a +3.0 b +6.0\r"},
+        {"##/#()#x", "\rx\r"},
+        // A value that makes a new stretch is expanded in a later pass.
+        {"##/#(`#'+`(1+1)'+`#')#", "\r+2.0\r"},
+        // The interpolated text may itself be a command.
+        {"##/###(`abc')#", "\r30833\r##"},
+        // A batch line with a marker: the value is that line's output.
+        {"###\r#/1+2\rlast", "\r+3.0\r\rlast\r"},
+    };
+    for (const CASE& C : CASES) {
+        Eval(C.COMMAND);
+        EXPECT_EQ(Output(), C.OUTPUT) << C.COMMAND;
+    }
+}
+
 TEST_F(Pipeline, BatchFilesRunAsOneCommandOrLineByLine) {
     const std::string LINES = FOLDER.Write("lines.txt", "###\nfirst\n\nsecond\n");
     const std::string PLAIN = FOLDER.Write("plain.txt", "one\r\ntwo\r\n");

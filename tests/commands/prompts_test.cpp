@@ -28,6 +28,10 @@ TEST_F(Prompts, AnsweringPromptsInsertReplyAndMarkerBeforeCursor2) {
         std::string COMMAND, OUTPUT;
     };
     const std::vector<CASE> CASES = {
+        // Mavlet's display text; an empty one gives an empty line.
+        {"#=1+2", "\r+3.0\r#="},
+        {"#=  2*3 ", "\r+6.0\r#="},
+        {"#=`'", "\r\r#="},
         // The hash of the trimmed argument (31-fold hash modulo 65521).
         {"##abc", "\r30833\r##"},
         {"##   abc  ", "\r30833\r##"},
