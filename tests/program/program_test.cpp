@@ -481,4 +481,17 @@ TEST_F(Program, ADroppedFileIsInserted) {
     EXPECT_EQ(bytes, "drop    me\rsecond\rZ \r\n") << name;
 }
 
+TEST_F(Program, PromptLinesEvaluatedWithF4AndF5AnswerInTheText) {
+    Start();
+    // A Mavlet prompt, then on a new line a pipe shell prompt; each line is
+    // selected with F4 and evaluated with F5, and the answer with a fresh
+    // marker goes below it.
+    Type("#=1+2");
+    Keys("F4 F5 Return");
+    Type("[]echo hi; echo there");
+    Keys("F4 F5");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "#=1+2\r+3.0\r#=\r[]echo hi; echo there\rhi\rthere\r\r[] \r\n") << name;
+}
+
 }  // namespace
