@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 using CLOCK = std::chrono::steady_clock;
 
@@ -24,4 +26,16 @@ inline int64_t RESIDENT() {
     int64_t SIZE = 0, RES = 0;
     IN >> SIZE >> RES;
     return RES * sysconf(_SC_PAGESIZE);
+}
+
+// Mean, 99th percentile and maximum of a series of timings.
+struct FIGURES {
+    double MEAN, P99, MAX;
+};
+
+inline FIGURES FUNC_SUMMARY(std::vector<double> T) {
+    std::sort(T.begin(), T.end());
+    double SUM = 0;
+    for (double X : T) SUM += X;
+    return {SUM / double(T.size()), T[size_t(double(T.size() - 1) * 0.99)], T.back()};
 }

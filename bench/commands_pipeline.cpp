@@ -21,17 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FIGURES {
-    double MEAN, P99, MAX;
-};
-
-FIGURES FUNC_SUMMARY(std::vector<double> T) {
-    std::sort(T.begin(), T.end());
-    double SUM = 0;
-    for (double X : T) SUM += X;
-    return {SUM / double(T.size()), T[size_t(double(T.size() - 1) * 0.99)], T.back()};
-}
-
 void SUB_REPORT(const char* WHAT, const FIGURES& F) {
     std::printf("%-52s mean %8.4f ms   p99 %8.4f ms   max %8.4f ms\n", WHAT, F.MEAN, F.P99, F.MAX);
 }

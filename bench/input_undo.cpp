@@ -19,17 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-struct FIGURES {
-    double MEAN, P99, MAX;
-};
-
-FIGURES FUNC_SUMMARY(std::vector<double> T) {
-    std::sort(T.begin(), T.end());
-    double SUM = 0;
-    for (double X : T) SUM += X;
-    return {SUM / double(T.size()), T[size_t(double(T.size() - 1) * 0.99)], T.back()};
-}
-
 // About BYTES of text in lines of 64 characters.
 std::string FUNC_TEXT(size_t BYTES) {
     std::string T;
