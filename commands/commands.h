@@ -12,8 +12,20 @@ extern std::string PONG;                        // the answer to "ping"
 extern int32_t LOCALHOSTHANDLE;                 // 0 = not hosting
 extern std::vector<int32_t> REMOTECLIENTHANDLE; // 1..10, 0 = free slot
 constexpr int32_t REMOTECLIENTS = 10;
-extern std::string STREAMIN;                    // what a client sent
-extern std::string INBOX;                       // received chat messages
+// 1..10: what each client has sent that is no message yet. A client's text
+// waits here only while it may still grow into one ("pi" of "ping", "</ms"
+// ...); anything else is dropped, so it holds at most 6 characters.
+extern std::vector<std::string> STREAMIN;
+extern std::string INBOX;                       // chat messages, newest first
+// Bounds of what peers can fill: the key tokens queued from keystroke
+// messages (the tokens past it are dropped), the inbox (a message that does
+// not fit is dropped until the inbox is read or cleared) and the text of one
+// inbox message (cut after this many characters).
+constexpr size_t PEERKEYBUFFERLIMIT = 8192;
+constexpr size_t INBOXLIMIT = 65536;
+constexpr size_t INBOXMESSAGELIMIT = 4096;
+// How long one reply of the host may take before its peer counts as lost.
+constexpr double HOSTREPLYSECONDS = 1.0;
 
 // ---------------------------------------------------------------- hash, font, picture
 extern int32_t HASHPRIMETABS;    // modulus of the "##" prompt's hash
@@ -67,8 +79,13 @@ std::string FUNC_EVALEFFECTS(const std::string& TEXT);    // 9: effect switches,
 std::string FUNC_EVALCOLOR(const std::string& TEXT);      // 10: colours and the palette
 
 // ---------------------------------------------------------------- TCP routines
-// Serves the TCP host when one is open.
+// Serves the TCP host when one is open: takes new clients into free slots,
+// reads each client, answers "ping", plays keystroke messages ("$" key
+// tokens), files chat ("</msg>") and closing ("</msgx>") messages in the
+// inbox, and frees the slot of a client that has gone.
 void SUB_NETWORKHOSTUPDATE();
+// The first slot 1..10 that holds the handle, else 0 (0 finds a free slot).
+float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE);
 
 // ---------------------------------------------------------------- ELIZA routines
 // Reads the ELIZA tables from the built-in conversation data; every reply

@@ -6,7 +6,7 @@
 std::string PONG;
 int32_t LOCALHOSTHANDLE = 0;
 std::vector<int32_t> REMOTECLIENTHANDLE(REMOTECLIENTS + 1, 0);
-std::string STREAMIN;
+std::vector<std::string> STREAMIN(REMOTECLIENTS + 1);
 std::string INBOX;
 
 int32_t HASHPRIMETABS = 0;

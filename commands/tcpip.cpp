@@ -1,5 +1,243 @@
-// The TCP host and client.
-#include "commands/commands.h"
+// The TCP host and client. The command stage opens a host, connects to one,
+// sends texts, closes connections, shows the inbox and lists the client
+// slots; the host poll serves the clients of an open host once per pass of
+// the main loop.
+//
+// Peers speak raw texts without framing: the host looks at the start of what
+// a client has sent. "ping" is answered with PONG; "$" starts key tokens that
+// are played like local keys (and answered with the screen text while the
+// screen buffers are on); "</msg>" and "</msgx>" are chat and closing
+// messages for the inbox. Every client has its own receive buffer, so that a
+// client's unfinished or stray text never holds up another's messages.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
 
-// Not built yet: the text passes on unchanged.
-std::string FUNC_EVALTCPIP(const std::string& TEXT) { return TEXT; }
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+// ---------------------------------------------------------------- shared steps
+
+// The text without the blanks at its two ends.
+std::string FUNC_TRIMBLANKS(const std::string& TEXT) {
+    const size_t FIRST = TEXT.find_first_not_of(' ');
+    if (FIRST == std::string::npos) return "";
+    return TEXT.substr(FIRST, TEXT.find_last_not_of(' ') - FIRST + 1);
+}
+
+// A handle as the user types it: the number read from the text, rounded to
+// the nearest whole number (ties to even); 0 when it does not fit 32 bits.
+int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) {
+    const long double VALUE = std::nearbyint(ParseNumber(TEXT));
+    if (!(VALUE >= std::numeric_limits<int32_t>::min() && VALUE <= std::numeric_limits<int32_t>::max()))
+        return 0;
+    return int32_t(VALUE);
+}
+
+// Closes the connection of a slot and frees the slot.
+void SUB_CLOSECLIENT(int32_t SLOT) {
+    CloseTcp(REMOTECLIENTHANDLE[size_t(SLOT)]);
+    REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
+    STREAMIN[size_t(SLOT)].clear();
+}
+
+// ---------------------------------------------------------------- the command stage
+
+// Inserts the text on its own lines before cursor 2.
+void SUB_ANSWER(const std::string& TEXT) { SUB_INSERTSTRING(CR + TEXT + CR, ID2); }
+
+// A command's message, in the text and in the status bar.
+void SUB_REPORT(const std::string& MESSAGE) {
+    SUB_ANSWER(MESSAGE);
+    STATUSMESSAGE = MESSAGE;
+}
+
+// "_openhost TCP/IP:port[:address]". The listener of an earlier host is
+// closed first, so that no listener is left behind and the same port can be
+// opened again. The status names the addresses the host listens on.
+void SUB_OPENHOST(const std::string& ARGUMENT) {
+    if (LOCALHOSTHANDLE != 0) CloseTcp(LOCALHOSTHANDLE);
+    LOCALHOSTHANDLE = OpenTcpHost(ARGUMENT);
+    if (LOCALHOSTHANDLE == 0) {
+        SUB_REPORT("_Failed to start host");
+        return;
+    }
+    const std::string MESSAGE = "_Listening to port: " + ARGUMENT;
+    SUB_ANSWER(MESSAGE);
+    STATUSMESSAGE = MESSAGE + " on " + GetTcpHostAddress(LOCALHOSTHANDLE);
+}
+
+// "_openclient TCP/IP:port:host": waits until connected or failed.
+void SUB_OPENCLIENT(const std::string& ARGUMENT) {
+    const int32_t HANDLE = OpenTcpClient(ARGUMENT);
+    SUB_REPORT(HANDLE == 0 ? std::string("_Host not found") : "_Connected to: " + std::to_string(HANDLE));
+}
+
+// "_send handle text": the text is everything after the first blank.
+void SUB_SEND(const std::string& ARGUMENT) {
+    const size_t BLANK = ARGUMENT.find(' ');
+    const int32_t HANDLE = BLANK == std::string::npos ? 0 : FUNC_HANDLEFROMTEXT(ARGUMENT.substr(0, BLANK));
+    if (HANDLE == 0) {
+        SUB_REPORT("_Not connected");
+        return;
+    }
+    SendTcp(HANDLE, ARGUMENT.substr(BLANK + 1));
+    SUB_REPORT("_Sent");
+}
+
+// "_close handle": frees the slot that holds it. The host's own handle
+// closes the host, which then stops serving until the next "_openhost".
+void SUB_CLOSE(const std::string& ARGUMENT) {
+    const int32_t HANDLE = FUNC_HANDLEFROMTEXT(ARGUMENT);
+    const int32_t SLOT = int32_t(FUNC_CLIENTINDEXFROMHANDLE(HANDLE));
+    if (SLOT > 0) SUB_CLOSECLIENT(SLOT);
+    if (HANDLE != 0 && HANDLE == LOCALHOSTHANDLE) LOCALHOSTHANDLE = 0;
+    CloseTcp(HANDLE);
+    SUB_REPORT("_Closed");
+}
+
+void SUB_INBOXKILL(const std::string&) {
+    INBOX.clear();
+    STATUSMESSAGE = "Inbox cleared";
+}
+
+void SUB_INBOX(const std::string&) {
+    SUB_ANSWER(INBOX);
+    INBOX.clear();
+    STATUSMESSAGE = "Inbox";
+}
+
+// One line per slot: "1: -4", "2: 0" ...
+void SUB_CLIENTS(const std::string&) {
+    std::string LISTING;
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
+        if (SLOT > 1) LISTING += CR;
+        LISTING += std::to_string(SLOT) + ": " + std::to_string(REMOTECLIENTHANDLE[size_t(SLOT)]);
+    }
+    SUB_ANSWER(LISTING);
+    STATUSMESSAGE = "Clients";
+}
+
+struct TCPCOMMAND {
+    const char* WORD;
+    void (*RUN)(const std::string& ARGUMENT);
+};
+
+// In test order: "_inboxkill" before "_inbox", which begins it.
+const TCPCOMMAND TCPCOMMANDS[] = {
+    {"_openhost", SUB_OPENHOST}, {"_openclient", SUB_OPENCLIENT}, {"_send", SUB_SEND},
+    {"_close", SUB_CLOSE},       {"_inboxkill", SUB_INBOXKILL},   {"_inbox", SUB_INBOX},
+    {"_clients", SUB_CLIENTS},
+};
+
+// ---------------------------------------------------------------- the host poll
+
+// What a client's text must begin with to mean something, in test order.
+const char* const HOSTWORDS[] = {"ping", "$", "</msg>", "</msgx>"};
+
+// True while the text is the unfinished start of one of the host's words.
+bool FUNC_MAYBECOMEMESSAGE(const std::string& TEXT) {
+    for (const char* WORD : HOSTWORDS)
+        if (std::string_view(WORD).starts_with(TEXT)) return true;
+    return false;
+}
+
+// Queues the key tokens of a keystroke message, as many whole tokens as fit
+// under the limit; the rest of the message is dropped.
+void SUB_QUEUEPEERKEYS(const std::string& TEXT) {
+    const size_t ROOM = KEYBUFFER.size() < PEERKEYBUFFERLIMIT ? PEERKEYBUFFERLIMIT - KEYBUFFER.size() : 0;
+    if (TEXT.size() <= ROOM) {
+        KEYBUFFER += TEXT;
+        return;
+    }
+    const size_t CUT = TEXT.rfind('$', ROOM);
+    KEYBUFFER.append(TEXT, 0, CUT == std::string::npos ? 0 : CUT);
+}
+
+// Puts the inbox entry of a message in front of the inbox: the trimmed text,
+// cut at its limit, " (from ", the handle, " at ", the time and ")" + CR.
+// False when the inbox has no room for it: the message is dropped.
+bool FUNC_FILEINBOX(const std::string& TEXT, int32_t HANDLE) {
+    std::string MESSAGE = FUNC_TRIMBLANKS(TEXT);
+    if (MESSAGE.size() > INBOXMESSAGELIMIT) MESSAGE.resize(INBOXMESSAGELIMIT);
+    const std::string ENTRY = MESSAGE + " (from " + std::to_string(HANDLE) + " at " + GetTimeText() + ")" + CR;
+    if (INBOX.size() + ENTRY.size() > INBOXLIMIT) return false;
+    INBOX = ENTRY + INBOX;
+    return true;
+}
+
+void SUB_TONE(float FREQUENCY) {
+    if (SOUNDEFFECTSTOGGLE == 1) PlayTone(FREQUENCY, 0.25f);
+}
+
+// Acts on the start of a client's text: at most one message per pass. Text
+// that can no longer become a message is dropped.
+void SUB_SERVECLIENT(int32_t SLOT) {
+    std::string& TEXT = STREAMIN[size_t(SLOT)];
+    const int32_t HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
+    if (TEXT.starts_with("ping")) {
+        TEXT.clear();
+        SendTcp(HANDLE, PONG, HOSTREPLYSECONDS);
+    } else if (TEXT.starts_with("$")) {
+        SUB_QUEUEPEERKEYS(TEXT);
+        TEXT.clear();
+        FUNC_STATEUPDATE();
+        SUB_PRINTEVERYTHING();
+        // The key may have closed this very client.
+        if (SCREENBUFFERTOGGLE == 1 && REMOTECLIENTHANDLE[size_t(SLOT)] == HANDLE)
+            SendTcp(HANDLE, FUNC_SCREENBUFFPROJ(SCREENZEROBUFFER, CR) + "</eof>", HOSTREPLYSECONDS);
+    } else if (TEXT.starts_with("</msg>")) {
+        if (FUNC_FILEINBOX(TEXT, HANDLE)) SUB_TONE(400);
+        TEXT.clear();
+    } else if (TEXT.starts_with("</msgx>")) {
+        const bool FILED = FUNC_FILEINBOX(TEXT, HANDLE);
+        SUB_CLOSECLIENT(SLOT);
+        if (FILED) SUB_TONE(300);
+    } else if (!FUNC_MAYBECOMEMESSAGE(TEXT)) {
+        TEXT.clear();
+    }
+}
+
+}  // namespace
+
+std::string FUNC_EVALTCPIP(const std::string& TEXT) {
+    for (const TCPCOMMAND& COMMAND : TCPCOMMANDS) {
+        if (!TEXT.starts_with(COMMAND.WORD)) continue;
+        COMMAND.RUN(FUNC_TRIMBLANKS(TEXT.substr(std::strlen(COMMAND.WORD))));
+        ID1 = ID2;
+        return "";
+    }
+    return TEXT;
+}
+
+float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE) {
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++)
+        if (REMOTECLIENTHANDLE[size_t(SLOT)] == HANDLE) return float(SLOT);
+    return 0;
+}
+
+void SUB_NETWORKHOSTUPDATE() {
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
+        // Read afresh at every step: a played key may close or open the host
+        // or close a client.
+        if (LOCALHOSTHANDLE == 0) return;
+        int32_t& HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
+        if (HANDLE == 0) {
+            HANDLE = AcceptTcpClient(LOCALHOSTHANDLE);
+            STREAMIN[size_t(SLOT)].clear();
+            if (HANDLE == 0) continue;
+        }
+        for (int32_t READ = 1; READ <= 3; READ++) STREAMIN[size_t(SLOT)] += ReceiveTcp(HANDLE);
+        if (!STREAMIN[size_t(SLOT)].empty()) SUB_SERVECLIENT(SLOT);
+        // A client that has gone frees its slot once what it sent is served.
+        if (REMOTECLIENTHANDLE[size_t(SLOT)] != 0 && TcpPeerGone(REMOTECLIENTHANDLE[size_t(SLOT)]))
+            SUB_CLOSECLIENT(SLOT);
+    }
+}

@@ -89,8 +89,10 @@ void SUB_SETCONSTANTS() {
 // Step 3: the TCP answer and client slots, drawing and the screen mirror.
 void SUB_SETSERVICES() {
     PONG = "PONG" + CR;
+    LOCALHOSTHANDLE = 0;
     REMOTECLIENTHANDLE.assign(REMOTECLIENTS + 1, 0);
-    for (size_t I = 1; I < REMOTECLIENTHANDLE.size(); I++) REMOTECLIENTHANDLE[I] = 0;
+    STREAMIN.assign(REMOTECLIENTS + 1, "");
+    INBOX.clear();
     GRAPHICSTOGGLE = 1;
     SCREENBUFFERTOGGLE = -1;
 }

@@ -164,13 +164,25 @@ bool ChangeDirectory(const std::string& path);
 std::string GetCurrentDirectoryText();
 
 // ---------------------------------------------------------------- TCP
-// Handles are negative; 0 means failure. Spec texts: "TCP/IP:port" for a
-// host, "TCP/IP:port:host" for a client.
+// Handles are negative, 0 means failure, and no handle is given out twice.
+// Spec texts: "TCP/IP:port" for a host on the loopback addresses 127.0.0.1
+// and ::1, "TCP/IP:port:address" for a host on that address ("*" every
+// interface), "TCP/IP:port:host" for a client, which gives up after 4.5 s.
 int32_t OpenTcpHost(const std::string& spec);
 int32_t OpenTcpClient(const std::string& spec);
+// The addresses a host listens on, "127.0.0.1 and ::1" for instance.
+std::string GetTcpHostAddress(int32_t host);
+// Takes one pending connection, or gives 0 at once.
 int32_t AcceptTcpClient(int32_t host);
+// What has arrived (at most 64 KiB), possibly "", at once.
 std::string ReceiveTcp(int32_t connection);
-void SendTcp(int32_t connection, const std::string& text);
+// Sends every byte; a peer that takes nothing for 5 s (or for the limit,
+// when shorter) or is gone, or a send that outlasts the limit, marks the
+// connection lost and ends the send.
+void SendTcp(int32_t connection, const std::string& text, double limitSeconds = 10.0);
+// True when the peer has finished sending or the connection is lost (or the
+// handle names no open connection).
+bool TcpPeerGone(int32_t connection);
 void CloseTcp(int32_t handle);
 
 // ---------------------------------------------------------------- sound

@@ -1,10 +1,13 @@
-// TCP: listening hosts and connections known by negative handles. Accepting
-// and receiving never wait; connecting and sending wait a bounded time.
+// TCP: listening hosts and connections known by negative handles, never by
+// descriptors, and never handed out twice. Accepting and receiving never
+// wait; connecting and sending wait a bounded time.
 //
-// A host listens on the loopback interface (127.0.0.1) unless its spec names
-// an address: "TCP/IP:port" or "TCP/IP:port:address", where the address "*"
-// means every interface. A host dispatches the keystrokes that peers send
-// like local keys, so it is reachable from other machines only when asked.
+// A host listens on the loopback interface (127.0.0.1 and ::1) unless its
+// spec names an address: "TCP/IP:port" or "TCP/IP:port:address", where the
+// address "*" means every interface. A host dispatches the keystrokes that
+// peers send like local keys, so it is reachable from other machines only
+// when asked.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -27,24 +30,33 @@
 
 namespace {
 
-constexpr int CONNECT_TIMEOUT_MS = 5000;
-constexpr int SEND_STALL_TIMEOUT_MS = 5000;  // no progress for this long: lost
+constexpr int CONNECT_TIMEOUT_MS = 4500;
+constexpr double SEND_STALL_SECONDS = 5.0;   // no progress for this long: lost
 constexpr size_t RECEIVE_LIMIT = 64 * 1024;  // per ReceiveTcp call
 constexpr int LISTEN_BACKLOG = 16;
 
 struct TCPHANDLE {
     int fd;
     bool host;
-    bool lost;  // connection closed by the peer or failed; reads give ""
+    bool ended = false;   // the peer has finished sending; reads give ""
+    bool lost = false;    // the connection failed; reads and sends do nothing
+    int fd6 = -1;         // a host's second listener (::1 beside 127.0.0.1)
 };
 
 std::unordered_map<int32_t, TCPHANDLE> HANDLES;
 int32_t NEXTHANDLE = -1;
 
-int32_t AddHandle(int fd, bool host) {
+int32_t AddHandle(int fd, bool host, int fd6 = -1) {
     int32_t handle = NEXTHANDLE--;
-    HANDLES[handle] = {fd, host, false};
+    TCPHANDLE h{fd, host};
+    h.fd6 = fd6;
+    HANDLES[handle] = h;
     return handle;
+}
+
+void CloseDescriptors(const TCPHANDLE& h) {
+    close(h.fd);
+    if (h.fd6 >= 0) close(h.fd6);
 }
 
 // The open connection (or host) of a handle; nullptr after a run-time error.
@@ -125,6 +137,44 @@ int ConnectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadl
     return fd;
 }
 
+// A listening socket bound to one address; -1 when it cannot be made.
+int ListenOn(const addrinfo& a) {
+    int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+    if (fd < 0) return -1;
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (a.ai_family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    if (bind(fd, a.ai_addr, a.ai_addrlen) == 0 && listen(fd, LISTEN_BACKLOG) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// The first listener that the address gives; -1 when none can be made.
+int ListenOnAddress(const char* address, const std::string& port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    ADDRESSLIST list;
+    if (getaddrinfo(address, port.c_str(), &hints, &list.first) != 0) return -1;
+    for (addrinfo* a = list.first; a; a = a->ai_next) {
+        int fd = ListenOn(*a);
+        if (fd >= 0) return fd;
+    }
+    return -1;
+}
+
+std::string LocalAddressText(int fd) {
+    sockaddr_storage a{};
+    socklen_t length = sizeof a;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) return "";
+    if (a.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+    else if (a.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
 }  // namespace
 
 int32_t OpenTcpHost(const std::string& spec) {
@@ -133,23 +183,22 @@ int32_t OpenTcpHost(const std::string& spec) {
         RaiseSpecError("OpenTcpHost", spec);
         return 0;
     }
-    if (address.empty()) address = "127.0.0.1";
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    ADDRESSLIST list;
-    if (getaddrinfo(address == "*" ? nullptr : address.c_str(), port.c_str(), &hints, &list.first) != 0)
-        return 0;
-    for (addrinfo* a = list.first; a; a = a->ai_next) {
-        int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, LISTEN_BACKLOG) == 0)
-            return AddHandle(fd, true);
-        close(fd);
+    if (!address.empty()) {
+        int fd = ListenOnAddress(address == "*" ? nullptr : address.c_str(), port);
+        return fd < 0 ? 0 : AddHandle(fd, true);
     }
-    return 0;
+    // The loopback default: 127.0.0.1, and ::1 too where the machine has it.
+    int fd = ListenOnAddress("127.0.0.1", port);
+    if (fd < 0) return 0;
+    return AddHandle(fd, true, ListenOnAddress("::1", port));
+}
+
+std::string GetTcpHostAddress(int32_t host) {
+    auto it = HANDLES.find(host);
+    if (it == HANDLES.end() || !it->second.host) return "";
+    std::string text = LocalAddressText(it->second.fd);
+    if (it->second.fd6 >= 0) text += " and " + LocalAddressText(it->second.fd6);
+    return text;
 }
 
 int32_t OpenTcpClient(const std::string& spec) {
@@ -175,19 +224,28 @@ int32_t OpenTcpClient(const std::string& spec) {
 int32_t AcceptTcpClient(int32_t host) {
     TCPHANDLE* h = FindHandle(host, true, "AcceptTcpClient");
     if (!h) return 0;
-    int fd;
-    do fd = accept4(h->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return 0;  // none pending (or it vanished before it was taken)
-    int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return AddHandle(fd, false);
+    // Each listener in turn, so that neither address starves the other.
+    static bool sixFirst = false;
+    sixFirst = !sixFirst;
+    int listeners[2] = {h->fd, h->fd6};
+    if (sixFirst) std::swap(listeners[0], listeners[1]);
+    for (int listener : listeners) {
+        if (listener < 0) continue;
+        int fd;
+        do fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) continue;  // none pending (or it vanished before it was taken)
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return AddHandle(fd, false);
+    }
+    return 0;
 }
 
 std::string ReceiveTcp(int32_t connection) {
     std::string text;
     TCPHANDLE* c = FindHandle(connection, false, "ReceiveTcp");
-    if (!c || c->lost) return text;
+    if (!c || c->lost || c->ended) return text;
     char buffer[16384];
     while (text.size() < RECEIVE_LIMIT) {
         size_t want = std::min(sizeof buffer, RECEIVE_LIMIT - text.size());
@@ -197,48 +255,59 @@ std::string ReceiveTcp(int32_t connection) {
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) c->lost = true;
+            if (got == 0) c->ended = true;  // replies may still go out
+            else if (errno != EAGAIN && errno != EWOULDBLOCK) c->lost = true;
             break;
         }
     }
     return text;
 }
 
-void SendTcp(int32_t connection, const std::string& text) {
+void SendTcp(int32_t connection, const std::string& text, double limitSeconds) {
     TCPHANDLE* c = FindHandle(connection, false, "SendTcp");
     if (!c || c->lost) return;
+    using clock = std::chrono::steady_clock;
+    auto seconds = [](double s) {
+        return std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(std::max(s, 0.0)));
+    };
+    const auto end = clock::now() + seconds(limitSeconds);
+    const auto stall = seconds(std::min(limitSeconds, SEND_STALL_SECONDS));
     const char* p = text.data();
     size_t left = text.size();
-    auto stall = std::chrono::milliseconds(SEND_STALL_TIMEOUT_MS);
-    auto deadline = std::chrono::steady_clock::now() + stall;
+    auto deadline = std::min(end, clock::now() + stall);
     while (left > 0) {
         // MSG_NOSIGNAL: a peer that has gone makes the send fail, not the process die.
         ssize_t put = send(c->fd, p, left, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put > 0) {
             p += put;
             left -= size_t(put);
-            deadline = std::chrono::steady_clock::now() + stall;
+            deadline = std::min(end, clock::now() + stall);
         } else if (put < 0 && errno == EINTR) {
             continue;
         } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
                    WaitFor(c->fd, POLLOUT, deadline)) {
             continue;
         } else {
-            c->lost = true;  // the peer is gone or stopped reading
+            c->lost = true;  // the peer is gone or does not read
             return;
         }
     }
 }
 
+bool TcpPeerGone(int32_t connection) {
+    auto it = HANDLES.find(connection);
+    return it == HANDLES.end() || it->second.host || it->second.ended || it->second.lost;
+}
+
 void CloseTcp(int32_t handle) {
     auto it = HANDLES.find(handle);
     if (it == HANDLES.end()) return;
-    close(it->second.fd);
+    CloseDescriptors(it->second);
     HANDLES.erase(it);
 }
 
 void ResetTcp() {
-    for (auto& [handle, h] : HANDLES) close(h.fd);
+    for (auto& [handle, h] : HANDLES) CloseDescriptors(h);
     HANDLES.clear();
     NEXTHANDLE = -1;
 }

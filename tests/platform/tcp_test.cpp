@@ -231,4 +231,65 @@ TEST_F(Tcp, UnknownHandlesAreReportedAndIgnored) {
     EXPECT_EQ(OpenTcpHost("TCP/IP:" + std::to_string(port)), -1);
 }
 
+// The loopback default listens on ::1 beside 127.0.0.1 (where the machine
+// has it) and says so; a named address is the only one.
+TEST_F(Tcp, HostAddressesAreNamed) {
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    ASSERT_LT(host, 0);
+    int six = socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_port = htons(uint16_t(port));
+    a.sin6_addr = in6addr_loopback;
+    const bool sixConnects = connect(six, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(six);
+    EXPECT_EQ(GetTcpHostAddress(host), sixConnects ? "127.0.0.1 and ::1" : "127.0.0.1");
+    if (sixConnects) {
+        EXPECT_LT(AcceptSoon(host), 0);  // taken from the second listener
+    }
+    int named = FreePort();
+    EXPECT_EQ(GetTcpHostAddress(OpenTcpHost("TCP/IP:" + std::to_string(named) + ":127.0.0.1")), "127.0.0.1");
+    EXPECT_EQ(GetTcpHostAddress(-999), "");
+}
+
+// A peer that has finished sending counts as gone but still gets replies;
+// a send to a peer that never reads ends within its limit and loses the
+// connection.
+TEST_F(Tcp, PeerGoneAndSendLimit) {
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    int peer = RawClient(port);
+    int32_t served = AcceptSoon(host);
+    ASSERT_LT(served, 0);
+    EXPECT_FALSE(TcpPeerGone(served));
+    EXPECT_TRUE(TcpPeerGone(host));
+    EXPECT_TRUE(TcpPeerGone(-999));
+    ASSERT_EQ(send(peer, "ping", 4, 0), 4);
+    shutdown(peer, SHUT_WR);
+    EXPECT_EQ(ReceiveSoon(served, 4), "ping");
+    EXPECT_TRUE(TcpPeerGone(served));
+    SendTcp(served, "PONG\r");
+    char reply[8] = {};
+    EXPECT_EQ(recv(peer, reply, sizeof reply, 0), 5);
+    EXPECT_STREQ(reply, "PONG\r");
+    close(peer);
+
+    int deaf = RawClient(port);
+    int32_t stuck = AcceptSoon(host);
+    ASSERT_LT(stuck, 0);
+    const std::string big(64u << 20, 'x');
+    auto start = std::chrono::steady_clock::now();
+    SendTcp(stuck, big, 0.3);
+    auto taken = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(taken, 250ms);
+    EXPECT_LT(taken, 2s);
+    EXPECT_TRUE(TcpPeerGone(stuck));
+    start = std::chrono::steady_clock::now();
+    SendTcp(stuck, "more");  // lost already: returns at once
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    close(deaf);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
 }  // namespace

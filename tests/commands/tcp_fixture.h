@@ -1,0 +1,189 @@
+// Helpers of the TCP tests: an editor started in a program folder, and plain
+// sockets on 127.0.0.1 as its peers. The host is served by real main-loop
+// passes; every wait is bounded in passes and in time.
+#pragma once
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "render/render.h"
+#include "tests/core/core_fixture.h"
+
+namespace tcpfixture {
+
+using corefixture::ChainText;
+using namespace std::chrono_literals;
+
+// A port that nothing listens on right now.
+inline int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// The descriptors the process holds.
+inline int OpenDescriptors() {
+    int count = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') count++;
+        closedir(d);
+    }
+    return count;
+}
+
+// A peer: a plain socket connected to the loopback address.
+struct PEER {
+    int FD = -1;
+    PEER() = default;
+    explicit PEER(int port, bool six = false) { Connect(port, six); }
+    PEER(const PEER&) = delete;
+    PEER& operator=(const PEER&) = delete;
+    ~PEER() { Close(); }
+    bool Connect(int port, bool six = false) {
+        Close();
+        FD = socket(six ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        int result;
+        if (six) {
+            sockaddr_in6 a{};
+            a.sin6_family = AF_INET6;
+            a.sin6_port = htons(uint16_t(port));
+            a.sin6_addr = in6addr_loopback;
+            result = connect(FD, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        } else {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            result = connect(FD, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        if (result != 0) Close();
+        // Small texts go out at once, as the tests send them.
+        int on = 1;
+        if (FD >= 0) setsockopt(FD, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        return FD >= 0;
+    }
+    void Close() {
+        if (FD >= 0) close(FD);
+        FD = -1;
+    }
+    bool Send(const std::string& text) const {
+        return send(FD, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    // What has arrived, without waiting; sets ENDED when the host closed.
+    std::string Take() {
+        std::string text;
+        char buffer[65536];
+        for (;;) {
+            ssize_t got = recv(FD, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                text.append(buffer, size_t(got));
+                continue;
+            }
+            if (got == 0) ENDED = true;
+            return text;
+        }
+    }
+    bool ENDED = false;
+};
+
+class TCPTEST : public ::testing::Test {
+protected:
+    static constexpr double NOON = 43200.0;
+    void SetUp() override {
+        HeadlessReset(NOON, 2026, 12, 14);
+        FOLDER.Write("README.txt", "readme\n");
+        SUB_STARTUP();
+        SUB_MAINLOOPPASS();  // takes the size report that the window gives once
+        HeadlessClearRecords();
+        SetText("x ");
+    }
+    void TearDown() override { HeadlessReset(); }
+
+    // Replaces the text; both cursors on its last cell, in typing mode.
+    void SetText(const std::string& TEXT) {
+        SUB_INITTEXTCHAIN(TEXT);
+        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+        ID1 = ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+        CURSORMODE = -1;
+        SUB_MAPANDCALIBRATE();
+    }
+
+    // Runs the TCP command stage and checks that it took the command.
+    void Command(const std::string& TEXT) { ASSERT_EQ(FUNC_EVALTCPIP(TEXT), "") << TEXT; }
+
+    // Opens a host on a free port through the command; the port.
+    int OpenHost() {
+        const int PORT = FreePort();
+        Command("_openhost TCP/IP:" + std::to_string(PORT));
+        EXPECT_NE(LOCALHOSTHANDLE, 0);
+        return PORT;
+    }
+
+    // Main-loop passes until the test holds (true) or 3 s or the passes run
+    // out (false).
+    bool PassUntil(const std::function<bool()>& DONE, int MAXPASSES = 3000) {
+        const auto END = std::chrono::steady_clock::now() + 3s;
+        for (int I = 0; I < MAXPASSES && std::chrono::steady_clock::now() < END; I++) {
+            if (DONE()) return true;
+            SUB_MAINLOOPPASS();
+        }
+        return DONE();
+    }
+
+    // Passes until the peer has received at least SIZE bytes (or the time is
+    // up); everything it received.
+    std::string Await(PEER& P, size_t SIZE) {
+        std::string GOT;
+        PassUntil([&] {
+            GOT += P.Take();
+            return GOT.size() >= SIZE;
+        });
+        return GOT;
+    }
+
+    // Passes for a short while, collecting what the peer receives: for
+    // replies that must not come.
+    std::string Quiet(PEER& P, int PASSES = 20) {
+        std::string GOT;
+        for (int I = 0; I < PASSES; I++) {
+            SUB_MAINLOOPPASS();
+            usleep(500);
+            GOT += P.Take();
+        }
+        return GOT;
+    }
+
+    // The slots that hold a client.
+    int OccupiedSlots() const {
+        int COUNT = 0;
+        for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) COUNT += REMOTECLIENTHANDLE[size_t(SLOT)] != 0;
+        return COUNT;
+    }
+
+    corefixture::PROGRAMFOLDER FOLDER;
+};
+
+}  // namespace tcpfixture

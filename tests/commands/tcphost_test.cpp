@@ -1,0 +1,436 @@
+// The host poll with real peers on the loopback address: pings whole and in
+// pieces, each client's own buffer, stray text, chat and closing messages in
+// the inbox, keystroke messages and the screen reply, the ten client slots,
+// peers that go away, floods, and a thousand connections in a row.
+#include <sys/resource.h>
+
+#include <atomic>
+#include <memory>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "tests/commands/tcp_fixture.h"
+
+namespace {
+
+using namespace tcpfixture;
+
+class TcpHost : public TCPTEST {
+protected:
+    void SetUp() override {
+        TCPTEST::SetUp();
+        PORT = OpenHost();
+    }
+    // Polls the host without moving the clock until the test holds or 2 s
+    // have passed.
+    bool PollUntil(const std::function<bool()>& DONE) {
+        const auto END = std::chrono::steady_clock::now() + 2s;
+        while (!DONE() && std::chrono::steady_clock::now() < END) {
+            SUB_NETWORKHOSTUPDATE();
+            usleep(200);
+        }
+        return DONE();
+    }
+    int PORT = 0;
+};
+
+const std::string PONGREPLY = "PONG\r";
+
+TEST_F(TcpHost, PingIsAnsweredWholeAndInPieces) {
+    PEER P(PORT);
+    ASSERT_TRUE(P.Send("ping"));
+    EXPECT_EQ(Await(P, 5), PONGREPLY);
+    EXPECT_EQ(STREAMIN[1], "");
+
+    // In two pieces, with passes between them.
+    ASSERT_TRUE(P.Send("pi"));
+    EXPECT_EQ(Quiet(P), "");
+    EXPECT_EQ(STREAMIN[1], "pi");
+    ASSERT_TRUE(P.Send("ng"));
+    EXPECT_EQ(Await(P, 5), PONGREPLY);
+
+    // Text behind a ping is dropped with it: one reply, then one for the next.
+    ASSERT_TRUE(P.Send("ping and more pings ping"));
+    EXPECT_EQ(Await(P, 5), PONGREPLY);
+    EXPECT_EQ(Quiet(P), "");
+    ASSERT_TRUE(P.Send("ping"));
+    EXPECT_EQ(Await(P, 5), PONGREPLY);
+    EXPECT_EQ(Quiet(P), "");
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// Every client has its own buffer: an unfinished ping of one does not take
+// another's, and a reply goes to the client that asked. Text that cannot
+// become a message is dropped at once, so a stray byte holds up nobody.
+TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
+    PEER A(PORT), B(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
+    ASSERT_TRUE(A.Send("pi"));
+    ASSERT_TRUE(B.Send("ping"));
+    EXPECT_EQ(Await(B, 5), PONGREPLY);
+    EXPECT_EQ(A.Take(), "");
+    ASSERT_TRUE(A.Send("ng"));
+    EXPECT_EQ(Await(A, 5), PONGREPLY);
+
+    // An unfinished start ("<", "</msgx") waits for more; the ping behind
+    // it shows it was none and goes with it, and the next ping is answered.
+    struct STRAY {
+        std::string TEXT;
+        bool UNFINISHED;
+    };
+    const STRAY STRAYS[] = {{"x", false},     {"</msgy", false}, {"pin g", false}, {"PING", false},
+                            {"\xff", false}, {std::string("\0", 1), false},   {"<", true},
+                            {"</msgx", true}};
+    for (const STRAY& S : STRAYS) {
+        ASSERT_TRUE(A.Send(S.TEXT)) << S.TEXT;
+        ASSERT_TRUE(B.Send("ping"));
+        EXPECT_EQ(Await(B, 5), PONGREPLY) << S.TEXT;
+        EXPECT_EQ(STREAMIN[1], S.UNFINISHED ? S.TEXT : "") << S.TEXT;
+        ASSERT_TRUE(A.Send("ping"));
+        if (S.UNFINISHED) {
+            EXPECT_EQ(Quiet(A), "") << S.TEXT;
+            EXPECT_EQ(STREAMIN[1], "") << S.TEXT;
+            ASSERT_TRUE(A.Send("ping"));
+        }
+        EXPECT_EQ(Await(A, 5), PONGREPLY) << S.TEXT;
+    }
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) EXPECT_LE(STREAMIN[size_t(SLOT)].size(), 6u);
+}
+
+// Chat and closing messages: the exact entry, newest first, the tones, the
+// closing client's slot freed and its connection closed; "_inbox" shows and
+// empties the inbox.
+TEST_F(TcpHost, ChatAndClosingMessagesFillTheInbox) {
+    PEER A(PORT), B(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
+    const std::string HA = std::to_string(REMOTECLIENTHANDLE[1]);
+    const std::string HB = std::to_string(REMOTECLIENTHANDLE[2]);
+    HeadlessSetClock(10 * 3600 + 20 * 60 + 30);
+    HeadlessClearRecords();
+
+    ASSERT_TRUE(A.Send("</msg>  hello there \r "));
+    ASSERT_TRUE(PollUntil([] { return !INBOX.empty(); }));
+    EXPECT_EQ(INBOX, "</msg>  hello there \r (from " + HA + " at 10:20:30)\r");
+    ASSERT_EQ(HeadlessTones().size(), 1u);
+    EXPECT_EQ(HeadlessTones()[0].FREQUENCY, 400.0f);
+    EXPECT_EQ(HeadlessTones()[0].TICKS, 0.25f);
+
+    HeadlessSetClock(10 * 3600 + 21 * 60 + 5);
+    const std::string FIRST = INBOX;
+    ASSERT_TRUE(B.Send("</msgx>bye"));
+    ASSERT_TRUE(PollUntil([&] { return INBOX != FIRST; }));
+    EXPECT_EQ(INBOX, "</msgx>bye (from " + HB + " at 10:21:05)\r" + FIRST);
+    ASSERT_EQ(HeadlessTones().size(), 2u);
+    EXPECT_EQ(HeadlessTones()[1].FREQUENCY, 300.0f);
+    EXPECT_EQ(REMOTECLIENTHANDLE[2], 0);
+    EXPECT_NE(REMOTECLIENTHANDLE[1], 0);
+    // The host closed B's connection.
+    ASSERT_TRUE(PassUntil([&] { return B.Take(), B.ENDED; }));
+
+    SetText("x ");
+    Command("_clients");
+    EXPECT_EQ(ChainText(), "x\r1: " + HA + "\r2: 0\r3: 0\r4: 0\r5: 0\r6: 0\r7: 0\r8: 0\r9: 0\r10: 0\r ");
+    const std::string INBOXTEXT = INBOX;
+    SetText("x ");
+    Command("_inbox");
+    EXPECT_EQ(ChainText(), "x\r" + INBOXTEXT + "\r ");
+    EXPECT_EQ(STATUSMESSAGE, "Inbox");
+    EXPECT_EQ(INBOX, "");
+
+    // Without sound effects no tone; "_inboxkill" empties the inbox.
+    SOUNDEFFECTSTOGGLE = -1;
+    HeadlessClearRecords();
+    ASSERT_TRUE(A.Send("</msg>quiet"));
+    ASSERT_TRUE(PollUntil([] { return !INBOX.empty(); }));
+    EXPECT_TRUE(HeadlessTones().empty());
+    SetText("x ");
+    Command("_inboxkill");
+    EXPECT_EQ(INBOX, "");
+    EXPECT_EQ(ChainText(), "x ");
+}
+
+// The inbox is bounded: a message keeps its first characters, and while the
+// inbox is full new messages are dropped until it is read.
+TEST_F(TcpHost, InboxAndMessagesAreBounded) {
+    PEER A(PORT);
+    ASSERT_TRUE(A.Send("</msg>" + std::string(100000, 'a') + "END"));
+    ASSERT_TRUE(PassUntil([] { return !INBOX.empty(); }));
+    const std::string HA = std::to_string(REMOTECLIENTHANDLE[1]);
+    ASSERT_EQ(INBOX.substr(0, INBOXMESSAGELIMIT), "</msg>" + std::string(INBOXMESSAGELIMIT - 6, 'a'));
+    EXPECT_EQ(INBOX.substr(INBOXMESSAGELIMIT, 8 + HA.size()), " (from " + HA + " ");
+    // The rest of that text came in later reads and was dropped as stray.
+    EXPECT_EQ(INBOX.find("END"), std::string::npos);
+
+    // Messages of 3,000 characters until the inbox is full; then one more
+    // of them finds no room and is dropped.
+    for (int I = 0; I < 30; I++) {
+        ASSERT_TRUE(A.Send("</msg>" + std::string(3000, 'b')));
+        Quiet(A, 5);
+    }
+    EXPECT_LE(INBOX.size(), INBOXLIMIT);
+    EXPECT_GT(INBOX.size(), INBOXLIMIT - 3100);
+    const std::string FULL = INBOX;
+    ASSERT_TRUE(A.Send("</msg>" + std::string(3000, 'c')));
+    Quiet(A, 5);
+    EXPECT_EQ(INBOX, FULL);
+    Command("_inboxkill");
+    ASSERT_TRUE(A.Send("</msg>room again"));
+    ASSERT_TRUE(PassUntil([] { return !INBOX.empty(); }));
+    EXPECT_EQ(INBOX.substr(0, 16), "</msg>room again");
+}
+
+// A keystroke message: its first key acts inside the poll, the others in
+// the following passes; no reply while the screen buffers are off.
+TEST_F(TcpHost, KeystrokeMessagesTypeIntoTheText) {
+    PEER P(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+    SetText("x ");
+    ASSERT_TRUE(P.Send("$104$105$33"));
+    ASSERT_TRUE(PollUntil([] { return ChainText() != "x "; }));
+    EXPECT_EQ(ChainText(), "xh ");
+    EXPECT_EQ(KEYBUFFER, "$105$33");
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "xhi ");
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "xhi! ");
+    EXPECT_EQ(Quiet(P), "");
+
+    // Tokens that are no keys do no harm.
+    ASSERT_TRUE(P.Send("$abc$99999999999$-5$$1e3$-0$"));
+    PassUntil([] { return KEYBUFFER.empty(); });
+    EXPECT_EQ(KEYBUFFER, "");
+    EXPECT_EQ(ChainText(), "xhi! ");
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// With the screen buffers on, a keystroke message is answered with the
+// screen: colour-tagged cells, rows separated by CR, then "</eof>".
+TEST_F(TcpHost, KeystrokeMessageGetsTheScreenWhileTheBuffersAreOn) {
+    PEER P(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+    SCREENBUFFERTOGGLE = 1;
+    SUB_PRINTEVERYTHING();
+    SetText("Q ");
+    ASSERT_TRUE(P.Send("$90"));
+    std::string REPLY;
+    ASSERT_TRUE(PassUntil([&] {
+        REPLY += P.Take();
+        return REPLY.size() >= 6 && REPLY.compare(REPLY.size() - 6, 6, "</eof>") == 0;
+    }));
+    EXPECT_EQ(ChainText(), "QZ ");
+    const std::string SCREEN = REPLY.substr(0, REPLY.size() - 6);
+    // Decode each row: a cell is the tag 225, digits, 226, digits, 227 and
+    // its character, or one blank for an empty cell.
+    const std::regex CELL("\xE1([0-9]+)\xE2([0-9]+)\xE3([\\s\\S])| ");
+    std::vector<std::string> ROWS;
+    size_t START = 0;
+    for (;;) {
+        const size_t END = SCREEN.find('\r', START);
+        ROWS.push_back(SCREEN.substr(START, END == std::string::npos ? std::string::npos : END - START));
+        if (END == std::string::npos) break;
+        START = END + 1;
+    }
+    ASSERT_EQ(ROWS.size(), size_t(WINDOWHEIGHT + 2));
+    std::vector<std::string> SHOWN;
+    for (const std::string& ROW : ROWS) {
+        std::string CHARACTERS;
+        size_t CELLS = 0;
+        for (std::sregex_iterator M(ROW.begin(), ROW.end(), CELL), E; M != E; ++M) {
+            CELLS++;
+            CHARACTERS += (*M)[3].matched ? (*M)[3].str() : " ";
+            if ((*M)[1].matched) {
+                EXPECT_LE(std::stoi((*M)[1].str()), 15);
+            }
+        }
+        EXPECT_EQ(CELLS, size_t(WINDOWWIDTH + 2));
+        SHOWN.push_back(CHARACTERS);
+    }
+    // The typed text stands in the first text row, after the margin and frame.
+    EXPECT_EQ(SHOWN[size_t(PADTOP + 1)].substr(size_t(PADLEFT + 1), 2), "QZ");
+    SCREENBUFFERTOGGLE = -1;
+}
+
+// Peer-fed keys are bounded: only whole tokens up to the limit are queued.
+TEST_F(TcpHost, KeyQueueFromPeersIsBounded) {
+    PEER P(PORT);
+    std::string MANY;
+    for (int I = 0; I < 5000; I++) MANY += "$32";
+    ASSERT_TRUE(P.Send(MANY));
+    ASSERT_TRUE(PollUntil([] { return !KEYBUFFER.empty(); }));
+    EXPECT_LE(KEYBUFFER.size(), PEERKEYBUFFERLIMIT);
+    EXPECT_GT(KEYBUFFER.size(), PEERKEYBUFFERLIMIT - 8);
+    EXPECT_TRUE(std::regex_match(KEYBUFFER, std::regex("(\\$32)+")));
+}
+
+// Ten clients take the ten slots; the eleventh is not taken while they are
+// all held, and is served as soon as one leaves.
+TEST_F(TcpHost, TenClientsAndTheEleventhWaits) {
+    std::vector<std::unique_ptr<PEER>> PEERS;
+    for (int I = 0; I < 10; I++) PEERS.push_back(std::make_unique<PEER>(PORT));
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 10; }));
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++)
+        for (int32_t OTHER = 1; OTHER < SLOT; OTHER++)
+            EXPECT_NE(REMOTECLIENTHANDLE[size_t(SLOT)], REMOTECLIENTHANDLE[size_t(OTHER)]);
+    EXPECT_EQ(FUNC_CLIENTINDEXFROMHANDLE(REMOTECLIENTHANDLE[4]), 4.0f);
+    EXPECT_EQ(FUNC_CLIENTINDEXFROMHANDLE(0), 0.0f);
+    EXPECT_EQ(FUNC_CLIENTINDEXFROMHANDLE(12345), 0.0f);
+
+    PEER ELEVENTH(PORT);
+    ASSERT_GE(ELEVENTH.FD, 0);
+    ASSERT_TRUE(ELEVENTH.Send("ping"));
+    EXPECT_EQ(Quiet(ELEVENTH, 50), "");
+    for (auto& P : PEERS) {
+        ASSERT_TRUE(P->Send("ping"));
+        EXPECT_EQ(Await(*P, 5), PONGREPLY);
+    }
+
+    ASSERT_TRUE(PEERS[3]->Send("</msgx>leaving"));
+    EXPECT_EQ(Await(ELEVENTH, 5), PONGREPLY);
+    EXPECT_EQ(OccupiedSlots(), 10);
+    EXPECT_EQ(FUNC_CLIENTINDEXFROMHANDLE(0), 0.0f);
+}
+
+// A peer that disconnects without a closing message frees its slot, and its
+// connection is closed; a ping sent just before it left is still answered
+// in the host's attempt (the send does not end the program).
+TEST_F(TcpHost, DisconnectingPeerFreesItsSlot) {
+    const int BEFORE = OpenDescriptors();
+    {
+        PEER P(PORT);
+        ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+        EXPECT_EQ(OpenDescriptors(), BEFORE + 2);  // the peer and its served side
+        ASSERT_TRUE(P.Send("ping"));
+        shutdown(P.FD, SHUT_WR);  // done sending, still reading
+        EXPECT_EQ(Await(P, 5), PONGREPLY);
+        EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0; }));
+        P.Take();
+        EXPECT_TRUE(P.ENDED);
+    }
+    {
+        PEER P(PORT);
+        ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+        ASSERT_TRUE(P.Send("pi"));
+        P.Close();
+    }
+    EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0; }));
+    EXPECT_EQ(STREAMIN[1], "");
+    EXPECT_EQ(OpenDescriptors(), BEFORE);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// 100 MB from a flooding peer (keystroke messages) and 100 MB of garbage
+// from another, each closing when done: the buffers stay bounded, the
+// editor keeps passing, both slots are freed once the floods are read, and
+// a third peer's pings are answered all along.
+TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
+    PEER KEYS(PORT), GARBAGE(PORT), PINGER(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 3; }));
+    const size_t TOTAL = 100u << 20;
+    std::atomic<bool> STOP{false};
+    std::atomic<size_t> SENTKEYS{0}, SENTGARBAGE{0};
+    auto FLOOD = [&](int FD, std::string CHUNK, std::atomic<size_t>& SENT) {
+        timeval LIMIT{0, 200000};
+        setsockopt(FD, SOL_SOCKET, SO_SNDTIMEO, &LIMIT, sizeof LIMIT);
+        const auto END = std::chrono::steady_clock::now() + 120s;
+        while (SENT < TOTAL && !STOP && std::chrono::steady_clock::now() < END) {
+            ssize_t PUT = send(FD, CHUNK.data(), std::min(CHUNK.size(), TOTAL - SENT), MSG_NOSIGNAL);
+            if (PUT > 0) SENT += size_t(PUT);
+            else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        }
+        shutdown(FD, SHUT_WR);
+    };
+    std::string KEYCHUNK;
+    while (KEYCHUNK.size() < 65536) KEYCHUNK += "$32";
+    std::string JUNK(65536, 'z');
+    for (size_t I = 0; I < JUNK.size(); I += 97) JUNK[I] = char(I % 251);
+    std::thread A(FLOOD, KEYS.FD, KEYCHUNK, std::ref(SENTKEYS));
+    std::thread B(FLOOD, GARBAGE.FD, JUNK, std::ref(SENTGARBAGE));
+
+    int PINGS = 0;
+    std::string PINGREPLIES;
+    size_t MOSTKEYS = 0, MOSTSTREAM = 0;
+    const auto END = std::chrono::steady_clock::now() + 150s;
+    for (int PASS = 0; PASS < 100000 && std::chrono::steady_clock::now() < END; PASS++) {
+        if (PASS % 10 == 0 && PINGER.Send("ping")) PINGS++;
+        SUB_MAINLOOPPASS();
+        MOSTKEYS = std::max(MOSTKEYS, KEYBUFFER.size());
+        for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++)
+            MOSTSTREAM = std::max(MOSTSTREAM, STREAMIN[size_t(SLOT)].size());
+        PINGREPLIES += PINGER.Take();
+        if (OccupiedSlots() == 1 && KEYBUFFER.empty()) break;
+    }
+    STOP = true;
+    A.join();
+    B.join();
+    EXPECT_EQ(SENTKEYS.load(), TOTAL);
+    EXPECT_EQ(SENTGARBAGE.load(), TOTAL);
+    EXPECT_EQ(OccupiedSlots(), 1);
+    EXPECT_LE(MOSTKEYS, PEERKEYBUFFERLIMIT);
+    EXPECT_LE(MOSTSTREAM, 6u);
+    // Every ping was answered with one pong.
+    if (PINGREPLIES.size() < size_t(PINGS) * 5) PINGREPLIES += Await(PINGER, size_t(PINGS) * 5 - PINGREPLIES.size());
+    std::string ALL;
+    for (int I = 0; I < PINGS; I++) ALL += PONGREPLY;
+    EXPECT_EQ(PINGREPLIES, ALL);
+    EXPECT_GT(PINGS, 10);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// 1,000 connections opened and closed one after the other: each slot is
+// freed again, no descriptor is left behind and the host still answers.
+TEST_F(TcpHost, ThousandConnectionsInARow) {
+    const int BEFORE = OpenDescriptors();
+    for (int I = 0; I < 1000; I++) {
+        PEER P(PORT);
+        ASSERT_GE(P.FD, 0) << I;
+        if (I % 3 == 0) {
+            ASSERT_TRUE(P.Send(I % 2 ? "</ms" : "pi"));
+        }
+        SUB_MAINLOOPPASS();
+        P.Close();
+        SUB_MAINLOOPPASS();
+    }
+    EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0; }));
+    EXPECT_EQ(OpenDescriptors(), BEFORE);
+    PEER LAST(PORT);
+    ASSERT_TRUE(LAST.Send("ping"));
+    EXPECT_EQ(Await(LAST, 5), PONGREPLY);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// A peer that sends keys but never reads its screen replies: once its
+// replies can go nowhere for a second, it counts as lost and its slot is
+// freed; no pass waits longer than that, and others are served after it.
+TEST_F(TcpHost, PeerThatNeverReadsCannotStallTheHost) {
+    SCREENBUFFERTOGGLE = 1;
+    PEER DEAF;
+    DEAF.FD = socket(AF_INET, SOCK_STREAM, 0);
+    int SMALL = 4096;
+    setsockopt(DEAF.FD, SOL_SOCKET, SO_RCVBUF, &SMALL, sizeof SMALL);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(PORT));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(DEAF.FD, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    PEER OTHER(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
+
+    auto LONGEST = std::chrono::steady_clock::duration::zero();
+    bool FREED = false;
+    const auto END = std::chrono::steady_clock::now() + 60s;
+    for (int PASS = 0; PASS < 20000 && !FREED && std::chrono::steady_clock::now() < END; PASS++) {
+        DEAF.Send("$0");
+        const auto START = std::chrono::steady_clock::now();
+        SUB_MAINLOOPPASS();
+        LONGEST = std::max(LONGEST, std::chrono::steady_clock::now() - START);
+        FREED = REMOTECLIENTHANDLE[1] == 0;
+    }
+    EXPECT_TRUE(FREED);
+    EXPECT_LT(LONGEST, 2500ms);
+    ASSERT_TRUE(OTHER.Send("ping"));
+    EXPECT_EQ(Await(OTHER, 5), PONGREPLY);
+    SCREENBUFFERTOGGLE = -1;
+}
+
+}  // namespace
