@@ -25,13 +25,6 @@ namespace {
 
 // ---------------------------------------------------------------- shared steps
 
-// The text without the blanks at its two ends.
-std::string FUNC_TRIMBLANKS(const std::string& TEXT) {
-    const size_t FIRST = TEXT.find_first_not_of(' ');
-    if (FIRST == std::string::npos) return "";
-    return TEXT.substr(FIRST, TEXT.find_last_not_of(' ') - FIRST + 1);
-}
-
 // A handle as the user types it: the number read from the text, rounded to
 // the nearest whole number (ties to even); 0 when it does not fit 32 bits.
 int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) {
@@ -51,7 +44,7 @@ void SUB_CLOSECLIENT(int32_t SLOT) {
 // ---------------------------------------------------------------- the command stage
 
 // Inserts the text on its own lines before cursor 2.
-void SUB_ANSWER(const std::string& TEXT) { SUB_INSERTSTRING(CR + TEXT + CR, ID2); }
+void SUB_ANSWER(const std::string& TEXT) { SUB_INSERTOUTPUT(CR + TEXT + CR); }
 
 // A command's message, in the text and in the status bar.
 void SUB_REPORT(const std::string& MESSAGE) {
@@ -165,7 +158,7 @@ void SUB_QUEUEPEERKEYS(const std::string& TEXT) {
 // cut at its limit, " (from ", the handle, " at ", the time and ")" + CR.
 // False when the inbox has no room for it: the message is dropped.
 bool FUNC_FILEINBOX(const std::string& TEXT, int32_t HANDLE) {
-    std::string MESSAGE = FUNC_TRIMBLANKS(TEXT);
+    std::string MESSAGE = FUNC_COMMANDARGUMENT(TEXT, 0);
     if (MESSAGE.size() > INBOXMESSAGELIMIT) MESSAGE.resize(INBOXMESSAGELIMIT);
     const std::string ENTRY = MESSAGE + " (from " + std::to_string(HANDLE) + " at " + GetTimeText() + ")" + CR;
     if (INBOX.size() + ENTRY.size() > INBOXLIMIT) return false;
@@ -210,7 +203,7 @@ void SUB_SERVECLIENT(int32_t SLOT) {
 std::string FUNC_EVALTCPIP(const std::string& TEXT) {
     for (const TCPCOMMAND& COMMAND : TCPCOMMANDS) {
         if (!TEXT.starts_with(COMMAND.WORD)) continue;
-        COMMAND.RUN(FUNC_TRIMBLANKS(TEXT.substr(std::strlen(COMMAND.WORD))));
+        COMMAND.RUN(FUNC_COMMANDARGUMENT(TEXT, std::strlen(COMMAND.WORD)));
         ID1 = ID2;
         return "";
     }

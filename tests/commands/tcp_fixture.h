@@ -24,24 +24,14 @@
 #include "platform/platform.h"
 #include "render/render.h"
 #include "tests/core/core_fixture.h"
+#include "tests/platform/loopback.h"
 
 namespace tcpfixture {
 
 using corefixture::ChainText;
 using namespace std::chrono_literals;
 
-// A port that nothing listens on right now.
-inline int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+using loopback::FreePort;
 
 // The descriptors the process holds.
 inline int OpenDescriptors() {

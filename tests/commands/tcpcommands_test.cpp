@@ -3,7 +3,6 @@
 // listener, and connects that fail or get no answer.
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "tests/commands/tcp_fixture.h"
@@ -47,22 +46,6 @@ std::string ReceiveOn(int fd, size_t SIZE) {
         text.append(buffer, size_t(got));
     }
     return text;
-}
-
-// True when something on this machine listens on 127.0.0.1 at the port, as
-// the kernel's own table shows; WIDE when it listens on 0.0.0.0.
-bool ListensOn(int port, const char* addressHex) {
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    char portHex[8];
-    snprintf(portHex, sizeof portHex, "%04X", port);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == "0A" && local == std::string(addressHex) + ":" + portHex) return true;
-    }
-    return false;
 }
 
 bool MachineHasIpv6Loopback() {
@@ -137,8 +120,7 @@ TEST_F(TcpCommands, HostAddressesReopenAndClose) {
     EXPECT_EQ(ChainText(), "x\r_Listening to port: " + SPEC + "\r ");
     EXPECT_EQ(STATUSMESSAGE, "_Listening to port: " + SPEC + " on 127.0.0.1" + (SIX ? " and ::1" : ""));
     if (std::ifstream("/proc/net/tcp")) {
-        EXPECT_TRUE(ListensOn(PORT, "0100007F"));
-        EXPECT_FALSE(ListensOn(PORT, "00000000"));
+        EXPECT_EQ(loopback::ListeningAddress(PORT), "0100007F");  // 127.0.0.1
     }
     PEER FOUR(PORT);
     EXPECT_GE(FOUR.FD, 0);
