@@ -145,3 +145,19 @@ public:
     const bool OUTERMOST;
     const bool OK;
 };
+
+// ---------------------------------------------------------------- numbers and plots
+// A double as number text without its leading blank ("2", ".5", "-.25").
+std::string FUNC_PLAINNUMBERTEXT(double VALUE);
+// A slot read as a 16-bit integer: the number as single precision, rounded
+// (ties to even), its low 16 bits taken as a signed value.
+int16_t FUNC_SLOTSHORT(const std::string& SLOT);
+// The graph of the function F sampled from XMIN in steps of DX up to XMAX + DX
+// on a W x H grid, as a quote of lines; LABELS 1 adds the title line, the row
+// labels and the label block.
+std::string FUNC_PLOTASCII(const std::string& F, double XMIN, double XMAX, double DX, int16_t W, int16_t H,
+                           int16_t LABELS);
+// The points of a vector of pairs <x,y> on a W x H grid.
+std::string FUNC_PLOTSCATTER(const std::string& POINTS, int16_t W, int16_t H, int16_t LABELS);
+// One column per pair <x,y>, marked at the height of y against the largest y.
+std::string FUNC_HISTASCII(const std::string& DATA, int16_t LABELS);
