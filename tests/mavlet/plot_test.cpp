@@ -6,29 +6,9 @@
 #include <vector>
 
 #include "mavlet/evaluator/evaluator.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "plot_picture.h"
 
 namespace {
-
-// The lines of a picture joined by line feeds.
-std::string LINES(const std::vector<std::string>& PARTS) {
-    std::string OUT;
-    for (size_t I = 0; I < PARTS.size(); I++) OUT += (I ? "\n" : "") + PARTS[I];
-    return OUT;
-}
-
-// The picture's lines.
-std::vector<std::string> SPLIT(const std::string& TEXT) {
-    std::vector<std::string> OUT(1);
-    for (char C : TEXT) {
-        if (C == '\n')
-            OUT.emplace_back();
-        else
-            OUT.back() += C;
-    }
-    return OUT;
-}
 
 // The ten label lines after the given first lines, the rest padded with
 // "0" as the labels of two columns are.
@@ -42,14 +22,7 @@ std::vector<std::string> JOIN(std::vector<std::string> A, const std::vector<std:
     return A;
 }
 
-class FunctionPlot : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessReset();
-        ResetRaisedErrors();
-        SUB_INITMAVLET();
-    }
-};
+using FunctionPlot = PlotFixture;
 
 struct PlotCase {
     std::string what;

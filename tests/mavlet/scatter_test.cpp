@@ -7,36 +7,11 @@
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
-#include "platform/backend.h"
-#include "platform/headless.h"
+#include "plot_picture.h"
 
 namespace {
 
-std::string LINES(const std::vector<std::string>& PARTS) {
-    std::string OUT;
-    for (size_t I = 0; I < PARTS.size(); I++) OUT += (I ? "\n" : "") + PARTS[I];
-    return OUT;
-}
-
-std::vector<std::string> SPLIT(const std::string& TEXT) {
-    std::vector<std::string> OUT(1);
-    for (char C : TEXT) {
-        if (C == '\n')
-            OUT.emplace_back();
-        else
-            OUT.back() += C;
-    }
-    return OUT;
-}
-
-class ScatterAndHistogram : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessReset();
-        ResetRaisedErrors();
-        SUB_INITMAVLET();
-    }
-};
+using ScatterAndHistogram = PlotFixture;
 
 struct ScatterCase {
     std::string what, points;

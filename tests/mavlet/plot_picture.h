@@ -1,0 +1,39 @@
+// Pictures of the plots as lines, and a fixture with fresh Mavlet tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mavlet/evaluator/evaluator.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+
+// The lines of a picture joined by line feeds.
+inline std::string LINES(const std::vector<std::string>& PARTS) {
+    std::string OUT;
+    for (size_t I = 0; I < PARTS.size(); I++) OUT += (I ? "\n" : "") + PARTS[I];
+    return OUT;
+}
+
+// A picture's lines.
+inline std::vector<std::string> SPLIT(const std::string& TEXT) {
+    std::vector<std::string> OUT(1);
+    for (char C : TEXT) {
+        if (C == '\n')
+            OUT.emplace_back();
+        else
+            OUT.back() += C;
+    }
+    return OUT;
+}
+
+class PlotFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        HeadlessReset();
+        ResetRaisedErrors();
+        SUB_INITMAVLET();
+    }
+};
