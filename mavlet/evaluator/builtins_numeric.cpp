@@ -25,28 +25,38 @@ bool FUNC_NUMBERGUARD(const std::string& VALUE) { return FUNC_TYPECHECK(VALUE) =
 
 double FUNC_SLOTDOUBLE(const std::string& SLOT) { return static_cast<double>(ParseNumber(SLOT)); }
 
-// The one-argument numeric built-ins: guard, read x, answer the plain number
-// text of the function's value.
-template <double (*FUNCTION)(double)>
-void SUB_NUMERICBUILTIN(BUILTINFRAME& F) {
-    if (!FUNC_NUMBERGUARD(F.SLOT[1])) return;
-    F.GROUP = FUNC_PLAINNUMBERTEXT(FUNCTION(FUNC_SLOTDOUBLE(F.SLOT[1])));
+// The answer of a computing built-in: the plain number text of a finite
+// value; a value beyond the double range, or none at all, is an error value
+// that names the built-in.
+std::string FUNC_NUMERICRESULT(const char* NAME, double VALUE) {
+    if (std::isfinite(VALUE)) return FUNC_PLAINNUMBERTEXT(VALUE);
+    return std::string("{`ERROR: Result out of range sent to ") + NAME + "().'}";
 }
 
-double FUNC_ABSVALUE(double X) { return std::fabs(X); }
-double FUNC_ATANVALUE(double X) { return std::atan(X); }
-double FUNC_COSVALUE(double X) { return std::cos(X); }
-double FUNC_INTVALUE(double X) { return std::floor(X); }
+// The one-argument numeric built-ins: guard, read x, answer the value of
+// the function.
+void SUB_NUMERIC(BUILTINFRAME& F, const char* NAME, double (*FUNCTION)(double)) {
+    if (!FUNC_NUMBERGUARD(F.SLOT[1])) return;
+    F.GROUP = FUNC_NUMERICRESULT(NAME, FUNCTION(FUNC_SLOTDOUBLE(F.SLOT[1])));
+}
+
 double FUNC_SGNVALUE(double X) { return X > 0 ? 1.0 : (X < 0 ? -1.0 : 0.0); }
-double FUNC_SINVALUE(double X) { return std::sin(X); }
-double FUNC_TANVALUE(double X) { return std::tan(X); }
 // The generator's single-precision value times y.
 double FUNC_RANDVALUE(double Y) { return static_cast<double>(static_cast<float>(NextRandom())) * Y; }
+
+void SUB_BUILTINABS(BUILTINFRAME& F) { SUB_NUMERIC(F, "abs", [](double X) { return std::fabs(X); }); }
+void SUB_BUILTINATAN(BUILTINFRAME& F) { SUB_NUMERIC(F, "atan", [](double X) { return std::atan(X); }); }
+void SUB_BUILTINCOS(BUILTINFRAME& F) { SUB_NUMERIC(F, "cos", [](double X) { return std::cos(X); }); }
+void SUB_BUILTININT(BUILTINFRAME& F) { SUB_NUMERIC(F, "int", [](double X) { return std::floor(X); }); }
+void SUB_BUILTINRAND(BUILTINFRAME& F) { SUB_NUMERIC(F, "rand", FUNC_RANDVALUE); }
+void SUB_BUILTINSGN(BUILTINFRAME& F) { SUB_NUMERIC(F, "sgn", FUNC_SGNVALUE); }
+void SUB_BUILTINSIN(BUILTINFRAME& F) { SUB_NUMERIC(F, "sin", [](double X) { return std::sin(X); }); }
+void SUB_BUILTINTAN(BUILTINFRAME& F) { SUB_NUMERIC(F, "tan", [](double X) { return std::tan(X); }); }
 
 // "atan2": the angle of the point (slot 2, slot 1); both slots guarded.
 void SUB_BUILTINATAN2(BUILTINFRAME& F) {
     if (!FUNC_NUMBERGUARD(F.SLOT[1]) || !FUNC_NUMBERGUARD(F.SLOT[2])) return;
-    F.GROUP = FUNC_PLAINNUMBERTEXT(std::atan2(FUNC_SLOTDOUBLE(F.SLOT[1]), FUNC_SLOTDOUBLE(F.SLOT[2])));
+    F.GROUP = FUNC_NUMERICRESULT("atan2", std::atan2(FUNC_SLOTDOUBLE(F.SLOT[1]), FUNC_SLOTDOUBLE(F.SLOT[2])));
 }
 
 // "eul": e to the x in extended precision. A power that does not fit is the
@@ -59,7 +69,7 @@ void SUB_BUILTINEUL(BUILTINFRAME& F) {
         F.GROUP = "0";
         return;
     }
-    F.GROUP = FUNC_PLAINNUMBERTEXT(static_cast<double>(std::exp(static_cast<long double>(X))));
+    F.GROUP = FUNC_NUMERICRESULT("eul", static_cast<double>(std::exp(static_cast<long double>(X))));
 }
 
 // "greater": no guard; the two numbers compared in extended precision.
@@ -72,13 +82,13 @@ void SUB_BUILTINGREATER(BUILTINFRAME& F) {
 void SUB_BUILTINLN(BUILTINFRAME& F) {
     if (!FUNC_NUMBERGUARD(F.SLOT[1])) return;
     const double X = FUNC_SLOTDOUBLE(F.SLOT[1]);
-    F.GROUP = X > 0 ? FUNC_PLAINNUMBERTEXT(std::log(X)) : "{`ERROR: Negative argument sent to ln().'}";
+    F.GROUP = X > 0 ? FUNC_NUMERICRESULT("ln", std::log(X)) : "{`ERROR: Negative argument sent to ln().'}";
 }
 
 void SUB_BUILTINSQRT(BUILTINFRAME& F) {
     if (!FUNC_NUMBERGUARD(F.SLOT[1])) return;
     const double X = FUNC_SLOTDOUBLE(F.SLOT[1]);
-    F.GROUP = X >= 0 ? FUNC_PLAINNUMBERTEXT(std::sqrt(X)) : "{`ERROR: Negative argument sent to sqrt().'}";
+    F.GROUP = X >= 0 ? FUNC_NUMERICRESULT("sqrt", std::sqrt(X)) : "{`ERROR: Negative argument sent to sqrt().'}";
 }
 
 // "unf": a normal number rewritten as plain number text, textually:
@@ -152,19 +162,19 @@ int16_t FUNC_SLOTSHORT(const std::string& SLOT) {
 }
 
 extern const BUILTINENTRY NUMERICBUILTINS[] = {
-    {"abs", SUB_NUMERICBUILTIN<FUNC_ABSVALUE>},
-    {"atan", SUB_NUMERICBUILTIN<FUNC_ATANVALUE>},
+    {"abs", SUB_BUILTINABS},
+    {"atan", SUB_BUILTINATAN},
     {"atan2", SUB_BUILTINATAN2},
-    {"cos", SUB_NUMERICBUILTIN<FUNC_COSVALUE>},
+    {"cos", SUB_BUILTINCOS},
     {"eul", SUB_BUILTINEUL},
     {"greater", SUB_BUILTINGREATER},
-    {"int", SUB_NUMERICBUILTIN<FUNC_INTVALUE>},
+    {"int", SUB_BUILTININT},
     {"ln", SUB_BUILTINLN},
-    {"rand", SUB_NUMERICBUILTIN<FUNC_RANDVALUE>},
-    {"sgn", SUB_NUMERICBUILTIN<FUNC_SGNVALUE>},
-    {"sin", SUB_NUMERICBUILTIN<FUNC_SINVALUE>},
+    {"rand", SUB_BUILTINRAND},
+    {"sgn", SUB_BUILTINSGN},
+    {"sin", SUB_BUILTINSIN},
     {"sqrt", SUB_BUILTINSQRT},
-    {"tan", SUB_NUMERICBUILTIN<FUNC_TANVALUE>},
+    {"tan", SUB_BUILTINTAN},
     {"unf", SUB_BUILTINUNF},
 };
 extern const size_t NUMERICBUILTINCOUNT = std::size(NUMERICBUILTINS);

@@ -90,6 +90,8 @@ void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double 
 }
 
 std::string FUNC_PLOTROWLABEL(double YMAX, double YMIN, int32_t R, int32_t H, bool ROUNDEDSTEP) {
+    // Row 1 is YMAX, also where the stretch of a single row is infinite.
+    if (R == 1) return FormatNumber(YMAX);
     const double RANGE = YMAX - YMIN;
     const long double STRETCH = static_cast<long double>(H) / static_cast<long double>(H - 1);
     long double STEP;
@@ -114,6 +116,8 @@ std::string FUNC_PLOTROWS(const std::vector<std::string>& GRID, int32_t W, int32
 
 long double FUNC_PLOTCOLUMNVALUE(double XMIN, double XMAX, int32_t W, int32_t P) {
     const int32_t K = W + 1 - P;
+    // Column W is XMAX, also where the stretch of a single column is infinite.
+    if (K == 1) return XMAX;
     const double SPAN = static_cast<double>(K - 1) / W * (XMAX - XMIN);
     return static_cast<long double>(XMAX) -
            static_cast<long double>(SPAN) * (static_cast<long double>(W) / static_cast<long double>(W - 1));

@@ -39,7 +39,8 @@ void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double 
 // The number text (leading blank kept) of the label of row R of H rows that
 // run from YMAX down to YMIN: YMAX - (R - 1) / H * (YMAX - YMIN) * (H / (H - 1)).
 // With ROUNDEDSTEP the part (R - 1) / H * (YMAX - YMIN) is taken in double
-// precision, otherwise everything after YMAX - YMIN is extended.
+// precision, otherwise everything after YMAX - YMIN is extended. Row 1 is
+// always YMAX (a single row's stretch is infinite).
 std::string FUNC_PLOTROWLABEL(double YMAX, double YMIN, int32_t R, int32_t H, bool ROUNDEDSTEP);
 
 // Rows 1..H of the grid, each followed by its row label when LABELS holds
@@ -49,6 +50,7 @@ std::string FUNC_PLOTROWS(const std::vector<std::string>& GRID, int32_t W, int32
 
 // The x value of grid column P of W spanning XMIN..XMAX:
 // XMAX - ((K - 1) / W * (XMAX - XMIN)) * (W / (W - 1)), K = W + 1 - P.
+// Column W is always XMAX (a single column's stretch is infinite).
 long double FUNC_PLOTCOLUMNVALUE(double XMIN, double XMAX, int32_t W, int32_t P);
 
 // The label block of the given column values: a line feed, then ten lines

@@ -37,6 +37,15 @@ const std::vector<BuiltinCase> CASES = {
     {"abs", "(,5)", "0"},
     {"abs", "()", "()"},
     {"abs", "1D20", "1D+20"},
+    // values beyond the double range (1D400 reads as infinity) and results
+    // that are no number give one error value naming the built-in
+    {"abs", "-1D400", "{`ERROR: Result out of range sent to abs().'}"},
+    {"sin", "1D400", "{`ERROR: Result out of range sent to sin().'}"},
+    {"int", "1D400", "{`ERROR: Result out of range sent to int().'}"},
+    {"rand", "1D400", "{`ERROR: Result out of range sent to rand().'}"},
+    {"ln", "1D400", "{`ERROR: Result out of range sent to ln().'}"},
+    {"sgn", "-1D400", "-1"},
+    {"atan", "1D400", "1.570796326794897"},
     {"atan", "1", ".7853981633974483"},
     {"atan2", "(1,2)", ".4636476090008061"},
     {"atan2", "1", "1.570796326794897"},

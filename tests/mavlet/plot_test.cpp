@@ -44,6 +44,9 @@ TEST_F(FunctionPlot, Pictures) {
         {"negative values", "identity", -4, -2, 2, 2, 2, 1,
          JOIN({"`", "{identity, -4, -2, 2, 2, 2}", "_^ 0", "<_-4", ""},
               JOIN(BLOCK({"--", "42", ".."}), {"", "'"}))},
+        // a single row and column: labelled with ymax and xmax
+        {"one cell", "identity", 0, 4, 2, 1, 1, 1,
+         JOIN({"`", "{identity, 0, 4, 2, 1, 1}", "^ 6", ""}, JOIN(BLOCK({"+", "4", "."}, 1), {"", "'"}))},
         // a falling counter: the smallest x still on the left
         {"negative step", "identity", 4, 0, -2, 4, 6, 0,
          {"`", "___^", "_*__", "____", "<___", "____", "<___", "'"}},
