@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/bench_timing.h"
+#include "mavlet/evaluator/builtins.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/numbers.h"
 
@@ -49,18 +50,36 @@ int main() {
     const int64_t PRECISION = int64_t(A.size() + B.size());
     std::string SINK;
 
-    const double PRIMMUL = FUNC_BESTMS(20, [&] { SINK = FUNC_BIGNUMMUL(A, B); });
-    const double EVALMUL = FUNC_BESTMS(20, [&] { SINK = FUNC_MAVLETEVAL("largemul(" + A + "," + B + ")"); });
-    const double PRIMDIV = FUNC_BESTMS(5, [&] { SINK = FUNC_BIGNUMDIV(A, B, PRECISION); });
-    const double EVALDIV = FUNC_BESTMS(5, [&] { SINK = FUNC_MAVLETEVAL("largediv(" + A + "," + B + ")"); });
-
-    std::printf("Exact arithmetic on %d-digit operands (best of several runs, ms)\n", DIGITS);
-    std::printf("%-44s %9s %9s %8s\n", "", "routine", "built-in", "extra");
-    std::printf("%-44s %9.3f %9.3f %7.1f%%\n", "largemul / FUNC_BIGNUMMUL", PRIMMUL, EVALMUL,
-                (EVALMUL / PRIMMUL - 1) * 100);
-    std::printf("%-44s %9.3f %9.3f %7.1f%%\n", "largediv / FUNC_BIGNUMDIV, precision 20,000", PRIMDIV, EVALDIV,
-                (EVALDIV / PRIMDIV - 1) * 100);
-    std::printf("target: the built-ins within 10%% of the routines\n\n");
+    // The built-in's entry on a filled frame, the dispatcher's call (which
+    // evaluates the argument group first) and the whole evaluation.
+    BUILTINFRAME FRAME;
+    auto ENTRY = [&](const char* NAME) {
+        SUB_FILLFRAME(FRAME, "(" + A + "," + B + ")");
+        FUNC_FINDBUILTIN(NAME)(FRAME);
+    };
+    struct ROW {
+        const char* NAME;
+        std::function<void()> ROUTINE;
+        int RUNS;
+    };
+    const ROW ROWS[] = {{"largemul", [&] { SINK = FUNC_BIGNUMMUL(A, B); }, 20},
+                        {"largediv", [&] { SINK = FUNC_BIGNUMDIV(A, B, PRECISION); }, 5}};
+    std::printf("Exact arithmetic on %d-digit operands (best of several runs, ms; precision of division %lld)\n",
+                DIGITS, static_cast<long long>(PRECISION));
+    std::printf("%-10s %9s %9s %7s %11s %7s %11s %7s\n", "", "routine", "entry", "extra", "dispatcher", "extra",
+                "evaluation", "extra");
+    for (const ROW& R : ROWS) {
+        const double ROUTINE = FUNC_BESTMS(R.RUNS, R.ROUTINE);
+        const double ENTRYMS = FUNC_BESTMS(R.RUNS, [&] { ENTRY(R.NAME); });
+        const std::string CALL = std::string(R.NAME) + "(" + A + "," + B + ")";
+        const std::string GROUP = "(" + A + "," + B + ")";
+        const double DISPATCH = FUNC_BESTMS(R.RUNS, [&] { SINK = FUNC_FUNCTIONCRUNCH(R.NAME, GROUP); });
+        const double WHOLE = FUNC_BESTMS(R.RUNS, [&] { SINK = FUNC_MAVLETEVAL(CALL); });
+        auto EXTRA = [&](double MS) { return (MS / ROUTINE - 1) * 100; };
+        std::printf("%-10s %9.3f %9.3f %6.1f%% %11.3f %6.1f%% %11.3f %6.1f%%\n", R.NAME, ROUTINE, ENTRYMS,
+                    EXTRA(ENTRYMS), DISPATCH, EXTRA(DISPATCH), WHOLE, EXTRA(WHOLE));
+    }
+    std::printf("target: the built-ins within 10%% of the routines (the entry time includes filling the frame)\n\n");
 
     const double PLOT = FUNC_BESTMS(20, [&] { SINK = FUNC_MAVLETEVAL("plot(sin,-3,3,.1,60,20,1)"); });
     const std::string THOUSAND = FUNC_PAIRS(1000);

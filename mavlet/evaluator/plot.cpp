@@ -50,6 +50,13 @@ int32_t FUNC_PLOTSIDE(int16_t SIZE, int32_t DEFAULTSIZE) {
     return std::min<int32_t>(SIZE, PLOTMAXSIDE);
 }
 
+bool FUNC_PLOTFITS(int32_t W, int32_t H, bool LABELS, size_t EXTRA) {
+    // A row label is at most 23 characters of number text.
+    const uint64_t ROWS = uint64_t(H) * (uint64_t(W) + 1 + (LABELS ? 23 : 0));
+    const uint64_t BLOCK = LABELS ? uint64_t(LABELLINES + 1) * (uint64_t(W) + 1) + EXTRA : 0;
+    return FUNC_MAVLETFITS(ROWS + BLOCK + 4);
+}
+
 std::vector<std::string> FUNC_PLOTGRID(int32_t W, int32_t H, char FILL) {
     std::vector<std::string> GRID(size_t(H) + 2, std::string(size_t(W) + 2, ' '));
     for (int32_t R = 1; R <= H; R++) std::fill(GRID[R].begin() + 1, GRID[R].begin() + 1 + W, FILL);
@@ -162,6 +169,7 @@ std::string FUNC_PLOTASCII(const std::string& F, double XMIN, double XMAX, doubl
 
     const int32_t WIDTH = FUNC_PLOTSIDE(W, PLOTDEFAULTWIDTH);
     const int32_t HEIGHT = FUNC_PLOTSIDE(H, PLOTDEFAULTHEIGHT);
+    if (!FUNC_PLOTFITS(WIDTH, HEIGHT, LABELS == 1, F.size() + 120)) return std::string();
     std::vector<std::string> GRID = FUNC_PLOTGRID(WIDTH, HEIGHT, '_');
 
     // Sampling: the counter runs in extended precision from XMIN while it has

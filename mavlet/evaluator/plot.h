@@ -21,6 +21,12 @@ constexpr int32_t PLOTMAXCOUNT = 32767;
 // have) becomes the default, a size above PLOTMAXSIDE becomes PLOTMAXSIDE.
 int32_t FUNC_PLOTSIDE(int16_t SIZE, int32_t DEFAULTSIZE);
 
+// Whether the picture of a W x H grid may be built: its size with LABELS
+// (row labels, a label block and EXTRA characters of title) is asked of the
+// evaluation's text-length budget, which stops the evaluation when it does
+// not fit.
+bool FUNC_PLOTFITS(int32_t W, int32_t H, bool LABELS, size_t EXTRA);
+
 // A grid of the given size with columns 1..W of rows 1..H holding FILL.
 std::vector<std::string> FUNC_PLOTGRID(int32_t W, int32_t H, char FILL);
 

@@ -32,6 +32,7 @@ std::string FUNC_PLOTSCATTER(const std::string& POINTS, int16_t W, int16_t H, in
     const std::vector<std::string> PAIRS = FUNC_PLOTELEMENTS(POINTS);
     const int32_t WIDTH = FUNC_PLOTSIDE(W, SCATTERDEFAULTWIDTH);
     const int32_t HEIGHT = FUNC_PLOTSIDE(H, SCATTERDEFAULTHEIGHT);
+    if (!FUNC_PLOTFITS(WIDTH, HEIGHT, LABELS == 1, 0)) return std::string();
     std::vector<std::string> GRID = FUNC_PLOTGRID(WIDTH, HEIGHT, ' ');
 
     double XMIN = 999999, YMIN = 999999, XMAX = -999999, YMAX = -999999;
@@ -72,6 +73,7 @@ std::string FUNC_PLOTSCATTER(const std::string& POINTS, int16_t W, int16_t H, in
 // so the pairs cost one pass over it instead of two per pair.
 std::string FUNC_HISTASCII(const std::string& DATA, int16_t LABELS) {
     const int32_t N = int32_t(std::min<int64_t>(std::max<int64_t>(FUNC_COUNTELEMENTS(DATA, ","), 1), PLOTMAXCOUNT));
+    if (!FUNC_PLOTFITS(N, HISTROWS, LABELS == 1, 0)) return std::string();
     std::vector<std::string> PAIRS;
     if (FUNC_TYPECHECK(DATA) == "vector") PAIRS = FUNC_PLOTELEMENTS(DATA);
     PAIRS.resize(size_t(N));
