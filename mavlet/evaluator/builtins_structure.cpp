@@ -57,24 +57,39 @@ std::string FUNC_WRAPCHARACTERS(const std::string& PIECE, bool QUOTED) {
     return QUOTED ? "`" + PIECE + "'" : PIECE;
 }
 
-// "mid": COUNT characters or elements from START.
-void SUB_BUILTINMID(BUILTINFRAME& F) {
+// Which part "mid", "left" and "right" take.
+enum class PART { MID, LEFT, RIGHT };
+
+// "mid": COUNT characters or elements from START; "left": the first COUNT;
+// "right": the last COUNT. A left part is the middle part from 1.
+void SUB_TAKEPART(BUILTINFRAME& F, PART WHICH) {
     const std::string& VALUE = F.SLOT[1];
+    const std::string& COUNTSLOT = WHICH == PART::MID ? F.SLOT[3] : F.SLOT[2];
     std::string TEXT;
     bool QUOTED = false;
     if (FUNC_CHARACTERTEXT(VALUE, TEXT, QUOTED)) {
-        const int64_t S = FUNC_SLOTINTEGER(F.SLOT[2]), C = FUNC_SLOTINTEGER(F.SLOT[3]);
+        const int64_t C = FUNC_SLOTINTEGER(COUNTSLOT);
+        int64_t S = 1;
+        if (WHICH == PART::MID) S = FUNC_SLOTINTEGER(F.SLOT[2]);
+        if (WHICH == PART::RIGHT) S = static_cast<int64_t>(TEXT.size()) - C + 1;
         F.GROUP = FUNC_WRAPCHARACTERS(C > 0 ? FUNC_MIDRANGE(TEXT, S, S + C - 1) : std::string(), QUOTED);
         return;
     }
     const std::string SEP = FUNC_ELEMENTSEPARATOR(FUNC_TYPECHECK(VALUE));
     if (SEP.empty()) return;
-    const long double S = ParseNumber(F.SLOT[2]), C = ParseNumber(F.SLOT[3]);
+    const long double S = WHICH == PART::MID ? ParseNumber(F.SLOT[2]) : 1, C = ParseNumber(COUNTSLOT);
+    const int64_t COUNT = FUNC_COUNTELEMENTS(VALUE, SEP);
     const int64_t FIRST = S > 0 ? FUNC_ELEMENTNUMBER(S - 1) : 0;
     // A start past the last element gives the empty structure, as a start
     // past the end of a text gives no characters.
-    if (!(S > 0 && C > 0) || FIRST >= FUNC_COUNTELEMENTS(VALUE, SEP)) {
+    if (!(S > 0 && C > 0) || FIRST >= COUNT) {
         F.GROUP = FUNC_EMPTYSTRUCTURE(VALUE);
+        return;
+    }
+    if (WHICH == PART::RIGHT) {
+        int64_t P = FUNC_SEPARATOR(VALUE, SEP, FUNC_ELEMENTNUMBER(static_cast<long double>(COUNT) - C));
+        if (P < 0) P = 1;
+        F.GROUP = VALUE.front() + VALUE.substr(static_cast<size_t>(P));
         return;
     }
     const int64_t P = FIRST <= 0 ? 1 : FUNC_SEPARATOR(VALUE, SEP, FIRST);
@@ -84,51 +99,9 @@ void SUB_BUILTINMID(BUILTINFRAME& F) {
     F.GROUP = VALUE.front() + FUNC_BETWEEN(VALUE, P, Q) + VALUE.back();
 }
 
-// "left": the first COUNT characters or elements.
-void SUB_BUILTINLEFT(BUILTINFRAME& F) {
-    const std::string& VALUE = F.SLOT[1];
-    std::string TEXT;
-    bool QUOTED = false;
-    if (FUNC_CHARACTERTEXT(VALUE, TEXT, QUOTED)) {
-        const int64_t C = FUNC_SLOTINTEGER(F.SLOT[2]);
-        F.GROUP = FUNC_WRAPCHARACTERS(FUNC_MIDRANGE(TEXT, 1, C), QUOTED);
-        return;
-    }
-    const std::string SEP = FUNC_ELEMENTSEPARATOR(FUNC_TYPECHECK(VALUE));
-    if (SEP.empty()) return;
-    const long double C = ParseNumber(F.SLOT[2]);
-    if (!(C > 0)) {
-        F.GROUP = FUNC_EMPTYSTRUCTURE(VALUE);
-        return;
-    }
-    int64_t P = FUNC_SEPARATOR(VALUE, SEP, FUNC_ELEMENTNUMBER(C));
-    if (P < 0) P = FUNC_CLOSINGPOSITION(VALUE);
-    if (P < 0) return;
-    F.GROUP = VALUE.substr(0, static_cast<size_t>(P - 1)) + VALUE.back();
-}
-
-// "right": the last COUNT characters or elements.
-void SUB_BUILTINRIGHT(BUILTINFRAME& F) {
-    const std::string& VALUE = F.SLOT[1];
-    std::string TEXT;
-    bool QUOTED = false;
-    if (FUNC_CHARACTERTEXT(VALUE, TEXT, QUOTED)) {
-        const int64_t C = FUNC_SLOTINTEGER(F.SLOT[2]), LENGTH = static_cast<int64_t>(TEXT.size());
-        F.GROUP = FUNC_WRAPCHARACTERS(C > 0 ? FUNC_MIDRANGE(TEXT, LENGTH - C + 1, LENGTH) : std::string(), QUOTED);
-        return;
-    }
-    const std::string SEP = FUNC_ELEMENTSEPARATOR(FUNC_TYPECHECK(VALUE));
-    if (SEP.empty()) return;
-    const long double C = ParseNumber(F.SLOT[2]);
-    if (!(C > 0)) {
-        F.GROUP = FUNC_EMPTYSTRUCTURE(VALUE);
-        return;
-    }
-    const long double COUNT = static_cast<long double>(FUNC_COUNTELEMENTS(VALUE, SEP));
-    int64_t P = FUNC_SEPARATOR(VALUE, SEP, FUNC_ELEMENTNUMBER(COUNT - C));
-    if (P < 0) P = 1;
-    F.GROUP = VALUE.front() + VALUE.substr(static_cast<size_t>(P));
-}
+void SUB_BUILTINMID(BUILTINFRAME& F) { SUB_TAKEPART(F, PART::MID); }
+void SUB_BUILTINLEFT(BUILTINFRAME& F) { SUB_TAKEPART(F, PART::LEFT); }
+void SUB_BUILTINRIGHT(BUILTINFRAME& F) { SUB_TAKEPART(F, PART::RIGHT); }
 
 // "len": characters of a number or word, characters inside a quote,
 // elements of a vector or occult.

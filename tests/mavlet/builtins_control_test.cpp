@@ -9,24 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "builtin_cases.h"
 #include "evaluator_fixture.h"
 
 namespace {
 
 using ControlBuiltins = EvaluatorTest;
 
-struct CASE {
-    std::string NAME, GROUP, RESULT;
-};
-
-// What each built-in returns for the call, before the rewrite loop goes on
-// with it.
-void SUB_CHECKRESULTS(const std::vector<CASE>& CASES) {
-    for (const CASE& C : CASES) EXPECT_EQ(FUNC_FUNCTIONCRUNCH(C.NAME, C.GROUP), C.RESULT) << C.NAME << C.GROUP;
-}
-
 TEST_F(ControlBuiltins, IffChoosesABranchByExactlyOne) {
-    SUB_CHECKRESULTS({
+    EXPECTBUILTINRESULTS({
         {"iff", "(1,{`yes'},{`no'})", "`yes'"},
         {"iff", "(0,{`yes'},{`no'})", "`no'"},
         {"iff", "(0,{`yes'})", ""},
@@ -52,7 +43,7 @@ TEST_F(ControlBuiltins, IffChoosesABranchByExactlyOne) {
 }
 
 TEST_F(ControlBuiltins, ForRunsOverTheRange) {
-    SUB_CHECKRESULTS({
+    EXPECTBUILTINRESULTS({
         {"for", "(<i,1,3,1>,{`x'})", "`x'`x'`x'"},
         {"for", "(<i,1,3,1>,{[i]})", "+1.0+2.0+3.0"},
         {"for", "(<i,3,1,1>,{[i]})", "+3.0+2.0+1.0"},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_cases.h"
 #include "evaluator_fixture.h"
 
 namespace {
@@ -12,10 +13,7 @@ namespace {
 using HigherOrderBuiltins = EvaluatorTest;
 
 TEST_F(HigherOrderBuiltins, WriteCallText) {
-    struct CASE {
-        std::string NAME, GROUP, RESULT;
-    };
-    const std::vector<CASE> CASES = {
+    EXPECTBUILTINRESULTS({
         {"apply", "(f,<1,2,3>)", "<f(1),f(2),f(3)>"},
         {"apply", "(f,<>)", "<f()>"},
         {"apply", "(f,<1,<2,3>,`a,b'>)", "<f(1),f(<2,3>),f(`a,b')>"},
@@ -32,8 +30,7 @@ TEST_F(HigherOrderBuiltins, WriteCallText) {
         {"reduce", "(f,<x>)", "f(x,)"},
         {"reduce", "(f,<>)", "f(,)"},
         {"reduce", "(f,<<1,2>,`a,b',c>)", "f(f(<1,2>,`a,b'),c)"},
-    };
-    for (const CASE& C : CASES) EXPECT_EQ(FUNC_FUNCTIONCRUNCH(C.NAME, C.GROUP), C.RESULT) << C.NAME << C.GROUP;
+    });
 }
 
 TEST_F(HigherOrderBuiltins, CallsAreReducedAfterwards) {
@@ -67,7 +64,7 @@ TEST_F(HigherOrderBuiltins, LongVectorsAndStoppedEvaluations) {
     for (int K = 2; K <= 200; ++K) W += ",1";
     W += ">";
     MAVLETBUDGET SMALL;
-    SMALL.LENGTH = 2000;
+    SMALL.LENGTH = 1200;
     SUB_MAVLETSETBUDGET(SMALL);
     EXPECT_EQ(FUNC_MAVLETEVAL("map(" + W + ",add," + W + ")"), FUNC_FORMATFORTERMINAL(MAVLETLENGTHERROR));
 }

@@ -1,32 +1,20 @@
-// Text and structure built-ins: each routine on the frame the dispatcher
-// gives it, then a few calls through the whole evaluator.
+// Text and structure built-ins: what each returns for a call, then a few
+// calls rewritten to the end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "builtin_call.h"
-#include "mavlet/evaluator/builtins.h"
+#include "builtin_cases.h"
+#include "evaluator_fixture.h"
 
 namespace {
 
-struct CASE {
-    std::string NAME, GROUP, RESULT;
-};
+using TextBuiltins = EvaluatorTest;
+using StructureBuiltins = EvaluatorTest;
 
-std::string FUNC_CALL(const std::string& NAME, const std::string& GROUP) {
-    const std::string TEXT = FUNC_RUNBUILTIN(TEXTBUILTINS, TEXTBUILTINCOUNT, NAME, GROUP);
-    if (TEXT.rfind("<no entry", 0) != 0) return TEXT;
-    return FUNC_RUNBUILTIN(STRUCTUREBUILTINS, STRUCTUREBUILTINCOUNT, NAME, GROUP);
-}
-
-void SUB_CHECK(const std::vector<CASE>& CASES) {
-    for (const CASE& C : CASES)
-        EXPECT_EQ(FUNC_CALL(C.NAME, C.GROUP), C.RESULT) << C.NAME << C.GROUP;
-}
-
-TEST(TextBuiltins, CodesSearchAndCase) {
-    SUB_CHECK({
+TEST_F(TextBuiltins, CodesSearchAndCase) {
+    EXPECTBUILTINRESULTS({
         {"asc", "`A'", "65"},
         {"asc", "`Abc'", "65"},
         {"asc", "(`z',1)", "122"},
@@ -57,8 +45,8 @@ TEST(TextBuiltins, CodesSearchAndCase) {
     });
 }
 
-TEST(StructureBuiltins, CharactersOfNumbersAndQuotes) {
-    SUB_CHECK({
+TEST_F(StructureBuiltins, CharactersOfNumbersAndQuotes) {
+    EXPECTBUILTINRESULTS({
         {"mid", "(`hello',2,3)", "`ell'"},
         {"mid", "(`hello',0,3)", "`he'"},     // a start below 1 shortens the count
         {"mid", "(`hello',-1,3)", "`h'"},
@@ -88,8 +76,8 @@ TEST(StructureBuiltins, CharactersOfNumbersAndQuotes) {
     });
 }
 
-TEST(StructureBuiltins, ElementsOfVectorsAndOccults) {
-    SUB_CHECK({
+TEST_F(StructureBuiltins, ElementsOfVectorsAndOccults) {
+    EXPECTBUILTINRESULTS({
         {"len", "<>", "1"},
         {"len", "<a,b,c>", "3"},
         {"len", "<1,<2,3>,`a,b'>", "3"},
@@ -133,8 +121,8 @@ TEST(StructureBuiltins, ElementsOfVectorsAndOccults) {
     });
 }
 
-TEST(StructureBuiltins, ReplaceColumnAndSmooth) {
-    SUB_CHECK({
+TEST_F(StructureBuiltins, ReplaceColumnAndSmooth) {
+    EXPECTBUILTINRESULTS({
         {"replace", "(<a,b,c>,2,x)", "<a,x,c>"},
         {"replace", "(<a,b,c>,1,x)", "<x,b,c>"},
         {"replace", "(<a,b,c>,3,x)", "<a,b,x>"},
@@ -163,6 +151,44 @@ TEST(StructureBuiltins, ReplaceColumnAndSmooth) {
         {"smooth", "<`,,',1>", "<`,,',1>"},               // never inside quotes
         {"smooth", "`a,,b'", "`a,,b'"},
         {"smooth", "(<,1>,5)", "<1>"},
+    });
+}
+
+// A code outside 0..255 and an empty quote are run-time error 5; going on,
+// the character is empty and the code 0.
+TEST_F(TextBuiltins, CodesWithoutACharacterRaiseError5) {
+    const std::vector<BUILTINCASE> CASES = {
+        {"chr", "300", ""}, {"chr", "-1", ""}, {"chr", "255.5", ""}, {"chr", "1D+300", ""}, {"asc", "`'", "0"},
+    };
+    for (const BUILTINCASE& C : CASES) {
+        HeadlessClearRecords();
+        EXPECTBUILTINRESULTS({C});
+        ASSERT_EQ(HeadlessErrors().size(), 1u) << C.NAME << C.GROUP;
+        EXPECT_EQ(HeadlessErrors()[0].NUMBER, 5);
+    }
+    HeadlessClearRecords();
+    EXPECTBUILTINRESULTS({{"chr", "255.4", "\xff"}});
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// Through the whole evaluator: the arguments are evaluated first, and the
+// result is rewritten further.
+TEST_F(StructureBuiltins, ThroughTheEvaluator) {
+    EXPECTVALUES({
+        {"len(`hello')+1", "+6.0"},
+        {"chr(32)", "\\ "},
+        {"mid(`hello',1+1,3)", "`ell'"},
+        {"let(v,<a,b,c>)", "<a,b,c>"},
+        {"elem([v],len([v]))", "c"},
+        {"stack([v],<d>)", "<a,b,c,d>"},
+        {"replace([v],2,`x')", "<a,`x',c>"},
+        {"elem({let(q,1):[q]+1},2)", "{[q]+1}"},          // an occult's statement stays unevaluated
+        {"chr(65)+chr(66)", "A+B"},                       // bare letters are words: no rule for "+"
+    });
+    EXPECTDISPLAYS({
+        {"chr(32)", " "},
+        {"column(<<1,2>,<3,4>>,2)", "<2,4>"},
+        {"replace(`a-b-c',`-',`+')", "a+b+c"},
     });
 }
 
