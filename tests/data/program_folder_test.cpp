@@ -127,7 +127,8 @@ class Dictionary : public ::testing::Test {
 
 TEST_F(Dictionary, EveryLineHasThreeQuotedFields) {
   ASSERT_GT(lines_->size(), 100000u);
-  const std::set<std::string> types = {"n.", "v.", "adj.", "adv."};
+  const std::set<std::string> types = {"n.",    "v.",      "adj.", "adv.", "prep.",
+                                       "conj.", "pron.", "interj.", "art.", "word"};
   std::string previous;
   std::size_t bad = 0;
   for (const std::string& line : *lines_) {
@@ -136,8 +137,9 @@ TEST_F(Dictionary, EveryLineHasThreeQuotedFields) {
               !e.definition.empty() && std::count(line.begin(), line.end(), '"') == 6 &&
               e.word.front() != ' ' && e.word.back() != ' ' &&
               e.word.find(' ') == std::string::npos &&
-              std::all_of(line.begin(), line.end(),
-                          [](char c) { return c >= 32 && c <= 126; });
+              std::all_of(line.begin() + 1 + e.word.size(), line.end(),
+                          [](char c) { return c >= 32 && c <= 126; }) &&
+              std::all_of(e.word.begin(), e.word.end(), [](char c) { return c < 0 || c >= 32; });
     // Sorted by the word in lower case.
     ok = ok && lower(e.word) >= previous;
     if (!ok && ++bad <= 5) ADD_FAILURE() << "bad line: " << line.substr(0, 120);
@@ -165,6 +167,12 @@ TEST_F(Dictionary, CommonWordsAndInflectionsHaveDefinitions) {
       {"walked", "v.", "past form of walk"},
       {"happier", "adj.", "comparative of happy"},
       {"runs", "v.", "third person singular of run"},
+      // Words that WordNet lacks, from GCIDE or the word list alone.
+      {"the", "art.", "before nouns"},
+      {"of", "prep.", "from"},
+      {"and", "conj.", "connection"},
+      {"she", "pron.", "female"},
+      {"doesn", "word", "doesn't"},
   };
   for (const Case& c : cases) {
     auto it = words.find(c.word);
@@ -177,6 +185,32 @@ TEST_F(Dictionary, CommonWordsAndInflectionsHaveDefinitions) {
   // Possessives and collocations are not entries.
   EXPECT_EQ(words.count("cat's"), 0u);
   EXPECT_EQ(words.count("ice cream"), 0u);
+  // Letters outside ASCII are written in code page 437 ("o" with an acute
+  // accent is 162 there).
+  EXPECT_EQ(words.count("asunci\xA2n"), 1u);
+}
+
+// Every word of the word list is an entry, as the typo print splits it (at
+// its delimiters, so "don't" gives "don" and "t").
+TEST_F(Dictionary, HoldsEveryWordOfTheWordList) {
+  const auto words = by_word();
+  std::ifstream in("/usr/share/dict/american-english");
+  ASSERT_TRUE(in.good());
+  const std::string delimiters = " !@#$%^&*()-_=+[{]}\\|;:',<.>/?\"";
+  std::size_t checked = 0, missing = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c < 0; })) continue;  // not ASCII
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t j = line.find_first_of(delimiters, i);
+      if (j == std::string::npos) j = line.size();
+      if (j > i && !words.count(lower(line.substr(i, j - i))) && ++missing <= 5)
+        ADD_FAILURE() << "missing: " << line.substr(i, j - i) << " (of " << line << ")";
+      ++checked;
+      i = j + 1;
+    }
+  }
+  EXPECT_GT(checked, 100000u);
+  EXPECT_EQ(missing, 0u);
 }
 
 TEST(HelpFiles, ArePlainTextWithTitles) {
