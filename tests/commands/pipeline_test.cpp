@@ -123,6 +123,19 @@ TEST_F(Pipeline, MarkerValuesGoOnThroughTheLaterStages) {
     }
 }
 
+TEST_F(Pipeline, ABatchOfSettingsAndAValueRunsEachLineThroughItsStage) {
+    GLOWTOGGLE = -1;
+    TEXTWRAPPING = 1;
+    Eval("###\r/glow on\r#/2*21\r/wrap 2");
+    EXPECT_EQ(GLOWTOGGLE, 1);
+    EXPECT_EQ(TEXTWRAPPING, 2);
+    EXPECT_EQ(Output(), "\r+42.0\r");
+    // A value that is a settings command runs as one.
+    Eval("#/`/glow off'");
+    EXPECT_EQ(GLOWTOGGLE, -1);
+    EXPECT_EQ(Output(), "");
+}
+
 TEST_F(Pipeline, BatchFilesRunAsOneCommandOrLineByLine) {
     const std::string LINES = FOLDER.Write("lines.txt", "###\nfirst\n\nsecond\n");
     const std::string PLAIN = FOLDER.Write("plain.txt", "one\r\ntwo\r\n");
