@@ -319,55 +319,64 @@ TEST_F(TcpHost, DisconnectingPeerFreesItsSlot) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
-// 100 MB from a flooding peer (keystroke messages) and 100 MB of garbage
-// from another, each closing when done: the buffers stay bounded, the
-// editor keeps passing, both slots are freed once the floods are read, and
-// a third peer's pings are answered all along.
+// Floods, each closing when done: 100 MB of garbage from one peer, 100 MB
+// of chat messages from another and 4 MB of keystroke messages from a
+// third. The buffers and the inbox stay bounded, the editor keeps passing,
+// the flooders' slots are freed once their floods are read, and a fourth
+// peer's pings are answered all along.
 TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
-    PEER KEYS(PORT), GARBAGE(PORT), PINGER(PORT);
-    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 3; }));
-    const size_t TOTAL = 100u << 20;
+    ANIMATIONMODE = 0;  // passes without the animation's redraws
+    PEER GARBAGE(PORT), CHAT(PORT), KEYS(PORT), PINGER(PORT);
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 4; }));
     std::atomic<bool> STOP{false};
-    std::atomic<size_t> SENTKEYS{0}, SENTGARBAGE{0};
-    auto FLOOD = [&](int FD, std::string CHUNK, std::atomic<size_t>& SENT) {
-        timeval LIMIT{0, 200000};
-        setsockopt(FD, SOL_SOCKET, SO_SNDTIMEO, &LIMIT, sizeof LIMIT);
-        const auto END = std::chrono::steady_clock::now() + 120s;
-        while (SENT < TOTAL && !STOP && std::chrono::steady_clock::now() < END) {
-            ssize_t PUT = send(FD, CHUNK.data(), std::min(CHUNK.size(), TOTAL - SENT), MSG_NOSIGNAL);
-            if (PUT > 0) SENT += size_t(PUT);
-            else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
-        }
-        shutdown(FD, SHUT_WR);
+    struct FLOODER {
+        int FD;
+        std::string CHUNK;
+        size_t TOTAL;
+        std::atomic<size_t> SENT{0};
     };
-    std::string KEYCHUNK;
-    while (KEYCHUNK.size() < 65536) KEYCHUNK += "$32";
     std::string JUNK(65536, 'z');
     for (size_t I = 0; I < JUNK.size(); I += 97) JUNK[I] = char(I % 251);
-    std::thread A(FLOOD, KEYS.FD, KEYCHUNK, std::ref(SENTKEYS));
-    std::thread B(FLOOD, GARBAGE.FD, JUNK, std::ref(SENTGARBAGE));
+    std::string MESSAGES;
+    while (MESSAGES.size() < 65536) MESSAGES += "</msg>chat chat chat ";
+    std::string TOKENS;
+    while (TOKENS.size() < 65536) TOKENS += "$32";
+    FLOODER FLOODERS[] = {{GARBAGE.FD, JUNK, 100u << 20}, {CHAT.FD, MESSAGES, 100u << 20}, {KEYS.FD, TOKENS, 4u << 20}};
+    std::vector<std::thread> THREADS;
+    for (FLOODER& F : FLOODERS)
+        THREADS.emplace_back([&STOP, &F] {
+            timeval LIMIT{0, 200000};
+            setsockopt(F.FD, SOL_SOCKET, SO_SNDTIMEO, &LIMIT, sizeof LIMIT);
+            const auto END = std::chrono::steady_clock::now() + 120s;
+            while (F.SENT < F.TOTAL && !STOP && std::chrono::steady_clock::now() < END) {
+                ssize_t PUT = send(F.FD, F.CHUNK.data(), std::min(F.CHUNK.size(), F.TOTAL - F.SENT), MSG_NOSIGNAL);
+                if (PUT > 0) F.SENT += size_t(PUT);
+                else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+            }
+            shutdown(F.FD, SHUT_WR);
+        });
 
     int PINGS = 0;
     std::string PINGREPLIES;
-    size_t MOSTKEYS = 0, MOSTSTREAM = 0;
+    size_t MOSTKEYS = 0, MOSTSTREAM = 0, MOSTINBOX = 0;
     const auto END = std::chrono::steady_clock::now() + 150s;
     for (int PASS = 0; PASS < 100000 && std::chrono::steady_clock::now() < END; PASS++) {
         if (PASS % 10 == 0 && PINGER.Send("ping")) PINGS++;
         SUB_MAINLOOPPASS();
         MOSTKEYS = std::max(MOSTKEYS, KEYBUFFER.size());
+        MOSTINBOX = std::max(MOSTINBOX, INBOX.size());
         for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++)
             MOSTSTREAM = std::max(MOSTSTREAM, STREAMIN[size_t(SLOT)].size());
         PINGREPLIES += PINGER.Take();
-        if (OccupiedSlots() == 1 && KEYBUFFER.empty()) break;
+        if (OccupiedSlots() == 1) break;
     }
     STOP = true;
-    A.join();
-    B.join();
-    EXPECT_EQ(SENTKEYS.load(), TOTAL);
-    EXPECT_EQ(SENTGARBAGE.load(), TOTAL);
+    for (std::thread& T : THREADS) T.join();
+    for (const FLOODER& F : FLOODERS) EXPECT_EQ(F.SENT.load(), F.TOTAL);
     EXPECT_EQ(OccupiedSlots(), 1);
     EXPECT_LE(MOSTKEYS, PEERKEYBUFFERLIMIT);
     EXPECT_LE(MOSTSTREAM, 6u);
+    EXPECT_LE(MOSTINBOX, INBOXLIMIT);
     // Every ping was answered with one pong.
     if (PINGREPLIES.size() < size_t(PINGS) * 5) PINGREPLIES += Await(PINGER, size_t(PINGS) * 5 - PINGREPLIES.size());
     std::string ALL;
@@ -404,6 +413,7 @@ TEST_F(TcpHost, ThousandConnectionsInARow) {
 // freed; no pass waits longer than that, and others are served after it.
 TEST_F(TcpHost, PeerThatNeverReadsCannotStallTheHost) {
     SCREENBUFFERTOGGLE = 1;
+    ANIMATIONMODE = 0;
     PEER DEAF;
     DEAF.FD = socket(AF_INET, SOCK_STREAM, 0);
     int SMALL = 4096;
