@@ -60,8 +60,6 @@ public:
         }
     }
 
-    size_t WORDCOUNT() const { return W_; }
-
     // Row 0: no line of A taken, every bit set.
     WORDS FIRSTROW() const { return WORDS(W_, ~uint64_t(0)); }
 
