@@ -172,4 +172,23 @@ TEST_F(ConsoleSearch, BatchLinesAfterTabActOnTheNewTab) {
     EXPECT_EQ(SEARCHLIST[2], "two");
 }
 
+// The saved settings name the console and the wrap mode; replayed, they
+// bring both back.
+TEST_F(ConsoleSearch, SettingsBatchRestoresConsoleAndWrapMode) {
+    for (int16_t MODE : {0, 2}) {
+        for (bool CONSOLE : {true, false}) {
+            TEXTWRAPPING = MODE;
+            FUNC_EVALCONS(CONSOLE ? "/cons" : "/coff");
+            const std::string BATCH = FUNC_SETTINGSBATCH();
+            FUNC_EVALSCHWRPTAB("/wrap 1");
+            FUNC_EVALCONS(CONSOLE ? "/coff" : "/cons");
+            Load(" ");
+            SUB_EVALGENERAL(BATCH);
+            EXPECT_EQ(TEXTWRAPPING, MODE);
+            EXPECT_EQ(SCREENBUFFERTOGGLE, CONSOLE ? 1 : -1);
+            EXPECT_EQ(HeadlessConsoleShown(), CONSOLE);
+        }
+    }
+}
+
 }  // namespace
