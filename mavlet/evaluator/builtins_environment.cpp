@@ -1,6 +1,7 @@
 // Environment and wrapper built-ins: variables and user functions defined
 // and reported, a typed line, the time and the date, texts passed through,
 // and the bracket pair of a value kind added or stripped.
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -66,7 +67,9 @@ void SUB_ALET(BUILTINFRAME& F) {
 
 void SUB_INPUT(BUILTINFRAME& F) {
     PrintAtCursor("> ");
+    const auto START = std::chrono::steady_clock::now();
     const std::string LINE = ReadTypedLine();
+    SUB_MAVLETWAITED(std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count());
     F.GROUP = FUNC_INTERNALEVAL("let(" + F.SLOT[1] + "," + LINE + ")");
 }
 

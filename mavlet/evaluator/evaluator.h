@@ -124,6 +124,9 @@ bool FUNC_MAVLETENTER();
 void SUB_MAVLETLEAVE();
 bool FUNC_MAVLETENTERFILE();
 void SUB_MAVLETLEAVEFILE();
+// Time spent waiting for the user (a typed line) does not count against the
+// time budget: the waiting built-in reports it here.
+void SUB_MAVLETWAITED(double SECONDS);
 // Whether an evaluation is running, and the error value that stopped it.
 bool FUNC_MAVLETRUNNING();
 const std::string& FUNC_MAVLETSTOPVALUE();

@@ -92,6 +92,10 @@ bool FUNC_MAVLETENTER() {
     return !STOPPED;
 }
 
+void SUB_MAVLETWAITED(double SECONDS) {
+    if (SECONDS > 0) DEADLINE += std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(SECONDS));
+}
+
 void SUB_MAVLETLEAVE() {
     if (DEPTH > 0) --DEPTH;
     if (DEPTH == 0) STOPPED = false;
