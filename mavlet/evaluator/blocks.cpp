@@ -2,6 +2,7 @@
 // statements, anchors, jumps and counted loops, in a private scope (every
 // change to the symbol tables undone afterwards) or a public one.
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "mavlet/evaluator/evaluator.h"
@@ -31,14 +32,15 @@ int16_t FUNC_LOOPCOUNT(const std::string& VALUE) {
 }
 
 // The text of a file block: its lines trimmed of blanks and joined, then
-// freed of whitespace outside quotes. A file that cannot be opened is
-// reported and reads as the empty block.
+// freed of whitespace outside quotes. A file that cannot be opened (the
+// platform reports it) reads as the empty block; a file longer than the
+// length budget stops the evaluation unread.
 std::string FUNC_READFILEBLOCK(const std::string& PATH) {
     std::string BLOCK;
-    if (!OpenTextInput(PATH)) {
-        RaiseError(53, "File not found");
-        return BLOCK;
-    }
+    std::error_code ERROR;
+    const uintmax_t SIZE = std::filesystem::file_size(PATH, ERROR);
+    if (!ERROR && !FUNC_MAVLETFITS(SIZE)) return BLOCK;
+    if (!OpenTextInput(PATH)) return BLOCK;
     while (!AtEndOfFile()) {
         const std::string LINE = ReadTextLine();
         const size_t FIRST = LINE.find_first_not_of(' ');

@@ -129,6 +129,17 @@ TEST_F(FileBlocks, LinesAreJoinedWithoutSeparators) {
     EXPECT_EQ(FUNC_INTERNALEVAL("[fx]"), "7");
 }
 
+TEST_F(FileBlocks, AFileLongerThanTheLengthBudgetIsNotRead) {
+    MAVLETBUDGET BUDGET;
+    BUDGET.LENGTH = 100;
+    SUB_MAVLETSETBUDGET(BUDGET);
+    EXPECT_EQ(FUNC_SUBEXECUTE(WRITE("long.txt", "let(read,1):print_" + std::string(200, 'a')), "file", "_public"),
+              MAVLETLENGTHERROR);
+    EXPECT_EQ(FUNC_INTERNALEVAL("alet(read)"), "-1");
+    EXPECT_EQ(FUNC_SUBEXECUTE(WRITE("short.txt", "print_" + std::string(90, 'a')), "file", "_public"),
+              std::string(90, 'a'));
+}
+
 TEST_F(FileBlocks, AMissingFileIsReportedAndRunsAsAnEmptyBlock) {
     EXPECT_EQ(FUNC_SUBEXECUTE(DIR + "/missing.txt", "file", "_private"), "");
     ASSERT_FALSE(HeadlessErrors().empty());
