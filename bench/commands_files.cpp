@@ -111,8 +111,7 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
     SUB_RESETPEAK();
     const int64_t BEFORE = RESIDENT();
     const auto T0 = CLOCK::now();
-    SUB_DIFF(2, 3, 4);
-    SUB_TABSELECT(4, TABEXTENDEDTOTAL);
+    FUNC_EVALDIFF("/diff <2,3,4>");
     const double S = SECONDS(T0, CLOCK::now());
     const int64_t PEAK = FUNC_PEAKRESIDENT();
     std::printf("%-44s %7.3f s  peak memory over the start %7.1f MB (texts %.1f MB, listing %.1f MB)\n", WHAT, S,

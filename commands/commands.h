@@ -175,5 +175,5 @@ int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LI
 std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
                                  int32_t M);
 // The largest product of the two texts' line counts that "/diff" compares
-// (the time grows with it: about a second at the bound).
+// (the time grows with it: one to two seconds at the bound).
 constexpr int64_t DIFFSIZEBOUND = int64_t(10000000000);

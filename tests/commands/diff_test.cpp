@@ -197,4 +197,39 @@ TEST_F(TabDiff, OutputTabsOutsideTheRangeWrapAsTheSwitchDoes) {
     EXPECT_EQ(TABCONTENT[1], "x\rdiff:\r- x\r+ y\r");
 }
 
+TEST_F(TabDiff, TheCommandReadsThreeTabNumbersFromAVector) {
+    struct CASE {
+        std::string COMMAND;
+        int32_t SHOWN;
+        std::string TEXT;
+    };
+    const std::string LISTING = "\rdiff:\r  a\r- b\r  c\r";
+    const CASE CASES[] = {
+        // Typed in tab 1 with the output in tab 1: the command stays, the
+        // listing follows it.
+        {"/diff <2,3,1>", 1, "/diff <2,3,1>" + LISTING},
+        // Any expression that gives the vector; blanks around it are trimmed.
+        {"/diff   <1+1, 3, 2*2>  ", 4, LISTING},
+        // A missing third number reads as 0: the last tab.
+        {"/diff <2,3>", 65536, LISTING},
+        // Into either input tab: its own text, then the listing.
+        {"/diff <2,3,3>", 3, "a\rc" + LISTING},
+        {"/diff <2,3,2>", 2, "a\rb\rc" + LISTING},
+    };
+    for (const CASE& C : CASES) {
+        Tabs(C.COMMAND, "a\rb\rc", "a\rc");
+        TABCONTENT[4].clear();
+        TABCONTENT[65536].clear();
+        STATUSMESSAGE = "unchanged";
+        EXPECT_EQ(FUNC_EVALDIFF(C.COMMAND), "") << C.COMMAND;
+        EXPECT_EQ(TABACTIVE, C.SHOWN) << C.COMMAND;
+        EXPECT_EQ(ChainText(), C.TEXT) << C.COMMAND;
+        const int32_t START = THECHAIN[size_t(BOC)].NEXTCELL;
+        EXPECT_EQ(ID1, START);
+        EXPECT_EQ(ID2, START);
+        EXPECT_EQ(STATUSMESSAGE, "unchanged");
+    }
+    for (const char* TEXT : {"/dif <1,2,3>", " /diff <1,2,3>", "/Diff <1,2,3>"}) EXPECT_EQ(FUNC_EVALDIFF(TEXT), TEXT);
+}
+
 }  // namespace
