@@ -9,9 +9,7 @@
 // screen buffers are on); "</msg>" and "</msgx>" are chat and closing
 // messages for the inbox. Every client has its own receive buffer, so that a
 // client's unfinished or stray text never holds up another's messages.
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,13 +24,8 @@ namespace {
 // ---------------------------------------------------------------- shared steps
 
 // A handle as the user types it: the number read from the text, rounded to
-// the nearest whole number (ties to even); 0 when it does not fit 32 bits.
-int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) {
-    const long double VALUE = std::nearbyint(ParseNumber(TEXT));
-    if (!(VALUE >= std::numeric_limits<int32_t>::min() && VALUE <= std::numeric_limits<int32_t>::max()))
-        return 0;
-    return int32_t(VALUE);
-}
+// the nearest whole number (ties to even).
+int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) { return FUNC_ROUNDTOLONG(ParseNumber(TEXT)); }
 
 // Closes the connection of a slot and frees the slot.
 void SUB_CLOSECLIENT(int32_t SLOT) {
