@@ -89,6 +89,25 @@ char BaseLetter(uint32_t cp) {
     return cp >= 0xC0 && cp <= 0xFF ? bases[cp - 0xC0] : 0;
 }
 
+// Decodes UTF-8 and hands each code point to put(cp, out); bytes that are
+// not UTF-8 count as Latin-1 characters.
+template <class Put>
+std::string Recode(const std::string& utf8, Put put) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t cp;
+        size_t len = DecodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            cp = (unsigned char)utf8[i];
+            len = 1;
+        }
+        i += len;
+        put(cp, out);
+    }
+    return out;
+}
+
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++) {
@@ -137,21 +156,11 @@ std::string FilePath(const std::string& uri, const std::string& hostName) {
 }  // namespace
 
 std::string DesktopUtf8ToLatin1(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        uint32_t cp;
-        size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            out += utf8[i++];  // not UTF-8: keep the byte
-            continue;
-        }
-        i += len;
+    return Recode(utf8, [](uint32_t cp, std::string& out) {
         if (cp < 256) out += char(cp);
         else if (const char* alike = LookAlike(cp)) out += alike;
         else out += '?';
-    }
-    return out;
+    });
 }
 
 std::string DesktopLatin1ToUtf8(const std::string& text) {
@@ -187,33 +196,22 @@ std::string DesktopTextToUtf8(const std::string& text) {
 }
 
 std::string DesktopUtf8ToText(const std::string& utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        uint32_t cp;
-        size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            cp = (unsigned char)utf8[i];  // not UTF-8: the byte as Latin-1
-            len = 1;
+    bool afterCr = false;
+    return Recode(utf8, [&afterCr](uint32_t cp, std::string& out) {
+        // CR LF, LF and CR all become the editor's line end.
+        const bool lf = cp == '\n';
+        if (lf && afterCr) {
+            afterCr = false;
+            return;
         }
-        i += len;
-        if (cp == '\r' || cp == '\n') {
-            // CR LF, LF and CR all become the editor's line end.
-            if (cp == '\r' && i < utf8.size() && utf8[i] == '\n') i++;
-            out += '\r';
-        } else if (cp < 127) {
-            out += char(cp);
-        } else if (unsigned char b = cp == 0x7F ? 127 : Cp437Byte(cp)) {
-            out += char(b);
-        } else if (const char* alike = LookAlike(cp)) {
-            out += alike;
-        } else if (char base = BaseLetter(cp)) {
-            out += base;
-        } else {
-            out += '?';
-        }
-    }
-    return out;
+        afterCr = cp == '\r';
+        if (afterCr || lf) out += '\r';
+        else if (cp < 127) out += char(cp);
+        else if (unsigned char b = cp == 0x7F ? 127 : Cp437Byte(cp)) out += char(b);
+        else if (const char* alike = LookAlike(cp)) out += alike;
+        else if (char base = BaseLetter(cp)) out += base;
+        else out += '?';
+    });
 }
 
 std::vector<std::string> DesktopDecodeUriList(const std::string& list, const std::string& hostName) {
