@@ -46,12 +46,14 @@ bool FUNC_USEFONTFILE(const std::string& FILE, int16_t SIZE, const std::string& 
         return false;
     }
     const int32_t PREVIOUS = FONTHANDLE;
+    const int32_t WIDTH = GetImageWidth(SCRMAINHAND), HEIGHT = GetImageHeight(SCRMAINHAND);
     FONTHANDLEOLD = PREVIOUS;
     FONTHANDLE = HANDLE;
     SUB_REBUILDATWINDOWSIZE();
     if (!FUNC_TEXTAREAFITS()) {
+        // Everything as it was: the font, and the layers at their size.
         FONTHANDLE = PREVIOUS;
-        SUB_REBUILDATWINDOWSIZE();
+        SUB_RESIZEEVERYTHING(WIDTH, HEIGHT);
         FreeFont(HANDLE);
         STATUSMESSAGE = "Font too large for the window: " + std::to_string(SIZE);
         return false;

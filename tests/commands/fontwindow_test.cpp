@@ -156,6 +156,15 @@ TEST_F(FontWindowTest, FontSizesThatWouldBreakTheWindowAreRefused) {
     EXPECT_TRUE(HeadlessErrors().empty());
     // The font still draws.
     SUB_PRINTEVERYTHING();
+    // A refused size leaves the layers at their size, also when the window
+    // last reported a size that the main loop ignores (below 512 x 256).
+    HeadlessPushResize(300, 200);
+    ASSERT_TRUE(PollResize());
+    Run("/fs 150");
+    EXPECT_EQ(STATUSMESSAGE, "Font too large for the window: 150");
+    EXPECT_EQ(MainWidth(), 576);
+    EXPECT_EQ(MainHeight(), 391);
+    EXPECT_EQ(Cell(), CELL);
 }
 
 TEST_F(FontWindowTest, BackgroundPicture) {
