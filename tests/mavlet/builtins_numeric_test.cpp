@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "mavlet/evaluator/builtins.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
+#include "evaluator_fixture.h"
 #include "platform/backend.h"
-#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -140,14 +142,7 @@ std::string FUNC_CALLTEXT(const BuiltinCase& C) {
     return C.name + (FUNC_TYPECHECK(C.group) == "paren" ? C.group : "(" + C.group + ")");
 }
 
-class NumericBuiltins : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessReset();
-        ResetRaisedErrors();
-        SUB_INITMAVLET();
-    }
-};
+using NumericBuiltins = EvaluatorTest;
 
 TEST_F(NumericBuiltins, TableOnTheFrame) {
     for (const BuiltinCase& C : CASES)
@@ -219,6 +214,46 @@ TEST_F(NumericBuiltins, SlotsReadAsShortIntegers) {
                   {"32767", 32767}, {"32768", -32768},   {"65537", 1},     {"-65535", 1},   {"1D30", 0},
                   {"1D400", 0},     {"16777217", 0}};
     for (const auto& S : SHORTS) EXPECT_EQ(FUNC_SLOTSHORT(S.slot), S.value) << S.slot;
+}
+
+// The help's examples of numbers, exact arithmetic and plots: every "#="
+// line answers, the answers the help names are the ones the user gets, and
+// only the example shown as an error gives one.
+TEST_F(NumericBuiltins, HelpExamplesAnswer) {
+    std::ifstream IN(std::string(VORN_SOURCE_DIR) + "/data/README.txt");
+    std::vector<std::string> EXAMPLES;
+    bool INSIDE = false;
+    for (std::string LINE; std::getline(IN, LINE);) {
+        if (LINE.rfind("Numbers, exact arithmetic and plots", 0) == 0) INSIDE = true;
+        if (LINE == "HELP") INSIDE = false;
+        if (INSIDE && LINE.rfind("#=", 0) == 0) EXAMPLES.push_back(LINE.substr(2));
+    }
+    ASSERT_GE(EXAMPLES.size(), 12u);
+    const std::map<std::string, std::string> NAMED = {
+        {"sqrt(2)", "1.414213562373095"},
+        {"atan2(1,1)*4", "+3.141592653589793"},
+        {"int(-1.5)", "-2"},
+        {"unf(3/4)", ".75"},
+        {"ln(0)", "{ERROR: Negative argument sent to ln().}"},
+        {"largeadd(0.1,0.2)", "+0.3"},
+        {"largediv(1,7)", "+0.1428571428571428"},
+        {"largesci(0.000125)", "<+1.25,-4.0>"},
+        {"largeunsci(<+1.25,-4.0>)", "+0.000125"},
+        {"scatter(<<0,0>,<1,1>,<2,4>,<3,9>>,8,5)", "\n       *\n    *   \n        \n *      \n*       \n"},
+    };
+    size_t FOUND = 0;
+    for (const std::string& TEXT : EXAMPLES) {
+        const std::string ANSWER = FUNC_MAVLETEVAL(TEXT);
+        EXPECT_NE(ANSWER, FUNC_FORMATFORTERMINAL(TEXT)) << TEXT << " stays as written";
+        if (TEXT != "ln(0)") {
+            EXPECT_EQ(ANSWER.find("ERROR"), std::string::npos) << TEXT << " gives " << ANSWER;
+        }
+        if (const auto AT = NAMED.find(TEXT); AT != NAMED.end()) {
+            EXPECT_EQ(ANSWER, AT->second) << TEXT;
+            ++FOUND;
+        }
+    }
+    EXPECT_EQ(FOUND, NAMED.size());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Pictures of the plots as lines, and a fixture with fresh Mavlet tables.
+// Pictures of the plots as lines, and the evaluator's fixture for them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "evaluator_fixture.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "platform/backend.h"
-#include "platform/headless.h"
 
 // The lines of a picture joined by line feeds.
 inline std::string LINES(const std::vector<std::string>& PARTS) {
@@ -29,11 +29,4 @@ inline std::vector<std::string> SPLIT(const std::string& TEXT) {
     return OUT;
 }
 
-class PlotFixture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        HeadlessReset();
-        ResetRaisedErrors();
-        SUB_INITMAVLET();
-    }
-};
+using PlotFixture = EvaluatorTest;
