@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* DATA, size_t SIZE) {
     FUNCTIONLISTSIZE = 0;
     VARIABLELISTSIZE = 0;
     SCOPELEVEL = 1;
-    HeadlessPushTypedLine("1+1");  // for "input"
     const std::string TEXT(reinterpret_cast<const char*>(DATA), SIZE);
+    if (TEXT.find("input") != std::string::npos) HeadlessPushTypedLine("1+1");
     FUNC_MAVLETEVAL(TEXT);
     if (FUNC_MAVLETRUNNING() || FUNC_MAVLETSTOPPED()) SUB_FAIL("an evaluation is still marked running");
     if (SCOPELEVEL != 1) SUB_FAIL("a private scope was left open");
