@@ -3,10 +3,13 @@
 // way, and find next and find previous with the occurrence 5 MB away. Each
 // figure is the key's routine followed by what the dispatcher does after
 // every key (layout, calibration, scrolling cursor 1 into view).
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/bench_timing.h"
 #include "core/chain.h"
@@ -93,13 +96,57 @@ void RUN(const char* TITLE, const std::string& TEXT, int MODE) {
     TIMEKEY("Shift+F3, the occurrence 5 MB back", NEEDLE + (5 << 20), SUB_FINDPREV);
 }
 
+// One line of words with no line end: Ctrl+End, find next and find
+// previous with the occurrence at the other end of the line, and a typed
+// character at the line's end in each wrap mode.
+double FUNC_MEDIAN(std::vector<double> T) {
+    std::sort(T.begin(), T.end());
+    return T[T.size() / 2];
+}
+
+void RUNONELINE(std::mt19937& G, size_t BYTES) {
+    std::string TEXT;
+    TEXT.reserve(BYTES + 16);
+    std::uniform_int_distribution<int> WORD(1, 11);
+    while (TEXT.size() < BYTES) {
+        TEXT.append(size_t(WORD(G)), char('a' + G() % 26));
+        TEXT += ' ';
+    }
+    TEXT.replace(TEXT.size() - 20, 6, "NEEDLE");
+    TEXT.replace(10, 6, "NEEDLE");
+    const int64_t LATE = int64_t(TEXT.size()) - 20;
+    for (int MODE : {1, 0, 2}) {
+        SUB_INITTEXTCHAIN(TEXT);
+        TEXTWRAPPING = int16_t(MODE);
+        std::printf("one line of %zu characters, wrap mode %d\n", TEXT.size(), MODE);
+        TIMEKEY("Ctrl+End from the top", 0, SUB_JUMPTOBOTTOM);
+        SEARCHLIST[1] = "NEEDLE";
+        TIMEKEY("F3, the occurrence at the far end", 20, SUB_FINDNEXT);
+        TIMEKEY("Shift+F3, the occurrence at the start", LATE - 100, SUB_FINDPREV);
+        // Typing at the line's end, view and cursor where the jump left them.
+        PLACE(LATE + 10);
+        std::vector<double> T;
+        for (int I = 0; I < 40; ++I)
+            T.push_back(KEY([] {
+                SUB_INSERTSTRING("x", ID1);
+            }));
+        std::printf("  %-36s %8.3f ms median\n", "a typed character at the end", FUNC_MEDIAN(T));
+    }
+}
+
 }  // namespace
 
-int main() {
+// The argument, when given, is the length of the one-line text in MB (the
+// old stepwise jump takes minutes at 10 MB); "line" runs only that text.
+int main(int ARGC, char** ARGV) {
+    const size_t LINEBYTES = ARGC > 1 ? size_t(std::atof(ARGV[1]) * double(1 << 20)) : TEXTBYTES;
+    const bool ONLYLINE = ARGC > 2 && std::string(ARGV[2]) == "line";
     HeadlessReset();
     SUB_STARTUP();
     std::printf("text box %d x %d\n", TEXTWIDTH, TEXTHEIGHT);
     std::mt19937 G(11);
+    RUNONELINE(G, LINEBYTES);
+    if (ONLYLINE) return 0;
     for (bool PARAGRAPHS : {true, false}) {
         std::string TEXT = PROSE(TEXTBYTES, PARAGRAPHS, G);
         // A bracketed block from 2.5 MB to 7.5 MB with nested brackets inside,

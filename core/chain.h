@@ -147,6 +147,36 @@ void SUB_MAPTEXT();
 // A view start one display row above cell ID.
 int32_t FUNC_BACKBREAK(int32_t ID);
 
+// The display rows of the layout in wrap mode 0 or 1 from the view start
+// START onward, one after another, read from the text in large pieces and
+// without building the rows: scrolling over many rows uses it to find where
+// the view start goes. Dropping the first row of a layout makes the start
+// of its second row the view start, and a layout from there shows the same
+// rows (a word carried into a row begins that row), so the row starts met
+// here are the view starts that scrolling row by row passes. Only rows that
+// end well before the end of the text are given (the rows near the end
+// follow the special rules of the text's last cell).
+struct ROWSTREAM {
+    int32_t START = 0;    // the view start the rows are counted from
+    int64_t TOTAL = 0;    // cells from START to the last cell
+    int64_t ROWSTART = 0; // cells from START to the current row's start
+    // Starts at the view start START (a text cell) in the current wrap mode.
+    explicit ROWSTREAM(int32_t FROM);
+    // Moves on to the next row: false, with nothing moved, when the current
+    // row lies too near the end of the text (or the wrap mode is 2).
+    bool NEXT();
+    // The cell at the current row's start.
+    int32_t FUNC_CELL() const;
+
+private:
+    std::string BUF;      // text from BUFFROM on
+    int64_t BUFFROM = 0;  // cells from START to BUF's first character
+    int32_t READ = 0;     // the next cell to read into BUF (EOC at the end)
+    int32_t W = 1;
+    int MODE = 0;
+    char MARKER = ' ';
+};
+
 // ---------------------------------------------------------------- cursors
 extern int32_t ID1;        // cell of cursor 1, the edit point
 extern int32_t ID2;        // cell of cursor 2, the far end of the selection

@@ -1,6 +1,7 @@
 // The two cursors: their grid positions from their cells after a layout, the
 // cell under a grid position, and scrolling the view after cursor 1.
 #include <algorithm>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/chainindex.h"
@@ -52,6 +53,36 @@ int32_t FUNC_CELLUNDER(const VECTOR2I& AT) {
     // nearest text cell.
     COUNT = std::clamp<int64_t>(COUNT, 1, static_cast<int64_t>(EOC) + 1);
     return FUNC_NTHP(STARTINDEX, static_cast<int32_t>(COUNT));
+}
+
+// Scrolling row by row towards a cursor 1 far below the view passes every
+// row start up to the one that puts cursor 1 on row H - 1; in wrap modes 0
+// and 1 the view start goes straight to a row start a few rows before that
+// one (the layouts in between only drop their first row), and the rows
+// that remain are scrolled one by one. Cursor 2 keeps what the calibration
+// from the first view start made of it: the view start never passes
+// cursor 1, so cursor 2 stays on the same side of it.
+void SUB_SCROLLAHEAD(int32_t H) {
+    if (TEXTWRAPPING == 2 || !FUNC_INTEXT(ID1) || !FUNC_INTEXT(STARTINDEX)) return;
+    int64_t RANKS = 0, RANK1 = 0, CRS = 0;
+    if (!FUNC_LOCATECELL(STARTINDEX, RANKS, CRS) || !FUNC_LOCATECELL(ID1, RANK1, CRS)) return;
+    const int64_t D = RANK1 - RANKS;
+    if (D < int64_t(4) * std::max<int32_t>(TEXTWIDTH, 1) * H) return;
+    // The starts of the last rows met, kept as far back as the goal lies.
+    const size_t KEEP = static_cast<size_t>(H) + 2;
+    std::vector<int64_t> RING(KEEP + 1, 0);
+    ROWSTREAM ROWS(STARTINDEX);
+    int64_t ROW = 0;
+    while (ROWS.NEXT()) {
+        if (ROWS.ROWSTART > D) break;  // row ROW takes cursor 1
+        ROW++;
+        RING[static_cast<size_t>(ROW) % RING.size()] = ROWS.ROWSTART;
+    }
+    const int64_t GOAL = ROW - static_cast<int64_t>(KEEP);
+    if (GOAL < 1) return;
+    const int64_t OFFSET = RING[static_cast<size_t>(GOAL) % RING.size()];
+    STARTINDEX = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(OFFSET + 1));
+    SUB_MAPANDCALIBRATE();
 }
 
 }  // namespace
@@ -111,6 +142,7 @@ void SUB_AUTOSCROLL() {
             SUB_MAPANDCALIBRATE();
         }
     }
+    if (CURSOR1.Y > PADTOP + H - 1) SUB_SCROLLAHEAD(H);
     while (CURSOR1.Y > PADTOP + H - 1) {
         // The view drops its first row; at the last cell nothing moves.
         const int32_t NEXTSTART = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(FUNC_ROWLENGTH(1) + 1));

@@ -3,6 +3,7 @@
 // and the view start one display row up.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/chain.h"
 #include "core/chainindex.h"
@@ -265,6 +266,59 @@ void SUB_MAPTEXT() {
     }
     L.VL = J - 1;
     VISIBLELINES = static_cast<int16_t>(J - 1);
+}
+
+ROWSTREAM::ROWSTREAM(int32_t FROM)
+    : START(FROM), READ(FROM), W(FUNC_LAYOUTWIDTH()), MODE(FUNC_WRAPMODE()),
+      MARKER(TEXTWHITESPACETOGGLE == 1 ? '~' : ' ') {
+    TOTAL = FUNC_INTEXT(FROM) ? FUNC_LINEARCOUNT(FROM, EOC) : 0;
+    if (!FUNC_INTEXT(FROM)) READ = EOC;
+}
+
+bool ROWSTREAM::NEXT() {
+    // A row reads at most W cells from its start; with more than W cells
+    // after them the text's last cell plays no part in it.
+    if (MODE == 2 || ROWSTART + 2 * int64_t(W) + 2 > TOTAL) return false;
+    if (ROWSTART + W > BUFFROM + static_cast<int64_t>(BUF.size())) {
+        BUF.erase(0, static_cast<size_t>(ROWSTART - BUFFROM));
+        BUFFROM = ROWSTART;
+        const size_t HAD = BUF.size();
+        const size_t WANT = std::max<size_t>(size_t{1} << 20, size_t(4) * size_t(W));
+        BUF.resize(HAD + WANT);
+        const size_t GOT = READ != EOC ? FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT) : 0;
+        BUF.resize(HAD + GOT);
+        if (ROWSTART + W > BUFFROM + static_cast<int64_t>(BUF.size())) return false;
+    }
+    // The row as SUB_LAYROW and the word wrap make it, measured only: a CR
+    // within the room ends it (as the marker, or in mode 1 a CR on the last
+    // column starts the next row); else it takes W cells, in mode 1 cut
+    // after its last break character.
+    const char* T = BUF.data() + (ROWSTART - BUFFROM);
+    const void* CRAT = std::memchr(T, '\r', static_cast<size_t>(W));
+    int64_t STEP = W;
+    if (CRAT != nullptr) {
+        const int64_t D = static_cast<const char*>(CRAT) - T;
+        if (D == 0)
+            STEP = 1;
+        else if (D == W - 1)
+            STEP = MODE == 0 ? W : W - 1;
+        else
+            STEP = D + 1;
+    } else if (MODE == 1) {
+        for (int64_t Q = W; Q-- > 0;) {
+            const char C = T[Q];
+            if (C == ' ' || C == '-' || C == '.' || C == '_' || C == MARKER) {
+                STEP = Q + 1;
+                break;
+            }
+        }
+    }
+    ROWSTART += STEP;
+    return true;
+}
+
+int32_t ROWSTREAM::FUNC_CELL() const {
+    return FUNC_NTHP(START, static_cast<int32_t>(std::min<int64_t>(ROWSTART + 1, int64_t(EOC) + 1)));
 }
 
 int32_t FUNC_BACKBREAK(int32_t ID) {

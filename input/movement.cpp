@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/chain.h"
 #include "input/input.h"
@@ -60,6 +61,10 @@ bool FUNC_LINESFIT(int32_t A, int32_t B) {
 // view start; the line end reached, or 0 when the walk met the view start
 // or the first cell first.
 int32_t FUNC_LINEENDSBACK(int32_t FROM, int32_t COUNT) {
+    // The index counts the line ends between the view start and FROM at
+    // once: too few, and no walk over a long line is needed.
+    if (FUNC_TEXTCELL(STARTINDEX) && FUNC_CELLAFTER(STARTINDEX, FROM) && FUNC_COUNTCR(STARTINDEX, FROM) < COUNT)
+        return 0;
     int32_t K = FROM;
     int32_t FOUND = 0;
     while (FOUND < COUNT) {
@@ -101,20 +106,59 @@ bool FUNC_DROPROWS(int32_t K) {
     return true;
 }
 
-// During the jump to the bottom: once cursor 1 stands in the first text
-// column of the last row of a full view, with no horizontal scroll, no later
-// row can move it, and each down step only drops the first row. The view
-// then goes straight to a line start some pages before the end of the text
-// (a row start that the dropping would pass), and the remaining steps run
-// from there.
+// During the jump to the bottom in wrap modes 0 and 1, with cursor 1 on the
+// last row of a full view and no horizontal scroll: every down step drops
+// the first row and clamps cursor 1's column onto the row that comes to the
+// bottom. The rows ahead are measured in one pass over the text, the view
+// goes straight to a row start some pages before the end of the text (a
+// whole number of double page moves on), cursor 1's column is clamped onto
+// every row passed, and the remaining steps run from there.
+void SUB_SKIPROWS() {
+    const int32_t V = VISIBLELINES;
+    const int32_t STEP = 2 * FUNC_PAGESTEPS();
+    ROWSTREAM ROWS(STARTINDEX);
+    std::vector<int64_t> STARTS{0};
+    while (ROWS.NEXT()) STARTS.push_back(ROWS.ROWSTART);
+    // Rows 0 .. N - 1 are measured; the drops bring rows V .. V + K - 1 to
+    // the bottom and leave the view at row K.
+    const int64_t N = int64_t(STARTS.size()) - 1;
+    const int64_t K = (N - V - 3) / STEP * STEP;
+    if (K < STEP) return;
+    int32_t X = CURSOR1.X;
+    for (int64_t R = V; R < V + K; ++R)
+        X = int32_t(std::min<int64_t>(X, PADLEFT + STARTS[size_t(R + 1)] - STARTS[size_t(R)]));
+    const int32_t OLD = STARTINDEX;
+    STARTINDEX = FUNC_NTHP(OLD, int32_t(STARTS[size_t(K)] + 1));
+    SUB_MAPTEXT();
+    if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
+        STARTINDEX = OLD;
+        SUB_MAPTEXT();
+        return;
+    }
+    CURSOR1.X = X;
+    SUB_REASSIGNID1();
+}
+
+// During the jump to the bottom: once cursor 1 stands on the last row of a
+// full view with no horizontal scroll, each down step only drops the first
+// row (and, in wrap modes 0 and 1, clamps cursor 1's column). The view then
+// goes straight to a row start some pages before the end of the text, and
+// the remaining steps run from there. Without wrapping cursor 1 must stand
+// in the first text column, where no later row moves it, and the view goes
+// to a line start.
 void SUB_SKIPTOWARDEND() {
     const int32_t V = VISIBLELINES;
-    if (V < 2 || CURSOR1.Y != PADTOP + V || HSCROLL != 1 || CURSOR1.X > PADLEFT + 1) return;
+    if (V < 2 || CURSOR1.Y != PADTOP + V || HSCROLL != 1) return;
+    if (!FUNC_UNWRAPPED()) {
+        if (V == std::max<int32_t>(TEXTHEIGHT, 2) - 1) SUB_SKIPROWS();
+        return;
+    }
+    if (CURSOR1.X > PADLEFT + 1) return;
     const int32_t LAST = THECHAIN[EOC].PREVCELL;
     if (!FUNC_TEXTCELL(LAST)) return;
     const int32_t LINEEND = FUNC_LINEENDSBACK(LAST, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2));
     if (LINEEND == 0) return;
-    if (FUNC_UNWRAPPED() && !FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
+    if (!FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
     const int32_t OLD = STARTINDEX;
     STARTINDEX = THECHAIN[LINEEND].NEXTCELL;
     SUB_MAPTEXT();

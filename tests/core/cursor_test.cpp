@@ -245,3 +245,59 @@ TEST(AutoScroll, TypingKeepsCursorOneOnScreen) {
         EXPECT_EQ(FUNC_CHAINCHECK(), "");
     }
 }
+
+// Scrolling down to a cursor 1 far below the view: the view start goes ahead
+// over many rows at once in wrap modes 0 and 1; the outcome must be what the
+// row-by-row scrolling gives, on long lines and short ones, with word wrap
+// carrying words, line ends on the last column and a chain whose cells lie
+// scattered by edits.
+TEST(AutoScroll, FarCursorLikeRowByRow) {
+    std::mt19937 G(23);
+    for (int ROUND = 0; ROUND < 160; ++ROUND) {
+        const int MODE = ROUND % 2;
+        const int W = 3 + int(G() % 18), H = 3 + int(G() % 9);
+        const std::string ALPHABET = ROUND % 4 < 2 ? "abcdefgh -._~" : "abcdefgh -._~\r";
+        SETUP(reference::RANDOMTEXT(G, 400 + int(G() % 3000), ALPHABET), W, H, MODE);
+        TEXTWHITESPACETOGGLE = ROUND % 3 == 0 ? 1 : -1;
+        for (int EDIT = 0; EDIT < 12; ++EDIT) {
+            const int64_t LENGTH = int64_t(reference::TEXT().size());
+            const int32_t AT = CELLAT(int64_t(G() % uint64_t(LENGTH)));
+            if (G() % 2)
+                SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 30), ALPHABET), AT);
+            else if (reference::NTHP(AT, 5) != reference::LAST())
+                SUB_UNLINKRANGE(AT, reference::NTHP(AT, 1 + int(G() % 5)));
+        }
+        const int64_t LENGTH = int64_t(reference::TEXT().size());
+        const int64_t START = int64_t(G() % uint64_t(LENGTH / 3 + 1));
+        const int64_t AT1 = std::min<int64_t>(LENGTH - 1, START + int64_t(G() % uint64_t(LENGTH - START)));
+        const int64_t PICK2 = G() % 3;
+        const int64_t AT2 = PICK2 == 0 ? AT1 : PICK2 == 1 ? std::min<int64_t>(LENGTH - 1, AT1 + 7) : START / 2;
+        const auto PUT = [&] {
+            STARTINDEX = CELLAT(START);
+            ID1 = CELLAT(AT1);
+            ID2 = CELLAT(AT2);
+            HSCROLL = 1;
+            SUB_MAPANDCALIBRATE();
+        };
+        PUT();
+        while (CURSOR1.Y > PADTOP + H - 1) {
+            const int32_t NEXT = reference::NTHP(STARTINDEX, int32_t(LINEASMAPPED[1].size()) + 1);
+            if (NEXT == STARTINDEX) break;
+            STARTINDEX = NEXT;
+            SUB_MAPANDCALIBRATE();
+        }
+        const auto ROWS = chainfixture::ROWS();
+        const int32_t S = STARTINDEX, I1 = ID1, I2 = ID2;
+        const VECTOR2I C1 = CURSOR1, C2 = CURSOR2;
+        PUT();
+        SUB_AUTOSCROLL();
+        SCOPED_TRACE("round " + std::to_string(ROUND));
+        EXPECT_EQ(STARTINDEX, S);
+        EXPECT_EQ(ID1, I1);
+        EXPECT_EQ(ID2, I2);
+        EXPECT_EQ(CURSOR1, C1);
+        EXPECT_EQ(CURSOR2, C2);
+        EXPECT_EQ(chainfixture::ROWS(), ROWS);
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+}

@@ -245,9 +245,12 @@ TEST_F(MovementTest, JumpToTopAfterTheFirstCellWasDeleted) {
 // calibration after the key replaces it.)
 TEST_F(MovementTest, PageDownAndBottomMatchSingleSteps) {
     std::mt19937 G(7);
-    for (int ROUND = 0; ROUND < 90; ++ROUND) {
+    for (int ROUND = 0; ROUND < 120; ++ROUND) {
         const int MODE = ROUND % 3;
-        const std::string TEXT = navfixture::RandomText(G, 200 + size_t(G() % 4000));
+        // Every fourth text is one long line of words (with word wrap
+        // carrying words and rows of every length).
+        std::string TEXT = navfixture::RandomText(G, 200 + size_t(G() % 4000));
+        if (ROUND % 4 == 3) std::replace(TEXT.begin(), TEXT.end(), '\r', ' ');
         const int16_t W = int16_t(6 + G() % 20), H = int16_t(4 + G() % 12);
         Box(W, H);
         Put(TEXT, MODE, 0);
