@@ -119,23 +119,31 @@ std::string FUNC_EVALSTEP(const std::string& TEXT) {
             // A group without its partner ends the evaluation here.
             if (END < 1) return TEXT;
             const std::string GROUP = TEXT.substr(size_t(START - 1), size_t(END - START + 1));
-            const std::string BACK = TEXT.substr(size_t(END));
             const int64_t NAMESTART = FUNC_SCANFORNAME(TEXT, START, "left");
-            const std::string FRONT = TEXT.substr(0, size_t(NAMESTART - 1));
+            // The front (the text before the name, or before the group when
+            // it has no name), the value, and the back after the group.
+            auto SPLICE = [&](const std::string& VALUE) {
+                std::string R;
+                R.reserve(size_t(NAMESTART - 1) + VALUE.size() + (TEXT.size() - size_t(END)));
+                R.append(TEXT, 0, size_t(NAMESTART - 1));
+                R += VALUE;
+                R.append(TEXT, size_t(END), std::string::npos);
+                return R;
+            };
             if (NAMESTART == START) {
                 // 4. A group without a name: a value in parentheses or a tuple.
                 if (FUNC_COUNTELEMENTS(GROUP, ",") == 1)
-                    RESULT = FRONT + FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(GROUP, "()")) + BACK;
+                    RESULT = SPLICE(FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(GROUP, "()")));
                 else
-                    RESULT = FRONT + FUNC_STRUCTUREEVAL(GROUP, "(", ")") + BACK;
+                    RESULT = SPLICE(FUNC_STRUCTUREEVAL(GROUP, "(", ")"));
             } else {
                 // 5. A call: a user function as a text macro, else a built-in.
                 const std::string NAME = TEXT.substr(size_t(NAMESTART - 1), size_t(START - NAMESTART));
                 std::string BODY;
                 if (FUNC_APPLYUSERFUNCTION(NAME, GROUP, BODY))
-                    RESULT = FRONT + BODY + BACK;
+                    RESULT = SPLICE(BODY);
                 else
-                    RESULT = FRONT + FUNC_FUNCTIONCRUNCH(NAME, GROUP) + BACK;
+                    RESULT = SPLICE(FUNC_FUNCTIONCRUNCH(NAME, GROUP));
             }
         }
     }
