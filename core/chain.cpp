@@ -412,6 +412,33 @@ int32_t FUNC_CELLATRANK(int64_t R) {
     return C;
 }
 
+int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
+    SUB_CHAINAUDIT();
+    if (!FUNC_INTEXT(K)) return 0;
+    const auto STEP = [FORWARD](int32_t C) { return FORWARD ? THECHAIN[C].NEXTCELL : THECHAIN[C].PREVCELL; };
+    // The cells of a block lie together in list order: the rest of K's
+    // block is read, then only blocks that hold a CR.
+    const auto SCAN = [&](int32_t C, int32_t H) -> int32_t {
+        for (; C > BOC && C < EOC && CELLBLOCK[C] == H; C = STEP(C))
+            if (THECHAIN[C].CONTENT == '\r') return C;
+        return 0;
+    };
+    int32_t H = CELLBLOCK[K];
+    if (const int32_t F = SCAN(K, H)) return F;
+    const int64_t LAST = static_cast<int64_t>(BLOCKORDER.size()) - 1;
+    for (int64_t P = CHAINBLOCKS[H].ORDER + (FORWARD ? 1 : -1); P >= 0 && P <= LAST; P += FORWARD ? 1 : -1) {
+        H = BLOCKORDER[static_cast<size_t>(P)];
+        const CHAINBLOCK& B = CHAINBLOCKS[H];
+        if (B.COUNT <= 0 || B.CRS <= 0) continue;
+        int32_t C = B.HEAD;
+        if (!FORWARD)  // a backward scan starts at the block's last cell
+            for (int32_t N = THECHAIN[C].NEXTCELL; N > BOC && N < EOC && CELLBLOCK[N] == H; N = THECHAIN[N].NEXTCELL)
+                C = N;
+        if (const int32_t F = SCAN(C, H)) return F;
+    }
+    return 0;
+}
+
 int64_t FUNC_CHAINTEXTLENGTH(const std::string& TEXT) {
     int64_t L = 0;
     const size_t N = TEXT.size();

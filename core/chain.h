@@ -111,6 +111,10 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B);
 // The number of CR cells from A to B inclusive (A and B may be BOC); when B
 // does not follow A, up to the last cell.
 int32_t FUNC_COUNTCR(int32_t A, int32_t B);
+// The nearest CR cell from the text cell K on (K included) towards the end
+// of the text (FORWARD) or towards its start; 0 when there is none. Runs of
+// the text without a line end are passed over through the position index.
+int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD);
 // Reads up to MAX characters forward from the text cell K into OUT,
 // stopping after LAST or at the end of the text; K moves on to the next
 // cell to read (EOC after LAST or the last cell). Returns their number.
@@ -146,6 +150,13 @@ void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT);
 void SUB_MAPTEXT();
 // A view start one display row above cell ID.
 int32_t FUNC_BACKBREAK(int32_t ID);
+
+// The first of X, FUNC_BACKBREAK(X), FUNC_BACKBREAK(FUNC_BACKBREAK(X)), ...
+// that is the text cell TARGET or lies before it (TARGET lies at or before
+// the text cell X): where the view start goes when the view moves up
+// display row by display row until it shows TARGET. Over a long stretch in
+// wrap mode 0 or 1 the text is read once in large pieces.
+int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET);
 
 // The display rows of the layout in wrap mode 0 or 1 from the view start
 // START onward, one after another, read from the text in large pieces and

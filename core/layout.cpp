@@ -346,3 +346,44 @@ int32_t FUNC_BACKBREAK(int32_t ID) {
     if (BREAK != 0) K = BREAK;
     return K;
 }
+
+int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
+    const int MODE = FUNC_WRAPMODE();
+    const int64_t W = FUNC_LAYOUTWIDTH();
+    int64_t RX = 0, RT = 0, CRS = 0;
+    if (MODE == 2 || !FUNC_LOCATECELL(X, RX, CRS) || !FUNC_LOCATECELL(TARGET, RT, CRS) || RX - RT < 4096) {
+        while (X != TARGET) {
+            const int32_t Y = FUNC_BACKBREAK(X);
+            if (Y == X || !FUNC_INTEXT(Y)) break;
+            for (int32_t K = Y; K != X; K = THECHAIN[K].NEXTCELL)
+                if (K == TARGET) return Y;
+            X = Y;
+        }
+        return X;
+    }
+    // Every step goes back at most W cells, so the text from W cells before
+    // TARGET up to X is all that the steps read.
+    const int64_t LO = std::max<int64_t>(0, RT - W - 2);
+    std::string T(static_cast<size_t>(RX - LO + 1), ' ');
+    int32_t K = X;
+    if (FUNC_GATHERBACKWARD(K, -1, T.data(), T.size()) != T.size()) return X;
+    int64_t AT = RX;
+    while (AT > RT) {
+        // FUNC_BACKBREAK from the position AT, on the text read.
+        int64_t P = AT, BREAK = -1, LENGTH = 0;
+        for (;;) {
+            if (P == 0) {
+                BREAK = 0;
+                break;
+            }
+            const char C = T[static_cast<size_t>(--P - LO)];
+            LENGTH++;
+            if (MODE == 1 && (C == ' ' || C == '\r')) BREAK = P;
+            if (LENGTH == W || C == '\r') break;
+        }
+        if (BREAK >= 0) P = BREAK;
+        if (P == AT) break;
+        AT = P;
+    }
+    return FUNC_NTHL(X, static_cast<int32_t>(RX - AT + 1));
+}

@@ -177,20 +177,8 @@ void SUB_SKIPTOWARDEND() {
 // before S. Such a walk back stops at every line end, so it is taken up at
 // the first line end from TARGET on.
 int32_t FUNC_VIEWSTARTABOVE(int32_t S, int32_t TARGET) {
-    int32_t X = S;
-    for (int32_t K = TARGET; K != S && FUNC_TEXTCELL(K); K = THECHAIN[K].NEXTCELL)
-        if (THECHAIN[K].CONTENT == '\r') {
-            X = K;
-            break;
-        }
-    while (X != TARGET) {
-        const int32_t Y = FUNC_BACKBREAK(X);
-        if (Y == X || !FUNC_TEXTCELL(Y)) break;
-        for (int32_t K = Y; K != X; K = THECHAIN[K].NEXTCELL)
-            if (K == TARGET) return Y;
-        X = Y;
-    }
-    return X;
+    const int32_t LINEEND = FUNC_NEARESTCR(TARGET, true);
+    return FUNC_BACKBREAKTO(LINEEND != 0 && FUNC_CELLAFTER(LINEEND, S) ? LINEEND : S, TARGET);
 }
 
 }  // namespace
@@ -236,10 +224,10 @@ bool FUNC_CELLAFTER(int32_t A, int32_t B) {
 }
 
 int32_t FUNC_LINECOLUMN(int32_t K) {
-    int32_t COLUMN = 1;
-    for (int32_t P = THECHAIN[K].PREVCELL; FUNC_TEXTCELL(P) && THECHAIN[P].CONTENT != '\r'; P = THECHAIN[P].PREVCELL)
-        COLUMN++;
-    return COLUMN;
+    const int32_t P = THECHAIN[K].PREVCELL;
+    if (!FUNC_TEXTCELL(P)) return 1;
+    const int32_t LINEEND = FUNC_NEARESTCR(P, false);
+    return LINEEND == 0 ? FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, K) + 1 : FUNC_LINEARCOUNT(LINEEND, K);
 }
 
 // ---------------------------------------------------------------- the keys

@@ -1,6 +1,7 @@
-// Find next and find previous of search term 1. Both scan the chain once,
-// cell by cell, with a matcher that never looks back at the text (the
-// Knuth-Morris-Pratt automaton), then move cursor 1 onto the first
+// Find next and find previous of search term 1. Both read the text once,
+// in large pieces, and look for the term in each piece (with the term's
+// length less one character of the piece before kept, so that an
+// occurrence across two pieces is found), then move cursor 1 onto the first
 // character of the occurrence by arrow steps, so that the view follows.
 // Characters compare exactly as stored: letters in different case differ,
 // a line end is the chain's single CR. Neither wraps around the text's ends
@@ -15,28 +16,8 @@
 
 namespace {
 
-// A matcher for one pattern, fed one character at a time.
-struct MATCHER {
-    std::string PATTERN;
-    std::vector<size_t> FALLBACK;  // per prefix length: the longest proper border
-    size_t MATCHED = 0;
-
-    explicit MATCHER(std::string P) : PATTERN(std::move(P)), FALLBACK(PATTERN.size() + 1, 0) {
-        size_t K = 0;
-        for (size_t I = 1; I < PATTERN.size(); ++I) {
-            while (K > 0 && PATTERN[I] != PATTERN[K]) K = FALLBACK[K];
-            if (PATTERN[I] == PATTERN[K]) K++;
-            FALLBACK[I + 1] = K;
-        }
-    }
-
-    // True when C completes an occurrence.
-    bool FEED(char C) {
-        while (MATCHED > 0 && (MATCHED == PATTERN.size() || PATTERN[MATCHED] != C)) MATCHED = FALLBACK[MATCHED];
-        if (PATTERN[MATCHED] == C) MATCHED++;
-        return MATCHED == PATTERN.size();
-    }
-};
+// The text is read in pieces of this many characters.
+constexpr size_t PIECE = size_t{1} << 20;
 
 const std::string& FUNC_TERM1() {
     static const std::string NONE;
@@ -49,14 +30,24 @@ void SUB_FINDNEXT() {
     const std::string& TERM = FUNC_TERM1();
     if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].NEXTCELL == EOC) return;
     // The first occurrence in the text behind cursor 1: its first character
-    // lies J cells after ID1.
-    MATCHER M(TERM);
-    int64_t POSITION = 0;
-    for (int32_t K = THECHAIN[ID1].NEXTCELL; K != EOC; K = THECHAIN[K].NEXTCELL) {
-        POSITION++;
-        if (M.FEED(THECHAIN[K].CONTENT)) {
-            SUB_STEPFORWARD(int32_t(POSITION - int64_t(TERM.size()) + 1));
+    // lies J cells after ID1. BUF holds the text from the cell FROM cells
+    // after ID1 on.
+    const size_t KEPT = TERM.size() - 1;
+    std::string BUF;
+    int64_t FROM = 1;
+    int32_t K = THECHAIN[ID1].NEXTCELL;
+    while (K != EOC) {
+        const size_t HAD = BUF.size();
+        BUF.resize(HAD + PIECE);
+        BUF.resize(HAD + FUNC_GATHERFORWARD(K, -1, BUF.data() + HAD, PIECE));
+        const size_t AT = BUF.find(TERM);
+        if (AT != std::string::npos) {
+            SUB_STEPFORWARD(int32_t(FROM + int64_t(AT)));
             return;
+        }
+        if (BUF.size() > KEPT) {
+            FROM += int64_t(BUF.size() - KEPT);
+            BUF.erase(0, BUF.size() - KEPT);
         }
     }
 }
@@ -64,16 +55,25 @@ void SUB_FINDNEXT() {
 void SUB_FINDPREV() {
     const std::string& TERM = FUNC_TERM1();
     if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].PREVCELL == BOC) return;
-    // The last occurrence that ends before cursor 1: scanning back with the
-    // reversed term, the first one completed starts farthest right. Its
-    // first character lies M cells before ID1.
-    MATCHER M(std::string(TERM.rbegin(), TERM.rend()));
-    int64_t DISTANCE = 0;
-    for (int32_t K = THECHAIN[ID1].PREVCELL; K != BOC; K = THECHAIN[K].PREVCELL) {
-        DISTANCE++;
-        if (M.FEED(THECHAIN[K].CONTENT)) {
-            SUB_STEPBACK(int32_t(DISTANCE));
+    // The last occurrence that ends before cursor 1, the one that starts
+    // farthest right: its first character lies M cells before ID1. BUF
+    // holds the text up to the cell UPTO cells before ID1.
+    const size_t KEPT = TERM.size() - 1;
+    std::string BUF;
+    int64_t UPTO = 1;
+    int32_t K = THECHAIN[ID1].PREVCELL;
+    while (K != BOC) {
+        std::string PIECETEXT(PIECE, ' ');
+        const size_t GOT = FUNC_GATHERBACKWARD(K, -1, PIECETEXT.data(), PIECE);
+        BUF.insert(0, PIECETEXT, PIECE - GOT, GOT);
+        const size_t AT = BUF.rfind(TERM);
+        if (AT != std::string::npos) {
+            SUB_STEPBACK(int32_t(UPTO + int64_t(BUF.size() - 1 - AT)));
             return;
+        }
+        if (BUF.size() > KEPT) {
+            UPTO += int64_t(BUF.size() - KEPT);
+            BUF.resize(KEPT);
         }
     }
 }

@@ -229,3 +229,61 @@ TEST(BackBreak, OneDisplayRowUp) {
     SETUP("x\ra b c d e f g", 10, 19, 1);
     EXPECT_EQ(FUNC_BACKBREAK(CELLAT(14)), CELLAT(5));
 }
+
+// The view start that moving up row by row reaches: over long stretches in
+// wrap modes 0 and 1 the text is read in one piece, and the answer must be
+// that of FUNC_BACKBREAK applied step by step, on long lines of words, lines
+// of every length, rows that meet the first cell and a chain scattered by
+// edits.
+TEST(BackBreak, RepeatedUpToATargetLikeStepByStep) {
+    std::mt19937 G(31);
+    for (int ROUND = 0; ROUND < 60; ++ROUND) {
+        const int MODE = ROUND % 3;
+        const std::string ALPHABET = ROUND % 2 ? "abcdefg -" : "abcdefg -\r";
+        SETUP(reference::RANDOMTEXT(G, 6000 + int(G() % 9000), ALPHABET), 3 + int(G() % 30), 19, MODE);
+        for (int EDIT = 0; EDIT < 8; ++EDIT)
+            SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 40), ALPHABET),
+                             CELLAT(int64_t(G() % reference::TEXT().size())));
+        const int64_t LENGTH = int64_t(reference::TEXT().size());
+        const int64_t AT = LENGTH - 1 - int64_t(G() % 50);
+        const int64_t TARGET = int64_t(G() % 200);
+        int32_t X = CELLAT(AT);
+        for (;;) {
+            const int32_t Y = reference::BACKBREAK(X);
+            if (Y == X || reference::LC(CELLAT(0), Y) <= TARGET) {
+                X = Y;
+                break;
+            }
+            X = Y;
+        }
+        EXPECT_EQ(FUNC_BACKBREAKTO(CELLAT(AT), CELLAT(TARGET)), X) << "round " << ROUND;
+    }
+}
+
+// The nearest line end either way, through the index, against a walk.
+TEST(ChainIndex, NearestLineEndLikeAWalk) {
+    std::mt19937 G(37);
+    for (int ROUND = 0; ROUND < 20; ++ROUND) {
+        // Line ends scarce (blocks without one) or frequent.
+        const std::string ALPHABET = ROUND % 2 ? std::string(600, 'a') + "\r" : "ab\r";
+        SETUP(reference::RANDOMTEXT(G, 20000, ALPHABET), 68, 19, 1);
+        for (int EDIT = 0; EDIT < 10; ++EDIT) {
+            const int32_t AT = CELLAT(int64_t(G() % reference::TEXT().size()));
+            if (G() % 2)
+                SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 900), ALPHABET), AT);
+            else if (reference::NTHP(AT, 900) != reference::LAST())
+                SUB_UNLINKRANGE(AT, reference::NTHP(AT, 1 + int(G() % 900)));
+        }
+        const auto CELLS = reference::CELLS();
+        for (int PROBE = 0; PROBE < 40; ++PROBE) {
+            const size_t I = size_t(G() % CELLS.size());
+            int32_t FORWARD = 0, BACKWARD = 0;
+            for (size_t J = I; J < CELLS.size() && !FORWARD; ++J)
+                if (THECHAIN[CELLS[J]].CONTENT == '\r') FORWARD = CELLS[J];
+            for (size_t J = I + 1; J-- > 0 && !BACKWARD;)
+                if (THECHAIN[CELLS[J]].CONTENT == '\r') BACKWARD = CELLS[J];
+            EXPECT_EQ(FUNC_NEARESTCR(CELLS[I], true), FORWARD);
+            EXPECT_EQ(FUNC_NEARESTCR(CELLS[I], false), BACKWARD);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Find next and find previous of search term 1: exact matching, overlapping
 // occurrences, the text's ends (no wrap-around), the view following the
 // cursor, and the quick moves against their arrow steps run one by one.
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -241,4 +242,37 @@ TEST_F(SearchTest, PreviousMovesCursorTwoAsItsStepsDo) {
     // Both outcomes occur often enough to count.
     EXPECT_GT(CAUGHT, 30);
     EXPECT_GT(KEPT, 30);
+}
+
+// The text is read in pieces of a megabyte: occurrences that straddle two
+// pieces, lie wholly in the first or the last one, or overlap, in a text of
+// several pieces, land where the string search of the whole text puts them.
+TEST_F(SearchTest, OccurrencesAcrossPiecesOfAMegabyte) {
+    const int64_t PIECE = int64_t(1) << 20;
+    std::string TEXT(size_t(2 * PIECE + 300), 'x');
+    for (size_t I = 0; I < TEXT.size(); I += 97) TEXT[I] = ' ';
+    struct PLACED {
+        int64_t AT;  // cursor 1
+        int64_t TERMAT;
+        const char* TERM;
+        void (*KEY)();
+    };
+    const PLACED CASES[] = {
+        {0, PIECE - 2, "ABCDEF", SUB_FINDNEXT},       // across the first boundary
+        {5, 2 * PIECE - 5, "ABCDEF", SUB_FINDNEXT},   // across the second
+        {0, 2 * PIECE + 100, "ABAB", SUB_FINDNEXT},   // in the last piece
+        {2 * PIECE + 200, PIECE - 3, "ABCDEF", SUB_FINDPREV},  // across a boundary counted from the end
+        {2 * PIECE + 200, 4, "ABAB", SUB_FINDPREV},   // in the first piece, going back
+    };
+    for (const PLACED& C : CASES) {
+        std::string T = TEXT;
+        T.replace(size_t(C.TERMAT), std::strlen(C.TERM), C.TERM);
+        if (std::string(C.TERM) == "ABAB") T.replace(size_t(C.TERMAT), 6, "ABABAB");
+        SEARCHLIST[1] = C.TERM;
+        Put(T, 1, C.AT);
+        Key(C.KEY);
+        const int64_t STEPS = C.KEY == SUB_FINDNEXT ? NextSteps(T, C.AT, C.TERM) : -PrevSteps(T, C.AT, C.TERM);
+        ASSERT_NE(STEPS, 0);
+        EXPECT_EQ(RankOf(ID1), C.AT + STEPS) << C.TERMAT;
+    }
 }
