@@ -259,7 +259,9 @@ TEST_F(FontWindowTest, WindowSize) {
         EXPECT_EQ(MainWidth(), 800) << C.COMMAND;
         EXPECT_EQ(MainHeight(), 600) << C.COMMAND;
         EXPECT_EQ(WINDOWWIDTH, 98) << C.COMMAND;
-        if (C.STATUS.rfind("Window too large", 0) == 0) EXPECT_EQ(SCRMAINHAND, LAYER) << C.COMMAND;
+        if (C.STATUS.rfind("Window too large", 0) == 0) {
+            EXPECT_EQ(SCRMAINHAND, LAYER) << C.COMMAND;
+        }
     }
     EXPECT_TRUE(HeadlessErrors().empty());
 }
