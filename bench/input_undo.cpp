@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,9 +45,21 @@ void SUB_REPORT(const char* WHAT, const FIGURES& F) {
     std::printf("%-52s mean %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", WHAT, F.MEAN, F.P99, F.MAX);
 }
 
+// Peak resident memory since the last reset, and the reset.
+int64_t FUNC_PEAKRESIDENT() {
+    std::ifstream IN("/proc/self/status");
+    std::string LINE;
+    while (std::getline(IN, LINE))
+        if (LINE.rfind("VmHWM:", 0) == 0) return std::atoll(LINE.c_str() + 6) * 1024;
+    return 0;
+}
+void SUB_RESETPEAK() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace
 
-int main() {
+// The argument, when given, is the size of the text in MB (1 by default);
+// large texts take fewer rounds.
+int main(int ARGC, char** ARGV) {
     // Start-up runs in a scratch program folder (no data files needed).
     const fs::path ROOT = fs::temp_directory_path() / ("vorn_bench_undo_" + std::to_string(getpid()));
     fs::create_directories(ROOT / "bin");
@@ -55,15 +69,17 @@ int main() {
     SUB_STARTUP();
     UNDOTOGGLE = 1;
 
-    const size_t BYTES = 1 << 20;
+    const size_t BYTES = size_t((ARGC > 1 ? std::atof(ARGV[1]) : 1.0) * double(1 << 20));
+    const bool LARGE = BYTES > (size_t(16) << 20);
     const std::string TEXT = FUNC_TEXT(BYTES);
-    const int KEYS = 600;
+    const int KEYS = LARGE ? 40 : 600;
+    const int ROUNDS = LARGE ? 10 : 100;
 
     // 1. A typed character in the middle of the text: insertion and push.
     // The first push after the ring was emptied copies the whole text.
     SUB_LOAD(TEXT, int64_t(BYTES / 2));
     std::vector<double> T, INSERT, PUSH;
-    for (int ROUND = 0; ROUND < 20; ++ROUND) {
+    for (int ROUND = 0; ROUND < (LARGE ? 5 : 20); ++ROUND) {
         SUB_EMPTYUNDO();
         const auto A = CLOCK::now();
         SUB_INSERTSTRING("a", ID1);
@@ -83,7 +99,7 @@ int main() {
         PUSH.push_back(MILLISECONDS(B, C));
     }
     std::printf("text of %zu bytes, ring of %d slots, %d typed characters\n", BYTES, int(UNDOTOTAL), KEYS);
-    SUB_REPORT("first key after the ring was emptied (20 rounds)", FIRSTPUSH);
+    SUB_REPORT("first key after the ring was emptied", FIRSTPUSH);
     SUB_REPORT("typed character: insert + snapshot push", FUNC_SUMMARY(T));
     SUB_REPORT("  of which the chain's insertion", FUNC_SUMMARY(INSERT));
     SUB_REPORT("  of which the snapshot push", FUNC_SUMMARY(PUSH));
@@ -119,22 +135,35 @@ int main() {
     // 4. Undo and redo over the full ring.
     T.clear();
     std::vector<double> R;
-    for (int K = 0; K < 100; ++K) {
+    for (int K = 0; K < ROUNDS; ++K) {
         auto A = CLOCK::now();
         SUB_SINGLEUNDO();
         T.push_back(MILLISECONDS(A, CLOCK::now()));
     }
-    for (int K = 0; K < 100; ++K) {
+    for (int K = 0; K < ROUNDS; ++K) {
         auto A = CLOCK::now();
         SUB_SINGLEREDO();
         R.push_back(MILLISECONDS(A, CLOCK::now()));
     }
-    SUB_REPORT("undo (chain rebuilt from the snapshot)", FUNC_SUMMARY(T));
+    SUB_REPORT("undo", FUNC_SUMMARY(T));
     SUB_REPORT("redo", FUNC_SUMMARY(R));
+    // 4b. The first undo after the text grew by a pasted tenth: the cell
+    // array has room for the text it goes back to.
+    SUB_LOAD(TEXT, int64_t(BYTES / 2));
+    SUB_PUSHUNDO();
+    SUB_INSERTSTRING(TEXT.substr(0, BYTES / 10), ID1);
+    SUB_PUSHUNDO();
+    const int64_t BEFORE = RESIDENT();
+    SUB_RESETPEAK();
+    const auto UA = CLOCK::now();
+    SUB_SINGLEUNDO();
+    const double UNDOMS = MILLISECONDS(UA, CLOCK::now());
+    std::printf("%-52s %9.3f ms, peak resident %+.1f MB\n", "first undo after the text grew by a tenth", UNDOMS,
+                double(FUNC_PEAKRESIDENT() - BEFORE) / 1e6);
 
     // 5. Tab switch away and back.
     T.clear();
-    for (int K = 0; K < 20; ++K) {
+    for (int K = 0; K < (LARGE ? 3 : 20); ++K) {
         auto A = CLOCK::now();
         SUB_TABSELECT(2, TABSTANDARDTOTAL);
         SUB_TABSELECT(1, TABSTANDARDTOTAL);

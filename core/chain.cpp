@@ -27,6 +27,8 @@ std::vector<int32_t> BLOCKORDER;
 int64_t TEXTCELLS = 0;
 int64_t TEXTCRS = 0;
 uint64_t CHAINSERIAL = 0;
+int64_t TEXTSAMEHEAD = 0;
+int64_t TEXTSAMETAIL = 0;
 
 namespace {
 
@@ -354,7 +356,29 @@ void SUB_RELEASESLOT(int32_t K) {
     SUB_MARKFREE(K);
 }
 
+// An edit changes the cells from position FROM (from 0) of the text on and
+// keeps the AFTER cells behind them.
+void SUB_NOTECHANGE(int64_t FROM, int64_t AFTER) {
+    TEXTSAMEHEAD = std::max<int64_t>(0, std::min(TEXTSAMEHEAD, FROM));
+    TEXTSAMETAIL = std::max<int64_t>(0, std::min(TEXTSAMETAIL, AFTER));
+}
+
+// The same for the text cell K, or for everything when it cannot be placed.
+void SUB_NOTECELLCHANGE(int32_t K, int64_t CELLS) {
+    int64_t RANK = 0, CRS = 0;
+    if (FUNC_LOCATECELL(K, RANK, CRS))
+        SUB_NOTECHANGE(RANK, TEXTCELLS - RANK - CELLS);
+    else
+        SUB_NOTECHANGE(0, 0);
+}
+
 }  // namespace
+
+void SUB_MARKTEXTSAME() {
+    SUB_CHAINAUDIT();
+    TEXTSAMEHEAD = TEXTCELLS;
+    TEXTSAMETAIL = TEXTCELLS;
+}
 
 // ---------------------------------------------------------------- index services
 bool FUNC_INTEXT(int32_t X) {
@@ -482,6 +506,7 @@ void SUB_CHAINAUDIT() {
         }
         if (C.CONTENT != WATCHCONTENT[I]) {
             CHAINSERIAL++;
+            SUB_NOTECHANGE(0, 0);
             SUB_INDEXRECHAR(K, WATCHCONTENT[I], C.CONTENT);
             WATCHCONTENT[I] = C.CONTENT;
         }
@@ -499,6 +524,10 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     const bool BUILD = (A == BOC && B == EOC);
     if (!BUILD && !FUNC_INTEXT(A)) return;
     CHAINSERIAL++;
+    if (BUILD)
+        SUB_NOTECHANGE(0, 0);
+    else
+        SUB_NOTECELLCHANGE(A, 0);
 
     int32_t P;
     int32_t S;
@@ -594,8 +623,10 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
         FINAL += STEP * ((LENGTH - ROOM + STEP - 2) / (STEP - 1));
     }
     // An eighth more is kept in reserve (address space only until used), so
-    // that typing into a freshly loaded text does not copy the array soon.
-    SUB_RESERVEEXACTLY(static_cast<size_t>(FINAL) + 1 + static_cast<size_t>(FINAL) / 8);
+    // that typing into a freshly loaded text does not copy the array soon;
+    // an array that already has room for the text is not copied.
+    if (THECHAIN.capacity() < static_cast<size_t>(FINAL) + 1 || CELLBLOCK.capacity() < static_cast<size_t>(FINAL) + 1)
+        SUB_RESERVEEXACTLY(static_cast<size_t>(FINAL) + 1 + static_cast<size_t>(FINAL) / 8);
 
     THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL);
     THECHAIN[BOC].IDENTITY = BOC;
@@ -633,6 +664,7 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
     int64_t CRS = 0;
     if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return;
     CHAINSERIAL++;
+    SUB_NOTECHANGE(RANKA, TEXTCELLS - 1 - RANKB);
     if (RANKA == 0 && RANKB == TEXTCELLS - 1) {
         // The whole text: the text never becomes empty, so A stays as one
         // blank cell.
@@ -662,6 +694,7 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
 void SUB_FREECELL(int32_t K) {
     if (!FUNC_INARRAY(K) || K == BOC || K == EOC) return;
     SUB_CHAINAUDIT();
+    SUB_NOTECHANGE(0, 0);
     SUB_RELEASESLOT(K);
 }
 
@@ -670,7 +703,10 @@ void SUB_WRITECELL(int32_t K, const std::string& C) {
     SUB_CHAINAUDIT();
     const char NEW = C.empty() ? ' ' : C[0];
     CHAINSERIAL++;
-    if (FUNC_INTEXT(K)) SUB_INDEXRECHAR(K, THECHAIN[K].CONTENT, NEW);
+    if (FUNC_INTEXT(K)) {
+        SUB_NOTECELLCHANGE(K, 1);
+        SUB_INDEXRECHAR(K, THECHAIN[K].CONTENT, NEW);
+    }
     THECHAIN[K].CONTENT = NEW;
     for (int I = 0; I < WATCHSIZE; ++I)
         if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
@@ -678,6 +714,7 @@ void SUB_WRITECELL(int32_t K, const std::string& C) {
 
 void SUB_REINDEXCHAIN() {
     CHAINSERIAL++;
+    SUB_NOTECHANGE(0, 0);
     if (EOC < 1) EOC = 64;
     if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
     SUB_REBUILDFREEMAP();

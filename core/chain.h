@@ -80,6 +80,17 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K);
 // A range that runs backward or names no text cells changes nothing.
 void SUB_UNLINKRANGE(int32_t A, int32_t B);
 
+// What stayed the same since SUB_MARKTEXTSAME: the first TEXTSAMEHEAD and
+// the last TEXTSAMETAIL cells of the text are the cells the text began and
+// ended with then (at least that many; 0 after a rebuild). Every edit
+// through the routines here lowers them to the edge of the cells it
+// changed, so that whoever keeps a copy of the text (the undo ring) knows
+// where the text changed without comparing it.
+extern int64_t TEXTSAMEHEAD;
+extern int64_t TEXTSAMETAIL;
+// Both become the length of the text.
+void SUB_MARKTEXTSAME();
+
 // Hand edits (see the note at the top).
 // Frees slot K after its cell was (or before it is) linked out of the list;
 // the cell's own links must still name its old neighbours.

@@ -12,6 +12,7 @@
 // small buffer and a short piece list per key.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,68 @@ size_t FUNC_CHAINTAIL(const UNDOSNAPSHOT& S, size_t LIMIT) {
     return SAME;
 }
 
+// The length of the common head of the texts of the snapshots A and B, at
+// most LIMIT (which neither is shorter than): stretches that the two share
+// by their buffers are not read.
+size_t FUNC_SHAREDHEAD(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMIT) {
+    const std::vector<UNDOPIECE>& PA = *A.PIECES;
+    const std::vector<UNDOPIECE>& PB = *B.PIECES;
+    PIECEPLACE X{0, 0}, Y{0, 0};
+    size_t SAME = 0;
+    while (SAME < LIMIT && X.INDEX < PA.size() && Y.INDEX < PB.size()) {
+        const UNDOPIECE& U = PA[X.INDEX];
+        const UNDOPIECE& V = PB[Y.INDEX];
+        const size_t TAKE = std::min({U.LENGTH - X.OFFSET, V.LENGTH - Y.OFFSET, LIMIT - SAME});
+        const char* XS = U.BUFFER->data() + U.OFFSET + X.OFFSET;
+        const char* YS = V.BUFFER->data() + V.OFFSET + Y.OFFSET;
+        const size_t M = XS == YS ? TAKE : FUNC_MATCHFRONT(XS, YS, TAKE);
+        SAME += M;
+        X.OFFSET += M;
+        Y.OFFSET += M;
+        if (X.OFFSET == U.LENGTH) X = PIECEPLACE{X.INDEX + 1, 0};
+        if (Y.OFFSET == V.LENGTH) Y = PIECEPLACE{Y.INDEX + 1, 0};
+        if (M < TAKE) break;
+    }
+    return SAME;
+}
+
+// The length of the common tail of the snapshots A and B, at most LIMIT.
+size_t FUNC_SHAREDTAIL(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMIT) {
+    const std::vector<UNDOPIECE>& PA = *A.PIECES;
+    const std::vector<UNDOPIECE>& PB = *B.PIECES;
+    // Places count the pieces from the last and the bytes not yet passed.
+    PIECEPLACE X{0, PA.back().LENGTH}, Y{0, PB.back().LENGTH};
+    size_t SAME = 0;
+    while (SAME < LIMIT && X.INDEX < PA.size() && Y.INDEX < PB.size()) {
+        const UNDOPIECE& U = PA[PA.size() - 1 - X.INDEX];
+        const UNDOPIECE& V = PB[PB.size() - 1 - Y.INDEX];
+        const size_t TAKE = std::min({X.OFFSET, Y.OFFSET, LIMIT - SAME});
+        const char* XS = U.BUFFER->data() + U.OFFSET + X.OFFSET - TAKE;
+        const char* YS = V.BUFFER->data() + V.OFFSET + Y.OFFSET - TAKE;
+        const size_t M = XS == YS ? TAKE : FUNC_MATCHBACK(XS, YS, TAKE);
+        SAME += M;
+        X.OFFSET -= M;
+        Y.OFFSET -= M;
+        if (X.OFFSET == 0 && ++X.INDEX < PA.size()) X.OFFSET = PA[PA.size() - 1 - X.INDEX].LENGTH;
+        if (Y.OFFSET == 0 && ++Y.INDEX < PB.size()) Y.OFFSET = PB[PB.size() - 1 - Y.INDEX].LENGTH;
+        if (M < TAKE) break;
+    }
+    return SAME;
+}
+
+// ---------------------------------------------------------------- what the chain holds
+// The snapshot whose text the chain held when the chain's marks of what
+// stayed the same were last set (at a push or a load): while it is the
+// ring's current slot, the chain differs from it only between the marks.
+std::weak_ptr<const std::vector<UNDOPIECE>> MARKEDBASE;
+
+void SUB_MARKBASE(const UNDOSNAPSHOT& S) {
+    SUB_MARKTEXTSAME();
+    MARKEDBASE = S.PIECES;
+}
+
+bool FUNC_MARKEDIS(const UNDOSNAPSHOT& S) { return S.PIECES && MARKEDBASE.lock() == S.PIECES; }
+
 // ---------------------------------------------------------------- snapshots
 // Appends the text of the pieces to OUT.
 void SUB_SPELLPIECES(const std::vector<UNDOPIECE>& PIECES, std::string& OUT) {
@@ -239,15 +302,23 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
     if (BASE.empty()) return FUNC_WHOLESNAPSHOT();
     const size_t N = FUNC_TEXTLENGTH();
     const size_t LIMIT = std::min(N, BASE.LENGTH);
-    // Within repeated characters the change could be placed anywhere along
-    // them; it is placed at cursor 1, where keys change the text, so that
-    // typing keeps adding to one piece.
-    const size_t HEADMOST = FUNC_CHAINHEAD(BASE, LIMIT);
-    const size_t GROWTH = N > BASE.LENGTH ? N - BASE.LENGTH : 0;
-    const size_t CURSOR = static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
-    size_t HEAD = std::min(HEADMOST, CURSOR > GROWTH ? CURSOR - GROWTH : 0);
-    const size_t TAIL = FUNC_CHAINTAIL(BASE, LIMIT - HEAD);
-    if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
+    size_t HEAD = 0;
+    size_t TAIL = 0;
+    if (FUNC_MARKEDIS(BASE)) {
+        // The chain's edits since BASE tell where the text changed.
+        HEAD = std::min<size_t>(static_cast<size_t>(TEXTSAMEHEAD), LIMIT);
+        TAIL = std::min<size_t>(static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD);
+    } else {
+        // Within repeated characters the change could be placed anywhere
+        // along them; it is placed at cursor 1, where keys change the text,
+        // so that typing keeps adding to one piece.
+        const size_t HEADMOST = FUNC_CHAINHEAD(BASE, LIMIT);
+        const size_t GROWTH = N > BASE.LENGTH ? N - BASE.LENGTH : 0;
+        const size_t CURSOR = static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
+        HEAD = std::min(HEADMOST, CURSOR > GROWTH ? CURSOR - GROWTH : 0);
+        TAIL = FUNC_CHAINTAIL(BASE, LIMIT - HEAD);
+        if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
+    }
     const size_t MIDDLE = N - HEAD - TAIL;
     std::string CHANGED;
     if (MIDDLE > 0) {
@@ -293,16 +364,62 @@ void SUB_FITRING() {
     if (UNDOINDEX < 1 || UNDOINDEX > UNDOTOTAL) UNDOINDEX = UNDOTOTAL;
 }
 
+// Turns the chain's text into the text of S by replacing only the stretch
+// where the two differ, when the chain's marks tell how it differs from
+// CURRENT (the slot it was loaded or pushed from); false, with nothing
+// changed, when they do not, or when the stretch would not enter the chain
+// as the same characters (a TAB or LF, which chain text converts).
+bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S) {
+    if (!FUNC_MARKEDIS(CURRENT) || !S.PIECES) return false;
+    const size_t N = FUNC_TEXTLENGTH();
+    const size_t NS = S.LENGTH;
+    const size_t LIMIT = std::min(N, NS);
+    const size_t SHAREDLIMIT = std::min(CURRENT.LENGTH, NS);
+    size_t HEAD = std::min({static_cast<size_t>(TEXTSAMEHEAD), LIMIT, FUNC_SHAREDHEAD(CURRENT, S, SHAREDLIMIT)});
+    size_t TAIL = std::min({static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD,
+                            FUNC_SHAREDTAIL(CURRENT, S, SHAREDLIMIT - std::min(HEAD, SHAREDLIMIT))});
+    size_t GONE = N - HEAD - TAIL;  // cells of the chain to replace
+    size_t COMES = NS - HEAD - TAIL;
+    if (GONE == 0 && COMES == 0) return true;
+    if (GONE == 0 && TAIL == 0) {
+        // Text to add at the end goes in before the last cell, which it
+        // then replaces.
+        if (HEAD == 0) return false;
+        HEAD--;
+        GONE++;
+        COMES++;
+    }
+    if (GONE == N && COMES == 0) return false;
+    const std::string MIDDLE = FUNC_STRETCHTEXT(S, HEAD, COMES);
+    if (MIDDLE.find_first_of("\t\n") != std::string::npos) return false;
+    if (TAIL > 0 && !MIDDLE.empty() && MIDDLE.back() == '\r' && FUNC_STRETCHTEXT(S, HEAD + COMES, 1) == "\n")
+        return false;
+    const int32_t AT = FUNC_NTHP(THECHAIN[BOC].NEXTCELL, static_cast<int32_t>(HEAD + 1));
+    // The view start is set anew afterwards: it must not move with the
+    // insertion.
+    STARTINDEX = 0;
+    if (GONE == 0) {
+        SUB_INSERTSTRING(MIDDLE, AT);
+        return true;
+    }
+    const int32_t LAST = FUNC_NTHP(AT, static_cast<int32_t>(GONE));
+    if (COMES > 0) SUB_INSERTSTRING(MIDDLE, AT);
+    SUB_UNLINKRANGE(AT, LAST);
+    return true;
+}
+
 // Steps to SLOT and loads its text; a slot never written is not loaded.
 void SUB_LOADSLOT(int16_t SLOT) {
-    const UNDOSNAPSHOT& S = UNDODATA[static_cast<size_t>(SLOT)];
+    const UNDOSNAPSHOT S = UNDODATA[static_cast<size_t>(SLOT)];
     if (S.empty()) {
         UNDOSTEPBLOCKED = 1;
         return;
     }
     UNDOSTEPBLOCKED = -1;
+    const UNDOSNAPSHOT CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
     UNDOINDEX = SLOT;
-    SUB_INITTEXTCHAIN(std::string(S));
+    if (!FUNC_LOADDIFFERENCE(CURRENT, S)) SUB_INITTEXTCHAIN(std::string(S));
+    SUB_MARKBASE(S);
     STARTINDEX = THECHAIN[BOC].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
@@ -351,6 +468,7 @@ void SUB_PUSHUNDO() {
     const UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
     UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_SNAPSHOTCHAIN(BASE);
+    SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
 }
 
 void SUB_SINGLEUNDO() {

@@ -264,3 +264,61 @@ TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {
 }
 
 }  // namespace
+
+// Pushes and loads know where the text changed from the chain's own edits
+// and replace only that stretch. Against a plain model of the ring (whole
+// texts in slots), a random mix of edits of every kind, pushes, undos and
+// redos in any order (also with edits left unpushed before an undo, edits
+// at the ends, a rewritten character, a text replaced whole and the ring
+// emptied) must keep every slot and the loaded text exact.
+TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
+    STEPPER R;
+    UNDOTOTAL = 7;
+    SUB_EMPTYUNDO();
+    Load("one\rtwo three\rfour", 3);
+    std::vector<std::string> MODEL(8);
+    int INDEX = 7;
+    for (int STEP = 0; STEP < 1500; ++STEP) {
+        const std::string TEXT = ChainText();
+        const int64_t LENGTH = int64_t(TEXT.size());
+        ID1 = CellAt(int64_t(R.Next(uint32_t(LENGTH))));
+        STARTINDEX = ID1;
+        ID2 = ID1;
+        const uint32_t KIND = R.Next(14);
+        if (KIND < 3) {
+            SUB_INSERTSTRING(std::string(1 + R.Next(3), "ab \r"[R.Next(4)]), ID1);
+        } else if (KIND < 5 && LENGTH > 1) {
+            SUB_UNLINKRANGE(ID1, FUNC_NTHP(ID1, int32_t(1 + R.Next(4))));
+        } else if (KIND == 5) {
+            SUB_WRITECELL(ID1, "Z");
+        } else if (KIND == 6) {
+            SUB_INSERTSTRING("<", THECHAIN[size_t(BOC)].NEXTCELL);
+            SUB_INSERTSTRING(">", THECHAIN[size_t(EOC)].PREVCELL);
+        } else if (KIND == 7 && R.Next(8) == 0) {
+            Load(R.Next(2) ? "replaced" : TEXT + "x", 0);
+        } else if (KIND == 8 && R.Next(20) == 0) {
+            SUB_EMPTYUNDO();
+            MODEL.assign(8, std::string());
+            INDEX = 7;
+        } else if (KIND < 11) {
+            SUB_PUSHUNDO();
+            INDEX = INDEX % 7 + 1;
+            MODEL[size_t(INDEX)] = ChainText();
+        } else {
+            const bool UNDO = KIND < 13;
+            const int SLOT = UNDO ? (INDEX - 1 <= 0 ? 7 : INDEX - 1) : INDEX % 7 + 1;
+            const std::string BEFORE = ChainText();
+            UNDO ? SUB_SINGLEUNDO() : SUB_SINGLEREDO();
+            if (MODEL[size_t(SLOT)].empty()) {
+                EXPECT_EQ(ChainText(), BEFORE) << STEP;
+            } else {
+                INDEX = SLOT;
+                ASSERT_EQ(ChainText(), MODEL[size_t(SLOT)]) << STEP;
+                ExpectCursorsAtTheTop();
+            }
+        }
+        ASSERT_EQ(UNDOINDEX, INDEX) << STEP;
+        ASSERT_EQ(FUNC_CHAINCHECK(), "") << STEP;
+        for (int S = 1; S <= 7; ++S) ASSERT_TRUE(UNDODATA[size_t(S)] == MODEL[size_t(S)]) << STEP << " slot " << S;
+    }
+}
