@@ -30,15 +30,19 @@ int main() {
     CLOCK::time_point T1 = CLOCK::now();
     std::printf("start-up in the program folder:     %8.1f ms, %6.1f MB more resident\n", 1e3 * SECONDS(T0, T1),
                 double(RESIDENT() - MEMORY0) / 1e6);
+    // The first pass of the main loop presents the first frame.
+    SUB_MAINLOOPPASS();
+    std::printf("first presented frame, no file:     %8.1f ms, %6.1f MB resident in all\n",
+                1e3 * SECONDS(T0, CLOCK::now()), double(RESIDENT()) / 1e6);
 
     T0 = CLOCK::now();
-    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_DICTIONARYCLEAR();
     T1 = CLOCK::now();
     SUB_DICTIONARYLOAD(DICTIONARYFILE);
     CLOCK::time_point T2 = CLOCK::now();
     size_t USED = 0;
-    for (const DICTIONARYWORD& SLOT : DICTIONARY)
-        if (!SLOT.WORD.empty()) USED++;
+    for (size_t SLOT = 0; SLOT < DICTIONARY.size(); ++SLOT)
+        if (FUNC_DICTIONARYKNOWS(SLOT)) USED++;
     std::printf("dictionary: dimension %8.1f ms, load %8.1f ms, %zu slots taken\n", 1e3 * SECONDS(T0, T1),
                 1e3 * SECONDS(T1, T2), USED);
 

@@ -49,9 +49,9 @@ void SUB_SETUP(int32_t WIDTH, int32_t HEIGHT) {
     SUB_SETSWITCHES();
     SEARCHLIST[2] = "the";
     SEARCHLIST[3] = "(x";
-    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_DICTIONARYCLEAR();
     for (const char* WORD : {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "and", "then"})
-        DICTIONARY[size_t(FUNC_HASHSTRING(WORD, HASHPRIMEDICT))].WORD = WORD;
+        SUB_DICTIONARYADDLINE("\"" + std::string(WORD) + "\",\"n.\",\"\"");
 }
 
 // A text of the given number of lines of mixed prose and brackets.

@@ -10,15 +10,32 @@
 #include "core/chain.h"
 
 // ---------------------------------------------------------------- dictionary
-// One slot of the dictionary: the first word read whose hash is the slot,
-// and the definitions of every word that fell into it.
+// The dictionary keeps the lines of the files it loaded in one block of
+// text, DICTIONARYTEXT, and each slot names the first of its lines; the
+// lines of one slot are chained in the order they were read. A slot's word
+// is the word of its first line, its definition that line's type and
+// definition followed by those of the chained lines.
+//
+// One slot: 0 for a slot no line fell into, else the number of its first
+// line in DICTIONARYLINES (from 1), with OWNEDSLOT set once a line with a
+// word took the slot (a free slot keeps only the last line without a word
+// that fell into it).
 struct DICTIONARYWORD {
-    std::string WORD;        // as written in the file; empty = free slot
-    std::string DEFINITION;  // "(" type ")" definition, then "; [" word "] (" type ")" definition ...
+    uint32_t FIRST = 0;
+};
+constexpr uint32_t OWNEDSLOT = uint32_t{1} << 31;
+// A line of a loaded file in DICTIONARYTEXT: its first byte and its length
+// (without its line end), and the next line of its slot (0 for none).
+struct DICTIONARYLINE {
+    uint32_t AT;
+    uint32_t LENGTH;
+    uint32_t NEXT;
 };
 
 extern int32_t HASHPRIMEDICT;                 // 1048583: slots and modulus
 extern std::vector<DICTIONARYWORD> DICTIONARY; // 1..HASHPRIMEDICT (element 0 unused)
+extern std::string DICTIONARYTEXT;             // the lines of the loaded files
+extern std::vector<DICTIONARYLINE> DICTIONARYLINES;  // 1.. (element 0 unused)
 
 // The string hash: h = (h * 31 + code) MOD p over the characters, in 32-bit
 // unsigned arithmetic; the result lies from 1 to p - 1. p is at least 2.
@@ -29,6 +46,13 @@ void SUB_DICTIONARYLOAD(const std::string& NAME);
 // The entry of the word's slot: word + CR + definition + CR (CR + CR for a
 // free slot). The stored word is not compared with the query.
 std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD);
+// True when the slot (a hash of a word) holds a word: the typo print's test.
+bool FUNC_DICTIONARYKNOWS(uint64_t SLOT);
+// Takes one line of a dictionary file (without its line end) as a load
+// does; tests and benchmarks fill the dictionary with it.
+void SUB_DICTIONARYADDLINE(const std::string& LINE);
+// Frees every slot and forgets the lines.
+void SUB_DICTIONARYCLEAR();
 
 // ---------------------------------------------------------------- whole-file reading
 // The file's lines, each followed by CR; the empty text for an empty name,

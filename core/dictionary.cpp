@@ -1,59 +1,81 @@
 // The word dictionary: one slot per hash value, no probing. Words whose
 // hashes collide share a slot; the first word read owns it and the others
-// add their definitions to it.
+// add their definitions to it. The files' lines are kept as read, in one
+// block of text; the slots and the chains of lines are numbers into it,
+// and a look-up cuts the fields out of the slot's lines.
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/core.h"
 #include "platform/platform.h"
 
 int32_t HASHPRIMEDICT = 0;
 std::vector<DICTIONARYWORD> DICTIONARY;
+std::string DICTIONARYTEXT;
+std::vector<DICTIONARYLINE> DICTIONARYLINES;
 
 namespace {
 
 // Characters pos .. pos + len - 1 of s, positions from 1; the empty text for
 // a length of 0 or less, clipped at the end of s.
-std::string FUNC_MID(const std::string& s, int64_t pos, int64_t len) {
-    if (len <= 0 || pos < 1 || pos > int64_t(s.size())) return std::string();
+std::string_view FUNC_MID(std::string_view s, int64_t pos, int64_t len) {
+    if (len <= 0 || pos < 1 || pos > int64_t(s.size())) return std::string_view();
     return s.substr(size_t(pos - 1), size_t(len));
 }
 
 // 1-based position of find in s from position from on; 0 when absent.
-int64_t FUNC_INSTR(int64_t from, const std::string& s, const std::string& find) {
+int64_t FUNC_INSTR(int64_t from, std::string_view s, std::string_view find) {
     if (from < 1) from = 1;
     if (from > int64_t(s.size())) return 0;
     size_t at = s.find(find, size_t(from - 1));
-    return at == std::string::npos ? 0 : int64_t(at) + 1;
+    return at == std::string_view::npos ? 0 : int64_t(at) + 1;
 }
 
-std::string FUNC_TRIMBLANKS(const std::string& s) {
+std::string_view FUNC_TRIMBLANKS(std::string_view s) {
     size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
+    if (first == std::string_view::npos) return std::string_view();
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// Lower case of the ASCII letters only.
-std::string FUNC_LOWERASCII(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
+// The three fields of a line "word","type","definition" (the word trimmed).
+struct FIELDS {
+    std::string_view WORD, TYPE, DEFINITION;
+};
+
+FIELDS FUNC_FIELDS(std::string_view E) {
+    static constexpr std::string_view SEPARATOR = "\",\"";
+    const int64_t LENGTH = int64_t(E.size());
+    const int64_t J1 = FUNC_INSTR(1, E, SEPARATOR);
+    const int64_t J2 = FUNC_INSTR(J1 + 3, E, SEPARATOR);
+    return FIELDS{FUNC_TRIMBLANKS(FUNC_MID(E, 2, J1 - 2)), FUNC_MID(E, J1 + 3, J2 - J1 - 3),
+                  FUNC_MID(E, J2 + 3, LENGTH - J2 - 3)};
 }
 
-// The slot of a word; a table that was never dimensioned is made now, so a
-// load or a look-up before start-up cannot address a missing slot.
-DICTIONARYWORD& FUNC_DICTIONARYSLOT(const std::string& WORD) {
-    if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
-    if (DICTIONARY.size() != size_t(HASHPRIMEDICT) + 1) DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
-    return DICTIONARY[size_t(FUNC_HASHSTRING(FUNC_LOWERASCII(WORD), HASHPRIMEDICT))];
-}
-
-}  // namespace
-
-uint64_t FUNC_HASHSTRING(const std::string& TEXT, const int32_t& P) {
-    const uint32_t MODULUS = uint32_t(P);
+// The string hash of the bytes, of their lower case (ASCII letters only)
+// when LOWER.
+uint64_t FUNC_HASHBYTES(const char* TEXT, size_t LENGTH, uint32_t MODULUS, bool LOWER) {
     uint32_t H = 0;
-    for (unsigned char C : TEXT) H = (H * 31u + C) % MODULUS;
+    if (MODULUS < (uint32_t{1} << 26)) {
+        // With a modulus this small no 32-bit step can overflow, so the
+        // running value may be reduced only every seven characters (in 64
+        // bits) with the same result.
+        uint64_t V = 0;
+        for (size_t I = 0; I < LENGTH; ++I) {
+            unsigned char C = static_cast<unsigned char>(TEXT[I]);
+            if (LOWER && C >= 'A' && C <= 'Z') C = static_cast<unsigned char>(C - 'A' + 'a');
+            V = V * 31u + C;
+            if (I % 7 == 6) V %= MODULUS;
+        }
+        H = static_cast<uint32_t>(V % MODULUS);
+    } else {
+        for (size_t I = 0; I < LENGTH; ++I) {
+            unsigned char C = static_cast<unsigned char>(TEXT[I]);
+            if (LOWER && C >= 'A' && C <= 'Z') C = static_cast<unsigned char>(C - 'A' + 'a');
+            H = (H * 31u + C) % MODULUS;
+        }
+    }
     // Small values are moved up by 9 (taken modulo the same modulus), so
     // one-character texts of low codes do not crowd the first slots.
     if (H >= 1 && H <= 9) H = (H + 9) % MODULUS;
@@ -61,30 +83,106 @@ uint64_t FUNC_HASHSTRING(const std::string& TEXT, const int32_t& P) {
     return H;
 }
 
+// The table, made now when it was never dimensioned, so a load or a
+// look-up before start-up cannot address a missing slot.
+void SUB_FITTABLE() {
+    if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
+    if (DICTIONARY.size() != size_t(HASHPRIMEDICT) + 1) DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    if (DICTIONARYLINES.empty()) DICTIONARYLINES.push_back(DICTIONARYLINE{0, 0, 0});
+}
+
+// The slot of a word (in any letter case).
+DICTIONARYWORD& FUNC_DICTIONARYSLOT(std::string_view WORD) {
+    SUB_FITTABLE();
+    return DICTIONARY[size_t(FUNC_HASHBYTES(WORD.data(), WORD.size(), uint32_t(HASHPRIMEDICT), true))];
+}
+
+std::string_view FUNC_LINETEXT(uint32_t N) {
+    const DICTIONARYLINE& L = DICTIONARYLINES[N];
+    return std::string_view(DICTIONARYTEXT).substr(L.AT, L.LENGTH);
+}
+
+// Takes the line of DICTIONARYTEXT from AT, LENGTH bytes long, into its
+// slot: a free slot's line is replaced (and a line with a word owns the
+// slot from then on); an owned slot's lines get it at their end.
+void SUB_TAKELINE(size_t AT, size_t LENGTH) {
+    if (DICTIONARYLINES.size() >= OWNEDSLOT - 1) return;
+    const uint32_t N = uint32_t(DICTIONARYLINES.size());
+    DICTIONARYLINES.push_back(DICTIONARYLINE{uint32_t(AT), uint32_t(LENGTH), 0});
+    const FIELDS F = FUNC_FIELDS(FUNC_LINETEXT(N));
+    DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(F.WORD);
+    if (!(SLOT.FIRST & OWNEDSLOT)) {
+        SLOT.FIRST = N | (F.WORD.empty() ? 0 : OWNEDSLOT);
+        return;
+    }
+    uint32_t K = SLOT.FIRST & ~OWNEDSLOT;
+    while (DICTIONARYLINES[K].NEXT != 0) K = DICTIONARYLINES[K].NEXT;
+    DICTIONARYLINES[K].NEXT = N;
+}
+
+}  // namespace
+
+uint64_t FUNC_HASHSTRING(const std::string& TEXT, const int32_t& P) {
+    return FUNC_HASHBYTES(TEXT.data(), TEXT.size(), uint32_t(P), false);
+}
+
 void SUB_DICTIONARYLOAD(const std::string& NAME) {
-    const std::string SEPARATOR = "\",\"";
     if (!FileExists(NAME)) return;
     if (!OpenBinaryInput(NAME)) return;
-    while (!AtEndOfFile()) {
-        const std::string E = ReadTextLine();
-        const int64_t LENGTH = int64_t(E.size());
-        const int64_t J1 = FUNC_INSTR(1, E, SEPARATOR);
-        const int64_t J2 = FUNC_INSTR(J1 + 3, E, SEPARATOR);
-        const std::string WORD = FUNC_TRIMBLANKS(FUNC_MID(E, 2, J1 - 2));
-        const std::string TYPE = FUNC_MID(E, J1 + 3, J2 - J1 - 3);
-        const std::string DEFINITION = FUNC_MID(E, J2 + 3, LENGTH - J2 - 3);
-        DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(WORD);
-        if (SLOT.WORD.empty()) {
-            SLOT.WORD = WORD;
-            SLOT.DEFINITION = "(" + TYPE + ")" + DEFINITION;
-        } else {
-            SLOT.DEFINITION += "; [" + WORD + "] (" + TYPE + ")" + DEFINITION;
-        }
-    }
+    SUB_FITTABLE();
+    // The file is read whole into the block, then cut into lines: a line
+    // ends at LF, and one CR before the LF is dropped.
+    const size_t FROM = DICTIONARYTEXT.size();
+    ReadBinaryRest(DICTIONARYTEXT);
     CloseFile();
+    // Offsets are 32-bit: text beyond 4 GB is not taken.
+    if (DICTIONARYTEXT.size() > size_t(UINT32_MAX)) DICTIONARYTEXT.resize(size_t(UINT32_MAX));
+    const char* const BASE = DICTIONARYTEXT.data();
+    const size_t END = DICTIONARYTEXT.size();
+    size_t AT = FROM;
+    while (AT < END) {
+        const void* LF = std::memchr(BASE + AT, '\n', END - AT);
+        size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
+        const size_t NEXT = LF ? STOP + 1 : END;
+        if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
+        SUB_TAKELINE(AT, STOP - AT);
+        AT = NEXT;
+    }
+}
+
+void SUB_DICTIONARYADDLINE(const std::string& LINE) {
+    SUB_FITTABLE();
+    const size_t AT = DICTIONARYTEXT.size();
+    DICTIONARYTEXT += LINE;
+    SUB_TAKELINE(AT, LINE.size());
+}
+
+void SUB_DICTIONARYCLEAR() {
+    if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
+    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    std::string().swap(DICTIONARYTEXT);
+    std::vector<DICTIONARYLINE>(1, DICTIONARYLINE{0, 0, 0}).swap(DICTIONARYLINES);
+}
+
+bool FUNC_DICTIONARYKNOWS(uint64_t SLOT) {
+    return SLOT < DICTIONARY.size() && (DICTIONARY[size_t(SLOT)].FIRST & OWNEDSLOT) != 0;
 }
 
 std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD) {
     const DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(WORD);
-    return SLOT.WORD + "\r" + SLOT.DEFINITION + "\r";
+    const uint32_t FIRST = SLOT.FIRST & ~OWNEDSLOT;
+    if (FIRST == 0 || FIRST >= DICTIONARYLINES.size()) return "\r\r";
+    const FIELDS F = FUNC_FIELDS(FUNC_LINETEXT(FIRST));
+    std::string OUT;
+    if (SLOT.FIRST & OWNEDSLOT) OUT += F.WORD;
+    OUT += '\r';
+    ((OUT += '(') += F.TYPE) += ')';
+    OUT += F.DEFINITION;
+    for (uint32_t K = DICTIONARYLINES[FIRST].NEXT; K != 0; K = DICTIONARYLINES[K].NEXT) {
+        const FIELDS G = FUNC_FIELDS(FUNC_LINETEXT(K));
+        ((OUT += "; [") += G.WORD) += "] (";
+        ((OUT += G.TYPE) += ')') += G.DEFINITION;
+    }
+    OUT += '\r';
+    return OUT;
 }

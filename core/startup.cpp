@@ -285,7 +285,7 @@ void SUB_STARTUP() {
     SUB_SETANIMATION();
 
     // Step 15: the dictionary.
-    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_DICTIONARYCLEAR();
     SUB_DICTIONARYLOAD(DICTIONARYFILE);
 
     // Step 16: the first text; view and both cursors on its first cell.

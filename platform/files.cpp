@@ -246,6 +246,47 @@ std::string ReadTextLine() {
     return line;
 }
 
+bool ReadBinaryRest(std::string& out) {
+    if (OPEN.mode != FILEMODE::BINARY) {
+        RaiseError(52, "Bad file name or number: no file is open for reading");
+        return false;
+    }
+    try {
+        // What was read ahead, then the rest straight into out.
+        out.append(OPEN.buffer.data() + OPEN.position, OPEN.buffer.size() - OPEN.position);
+        OPEN.position = OPEN.buffer.size();
+        struct stat info;
+        if (!OPEN.drained && fstat(OPEN.fd, &info) == 0 && info.st_size > 0) out.reserve(out.size() + size_t(info.st_size));
+        while (!OPEN.drained) {
+            // Into the room reserved for the file's size; past it (a file
+            // that grew) through a buffer of our own.
+            const size_t room = out.capacity() - out.size();
+            char chunk[BUFFER_SIZE];
+            const size_t had = out.size();
+            if (room > 0) out.resize(had + room);
+            ssize_t got;
+            do got = read(OPEN.fd, room > 0 ? out.data() + had : chunk, room > 0 ? room : sizeof chunk);
+            while (got < 0 && errno == EINTR);
+            if (room > 0)
+                out.resize(had + size_t(got > 0 ? got : 0));
+            else if (got > 0)
+                out.append(chunk, size_t(got));
+            if (got <= 0) {
+                OPEN.drained = true;
+                if (got < 0) {
+                    RaiseFileError(errno, OPEN.path);
+                    return false;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        OPEN.stopped = true;
+        RaiseError(7, "Out of memory: " + OPEN.path);
+        return false;
+    }
+    return true;
+}
+
 void WriteTextLine(const std::string& line) {
     if (OPEN.mode != FILEMODE::OUTPUT) {
         RaiseError(52, "Bad file name or number: no file is open for writing");

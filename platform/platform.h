@@ -148,6 +148,10 @@ bool OpenTextInput(const std::string& path);
 bool OpenBinaryInput(const std::string& path);
 bool OpenTextOutput(const std::string& path);
 std::string ReadTextLine();
+// Appends the rest of the open binary input to out at once, as it is; the
+// file then counts as read to its end. False when no binary input is open
+// or the read failed (what was read stays appended).
+bool ReadBinaryRest(std::string& out);
 bool AtEndOfFile();
 void WriteTextLine(const std::string& line);
 void CloseFile();

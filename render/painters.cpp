@@ -154,7 +154,7 @@ void SUB_PRINTBODYTEXTTYPO() {
                 for (char& C : LOWER)
                     if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
                 const uint64_t SLOT = FUNC_HASHSTRING(LOWER, HASHPRIMEDICT);
-                const bool KNOWN = SLOT < DICTIONARY.size() && !DICTIONARY[size_t(SLOT)].WORD.empty();
+                const bool KNOWN = FUNC_DICTIONARYKNOWS(SLOT);
                 RUN.SUB_ADD(X, T.data() + START, LENGTH, TEXTFAST, KNOWN ? TEXTBACK : TEXTTYPO);
                 X += int32_t(LENGTH);
             }

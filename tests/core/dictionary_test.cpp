@@ -1,7 +1,10 @@
 // The string hash and the dictionary: load, collisions, look-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core_fixture.h"
@@ -55,12 +58,31 @@ TEST(HashString, SmallValuesStayInRangeAndStable) {
     }
 }
 
+// Small moduli let the hash reduce its running value only now and then;
+// the result must be that of the step-by-step rule in 32-bit arithmetic,
+// on texts of every length and all byte values, around the moduli where
+// the shortcut stops.
+TEST(HashString, SameAsTheStepByStepRule) {
+    std::mt19937 G(43);
+    for (int32_t P : {2, 97, TABS, DICT, (1 << 26) - 5, (1 << 26) + 15, 2147483647}) {
+        for (int ROUND = 0; ROUND < 300; ++ROUND) {
+            std::string TEXT(G() % 40, ' ');
+            for (char& C : TEXT) C = char(G() % 256);
+            uint32_t H = 0;
+            for (unsigned char C : TEXT) H = (H * 31u + C) % uint32_t(P);
+            if (H >= 1 && H <= 9) H = (H + 9) % uint32_t(P);
+            if (H == 0) H = 1;
+            ASSERT_EQ(FUNC_HASHSTRING(TEXT, P), H) << "p " << P << " length " << TEXT.size();
+        }
+    }
+}
+
 class DictionaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HeadlessReset();
         HASHPRIMEDICT = DICT;
-        DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+        SUB_DICTIONARYCLEAR();
     }
     TEMPFOLDER FOLDER;
 };
@@ -127,12 +149,99 @@ TEST_F(DictionaryTest, MalformedLinesNeitherFailNorTakeSlots) {
         "\"lone\",\"n.\",\"Kept.\"\n"
         + std::string(BINARYLINE, sizeof(BINARYLINE) - 1);
     SUB_DICTIONARYLOAD(FOLDER.Write("bad.txt", BAD));
-    EXPECT_TRUE(DICTIONARY[1].WORD.empty());
+    EXPECT_FALSE(FUNC_DICTIONARYKNOWS(1));
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("lone"), "lone\r(n.)Kept.\r");
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("plum"), "plum\r(n.)\r");
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("half").substr(0, 5), "half\r");
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP(std::string("bin\0ary", 7)), std::string("bin\0ary\r(n.)\xff\xfe\r", 15));
     EXPECT_TRUE(HeadlessErrors().empty());
+}
+
+// The table keeps the files' lines in one block and cuts the fields out at
+// look-up. Against a literal transcription of the loading rules (a word
+// and a definition text per slot, filled line by line), random files with
+// a small table (many collisions), several senses per word, words in other
+// letter case, padded words, malformed lines, lines without a word, CR LF
+// and LF line ends and a last line without its end, loaded one after
+// another, must give the same entry for every word and the same known
+// slots.
+TEST_F(DictionaryTest, SameEntriesAsTheLineByLineRules) {
+    HASHPRIMEDICT = 211;
+    SUB_DICTIONARYCLEAR();
+    struct SLOT {
+        std::string WORD, DEFINITION;
+    };
+    std::vector<SLOT> REFERENCE(size_t(HASHPRIMEDICT) + 1);
+    const auto LOWER = [](std::string S) {
+        for (char& C : S)
+            if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
+        return S;
+    };
+    const auto MID = [](const std::string& S, int64_t POS, int64_t LEN) {
+        if (LEN <= 0 || POS < 1 || POS > int64_t(S.size())) return std::string();
+        return S.substr(size_t(POS - 1), size_t(LEN));
+    };
+    const auto INSTR = [](int64_t FROM, const std::string& S, const std::string& F) -> int64_t {
+        if (FROM < 1) FROM = 1;
+        if (FROM > int64_t(S.size())) return 0;
+        const size_t AT = S.find(F, size_t(FROM - 1));
+        return AT == std::string::npos ? 0 : int64_t(AT) + 1;
+    };
+    const auto TAKE = [&](const std::string& E) {
+        const int64_t J1 = INSTR(1, E, "\",\""), J2 = INSTR(J1 + 3, E, "\",\"");
+        std::string WORD = MID(E, 2, J1 - 2);
+        WORD.erase(0, std::min(WORD.size(), WORD.find_first_not_of(' ')));
+        WORD.erase(WORD.find_last_not_of(' ') + 1);
+        const std::string TYPE = MID(E, J1 + 3, J2 - J1 - 3), DEF = MID(E, J2 + 3, int64_t(E.size()) - J2 - 3);
+        SLOT& S = REFERENCE[size_t(FUNC_HASHSTRING(LOWER(WORD), HASHPRIMEDICT))];
+        if (S.WORD.empty()) {
+            S.WORD = WORD;
+            S.DEFINITION = "(" + TYPE + ")" + DEF;
+        } else {
+            S.DEFINITION += "; [" + WORD + "] (" + TYPE + ")" + DEF;
+        }
+    };
+    std::mt19937 G(41);
+    std::vector<std::string> WORDS;
+    for (int FILE = 0; FILE < 4; ++FILE) {
+        std::string TEXT;
+        std::vector<std::string> LINES;
+        for (int L = 0; L < 300; ++L) {
+            std::string WORD;
+            for (int K = 0, N = 1 + int(G() % 6); K < N; ++K) WORD += char((G() % 3 ? 'a' : 'A') + G() % 4);
+            if (G() % 10 == 0 && !WORDS.empty()) WORD = WORDS[G() % WORDS.size()];
+            // Slot 1, where lines without a word go, stays free of words,
+            // so that those lines replace each other.
+            if (FUNC_HASHSTRING(LOWER(WORD), HASHPRIMEDICT) == 1) WORD = "bb";
+            WORDS.push_back(WORD);
+            std::string LINE;
+            switch (G() % 12) {
+                case 0: LINE = "no separators"; break;
+                case 1: LINE = "\"\",\"n.\",\"no word " + std::to_string(L) + "\""; break;
+                case 2: LINE = "\"  " + WORD + " \",\"adj.\",\"padded, \"quoted\"\""; break;
+                case 3: LINE = "\"" + WORD + "\",\"only a type"; break;
+                case 4: LINE = ""; break;
+                default: LINE = "\"" + WORD + "\",\"n.\",\"sense " + std::to_string(L) + "\"";
+            }
+            LINES.push_back(LINE);
+            TEXT += LINE + (G() % 3 ? "\n" : "\r\n");
+        }
+        if (FILE % 2) {  // a last line without its line end
+            LINES.push_back("\"tail\",\"n.\",\"last\"");
+            TEXT += LINES.back();
+        }
+        for (const std::string& LINE : LINES) TAKE(LINE);
+        SUB_DICTIONARYLOAD(FOLDER.Write("file" + std::to_string(FILE) + ".txt", TEXT));
+    }
+    WORDS.push_back("tail");
+    WORDS.push_back("");
+    for (const std::string& W : WORDS) {
+        const SLOT& S = REFERENCE[size_t(FUNC_HASHSTRING(LOWER(W), HASHPRIMEDICT))];
+        ASSERT_EQ(FUNC_DICTIONARYLOOKUP(W), S.WORD + "\r" + S.DEFINITION + "\r") << W;
+    }
+    for (int32_t K = 0; K <= HASHPRIMEDICT; ++K)
+        EXPECT_EQ(FUNC_DICTIONARYKNOWS(uint64_t(K)), !REFERENCE[size_t(K)].WORD.empty()) << K;
+    HASHPRIMEDICT = DICT;
 }
 
 }  // namespace

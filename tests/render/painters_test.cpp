@@ -35,7 +35,7 @@ protected:
         return CELLPIXELS(SCRMAINHAND, PADLEFT + N, PADTOP + ROW);
     }
     // The word of the dictionary that makes WORD's slot occupied.
-    static void KNOW(const std::string& WORD) { DICTIONARY[size_t(FUNC_HASHSTRING(WORD, HASHPRIMEDICT))].WORD = WORD; }
+    static void KNOW(const std::string& WORD) { SUB_DICTIONARYADDLINE("\"" + WORD + "\",\"n.\",\"\""); }
 };
 
 const char FULLBLOCK = char(219);
@@ -117,7 +117,7 @@ TEST_F(Painters, TypoPainter) {
     EXPECT_EQ(TAGGED(5, 3), TAG(12, 4, 'x'));
 
     // An empty dictionary knows no word.
-    DICTIONARY.assign(DICTIONARY.size(), DICTIONARYWORD{});
+    SUB_DICTIONARYCLEAR();
     TEXTWHITESPACETOGGLE = -1;
     SUB_LOADTEXT("stop, go", 1);
     BODY();

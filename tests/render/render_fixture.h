@@ -49,7 +49,7 @@ inline void SUB_STARTSTATE(int32_t WIDTH = 576, int32_t HEIGHT = 391) {
     SCREENBUFFEROLD.clear();
 
     HASHPRIMEDICT = TESTHASHPRIME;
-    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_DICTIONARYCLEAR();
 }
 
 // The N-th cell of the text (from 1).
