@@ -102,17 +102,25 @@ std::string_view FUNC_LINETEXT(uint32_t N) {
     return std::string_view(DICTIONARYTEXT).substr(L.AT, L.LENGTH);
 }
 
-// Takes the line of DICTIONARYTEXT from AT, LENGTH bytes long, into its
-// slot: a free slot's line is replaced (and a line with a word owns the
-// slot from then on); an owned slot's lines get it at their end.
-void SUB_TAKELINE(size_t AT, size_t LENGTH) {
-    if (DICTIONARYLINES.size() >= OWNEDSLOT - 1) return;
-    const uint32_t N = uint32_t(DICTIONARYLINES.size());
+// Adds the line of DICTIONARYTEXT from AT, LENGTH bytes long, to the
+// lines; its slot goes to SLOT and whether it has a word to WORDED. False
+// when no more lines can be numbered.
+bool FUNC_ADDLINE(size_t AT, size_t LENGTH, uint32_t& SLOT, bool& WORDED) {
+    if (DICTIONARYLINES.size() >= OWNEDSLOT - 1) return false;
     DICTIONARYLINES.push_back(DICTIONARYLINE{uint32_t(AT), uint32_t(LENGTH), 0});
-    const FIELDS F = FUNC_FIELDS(FUNC_LINETEXT(N));
-    DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(F.WORD);
+    const std::string_view WORD = FUNC_FIELDS(FUNC_LINETEXT(uint32_t(DICTIONARYLINES.size() - 1))).WORD;
+    SLOT = uint32_t(FUNC_HASHBYTES(WORD.data(), WORD.size(), uint32_t(HASHPRIMEDICT), true));
+    WORDED = !WORD.empty();
+    return true;
+}
+
+// Puts line N into its slot: a free slot's line is replaced (and a line
+// with a word owns the slot from then on); an owned slot's lines get it at
+// their end.
+void SUB_PLACELINE(uint32_t N, uint32_t SLOTNUMBER, bool WORDED) {
+    DICTIONARYWORD& SLOT = DICTIONARY[SLOTNUMBER];
     if (!(SLOT.FIRST & OWNEDSLOT)) {
-        SLOT.FIRST = N | (F.WORD.empty() ? 0 : OWNEDSLOT);
+        SLOT.FIRST = N | (WORDED ? OWNEDSLOT : 0);
         return;
     }
     uint32_t K = SLOT.FIRST & ~OWNEDSLOT;
@@ -139,14 +147,28 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
     if (DICTIONARYTEXT.size() > size_t(UINT32_MAX)) DICTIONARYTEXT.resize(size_t(UINT32_MAX));
     const char* const BASE = DICTIONARYTEXT.data();
     const size_t END = DICTIONARYTEXT.size();
+    // First the lines and their slots, in one pass over the text; then the
+    // slots are filled in file order, each slot fetched ahead of its turn.
+    const uint32_t FIRSTLINE = uint32_t(DICTIONARYLINES.size());
+    std::vector<uint32_t> SLOTS;
+    SLOTS.reserve(END > FROM ? (END - FROM) / 96 : 0);
+    DICTIONARYLINES.reserve(DICTIONARYLINES.size() + SLOTS.capacity());
     size_t AT = FROM;
     while (AT < END) {
         const void* LF = std::memchr(BASE + AT, '\n', END - AT);
         size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
         const size_t NEXT = LF ? STOP + 1 : END;
         if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
-        SUB_TAKELINE(AT, STOP - AT);
+        uint32_t SLOT = 0;
+        bool WORDED = false;
+        if (!FUNC_ADDLINE(AT, STOP - AT, SLOT, WORDED)) break;
+        SLOTS.push_back(SLOT | (WORDED ? OWNEDSLOT : 0));
         AT = NEXT;
+    }
+    constexpr size_t AHEAD = 16;
+    for (size_t I = 0; I < SLOTS.size(); ++I) {
+        if (I + AHEAD < SLOTS.size()) __builtin_prefetch(&DICTIONARY[SLOTS[I + AHEAD] & ~OWNEDSLOT], 1);
+        SUB_PLACELINE(FIRSTLINE + uint32_t(I), SLOTS[I] & ~OWNEDSLOT, (SLOTS[I] & OWNEDSLOT) != 0);
     }
 }
 
@@ -154,7 +176,9 @@ void SUB_DICTIONARYADDLINE(const std::string& LINE) {
     SUB_FITTABLE();
     const size_t AT = DICTIONARYTEXT.size();
     DICTIONARYTEXT += LINE;
-    SUB_TAKELINE(AT, LINE.size());
+    uint32_t SLOT = 0;
+    bool WORDED = false;
+    if (FUNC_ADDLINE(AT, LINE.size(), SLOT, WORDED)) SUB_PLACELINE(uint32_t(DICTIONARYLINES.size() - 1), SLOT, WORDED);
 }
 
 void SUB_DICTIONARYCLEAR() {
