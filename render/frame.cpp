@@ -22,13 +22,17 @@ void SUB_COMPOSELAYERS(const int32_t* LAYERS, int32_t COUNT) {
     if (PIXELSIMDLEVEL > 0 && SAMESIZE && GetDrawTarget() == SCRMAINHAND) {
         uint32_t* OUT = GetImagePixels(SCRMAINHAND);
         const uint32_t* PIXELS[3] = {nullptr, nullptr, nullptr};
-        const uint32_t* ROWS[3] = {nullptr, nullptr, nullptr};
         for (int32_t L = 0; L < COUNT; L++) PIXELS[L] = GetImagePixels(LAYERS[L]);
-        for (int32_t Y = 0; Y < H; Y++) {
-            const size_t AT = size_t(Y) * size_t(W);
-            for (int32_t L = 0; L < COUNT; L++) ROWS[L] = PIXELS[L] + AT;
-            SUB_COMPOSEROWSIMD(PIXELSIMDLEVEL, OUT + AT, BACKGROUNDCOLOR, ROWS, COUNT, W);
-        }
+        const int32_t K = FUNC_BANDCOUNT(int64_t(W) * H);
+        const uint32_t BASE = BACKGROUNDCOLOR;
+        SUB_RUNBANDS(K, [&](int32_t B) {
+            const uint32_t* ROWS[3] = {nullptr, nullptr, nullptr};
+            for (int32_t Y = FUNC_BANDSTART(H, K, B); Y < FUNC_BANDSTART(H, K, B + 1); Y++) {
+                const size_t AT = size_t(Y) * size_t(W);
+                for (int32_t L = 0; L < COUNT; L++) ROWS[L] = PIXELS[L] + AT;
+                SUB_COMPOSEROWSIMD(PIXELSIMDLEVEL, OUT + AT, BASE, ROWS, COUNT, W);
+            }
+        });
         return;
     }
     ClearTarget();

@@ -88,16 +88,31 @@ void SUB_GLOWAPPLY() {
     const int32_t H = GetImageHeight(TARGET);
     if (W < 3 || H < 3) return;
     uint32_t* PIXELS = GetImagePixels(TARGET);
+    const int32_t K = FUNC_BANDCOUNT(int64_t(W) * H);
+    const int32_t ROWS = H - 2;  // rows 1 .. H - 2 change
     if (SOURCE == TARGET) {
         // Rows are written top down: the row above is kept as it was, the
-        // row below is still untouched.
-        std::vector<uint32_t> PREVIOUS(PIXELS, PIXELS + W), CURRENT(size_t(W), 0);
-        for (int32_t Y = 1; Y < H - 1; Y++) {
-            uint32_t* ROW = PIXELS + size_t(Y) * size_t(W);
-            std::copy(ROW, ROW + W, CURRENT.begin());
-            SUB_GLOWROW(PREVIOUS.data(), CURRENT.data(), ROW + W, CURRENT.data(), ROW, W);
-            PREVIOUS.swap(CURRENT);
+        // row below is still untouched. Each band starts from a copy of the
+        // row above its first row and ends on a copy of the row below its
+        // last one, both taken before any band begins.
+        std::vector<std::vector<uint32_t>> ABOVEFIRST(static_cast<size_t>(K)), BELOWLAST(static_cast<size_t>(K));
+        for (int32_t B = 0; B < K; B++) {
+            const uint32_t* ABOVE = PIXELS + size_t(1 + FUNC_BANDSTART(ROWS, K, B) - 1) * size_t(W);
+            const uint32_t* BELOW = PIXELS + size_t(1 + FUNC_BANDSTART(ROWS, K, B + 1)) * size_t(W);
+            ABOVEFIRST[size_t(B)].assign(ABOVE, ABOVE + W);
+            BELOWLAST[size_t(B)].assign(BELOW, BELOW + W);
         }
+        SUB_RUNBANDS(K, [&](int32_t B) {
+            const int32_t FIRST = 1 + FUNC_BANDSTART(ROWS, K, B), END = 1 + FUNC_BANDSTART(ROWS, K, B + 1);
+            std::vector<uint32_t> PREVIOUS = ABOVEFIRST[size_t(B)], CURRENT(size_t(W), 0);
+            for (int32_t Y = FIRST; Y < END; Y++) {
+                uint32_t* ROW = PIXELS + size_t(Y) * size_t(W);
+                std::copy(ROW, ROW + W, CURRENT.begin());
+                const uint32_t* BELOW = Y + 1 == END ? BELOWLAST[size_t(B)].data() : ROW + W;
+                SUB_GLOWROW(PREVIOUS.data(), CURRENT.data(), BELOW, CURRENT.data(), ROW, W);
+                PREVIOUS.swap(CURRENT);
+            }
+        });
         return;
     }
     // Read from another image: a snapshot of it at the target's size, black
@@ -108,9 +123,11 @@ void SUB_GLOWAPPLY() {
     for (int32_t Y = 0; Y < std::min(H, SH); Y++)
         std::copy(SOURCEPIXELS + size_t(Y) * size_t(SW), SOURCEPIXELS + size_t(Y) * size_t(SW) + std::min(W, SW),
                   SNAPSHOT.begin() + std::ptrdiff_t(size_t(Y) * size_t(W)));
-    for (int32_t Y = 1; Y < H - 1; Y++) {
-        const uint32_t* ROW = SNAPSHOT.data() + size_t(Y) * size_t(W);
-        uint32_t* OUT = PIXELS + size_t(Y) * size_t(W);
-        SUB_GLOWROW(ROW - W, ROW, ROW + W, OUT, OUT, W);
-    }
+    SUB_RUNBANDS(K, [&](int32_t B) {
+        for (int32_t Y = 1 + FUNC_BANDSTART(ROWS, K, B); Y < 1 + FUNC_BANDSTART(ROWS, K, B + 1); Y++) {
+            const uint32_t* ROW = SNAPSHOT.data() + size_t(Y) * size_t(W);
+            uint32_t* OUT = PIXELS + size_t(Y) * size_t(W);
+            SUB_GLOWROW(ROW - W, ROW, ROW + W, OUT, OUT, W);
+        }
+    });
 }

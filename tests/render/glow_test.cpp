@@ -215,6 +215,50 @@ TEST_P(GlowTest, RandomLayersGiveThePixelsOfThePortableLoop) {
     }
 }
 
+// A frame of full-HD size is worked on in bands of rows by several threads:
+// the glow pass (in place and from another image) and the laying of the
+// layers must give every pixel that one thread gives, the rows where bands
+// meet included.
+TEST(GlowBands, SeveralThreadsGiveThePixelsOfOne) {
+    SUB_TESTSTARTUP("bands of rows");
+    SUB_RESIZEEVERYTHING(1920, 1080);
+    const int32_t W = GetImageWidth(SCRMAINHAND), H = GetImageHeight(SCRMAINHAND);
+    ASSERT_GE(FUNC_BANDCOUNT(int64_t(W) * H), RENDERTHREADS > 1 ? 2 : 1);
+    std::mt19937 RANDOM(17);
+    std::vector<uint32_t> LAYERS[3];
+    const int32_t HANDS[3] = {SCRANIMHAND, SCRBACKHAND, SCRGLOWHAND};
+    for (int L = 0; L < 3; L++) {
+        ASSERT_EQ(GetImageWidth(HANDS[L]), W);
+        LAYERS[L].resize(size_t(W) * size_t(H));
+        for (uint32_t& C : LAYERS[L]) C = RANDOM() & (L == 2 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+    }
+    const int32_t OTHER = CreateImage(W, H);
+    const int32_t KEPT = RENDERTHREADS;
+    std::vector<uint32_t> RESULTS[2][3];  // [one thread, several][in place, from another, frame]
+    for (int RUN = 0; RUN < 2; RUN++) {
+        RENDERTHREADS = RUN == 0 ? 1 : 4;
+        for (int L = 0; L < 3; L++) std::copy(LAYERS[L].begin(), LAYERS[L].end(), GetImagePixels(HANDS[L]));
+        std::copy(LAYERS[0].begin(), LAYERS[0].end(), GetImagePixels(OTHER));
+        SetDisplayImage(SCRGLOWHAND);
+        SUB_GLOWAPPLY();
+        RESULTS[RUN][0].assign(GetImagePixels(SCRGLOWHAND), GetImagePixels(SCRGLOWHAND) + W * H);
+        SetDrawTarget(OTHER);  // the glow layer stays the display image
+        SUB_GLOWAPPLY();
+        RESULTS[RUN][1].assign(GetImagePixels(OTHER), GetImagePixels(OTHER) + W * H);
+        SetDisplayImage(SCRMAINHAND);
+        ANIMATIONMODE = 2;
+        BACKGROUNDIMGTOGGLE = 1;
+        GLOWTOGGLE = 1;
+        LASTACTION = GetDaySeconds() - 10;
+        SUB_PRINTEVERYTHING();
+        RESULTS[RUN][2].assign(GetImagePixels(SCRMAINHAND), GetImagePixels(SCRMAINHAND) + W * H);
+    }
+    RENDERTHREADS = KEPT;
+    ReleaseImage(OTHER);
+    for (int WHAT = 0; WHAT < 3; WHAT++) EXPECT_TRUE(RESULTS[1][WHAT] == RESULTS[0][WHAT]) << WHAT;
+    EXPECT_FALSE(RESULTS[0][0] == LAYERS[2]);
+}
+
 TEST(GlowComponentTest, WholeNumberRuleMatchesTheFloatingPointRule) {
     for (int32_t S = 0; S <= 1020; S++)
         ASSERT_EQ(FUNC_GLOWCOMPONENT(S), GetRed(PackColor(double(S) * 0.25 * 1.025, 0, 0))) << S;
