@@ -35,6 +35,27 @@ int main() {
     std::printf("first presented frame, no file:     %8.1f ms, %6.1f MB resident in all\n",
                 1e3 * SECONDS(T0, CLOCK::now()), double(RESIDENT()) / 1e6);
 
+    {
+        // A file of 10 MB named on the command line, to the first frame.
+        const fs::path FILE10 = fs::temp_directory_path() / ("vorn_bench10_" + std::to_string(getpid()) + ".txt");
+        {
+            std::ofstream OUT(FILE10, std::ios::binary);
+            const std::string LINE = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
+            for (size_t WRITTEN = 0; WRITTEN < 10u << 20; WRITTEN += LINE.size()) OUT << LINE;
+        }
+        HeadlessSetCommandLine({FILE10.string()});
+        const int64_t BEFORE = RESIDENT();
+        T0 = CLOCK::now();
+        SUB_STARTUP();
+        SUB_MAINLOOPPASS();
+        T1 = CLOCK::now();
+        const double CHARACTERS = double(THEFIRSTSTRING.size());
+        std::printf("a 10 MB file to the first frame:    %8.1f ms, %6.1f bytes more resident per character\n",
+                    1e3 * SECONDS(T0, T1), double(RESIDENT() - BEFORE) / CHARACTERS);
+        HeadlessSetCommandLine({});
+        fs::remove(FILE10);
+    }
+
     T0 = CLOCK::now();
     SUB_DICTIONARYCLEAR();
     T1 = CLOCK::now();

@@ -60,6 +60,21 @@ inline void SUB_MARKFREE(int32_t I) {
     FREEBITS[W] |= uint64_t{1} << (I & 63);
 }
 
+// Marks the slots LO .. HI - 1 free, a word of the map at a time.
+void SUB_MARKFREERANGE(int32_t LO, int32_t HI) {
+    if (LO >= HI) return;
+    if (LO < LOWFREE) LOWFREE = LO;
+    for (int32_t I = LO; I < HI;) {
+        const size_t W = static_cast<size_t>(I) >> 6;
+        const int32_t TO = std::min<int32_t>(HI, static_cast<int32_t>((W + 1) << 6));
+        const int32_t SPAN = TO - I;
+        const uint64_t BITS = (SPAN == 64 ? ~uint64_t{0} : ((uint64_t{1} << SPAN) - 1)) << (I & 63);
+        FREEBITS[W] |= BITS;
+        FREESUMMARY[W >> 6] |= uint64_t{1} << (W & 63);
+        I = TO;
+    }
+}
+
 inline void SUB_MARKUSED(int32_t I) {
     const size_t W = static_cast<size_t>(I) >> 6;
     FREEBITS[W] &= ~(uint64_t{1} << (I & 63));
@@ -165,8 +180,56 @@ void SUB_GROWCHAIN() {
     THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
     CELLBLOCK.resize(static_cast<size_t>(EOC) + 1, -1);
     SUB_SIZEFREEMAP(static_cast<size_t>(EOC) + 1);
-    for (int32_t I = OLD + 1; I < EOC; ++I) SUB_MARKFREE(I);
+    SUB_MARKFREERANGE(OLD + 1, EOC);
     THECHAIN[EOC] = CELL{EOC, -1, T, ' '};
+    if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
+}
+
+// The characters a text gives as chain text, one at a time: a TAB gives
+// four blanks, CR LF gives CR, a lone LF gives CR; the empty text gives one
+// blank.
+struct CHAINTEXTREADER {
+    const std::string& TEXT;
+    size_t I = 0;
+    int PENDINGBLANKS = 0;
+    char NEXT() {
+        if (PENDINGBLANKS > 0) {
+            PENDINGBLANKS--;
+            return ' ';
+        }
+        if (I >= TEXT.size()) return ' ';
+        char C = TEXT[I++];
+        if (C == '\t') {
+            C = ' ';
+            PENDINGBLANKS = 3;
+        } else if (C == '\r') {
+            if (I < TEXT.size() && TEXT[I] == '\n') ++I;
+        } else if (C == '\n') {
+            C = '\r';
+        }
+        return C;
+    }
+    bool DONE() const { return PENDINGBLANKS == 0 && I >= TEXT.size(); }
+};
+
+// As many growth steps as take EOC up to TARGET (EOC plus a whole number of
+// steps), made at once: the same slots free, the same former tail slots left
+// in use, the same links as step after step.
+void SUB_GROWCHAINTO(int32_t TARGET) {
+    const int32_t STEP = FUNC_GROWTHSTEP();
+    if (TARGET <= EOC || (TARGET - EOC) % STEP != 0) return;
+    CHAINSERIAL++;
+    const int32_t OLD = EOC;
+    const int32_t T = THECHAIN[OLD].PREVCELL;
+    SUB_RESERVESLOTS(static_cast<size_t>(TARGET) + 1);
+    THECHAIN.resize(static_cast<size_t>(TARGET) + 1, CLEARCELL);
+    CELLBLOCK.resize(static_cast<size_t>(TARGET) + 1, -1);
+    SUB_SIZEFREEMAP(static_cast<size_t>(TARGET) + 1);
+    for (int32_t E = OLD + STEP; E <= TARGET; E += STEP) {
+        SUB_MARKFREERANGE(E - STEP + 1, E);
+        THECHAIN[E] = CELL{E, -1, T, ' '};
+    }
+    EOC = TARGET;
     if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
 }
 
@@ -223,27 +286,53 @@ void SUB_CLEARINDEX() {
     FENDIRTY = true;
 }
 
-// Groups the list into blocks, walking it once from the head.
-void SUB_BUILDINDEX() {
-    SUB_CLEARINDEX();
-    CELLBLOCK.assign(THECHAIN.size(), -1);
+// Builds the index of a whole text from its cells in list order, given one
+// after another; the counts are kept here and written when it finishes.
+struct INDEXBUILDER {
     int32_t CURRENT = -1;
-    int32_t C = THECHAIN[BOC].NEXTCELL;
-    while (C > 0 && C < EOC && CELLBLOCK[C] < 0) {
-        if (CURRENT < 0 || CHAINBLOCKS[CURRENT].COUNT == BLOCKTARGET) {
+    int32_t COUNT = 0, CRS = 0;
+    int64_t CELLS = 0, ALLCRS = 0;
+    INDEXBUILDER() {
+        SUB_CLEARINDEX();
+        CELLBLOCK.assign(THECHAIN.size(), -1);
+    }
+    void SUB_CLOSE() {
+        if (CURRENT < 0) return;
+        CHAINBLOCKS[size_t(CURRENT)].COUNT = COUNT;
+        CHAINBLOCKS[size_t(CURRENT)].CRS = CRS;
+    }
+    void SUB_APPEND(int32_t C, bool ISCR) {
+        if (CURRENT < 0 || COUNT == BLOCKTARGET) {
+            SUB_CLOSE();
             CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
             CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, static_cast<int32_t>(BLOCKORDER.size())});
             BLOCKORDER.push_back(CURRENT);
+            COUNT = 0;
+            CRS = 0;
         }
-        const int32_t ISCR = THECHAIN[C].CONTENT == '\r';
-        CELLBLOCK[C] = CURRENT;
-        CHAINBLOCKS[CURRENT].COUNT++;
-        CHAINBLOCKS[CURRENT].CRS += ISCR;
-        TEXTCELLS++;
-        TEXTCRS += ISCR;
+        CELLBLOCK[size_t(C)] = CURRENT;
+        COUNT++;
+        CRS += ISCR;
+        CELLS++;
+        ALLCRS += ISCR;
+    }
+    void SUB_FINISH() {
+        SUB_CLOSE();
+        TEXTCELLS = CELLS;
+        TEXTCRS = ALLCRS;
+        INDEXSTALE = false;
+    }
+};
+
+// Groups the list into blocks, walking it once from the head.
+void SUB_BUILDINDEX() {
+    INDEXBUILDER INDEX;
+    int32_t C = THECHAIN[BOC].NEXTCELL;
+    while (C > 0 && C < EOC && CELLBLOCK[C] < 0) {
+        INDEX.SUB_APPEND(C, THECHAIN[C].CONTENT == '\r');
         C = THECHAIN[C].NEXTCELL;
     }
-    INDEXSTALE = false;
+    INDEX.SUB_FINISH();
 }
 
 // Drops the empty blocks from the order once they are the majority.
@@ -551,36 +640,20 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         BLOCK = CELLBLOCK[A];
     }
 
-    // The text is converted while it is linked: a TAB gives four blanks, CR
-    // LF gives CR, a lone LF gives CR; the empty text gives one blank.
+    // The text is converted while it is linked.
     const int32_t FIRST = S;
     int32_t ADDED = 0;
     int32_t ADDEDCRS = 0;
-    const size_t N = TEXT.size();
-    size_t I = 0;
-    int PENDINGBLANKS = 0;
+    CHAINTEXTREADER READER{TEXT};
     for (;;) {
-        char C = ' ';
-        if (PENDINGBLANKS > 0) {
-            PENDINGBLANKS--;
-        } else if (I < N) {
-            C = TEXT[I++];
-            if (C == '\t') {
-                C = ' ';
-                PENDINGBLANKS = 3;
-            } else if (C == '\r') {
-                if (I < N && TEXT[I] == '\n') ++I;
-            } else if (C == '\n') {
-                C = '\r';
-            }
-        }
+        const char C = READER.NEXT();
         THECHAIN[S] = CELL{S, -1, P, C};
         THECHAIN[P].NEXTCELL = S;
         SUB_MARKUSED(S);
         CELLBLOCK[S] = BLOCK;
         ADDED++;
         ADDEDCRS += C == '\r';
-        if (PENDINGBLANKS == 0 && I >= N) break;
+        if (READER.DONE()) break;
         P = S;
         S = FUNC_OPENSLOT(P);
         if (S < 0) {
@@ -635,11 +708,44 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     LOWFREE = EOC;
     FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
-    for (int32_t I = 1; I < EOC; ++I) SUB_MARKFREE(I);
+    SUB_MARKFREERANGE(1, EOC);
     SUB_CLEARINDEX();
     SUB_CLEARWATCH();
     INDEXSTALE = false;
-    SUB_ASSIMILATESTRING(TEXT, BOC, EOC);
+    // The growth the linking would make step by step, made at once; then the
+    // text takes the free slots in order (the former tail slots that growth
+    // leaves in use are passed over), as linking it cell by cell would.
+    SUB_GROWCHAINTO(static_cast<int32_t>(FINAL));
+    SUB_NOTECHANGE(0, 0);
+    CHAINTEXTREADER READER{TEXT};
+    int32_t P = BOC;
+    int32_t S = 1;
+    INDEXBUILDER INDEX;
+    for (;;) {
+        while (S < EOC && THECHAIN[S].IDENTITY != 0) S++;
+        if (S >= EOC) {
+            // Only a miscounted growth gets here: one more step, as the
+            // linking makes it.
+            SUB_GROWCHAIN();
+            continue;
+        }
+        const char C = READER.NEXT();
+        THECHAIN[S] = CELL{S, -1, P, C};
+        THECHAIN[P].NEXTCELL = S;
+        INDEX.SUB_APPEND(S, C == '\r');
+        P = S++;
+        if (READER.DONE()) break;
+    }
+    THECHAIN[P].NEXTCELL = EOC;
+    THECHAIN[EOC].PREVCELL = P;
+    // Every slot up to the last one taken is in use now.
+    for (size_t W = 0; W < FREEBITS.size() && (W << 6) <= static_cast<size_t>(P); ++W) {
+        const size_t LAST = std::min<size_t>(63, static_cast<size_t>(P) - (W << 6));
+        FREEBITS[W] &= LAST == 63 ? 0 : ~((uint64_t{2} << LAST) - 1);
+        if (!FREEBITS[W]) FREESUMMARY[W >> 6] &= ~(uint64_t{1} << (W & 63));
+    }
+    LOWFREE = P + 1;
+    INDEX.SUB_FINISH();
 }
 
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
