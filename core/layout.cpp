@@ -132,12 +132,12 @@ void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int
         C = NX;
     }
     if (REST) {
-        for (;;) {
-            ROW += THECHAIN[C].CONTENT;
-            const int32_t NX = FUNC_FOLLOW(C);
-            if (NX == EOC) break;
-            C = NX;
-        }
+        // The rest of the text, read in runs of consecutive slots.
+        const size_t HAD = ROW.size();
+        const int64_t MORE = FUNC_LINEARCOUNT(C, EOC);
+        ROW.resize(HAD + static_cast<size_t>(MORE));
+        int32_t K = C;
+        ROW.resize(HAD + FUNC_GATHERFORWARD(K, -1, ROW.data() + HAD, static_cast<size_t>(MORE)));
         E = EOC;
         NEXTK = EOC;
     }
@@ -243,7 +243,7 @@ void SUB_MAPTEXT() {
         bool ATEND = false;
         SUB_LAYROW(K, CARRY, ROW, E, NEXTK, ATEND, W, B, MODE, MARKER);
         LINEASMAPPED[static_cast<size_t>(J)] = ROW;
-        L.ROWS[static_cast<size_t>(J)] = ROW;
+        L.ROWS[static_cast<size_t>(J)].swap(ROW);
         J++;
         if (ATEND) {
             // The word carried out of the last row gets a row of its own.
