@@ -351,6 +351,19 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
     const int MODE = FUNC_WRAPMODE();
     const int64_t W = FUNC_LAYOUTWIDTH();
     int64_t RX = 0, RT = 0, CRS = 0;
+    if (MODE == 2 && FUNC_LOCATECELL(X, RX, CRS) && FUNC_LOCATECELL(TARGET, RT, CRS)) {
+        // Without wrapping a step goes back to the line end before X, or to
+        // the first cell: the index finds it.
+        while (RX > RT) {
+            const int32_t P = THECHAIN[X].PREVCELL;
+            if (!FUNC_INTEXT(P)) break;  // X is the first cell
+            const int32_t LINEEND = FUNC_NEARESTCR(P, false);
+            const int32_t Y = LINEEND != 0 ? LINEEND : THECHAIN[BOC].NEXTCELL;
+            if (!FUNC_LOCATECELL(Y, RX, CRS)) break;
+            X = Y;
+        }
+        return X;
+    }
     if (MODE == 2 || !FUNC_LOCATECELL(X, RX, CRS) || !FUNC_LOCATECELL(TARGET, RT, CRS) || RX - RT < 4096) {
         while (X != TARGET) {
             const int32_t Y = FUNC_BACKBREAK(X);
@@ -369,21 +382,24 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
     if (FUNC_GATHERBACKWARD(K, -1, T.data(), T.size()) != T.size()) return X;
     int64_t AT = RX;
     while (AT > RT) {
-        // FUNC_BACKBREAK from the position AT, on the text read.
-        int64_t P = AT, BREAK = -1, LENGTH = 0;
-        for (;;) {
-            if (P == 0) {
-                BREAK = 0;
-                break;
-            }
-            const char C = T[static_cast<size_t>(--P - LO)];
-            LENGTH++;
-            if (MODE == 1 && (C == ' ' || C == '\r')) BREAK = P;
-            if (LENGTH == W || C == '\r') break;
+        // FUNC_BACKBREAK from the position AT, on the text read: the walk
+        // back over at most W cells stops at a CR (the result), or reaches
+        // the first cell (the result); else it ends W cells back, where in
+        // mode 1 the farthest-back blank of the walk is the result.
+        const int64_t FROM = std::max<int64_t>(AT - W, 0);
+        const char* WINDOW = T.data() + (FROM - LO);
+        const void* LINEEND = memrchr(WINDOW, '\r', static_cast<size_t>(AT - FROM));
+        int64_t NEXT = FROM;
+        if (LINEEND != nullptr) {
+            NEXT = FROM + (static_cast<const char*>(LINEEND) - WINDOW);
+        } else if (AT < W) {
+            NEXT = 0;
+        } else if (MODE == 1) {
+            const void* BLANK = std::memchr(WINDOW, ' ', static_cast<size_t>(AT - FROM));
+            if (BLANK != nullptr) NEXT = FROM + (static_cast<const char*>(BLANK) - WINDOW);
         }
-        if (BREAK >= 0) P = BREAK;
-        if (P == AT) break;
-        AT = P;
+        if (NEXT == AT) break;
+        AT = NEXT;
     }
     return FUNC_NTHL(X, static_cast<int32_t>(RX - AT + 1));
 }
