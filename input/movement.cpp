@@ -61,18 +61,20 @@ bool FUNC_LINESFIT(int32_t A, int32_t B) {
 // view start; the line end reached, or 0 when the walk met the view start
 // or the first cell first.
 int32_t FUNC_LINEENDSBACK(int32_t FROM, int32_t COUNT) {
-    // The index counts the line ends between the view start and FROM at
-    // once: too few, and no walk over a long line is needed.
-    if (FUNC_TEXTCELL(STARTINDEX) && FUNC_CELLAFTER(STARTINDEX, FROM) && FUNC_COUNTCR(STARTINDEX, FROM) < COUNT)
-        return 0;
+    // Each line end is found through the index, which passes over long
+    // stretches without one.
+    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    const int32_t START = FUNC_TEXTCELL(STARTINDEX) ? FUNC_LINEARCOUNT(FIRST, STARTINDEX) : -1;
     int32_t K = FROM;
-    int32_t FOUND = 0;
-    while (FOUND < COUNT) {
+    for (int32_t FOUND = 0; FOUND < COUNT; ++FOUND) {
         if (K == STARTINDEX) return 0;
         const int32_t P = THECHAIN[K].PREVCELL;
         if (!FUNC_TEXTCELL(P)) return 0;
-        K = P;
-        if (THECHAIN[K].CONTENT == '\r') FOUND++;
+        const int32_t LINEEND = FUNC_NEARESTCR(P, false);
+        if (LINEEND == 0) return 0;
+        // The walk back from K meets the view start before the line end.
+        if (START >= 0 && START > FUNC_LINEARCOUNT(FIRST, LINEEND) && START < FUNC_LINEARCOUNT(FIRST, K)) return 0;
+        K = LINEEND;
     }
     return K;
 }
@@ -116,9 +118,20 @@ bool FUNC_DROPROWS(int32_t K) {
 void SUB_SKIPROWS() {
     const int32_t V = VISIBLELINES;
     const int32_t STEP = 2 * FUNC_PAGESTEPS();
+    // Once cursor 1 is clamped into the first text column, the jump to a
+    // line start near the end takes over (when the text has line ends
+    // there): the rows are measured only that far.
+    const bool LINESTOJUMPTO =
+        FUNC_LINEENDSBACK(THECHAIN[EOC].PREVCELL, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
     ROWSTREAM ROWS(STARTINDEX);
     std::vector<int64_t> STARTS{0};
-    while (ROWS.NEXT()) STARTS.push_back(ROWS.ROWSTART);
+    int32_t REACHED = CURSOR1.X;  // cursor 1's column after the rows measured came to the bottom
+    while (ROWS.NEXT()) {
+        STARTS.push_back(ROWS.ROWSTART);
+        const int64_t R = int64_t(STARTS.size()) - 2;  // the row just measured
+        if (R >= V) REACHED = int32_t(std::min<int64_t>(REACHED, PADLEFT + STARTS[size_t(R + 1)] - STARTS[size_t(R)]));
+        if (LINESTOJUMPTO && REACHED <= PADLEFT + 1 && R >= V + STEP + 3) break;
+    }
     // Rows 0 .. N - 1 are measured; the drops bring rows V .. V + K - 1 to
     // the bottom and leave the view at row K.
     const int64_t N = int64_t(STARTS.size()) - 1;
@@ -149,7 +162,7 @@ void SUB_SKIPROWS() {
 void SUB_SKIPTOWARDEND() {
     const int32_t V = VISIBLELINES;
     if (V < 2 || CURSOR1.Y != PADTOP + V || HSCROLL != 1) return;
-    if (!FUNC_UNWRAPPED()) {
+    if (!FUNC_UNWRAPPED() && CURSOR1.X > PADLEFT + 1) {
         if (V == std::max<int32_t>(TEXTHEIGHT, 2) - 1) SUB_SKIPROWS();
         return;
     }
@@ -157,8 +170,13 @@ void SUB_SKIPTOWARDEND() {
     const int32_t LAST = THECHAIN[EOC].PREVCELL;
     if (!FUNC_TEXTCELL(LAST)) return;
     const int32_t LINEEND = FUNC_LINEENDSBACK(LAST, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2));
-    if (LINEEND == 0) return;
-    if (!FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
+    if (LINEEND == 0) {
+        // No line end to jump to: in wrap modes 0 and 1 the rows ahead are
+        // measured instead.
+        if (!FUNC_UNWRAPPED() && V == std::max<int32_t>(TEXTHEIGHT, 2) - 1) SUB_SKIPROWS();
+        return;
+    }
+    if (FUNC_UNWRAPPED() && !FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
     const int32_t OLD = STARTINDEX;
     STARTINDEX = THECHAIN[LINEEND].NEXTCELL;
     SUB_MAPTEXT();

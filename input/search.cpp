@@ -6,7 +6,9 @@
 // Characters compare exactly as stored: letters in different case differ,
 // a line end is the chain's single CR. Neither wraps around the text's ends
 // or reports anything.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,22 @@ namespace {
 
 // The text is read in pieces of this many characters.
 constexpr size_t PIECE = size_t{1} << 20;
+
+// The start of the last occurrence of TERM in the N characters at TEXT, or
+// npos.
+size_t FUNC_LASTOCCURRENCE(const char* TEXT, size_t N, const std::string& TERM) {
+    const size_t M = TERM.size();
+    if (M == 0 || N < M) return std::string::npos;
+    size_t CANDIDATES = N - M + 1;  // starts 0 .. CANDIDATES - 1 remain
+    while (CANDIDATES > 0) {
+        const void* HIT = memrchr(TEXT, TERM[0], CANDIDATES);
+        if (HIT == nullptr) return std::string::npos;
+        const size_t AT = size_t(static_cast<const char*>(HIT) - TEXT);
+        if (std::memcmp(TEXT + AT, TERM.data(), M) == 0) return AT;
+        CANDIDATES = AT;
+    }
+    return std::string::npos;
+}
 
 const std::string& FUNC_TERM1() {
     static const std::string NONE;
@@ -56,24 +74,27 @@ void SUB_FINDPREV() {
     const std::string& TERM = FUNC_TERM1();
     if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].PREVCELL == BOC) return;
     // The last occurrence that ends before cursor 1, the one that starts
-    // farthest right: its first character lies M cells before ID1. BUF
-    // holds the text up to the cell UPTO cells before ID1.
+    // farthest right: its first character lies M cells before ID1. WINDOW
+    // holds a piece and, after it, the start of the piece read before; its
+    // last character lies UPTO cells before ID1.
     const size_t KEPT = TERM.size() - 1;
-    std::string BUF;
+    std::string WINDOW(PIECE + KEPT, ' ');
+    size_t HELD = 0;  // characters of the piece before, kept after this one
     int64_t UPTO = 1;
     int32_t K = THECHAIN[ID1].PREVCELL;
     while (K != BOC) {
-        std::string PIECETEXT(PIECE, ' ');
-        const size_t GOT = FUNC_GATHERBACKWARD(K, -1, PIECETEXT.data(), PIECE);
-        BUF.insert(0, PIECETEXT, PIECE - GOT, GOT);
-        const size_t AT = BUF.rfind(TERM);
+        const size_t GOT = FUNC_GATHERBACKWARD(K, -1, WINDOW.data(), PIECE);
+        const char* const FROM = WINDOW.data() + (PIECE - GOT);
+        const size_t LENGTH = GOT + HELD;
+        const size_t AT = FUNC_LASTOCCURRENCE(FROM, LENGTH, TERM);
         if (AT != std::string::npos) {
-            SUB_STEPBACK(int32_t(UPTO + int64_t(BUF.size() - 1 - AT)));
+            SUB_STEPBACK(int32_t(UPTO + int64_t(LENGTH - 1 - AT)));
             return;
         }
-        if (BUF.size() > KEPT) {
-            UPTO += int64_t(BUF.size() - KEPT);
-            BUF.resize(KEPT);
-        }
+        // The first characters of this piece stay for the next one.
+        const size_t KEEP = std::min(KEPT, LENGTH);
+        UPTO += int64_t(LENGTH - KEEP);
+        std::memmove(WINDOW.data() + PIECE, FROM, KEEP);
+        HELD = KEEP;
     }
 }
