@@ -109,6 +109,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     Run("xdotool windowmove --sync " + window + " 0 0 windowfocus --sync " + window);
+    {
+        // The resident memory of the empty editor, its window shown.
+        Pause(2.0);
+        std::ifstream statm("/proc/" + std::to_string(vorn) + "/statm");
+        long long pages = 0, resident = 0;
+        statm >> pages >> resident;
+        std::printf("empty editor: %.1f MB resident\n", double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6);
+    }
     const int sizes[][2] = {{576, 391}, {1920, 1080}};
     for (const auto& size : sizes) {
         Run("xdotool windowsize --sync " + window + " " + std::to_string(size[0]) + " " + std::to_string(size[1]));
