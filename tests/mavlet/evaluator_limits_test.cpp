@@ -1,5 +1,11 @@
 // Runaway evaluations end with the error value of the bound they passed, and
 // the next evaluation works as before.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include "evaluator_fixture.h"
 
 namespace {
@@ -78,6 +84,25 @@ TEST_F(Limits, AStopInsideAPrivateBlockStillRestoresTheScope) {
     EXPECT_EQ(FUNC_SUBEXECUTE("let(inside,1):print_up(1):print_2", "inline", "_private"), MAVLETSTEPERROR);
     EXPECT_EQ(FUNC_INTERNALEVAL("alet(inside)"), "-1");
     EXPECTNEXTEVALUATIONWORKS();
+}
+
+TEST_F(Limits, PrivateBlocksNestedPastTheScopeTables) {
+    FUNC_INTERNALEVAL("let(x,1)");
+    FUNC_INTERNALEVAL("func(nest,{sub({let(x,2):print_nest(1)})})");
+    EXPECT_EQ(FUNC_INTERNALEVAL("nest(1)"), "{`ERROR: Scope level out of range sent to block.'}");
+    EXPECT_EQ(FUNC_INTERNALEVAL("[x]"), "1");
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+TEST_F(Limits, AFileThatIncludesItself) {
+    char PATTERN[] = "/tmp/vorn_limitsXXXXXX";
+    ASSERT_NE(mkdtemp(PATTERN), nullptr);
+    const std::string PATH = std::string(PATTERN) + "/self.txt";
+    std::ofstream(PATH) << "print_1:include(`" << PATH << "')\n";
+    EXPECT_EQ(FUNC_INTERNALEVAL("include(`" + PATH + "')"), MAVLETINCLUSIONERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    std::remove(PATH.c_str());
+    rmdir(PATTERN);
 }
 
 }  // namespace
