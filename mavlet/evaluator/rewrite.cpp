@@ -71,6 +71,40 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
     return T;
 }
 
+// A number literal: an optional sign, digits and points, at least one digit.
+bool FUNC_PLAINLITERAL(const std::string& T, size_t FROM, size_t TO) {
+    size_t K = FROM < TO && (T[FROM] == '+' || T[FROM] == '-') ? FROM + 1 : FROM;
+    bool DIGIT = false;
+    for (; K < TO; K++) {
+        const char C = T[K];
+        if (C >= '0' && C <= '9') DIGIT = true;
+        else if (C != '.') return false;
+    }
+    return DIGIT;
+}
+
+// A text that no rewrite step changes and that is therefore its own value:
+// a number literal, a tuple of two or more number literals, or a vector of
+// number literals. Nothing in it can be substituted, it holds no group to
+// reduce (a tuple's elements are values already), no operator stands past a
+// literal's leading sign, and evaluating the elements gives them back.
+bool FUNC_SETTLED(const std::string& T) {
+    if (T.empty()) return false;
+    const char OPEN = T[0];
+    if (OPEN != '(' && OPEN != '<') return FUNC_PLAINLITERAL(T, 0, T.size());
+    if (T.size() < 3 || T.back() != (OPEN == '(' ? ')' : '>')) return false;
+    size_t START = 1, COMMAS = 0;
+    for (;;) {
+        const size_t END = std::min(T.find(',', START), T.size() - 1);
+        if (!FUNC_PLAINLITERAL(T, START, END)) return false;
+        if (END == T.size() - 1) break;
+        COMMAS++;
+        START = END + 1;
+    }
+    // One element in parentheses is a group, whose value loses them.
+    return OPEN == '<' || COMMAS > 0;
+}
+
 }  // namespace
 
 std::string FUNC_MAVLETEVAL(const std::string& TEXT) { return FUNC_FORMATFORTERMINAL(FUNC_INTERNALEVAL(TEXT)); }
@@ -79,13 +113,14 @@ std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     const MAVLETEVALUATION EVALUATION;
     if (!EVALUATION.OK) return EVALUATION.ANSWER(TEXT);
     std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT);
-    if (FUNC_MAVLETFITS(CURRENT.size())) {
+    // A settled text is its own value: no step needs to look at it.
+    if (FUNC_MAVLETFITS(CURRENT.size()) && !FUNC_SETTLED(CURRENT)) {
         std::string PREVIOUS;
         while (CURRENT != PREVIOUS) {
             if (FUNC_MAVLETTICK()) break;
             PREVIOUS = std::move(CURRENT);
             CURRENT = FUNC_EVALSTEP(PREVIOUS);
-            if (!FUNC_MAVLETFITS(CURRENT.size())) break;
+            if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
         }
     }
     return EVALUATION.ANSWER(std::move(CURRENT));

@@ -122,3 +122,35 @@ TEST(ElementWise, Builders) {
 }
 
 }  // namespace
+
+// Texts that are their own value at once (number literals, tuples and
+// vectors of them) give what the plain driver gives: the steps repeated
+// until one changes nothing. Random shapes, literal forms and neighbours.
+TEST_F(Rewrite, SettledTextsGiveWhatTheStepsGive) {
+    auto STEPWISE = [](const std::string& TEXT) {
+        std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT), PREVIOUS;
+        while (CURRENT != PREVIOUS) {
+            PREVIOUS = CURRENT;
+            CURRENT = FUNC_EVALSTEP(PREVIOUS);
+        }
+        return CURRENT;
+    };
+    const char* const LITERALS[] = {"1", "+2", "-3.5", ".5", "7.", "+0.0", "12.3.4", "-", "+", ".", "",
+                                    "1+2", "-8", "2*3", "1e5", "`q'", "<1>", "(4)"};
+    uint32_t SEED = 12345;
+    auto NEXT = [&](uint32_t N) { return (SEED = SEED * 1103515245u + 12345u) / 65536u % N; };
+    for (int K = 0; K < 2000; K++) {
+        std::string TEXT;
+        const uint32_t SHAPE = NEXT(4), COUNT = 1 + NEXT(4);
+        if (SHAPE == 1) TEXT += "(";
+        if (SHAPE == 2) TEXT += "<";
+        for (uint32_t I = 0; I < COUNT; I++) {
+            if (I > 0) TEXT += ",";
+            TEXT += LITERALS[NEXT(std::size(LITERALS))];
+        }
+        if (SHAPE == 1) TEXT += ")";
+        if (SHAPE == 2) TEXT += ">";
+        if (SHAPE == 3) TEXT = "(" + TEXT;
+        ASSERT_EQ(FUNC_INTERNALEVAL(TEXT), STEPWISE(TEXT)) << "text: " << TEXT;
+    }
+}
