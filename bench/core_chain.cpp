@@ -165,7 +165,7 @@ int main() {
             const auto A = CLOCK::now();
             // A page down: the view drops ten rows, each followed by a layout.
             for (int R = 0; R < 10; ++R) {
-                STARTINDEX = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(LINEASMAPPED[1].size() + 1));
+                STARTINDEX = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(FUNC_MAPPEDLENGTH(1) + 1));
                 SUB_MAPTEXT();
             }
             ID1 = STARTINDEX;
@@ -197,7 +197,7 @@ int main() {
         int64_t ROWS = 0;
         const auto A = CLOCK::now();
         for (;;) {
-            const int32_t NEXT = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(LINEASMAPPED[1].size() + 1));
+            const int32_t NEXT = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(FUNC_MAPPEDLENGTH(1) + 1));
             if (NEXT == STARTINDEX) break;
             STARTINDEX = NEXT;
             SUB_MAPTEXT();

@@ -16,6 +16,7 @@
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
+#include "render/render.h"
 
 namespace {
 
@@ -123,14 +124,26 @@ void RUNONELINE(std::mt19937& G, size_t BYTES) {
         SEARCHLIST[1] = "NEEDLE";
         TIMEKEY("F3, the occurrence at the far end", 20, SUB_FINDNEXT);
         TIMEKEY("Shift+F3, the occurrence at the start", LATE - 100, SUB_FINDPREV);
-        // Typing at the line's end, view and cursor where the jump left them.
-        PLACE(LATE + 10);
-        std::vector<double> T;
-        for (int I = 0; I < 40; ++I)
-            T.push_back(KEY([] {
-                SUB_INSERTSTRING("x", ID1);
-            }));
-        std::printf("  %-36s %8.3f ms median\n", "a typed character at the end", FUNC_MEDIAN(T));
+        // Typing at the line's end, view and cursor where the jump left them:
+        // the key alone, and the key with the frame drawn after it; first
+        // with the row that takes the rest of the line held whole (as it was
+        // laid out before), then laid out in part.
+        for (bool CUTTING : {false, true}) {
+            ROWCUTTING = CUTTING;
+            for (bool FRAME : {false, true}) {
+                PLACE(LATE + 10);
+                std::vector<double> T;
+                for (int I = 0; I < 40; ++I)
+                    T.push_back(KEY([FRAME] {
+                        SUB_INSERTSTRING("x", ID1);
+                        if (FRAME) SUB_PRINTEVERYTHING();
+                    }));
+                std::printf("  %-36s %8.3f ms median%s\n",
+                            FRAME ? "a typed character and the frame" : "a typed character at the end",
+                            FUNC_MEDIAN(T), CUTTING ? "" : "   (rows held whole)");
+            }
+        }
+        ROWCUTTING = true;
     }
 }
 

@@ -152,6 +152,20 @@ extern int32_t HSCROLL;       // wrap mode 2: line column shown first (1 = none)
 extern int32_t STARTINDEX;    // view start: the cell at the top left of the text box
 extern int16_t VISIBLELINES;  // rows laid out into LINEASMAPPED
 extern std::vector<std::string> LINEASMAPPED;  // 1..TEXTHEIGHT + 1 (element 0 unused)
+// Without wrapping, a row that takes the rest of a long line (and of the
+// text) is laid out in part: LINEASMAPPED holds its first cells only, and
+// the columns a painter shows are read from the chain. Row lengths and
+// texts are read through FUNC_MAPPEDLENGTH and FUNC_MAPPEDPART, which know
+// this.
+extern bool ROWCUTTING;  // false: such a row is held whole (the plain form, for comparisons)
+// Whether ROW is a row laid out in part (and LINEASMAPPED still holds what
+// the layout put there).
+bool FUNC_ROWISCUT(int32_t ROW);
+// The length of mapped row ROW; rows that do not exist are empty.
+int64_t FUNC_MAPPEDLENGTH(int32_t ROW);
+// The characters FROM .. FROM + COUNT - 1 (from 0) of mapped row ROW, as far
+// as it has them.
+std::string FUNC_MAPPEDPART(int32_t ROW, int64_t FROM, int64_t COUNT);
 
 // Sets the window and text box sizes from the pixel size, the font cell and
 // the margins, and makes LINEASMAPPED rows 1..TEXTHEIGHT + 1, all empty.

@@ -16,7 +16,7 @@ namespace {
 // The length of mapped row I; rows that do not exist count as empty.
 int64_t FUNC_ROWLENGTH(int64_t I) {
     if (I < 0 || static_cast<size_t>(I) >= LINEASMAPPED.size()) return 0;
-    return static_cast<int64_t>(LINEASMAPPED[static_cast<size_t>(I)].size());
+    return FUNC_MAPPEDLENGTH(static_cast<int32_t>(I));
 }
 
 // The cells covered by the laid-out rows.

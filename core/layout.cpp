@@ -22,8 +22,26 @@ int32_t HSCROLL = 1;
 int32_t STARTINDEX = 1;
 int16_t VISIBLELINES = 0;
 std::vector<std::string> LINEASMAPPED(21);
+bool ROWCUTTING = true;
 
 namespace {
+
+// Per element of LINEASMAPPED, a row laid out in part: its whole length
+// (-1: the row is held whole), its first cell, the chain count it was laid
+// out at and the characters LINEASMAPPED holds of it. Rows past the last
+// laid-out one keep what an earlier layout left, as their texts do.
+struct ROWCUT {
+    int64_t LENGTH = -1;
+    int32_t START = 0;
+    uint64_t SERIAL = 0;
+    size_t HELD = 0;
+};
+std::vector<ROWCUT> CUTS;
+
+// Row J of LINEASMAPPED was written whole.
+void SUB_ROWWHOLE(int32_t J) {
+    if (static_cast<size_t>(J) < CUTS.size()) CUTS[static_cast<size_t>(J)].LENGTH = -1;
+}
 
 // The wrap mode as the layout reads it: 1 fluid, 2 none, anything else square.
 int FUNC_WRAPMODE() { return TEXTWRAPPING == 1 || TEXTWRAPPING == 2 ? TEXTWRAPPING : 0; }
@@ -64,15 +82,18 @@ void SUB_WORDWRAP(std::string& ROW, std::string& CARRY, int32_t W, char MARKER) 
 // Lays out one row from the row start K with the carry of the row before:
 // the row's text in ROW, its last cell in E, the next row's start in NEXTK,
 // the carry out of it in CARRY; ATEND when the row reached the end of the
-// text after a line end search (case that ends the layout).
+// text after a line end search (case that ends the layout). A row that
+// takes the rest of the text keeps only the cells read before that was
+// known; RESTLENGTH is then its whole length (else 0).
 void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int32_t& NEXTK, bool& ATEND, int32_t W,
-                int64_t B, int MODE, char MARKER) {
+                int64_t B, int MODE, char MARKER, int64_t& RESTLENGTH) {
     ROW.swap(CARRY);
     CARRY.clear();
     const int64_t ROOM = W - static_cast<int64_t>(ROW.size());
     E = K;
     NEXTK = K;
     ATEND = false;
+    RESTLENGTH = 0;
     int32_t C = K;
     // The row's room is ROOM cells; without wrapping (mode 2) a row is one
     // line, as long as its CR lies fewer than B cells on, and otherwise takes
@@ -132,12 +153,18 @@ void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int
         C = NX;
     }
     if (REST) {
-        // The rest of the text, read in runs of consecutive slots.
+        // The rest of the text, as it stands in the chain (its CRs as they
+        // are): only its length is taken; FUNC_MAPPEDPART reads the columns
+        // that are shown. Held whole, it is read in runs of consecutive slots.
         const size_t HAD = ROW.size();
         const int64_t MORE = FUNC_LINEARCOUNT(C, EOC);
-        ROW.resize(HAD + static_cast<size_t>(MORE));
-        int32_t K = C;
-        ROW.resize(HAD + FUNC_GATHERFORWARD(K, -1, ROW.data() + HAD, static_cast<size_t>(MORE)));
+        if (ROWCUTTING) {
+            RESTLENGTH = static_cast<int64_t>(HAD) + MORE;
+        } else {
+            ROW.resize(HAD + static_cast<size_t>(MORE));
+            int32_t K = C;
+            ROW.resize(HAD + FUNC_GATHERFORWARD(K, -1, ROW.data() + HAD, static_cast<size_t>(MORE)));
+        }
         E = EOC;
         NEXTK = EOC;
     }
@@ -159,6 +186,7 @@ struct LAYOUTCACHE {
     std::vector<std::string> ROWS;  // 1..VL
     std::vector<int32_t> ROWSTART;  // the cell each row starts at (-1: a carried word's own row)
     std::vector<int32_t> CARRYIN;   // characters carried into each row
+    bool HASCUT = false;            // a row of it was laid out in part
     bool ENDED = false;             // the layout reached the end of the text
     int32_t FINALK = 0;             // otherwise: where the next row would start
     std::string FINALCARRY;         // and what it would carry
@@ -175,6 +203,7 @@ void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT) {
     TEXTHEIGHT = static_cast<int16_t>(WINDOWHEIGHT - PADTOP - 1);
     TEXTWIDTH = static_cast<int16_t>(WINDOWWIDTH - PADLEFT - 1);
     LINEASMAPPED.assign(static_cast<size_t>(FUNC_LAYOUTHEIGHT()) + 2, std::string());
+    CUTS.clear();
 }
 
 void SUB_MAPTEXT() {
@@ -195,8 +224,9 @@ void SUB_MAPTEXT() {
 
     // The view start on the start of a later row of the last layout, with
     // nothing carried into that row: the rows from there on are the same.
+    // (Not after a layout with a cut row; it is quickly laid out anew.)
     int32_t SHIFT = 0;
-    if (L.VALID && L.SERIAL == CHAINSERIAL && L.W == W && L.H == H && L.MODE == MODE && L.MARKER == MARKER) {
+    if (L.VALID && !L.HASCUT && L.SERIAL == CHAINSERIAL && L.W == W && L.H == H && L.MODE == MODE && L.MARKER == MARKER) {
         for (int32_t R = 2; R <= L.VL; ++R)
             if (L.ROWSTART[static_cast<size_t>(R)] == STARTINDEX && L.CARRYIN[static_cast<size_t>(R)] == 0) {
                 SHIFT = R - 1;
@@ -211,6 +241,7 @@ void SUB_MAPTEXT() {
             L.ROWSTART[static_cast<size_t>(R)] = L.ROWSTART[FROM];
             L.CARRYIN[static_cast<size_t>(R)] = L.CARRYIN[FROM];
             LINEASMAPPED[static_cast<size_t>(R)] = L.ROWS[static_cast<size_t>(R)];
+            SUB_ROWWHOLE(R);
         }
         J = KEPT + 1;
         L.START = STARTINDEX;
@@ -235,13 +266,22 @@ void SUB_MAPTEXT() {
         L.CARRYIN.assign(static_cast<size_t>(H) + 2, 0);
     }
 
+    L.HASCUT = false;
     for (;;) {
         L.ROWSTART[static_cast<size_t>(J)] = K;
         L.CARRYIN[static_cast<size_t>(J)] = static_cast<int32_t>(CARRY.size());
         int32_t E = K;
         int32_t NEXTK = K;
         bool ATEND = false;
-        SUB_LAYROW(K, CARRY, ROW, E, NEXTK, ATEND, W, B, MODE, MARKER);
+        int64_t RESTLENGTH = 0;
+        SUB_LAYROW(K, CARRY, ROW, E, NEXTK, ATEND, W, B, MODE, MARKER, RESTLENGTH);
+        if (RESTLENGTH > 0) {
+            if (CUTS.size() < LINEASMAPPED.size()) CUTS.resize(LINEASMAPPED.size());
+            CUTS[static_cast<size_t>(J)] = ROWCUT{RESTLENGTH, K, CHAINSERIAL, ROW.size()};
+            L.HASCUT = true;
+        } else {
+            SUB_ROWWHOLE(J);
+        }
         LINEASMAPPED[static_cast<size_t>(J)] = ROW;
         L.ROWS[static_cast<size_t>(J)].swap(ROW);
         J++;
@@ -249,6 +289,7 @@ void SUB_MAPTEXT() {
             // The word carried out of the last row gets a row of its own.
             if (!CARRY.empty()) {
                 LINEASMAPPED[static_cast<size_t>(J)] = CARRY;
+                SUB_ROWWHOLE(J);
                 L.ROWS[static_cast<size_t>(J)] = CARRY;
                 L.ROWSTART[static_cast<size_t>(J)] = -1;
                 J++;
@@ -266,6 +307,39 @@ void SUB_MAPTEXT() {
     }
     L.VL = J - 1;
     VISIBLELINES = static_cast<int16_t>(J - 1);
+}
+
+bool FUNC_ROWISCUT(int32_t ROW) {
+    return ROW >= 1 && static_cast<size_t>(ROW) < LINEASMAPPED.size() && static_cast<size_t>(ROW) < CUTS.size() &&
+           CUTS[static_cast<size_t>(ROW)].LENGTH >= 0 &&
+           LINEASMAPPED[static_cast<size_t>(ROW)].size() == CUTS[static_cast<size_t>(ROW)].HELD;
+}
+
+int64_t FUNC_MAPPEDLENGTH(int32_t ROW) {
+    if (ROW < 1 || static_cast<size_t>(ROW) >= LINEASMAPPED.size()) return 0;
+    return FUNC_ROWISCUT(ROW) ? CUTS[static_cast<size_t>(ROW)].LENGTH
+                              : static_cast<int64_t>(LINEASMAPPED[static_cast<size_t>(ROW)].size());
+}
+
+std::string FUNC_MAPPEDPART(int32_t ROW, int64_t FROM, int64_t COUNT) {
+    const int64_t LENGTH = FUNC_MAPPEDLENGTH(ROW);
+    FROM = std::max<int64_t>(FROM, 0);
+    COUNT = std::min(COUNT, LENGTH - FROM);
+    if (COUNT <= 0) return std::string();
+    const std::string& HELD = LINEASMAPPED[static_cast<size_t>(ROW)];
+    if (FROM + COUNT <= static_cast<int64_t>(HELD.size()))
+        return HELD.substr(static_cast<size_t>(FROM), static_cast<size_t>(COUNT));
+    // Past the part held, from the chain as the layout found it; a chain
+    // changed since leaves only the part held.
+    const ROWCUT& CUT = CUTS[static_cast<size_t>(ROW)];
+    if (CUT.SERIAL != CHAINSERIAL || !FUNC_INTEXT(CUT.START)) {
+        if (FROM >= static_cast<int64_t>(HELD.size())) return std::string();
+        return HELD.substr(static_cast<size_t>(FROM));
+    }
+    std::string OUT(static_cast<size_t>(COUNT), ' ');
+    int32_t K = FUNC_NTHP(CUT.START, static_cast<int32_t>(FROM + 1));
+    OUT.resize(FUNC_GATHERFORWARD(K, -1, OUT.data(), OUT.size()));
+    return OUT;
 }
 
 ROWSTREAM::ROWSTREAM(int32_t FROM)

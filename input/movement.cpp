@@ -203,8 +203,7 @@ int32_t FUNC_VIEWSTARTABOVE(int32_t S, int32_t TARGET) {
 
 // ---------------------------------------------------------------- mapped rows
 int32_t FUNC_MAPPEDROWLENGTH(int32_t ROW) {
-    if (ROW < 1 || size_t(ROW) >= LINEASMAPPED.size()) return 0;
-    return int32_t(std::min<size_t>(LINEASMAPPED[size_t(ROW)].size(), INT32_MAX / 2));
+    return int32_t(std::min<int64_t>(FUNC_MAPPEDLENGTH(ROW), INT32_MAX / 2));
 }
 
 int32_t FUNC_ROWENDCOLUMN(int32_t ROW) { return PADLEFT + FUNC_MAPPEDROWLENGTH(ROW) - HSCROLL + 1; }

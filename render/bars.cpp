@@ -34,12 +34,6 @@ const std::string SELECTIONMARK(1, char(176));
 
 std::string FUNC_DECIMAL(int64_t VALUE) { return std::to_string(VALUE); }
 
-// A row of the layout by number, the empty text for a row that does not exist.
-const std::string& FUNC_MAPPEDROW(int32_t ROW) {
-    static const std::string NONE;
-    return ROW >= 1 && ROW < int32_t(LINEASMAPPED.size()) ? LINEASMAPPED[size_t(ROW)] : NONE;
-}
-
 // The line of a cursor's cell as the bottom bar shows it: the CRs before the
 // cell, plus one.
 int32_t FUNC_LINENUMBER(int32_t ID) {
@@ -80,7 +74,7 @@ void SUB_HORIZONTALSCROLLBAR() {
     // Cursor 1's place in its mapped row: steps from the row's first cell.
     const int32_t ROWFIRST = FUNC_NTHP(STARTINDEX, FUNC_FINDJUMPS(PADLEFT + 1, CURSOR1.Y));
     const int64_t A = ROWFIRST > BOC ? FUNC_LINEARCOUNT(ROWFIRST, ID1) : 0;
-    const int64_t B = int64_t(FUNC_MAPPEDROW(CURSOR1.Y - PADTOP).size());
+    const int64_t B = FUNC_MAPPEDLENGTH(CURSOR1.Y - PADTOP);
     double F = 0;
     if (B != 1) {
         F = double((long double)A / (long double)(B - 1));

@@ -42,6 +42,13 @@ std::string FUNC_SHOWNPART(const std::string& ROW) {
     return ROW.substr(FROM, size_t(TEXTWIDTH));
 }
 
+// The shown part of mapped row I (a row laid out in part included).
+std::string FUNC_SHOWNROW(int32_t I) {
+    if (!FUNC_ROWISCUT(I)) return FUNC_SHOWNPART(LINEASMAPPED[size_t(I)]);
+    if (TEXTWIDTH <= 0) return std::string();
+    return FUNC_MAPPEDPART(I, int64_t(std::max<int32_t>(HSCROLL, 1)) - 1, TEXTWIDTH);
+}
+
 // The rows that the painters draw: 1 to VISIBLELINES, as far as they exist.
 int32_t FUNC_PAINTEDROWS() {
     return std::clamp<int32_t>(VISIBLELINES, 0, std::max<int32_t>(int32_t(LINEASMAPPED.size()) - 1, 0));
@@ -117,7 +124,7 @@ bool FUNC_CURSOR2INBOX() {
 std::string FUNC_PROJECTVISIBLE() {
     std::string VIS;
     const int32_t ROWS = FUNC_PAINTEDROWS();
-    for (int32_t I = 1; I <= ROWS; I++) VIS += LINEASMAPPED[size_t(I)];
+    for (int32_t I = 1; I <= ROWS; I++) VIS += FUNC_MAPPEDPART(I, 0, FUNC_MAPPEDLENGTH(I));
     return VIS;
 }
 
@@ -133,7 +140,7 @@ void SUB_PRINTBODYTEXTGENERAL() {
 void SUB_PRINTBODYTEXTFAST() {
     const int32_t ROWS = FUNC_PAINTEDROWS();
     for (int32_t I = 1; I <= ROWS; I++)
-        SUB_STRINGPRINT(PADLEFT + 1, PADTOP + I, FUNC_SHOWNPART(LINEASMAPPED[size_t(I)]), TEXTFAST, TEXTBACK);
+        SUB_STRINGPRINT(PADLEFT + 1, PADTOP + I, FUNC_SHOWNROW(I), TEXTFAST, TEXTBACK);
 }
 
 void SUB_PRINTBODYTEXTTYPO() {
@@ -141,7 +148,7 @@ void SUB_PRINTBODYTEXTTYPO() {
     CELLRUN RUN;
     std::string LOWER;
     for (int32_t I = 1; I <= ROWS; I++) {
-        const std::string T = FUNC_SHOWNPART(LINEASMAPPED[size_t(I)]);
+        const std::string T = FUNC_SHOWNROW(I);
         RUN.ROW = PADTOP + I;
         int32_t X = PADLEFT + 1;
         size_t START = 0;
@@ -178,26 +185,63 @@ void SUB_PRINTBODYTEXTDEFAULT() {
     const int64_t C2 = CURSOR2.X == -1 ? BEYONDVIEW : int64_t(FUNC_FINDJUMPS(CURSOR2.X, CURSOR2.Y)) + SHIFT;
     int64_t K = SHIFT;
     double HUE = 0;
-    const std::string VIS = FUNC_PROJECTVISIBLE();
+    const int32_t TERMS = std::min<int32_t>(SEARCHTERMS, int32_t(SEARCHLIST.size()) - 1);
+    int64_t LONGEST = 1;
+    for (int32_t S = 1; S <= TERMS; S++) LONGEST = std::max<int64_t>(LONGEST, int64_t(SEARCHLIST[size_t(S)].size()));
+    const int32_t ROWS = FUNC_PAINTEDROWS();
+    // The visible text. A hit that colours a shown cell lies within LONGEST
+    // cells of it, so of a row laid out in part the text takes its head (for
+    // hits that begin in the rows above) and the shown columns with LONGEST
+    // cells on each side; the SKIPPED cells after position GAP are left out.
+    std::string VIS;
+    int64_t SKIPPED = 0;
+    int64_t GAP = 0;
+    for (int32_t I = 1; I <= ROWS; I++) {
+        if (!FUNC_ROWISCUT(I)) {
+            VIS += LINEASMAPPED[size_t(I)];
+            continue;
+        }
+        const int64_t LENGTH = FUNC_MAPPEDLENGTH(I);
+        const int64_t HEAD = std::min<int64_t>(LENGTH, std::max<int64_t>(LONGEST, LINEASMAPPED[size_t(I)].size()));
+        const int64_t FROM = SHIFT - LONGEST;
+        const int64_t TO = std::min<int64_t>(LENGTH, SHIFT + std::max<int32_t>(TEXTWIDTH, 0) + LONGEST);
+        if (SHIFT >= LENGTH) {
+            VIS += FUNC_MAPPEDPART(I, 0, HEAD);
+        } else if (FROM <= HEAD) {
+            VIS += FUNC_MAPPEDPART(I, 0, TO);
+        } else {
+            VIS += FUNC_MAPPEDPART(I, 0, HEAD);
+            GAP = int64_t(VIS.size());
+            VIS += FUNC_MAPPEDPART(I, FROM, TO - FROM);
+            SKIPPED = FROM - HEAD;
+        }
+    }
+    // K counts positions in the whole visible text; the hits are found in
+    // VIS. A position in the part left out stands for the last one before
+    // it: no hit of VIS that ends after it colours a cell before it.
+    auto FUNC_VISPOS = [&](int64_t P) {
+        if (SKIPPED == 0 || P <= GAP) return P;
+        return P <= GAP + SKIPPED ? GAP : P - SKIPPED;
+    };
     // The first hit of every non-empty term; terms without a hit drop out.
     std::vector<SEARCHHIT> HITS;
     if (!WHITESPACE) {
-        const int32_t TERMS = std::min<int32_t>(SEARCHTERMS, int32_t(SEARCHLIST.size()) - 1);
         for (int32_t S = 1; S <= TERMS; S++) {
             const std::string& TERM = SEARCHLIST[size_t(S)];
             if (TERM.empty()) continue;
             const int64_t HIT = FUNC_FINDFROM(VIS, TERM, 1);
             if (HIT > 0) HITS.push_back(SEARCHHIT{&TERM, HIT});
         }
-        SUB_SKIPPASTHITS(HITS, VIS, K);
+        SUB_SKIPPASTHITS(HITS, VIS, FUNC_VISPOS(K));
     }
-    const int32_t ROWS = FUNC_PAINTEDROWS();
     CELLRUN RUN;
     std::string ROW;
     for (int32_t I = 1; I <= ROWS; I++) {
-        ROW = LINEASMAPPED[size_t(I)];
-        if (WHITESPACE && int32_t(ROW.size()) < TEXTWIDTH) ROW.append(size_t(TEXTWIDTH) - ROW.size(), '_');
-        const std::string SHOWN = FUNC_SHOWNPART(ROW);
+        const bool CUT = FUNC_ROWISCUT(I);
+        ROW = CUT ? std::string() : LINEASMAPPED[size_t(I)];
+        if (WHITESPACE && !CUT && int32_t(ROW.size()) < TEXTWIDTH) ROW.append(size_t(TEXTWIDTH) - ROW.size(), '_');
+        const std::string SHOWN = CUT ? FUNC_SHOWNROW(I) : FUNC_SHOWNPART(ROW);
+        const int64_t ROWLENGTH = CUT ? FUNC_MAPPEDLENGTH(I) : int64_t(ROW.size());
         RUN.ROW = PADTOP + I;
         for (size_t J = 1; J <= SHOWN.size(); J++) {
             const unsigned char C = (unsigned char)SHOWN[J - 1];
@@ -210,10 +254,11 @@ void SUB_PRINTBODYTEXTDEFAULT() {
             if (H > 1) H -= 1;
             const uint32_t FOREGROUND = COLORSET[C] ? FUNC_HINTERP(H, COLORLIST) : TEXTFAST;
             uint32_t BACKGROUND = TEXTBACK;
+            const int64_t KV = FUNC_VISPOS(K);
             if (!WHITESPACE) {
                 if (C1 < K && K < C2) BACKGROUND = TEXTHIGH;
                 for (const SEARCHHIT& HIT : HITS)
-                    if (HIT.HIT > 0 && HIT.HIT <= K && K < HIT.HIT + int64_t(HIT.TERM->size()))
+                    if (HIT.HIT > 0 && HIT.HIT <= KV && KV < HIT.HIT + int64_t(HIT.TERM->size()))
                         BACKGROUND = TEXTSEARCHBACK;
             }
             RUN.SUB_ADD(PADLEFT + int32_t(J), SHOWN.data() + (J - 1), 1, FOREGROUND, BACKGROUND);
@@ -221,7 +266,7 @@ void SUB_PRINTBODYTEXTDEFAULT() {
                 // A hit whose last character this was gives way to the
                 // term's next occurrence, overlapping ones included.
                 for (SEARCHHIT& HIT : HITS)
-                    if (HIT.HIT > 0 && HIT.HIT + int64_t(HIT.TERM->size()) == K + 1)
+                    if (HIT.HIT > 0 && HIT.HIT + int64_t(HIT.TERM->size()) == KV + 1)
                         HIT.HIT = FUNC_FINDFROM(VIS, *HIT.TERM, HIT.HIT + 1);
             }
             if (STRUCTURE && CLOSINGSET[C]) {
@@ -234,8 +279,8 @@ void SUB_PRINTBODYTEXTDEFAULT() {
         // that it stays the position in the visible text: the part right of
         // the box of a long unwrapped line, and in every wrap mode the part
         // left of column HSCROLL. (Rows that are shown whole add nothing.)
-        K += int64_t(ROW.size()) - int64_t(SHOWN.size());
-        if (!WHITESPACE) SUB_SKIPPASTHITS(HITS, VIS, K);
+        K += ROWLENGTH - int64_t(SHOWN.size());
+        if (!WHITESPACE) SUB_SKIPPASTHITS(HITS, VIS, FUNC_VISPOS(K));
     }
 }
 

@@ -35,9 +35,11 @@ inline void SETUP(const std::string& TEXT, int W = 68, int H = 19, int MODE = 1)
 // The cell at position POS of the text (from 0), found by walking the links.
 inline int32_t CELLAT(int64_t POS) { return reference::NTHP(reference::FIRST(), static_cast<int32_t>(POS + 1)); }
 
-// The rows 1..VISIBLELINES of the last layout.
+// The rows 1..VISIBLELINES of the last layout, whole.
 inline std::vector<std::string> ROWS() {
-    return std::vector<std::string>(LINEASMAPPED.begin() + 1, LINEASMAPPED.begin() + 1 + VISIBLELINES);
+    std::vector<std::string> OUT;
+    for (int32_t R = 1; R <= VISIBLELINES; ++R) OUT.push_back(FUNC_MAPPEDPART(R, 0, FUNC_MAPPEDLENGTH(R)));
+    return OUT;
 }
 
 }  // namespace chainfixture

@@ -239,7 +239,7 @@ struct PLACED {
 // Calibration of the cell ID over the current LINEASMAPPED and VISIBLELINES,
 // applied to copies of the cursors.
 inline void CALIBRATE(int32_t ID, PLACED& P, int32_t ID1NOW) {
-    auto ROWLEN = [](int32_t I) { return static_cast<int64_t>(LINEASMAPPED[static_cast<size_t>(I)].size()); };
+    auto ROWLEN = [](int32_t I) { return FUNC_MAPPEDLENGTH(I); };
     bool SHOWN = true;
     int32_t K = STARTINDEX;
     if (TEXTWRAPPING == 2 && HSCROLL > 1) K = NTHP(STARTINDEX, HSCROLL);

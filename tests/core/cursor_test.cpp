@@ -281,7 +281,7 @@ TEST(AutoScroll, FarCursorLikeRowByRow) {
         };
         PUT();
         while (CURSOR1.Y > PADTOP + H - 1) {
-            const int32_t NEXT = reference::NTHP(STARTINDEX, int32_t(LINEASMAPPED[1].size()) + 1);
+            const int32_t NEXT = reference::NTHP(STARTINDEX, int32_t(FUNC_MAPPEDLENGTH(1)) + 1);
             if (NEXT == STARTINDEX) break;
             STARTINDEX = NEXT;
             SUB_MAPANDCALIBRATE();

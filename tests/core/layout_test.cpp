@@ -175,15 +175,15 @@ TEST(TextLayout, AgreesWithThePlainLayout) {
             SUB_MAPTEXT();
             ASSERT_EQ(VISIBLELINES, EXPECTED.VL) << "case " << I << " step " << STEP;
             for (int32_t R = 1; R <= EXPECTED.VL; ++R)
-                ASSERT_EQ(LINEASMAPPED[static_cast<size_t>(R)], EXPECTED.ROWS[static_cast<size_t>(R)])
+                ASSERT_EQ(FUNC_MAPPEDPART(R, 0, FUNC_MAPPEDLENGTH(R)), EXPECTED.ROWS[static_cast<size_t>(R)])
                     << "case " << I << " step " << STEP << " row " << R << " text "
                     << testing::PrintToString(reference::TEXT());
             const int WHAT = std::uniform_int_distribution<int>(0, 9)(G);
             CELLS = reference::CELLS();
             if (WHAT < 6) {
                 // Scroll down by one or two rows.
-                int64_t SKIP = static_cast<int64_t>(LINEASMAPPED[1].size());
-                if (WHAT == 5 && VISIBLELINES > 1) SKIP += static_cast<int64_t>(LINEASMAPPED[2].size());
+                int64_t SKIP = FUNC_MAPPEDLENGTH(1);
+                if (WHAT == 5 && VISIBLELINES > 1) SKIP += FUNC_MAPPEDLENGTH(2);
                 STARTINDEX = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(SKIP + 1));
             } else if (WHAT == 6) {
                 SUB_INSERTSTRING(reference::RANDOMTEXT(G, 3, ALPHABET),
