@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_xvfb.h"
+
 namespace {
 
 double Seconds() {
@@ -34,31 +36,6 @@ pid_t Spawn(const char* program, const char* const* args, int outFd = -1) {
         _exit(127);
     }
     return pid;
-}
-
-bool StartServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24", "-nolisten", "tcp",
-                          nullptr};
-    pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1), dup2(null, 2);
-        execvp("Xvfb", const_cast<char* const*>(args));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
 }
 
 std::string Run(const std::string& command) {
@@ -91,7 +68,7 @@ double CpuSeconds(pid_t pid) {
 
 // An optional argument names another build of the program, to compare.
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !StartServer()) {
+    if (!std::getenv("DISPLAY") && !StartXvfb()) {
         std::printf("desktop_idle: no DISPLAY and Xvfb cannot be started\n");
         return 0;
     }

@@ -17,37 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_xvfb.h"
 #include "platform/desktop_internal.h"
 #include "platform/platform.h"
 
 namespace {
 
 pid_t server = 0;
-
-// Starts Xvfb on a free display; false when it cannot be started.
-bool StartServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    server = fork();
-    if (server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the benchmark
-        close(fds[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 1), dup2(null, 2);  // Xvfb reports each display number it tries
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1280x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
 
 double Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -62,6 +38,7 @@ void Measure(int32_t width, int32_t height) {
     const int frames = 300;
     std::vector<double> times;
     for (int i = 0; i < frames; i++) {
+        pixels = GetImagePixels(image);  // marks the image as changed
         pixels[size_t(i % height) * size_t(width)] ^= 0x00FFFFFFu;  // a changed frame each time
         double start = Seconds();
         PresentFrame();
@@ -70,7 +47,8 @@ void Measure(int32_t width, int32_t height) {
     // The drawing side: frames handed over as fast as it takes them.
     int64_t before = DesktopPresenterDrawnFrames();
     double start = Seconds();
-    while (DesktopPresenterDrawnFrames() - before < 100) {
+    for (int i = 0; DesktopPresenterDrawnFrames() - before < 100; i++) {
+        GetImagePixels(image)[size_t(i % height) * size_t(width)] ^= 0x00FFFFFFu;
         PresentFrame();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -88,7 +66,7 @@ void Measure(int32_t width, int32_t height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !StartServer()) {
+    if (!std::getenv("DISPLAY") && !StartXvfb(&server)) {
         std::printf("desktop_present: no DISPLAY and Xvfb cannot be started\n");
         return 0;
     }
