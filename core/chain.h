@@ -30,13 +30,16 @@
 #include <vector>
 
 // ---------------------------------------------------------------- records
-// One character of the text.
-struct CELL {
+// One character of the text. The record is packed to its 13 bytes (not
+// padded to 16): the array holds one per character, and the long walks
+// read it end to end. Its fields are read and written by value only.
+struct [[gnu::packed]] CELL {
     int32_t IDENTITY;  // the cell's own index while in use, 0 for a free slot
     int32_t NEXTCELL;  // following cell (towards EOC), -1 for none
     int32_t PREVCELL;  // preceding cell (towards BOC), -1 for none
     char CONTENT;      // the character; an empty text is stored as a blank
 };
+static_assert(sizeof(CELL) == 13, "a cell takes 13 bytes");
 
 // A position on the window's character grid, column and row from 0.
 // (-1, -1) means that cursor 2 is not shown. The fields are 32-bit: in wrap
