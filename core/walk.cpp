@@ -168,7 +168,20 @@ size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
     const CELL* C = THECHAIN.data();
     size_t I = 0;
     while (I < MAX && K > BOC && K < EOC) {
-        while (I + 1 < MAX && K != LAST && C[K].NEXTCELL == K + 1 && K + 1 < EOC) OUT[I++] = C[K++].CONTENT;
+        // Along a run of consecutive slots, as far as room, LAST and the end
+        // of the array allow: one bound, then only the links are compared.
+        int64_t STOP = std::min<int64_t>(int64_t(K) + int64_t(MAX - I - 1), int64_t(EOC) - 1);
+        if (LAST >= K) STOP = std::min<int64_t>(STOP, LAST);
+        while (K + 8 <= STOP) {
+            // Eight links at a time, compared without a branch each.
+            bool RUN = true;
+            for (int32_t J = 0; J < 8; ++J) RUN &= C[K + J].NEXTCELL == K + J + 1;
+            if (!RUN) break;
+            for (int32_t J = 0; J < 8; ++J) OUT[I + size_t(J)] = C[K + J].CONTENT;
+            I += 8;
+            K += 8;
+        }
+        while (K < STOP && C[K].NEXTCELL == K + 1) OUT[I++] = C[K++].CONTENT;
         OUT[I++] = C[K].CONTENT;
         K = K == LAST ? EOC : C[K].NEXTCELL;
     }
@@ -179,7 +192,17 @@ size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
     const CELL* C = THECHAIN.data();
     size_t I = MAX;
     while (I > 0 && K > BOC && K < EOC) {
-        while (I > 1 && K != FIRST && C[K].PREVCELL == K - 1 && K - 1 > BOC) OUT[--I] = C[K--].CONTENT;
+        int64_t STOP = std::max<int64_t>(int64_t(K) - int64_t(I - 1), int64_t(BOC) + 1);
+        if (FIRST <= K && FIRST > BOC) STOP = std::max<int64_t>(STOP, FIRST);
+        while (K - 8 >= STOP) {
+            bool RUN = true;
+            for (int32_t J = 0; J < 8; ++J) RUN &= C[K - J].PREVCELL == K - J - 1;
+            if (!RUN) break;
+            for (int32_t J = 0; J < 8; ++J) OUT[I - 1 - size_t(J)] = C[K - J].CONTENT;
+            I -= 8;
+            K -= 8;
+        }
+        while (K > STOP && C[K].PREVCELL == K - 1) OUT[--I] = C[K--].CONTENT;
         OUT[--I] = C[K].CONTENT;
         K = K == FIRST ? BOC : C[K].PREVCELL;
     }

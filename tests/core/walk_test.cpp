@@ -2,6 +2,7 @@
 // and on a large scattered chain where long walks go through the index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "chain_fixture.h"
@@ -94,6 +95,35 @@ TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
         ASSERT_EQ(FUNC_COUNTCR(BOC, Y), reference::COUNTCR(BOC, Y));
         if (I % 20 == 0) {
             ASSERT_EQ(FUNC_PROJECTION(X, Y), reference::PROJECTION(X, Y));
+        }
+        if (I % 5 == 0) {
+            // Reads in both directions, up to a bound cell or not, with room for
+            // a few characters or for all; the cell to read next comes back.
+            const int32_t BOUND = I % 3 == 0 ? -1 : Y;
+            const size_t MAX = I % 2 == 0 ? size_t(1 + I % 37) : size_t(N) + 3;
+            std::string EXPECTED;
+            int32_t NEXT = X;
+            while (EXPECTED.size() < MAX && NEXT != EOC) {
+                EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+                NEXT = NEXT == BOUND ? EOC : THECHAIN[static_cast<size_t>(NEXT)].NEXTCELL;
+            }
+            std::string GOT(MAX, '?');
+            int32_t K = X;
+            GOT.resize(FUNC_GATHERFORWARD(K, BOUND, GOT.data(), MAX));
+            ASSERT_EQ(GOT, EXPECTED) << X << " " << BOUND << " " << MAX;
+            ASSERT_EQ(K, NEXT);
+            EXPECTED.clear();
+            NEXT = X;
+            while (EXPECTED.size() < MAX && NEXT != BOC) {
+                EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+                NEXT = NEXT == BOUND ? BOC : THECHAIN[static_cast<size_t>(NEXT)].PREVCELL;
+            }
+            std::reverse(EXPECTED.begin(), EXPECTED.end());
+            GOT.assign(MAX, '?');
+            K = X;
+            const size_t BACK = FUNC_GATHERBACKWARD(K, BOUND, GOT.data(), MAX);
+            ASSERT_EQ(GOT.substr(MAX - BACK), EXPECTED) << X << " " << BOUND << " " << MAX;
+            ASSERT_EQ(K, NEXT);
         }
     }
     ASSERT_EQ(FUNC_PROJECTION(FUNC_NTHL(CELLS[5], EOC + 1), FUNC_NTHP(CELLS[5], EOC + 1)), reference::TEXT());
