@@ -1,6 +1,8 @@
 // A fresh evaluator for every test: empty symbol tables, scope level 1, the
 // headless backend reset (clock, random sequence, typed lines, errors) and
-// the standard budgets.
+// the standard budgets, except that the clock allows two minutes: the time
+// bound has tests of its own, and a loaded machine (sanitizers, parallel
+// tests) must not end the other tests' evaluations early.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@ protected:
     void SetUp() override {
         HeadlessReset();
         SUB_INITMAVLET();
-        SUB_MAVLETDEFAULTBUDGET();
+        MAVLETBUDGET B;
+        B.SECONDS = 120;
+        SUB_MAVLETSETBUDGET(B);
     }
     void TearDown() override { SUB_MAVLETDEFAULTBUDGET(); }
 };
