@@ -21,7 +21,6 @@ int32_t BOC = 0;
 int32_t EOC = 64;
 int32_t SPACECHUNK = 64;
 
-std::vector<int32_t> CELLBLOCK;
 std::vector<CHAINBLOCK> CHAINBLOCKS;
 std::vector<int32_t> BLOCKORDER;
 int64_t TEXTCELLS = 0;
@@ -34,7 +33,7 @@ namespace {
 
 constexpr CELL CLEARCELL{0, -1, -1, ' '};
 
-// Blocks are built with BLOCKTARGET cells and split when they outgrow
+// Blocks are built with up to BLOCKTARGET cells and split when they outgrow
 // BLOCKLIMIT.
 constexpr int32_t BLOCKTARGET = 512;
 constexpr int32_t BLOCKLIMIT = 2 * BLOCKTARGET;
@@ -155,16 +154,13 @@ void SUB_RESERVEEXACTLY(size_t CAPACITY) {
         THECHAIN.reserve(CAPACITY);
         SUB_ADVISELARGE(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
     }
-    if (CELLBLOCK.capacity() < CAPACITY) {
-        CELLBLOCK.reserve(CAPACITY);
-        SUB_ADVISELARGE(CELLBLOCK.data(), CELLBLOCK.capacity() * sizeof(int32_t));
-    }
+    CELLBLOCK.SUB_RESERVE(CAPACITY);
 }
 
 // Room for at least NEED slots; the capacity grows by an eighth beyond it,
 // so that growth by 64 slots at a time costs no copy each time.
 void SUB_RESERVESLOTS(size_t NEED) {
-    if (THECHAIN.capacity() < NEED || CELLBLOCK.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8);
+    if (THECHAIN.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8);
 }
 
 int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
@@ -178,7 +174,7 @@ void SUB_GROWCHAIN() {
     EOC = OLD + FUNC_GROWTHSTEP();
     SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1);
     THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
-    CELLBLOCK.resize(static_cast<size_t>(EOC) + 1, -1);
+    CELLBLOCK.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     SUB_SIZEFREEMAP(static_cast<size_t>(EOC) + 1);
     SUB_MARKFREERANGE(OLD + 1, EOC);
     THECHAIN[EOC] = CELL{EOC, -1, T, ' '};
@@ -223,7 +219,7 @@ void SUB_GROWCHAINTO(int32_t TARGET) {
     const int32_t T = THECHAIN[OLD].PREVCELL;
     SUB_RESERVESLOTS(static_cast<size_t>(TARGET) + 1);
     THECHAIN.resize(static_cast<size_t>(TARGET) + 1, CLEARCELL);
-    CELLBLOCK.resize(static_cast<size_t>(TARGET) + 1, -1);
+    CELLBLOCK.SUB_RESIZE(static_cast<size_t>(TARGET) + 1);
     SUB_SIZEFREEMAP(static_cast<size_t>(TARGET) + 1);
     for (int32_t E = OLD + STEP; E <= TARGET; E += STEP) {
         SUB_MARKFREERANGE(E - STEP + 1, E);
@@ -291,18 +287,24 @@ void SUB_CLEARINDEX() {
 struct INDEXBUILDER {
     int32_t CURRENT = -1;
     int32_t COUNT = 0, CRS = 0;
+    int32_t LAST = -1;  // the cell given last
     int64_t CELLS = 0, ALLCRS = 0;
     INDEXBUILDER() {
         SUB_CLEARINDEX();
-        CELLBLOCK.assign(THECHAIN.size(), -1);
+        CELLBLOCK.SUB_CLEAR(THECHAIN.size());
     }
     void SUB_CLOSE() {
         if (CURRENT < 0) return;
         CHAINBLOCKS[size_t(CURRENT)].COUNT = COUNT;
         CHAINBLOCKS[size_t(CURRENT)].CRS = CRS;
     }
+    // A block of at least half the target size also ends where its cells
+    // pass into the next group of BLOCKTARGET slots: a text in consecutive
+    // slots then has its block boundaries at page boundaries of the slot
+    // map, so that each page keeps one block.
     void SUB_APPEND(int32_t C, bool ISCR) {
-        if (CURRENT < 0 || COUNT == BLOCKTARGET) {
+        if (CURRENT < 0 || COUNT >= BLOCKTARGET ||
+            (COUNT >= BLOCKTARGET / 2 && C / BLOCKTARGET != LAST / BLOCKTARGET)) {
             SUB_CLOSE();
             CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
             CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, static_cast<int32_t>(BLOCKORDER.size())});
@@ -310,7 +312,8 @@ struct INDEXBUILDER {
             COUNT = 0;
             CRS = 0;
         }
-        CELLBLOCK[size_t(C)] = CURRENT;
+        CELLBLOCK.SUB_SET(size_t(C), CURRENT);
+        LAST = C;
         COUNT++;
         CRS += ISCR;
         CELLS++;
@@ -370,7 +373,7 @@ void SUB_SPLITBLOCK(int32_t H) {
             CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, -1});
             ADDED.push_back(CURRENT);
         }
-        CELLBLOCK[C] = CURRENT;
+        CELLBLOCK.SUB_SET(C, CURRENT);
         CHAINBLOCKS[CURRENT].COUNT++;
         CHAINBLOCKS[CURRENT].CRS += THECHAIN[C].CONTENT == '\r';
         C = THECHAIN[C].NEXTCELL;
@@ -407,20 +410,21 @@ void SUB_INDEXREMOVE(int32_t K) {
     TEXTCELLS--;
     TEXTCRS -= ISCR;
     SUB_FENADD(B.ORDER, -1, -ISCR);
-    CELLBLOCK[K] = -1;
+    CELLBLOCK.SUB_SET(K, -1);
     SUB_UNWATCH(K);
     if (B.COUNT <= 0) {
         B.HEAD = -1;
         EMPTYBLOCKS++;
         SUB_COMPACTORDER();
     } else if (B.HEAD == K) {
+        BLOCKMEMBERS INH(H);
         int32_t N = THECHAIN[K].NEXTCELL;
         int32_t STEPS = 0;
-        while (N > 0 && N < EOC && CELLBLOCK[N] != H && STEPS < 2 * BLOCKLIMIT) {
+        while (N > 0 && N < EOC && !INH.IN(N) && STEPS < 2 * BLOCKLIMIT) {
             N = THECHAIN[N].NEXTCELL;
             STEPS++;
         }
-        if (N > 0 && N < EOC && CELLBLOCK[N] == H)
+        if (N > 0 && N < EOC && INH.IN(N))
             B.HEAD = N;
         else
             INDEXSTALE = true;
@@ -485,9 +489,10 @@ bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE) {
         int64_t CRS = 0;
         int32_t C = X;
         bool SOUND = true;
+        BLOCKMEMBERS INH(H);
         while (C != B.HEAD) {
             const int32_t P = THECHAIN[C].PREVCELL;
-            if (P <= 0 || P >= EOC || CELLBLOCK[P] != H || OFFSET >= B.COUNT) {
+            if (P <= 0 || P >= EOC || !INH.IN(P) || OFFSET >= B.COUNT) {
                 SOUND = false;
                 break;
             }
@@ -532,7 +537,8 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
     // The cells of a block lie together in list order: the rest of K's
     // block is read, then only blocks that hold a CR.
     const auto SCAN = [&](int32_t C, int32_t H) -> int32_t {
-        for (; C > BOC && C < EOC && CELLBLOCK[C] == H; C = STEP(C))
+        BLOCKMEMBERS INH(H);
+        for (; C > BOC && C < EOC && INH.IN(C); C = STEP(C))
             if (THECHAIN[C].CONTENT == '\r') return C;
         return 0;
     };
@@ -544,9 +550,10 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
         const CHAINBLOCK& B = CHAINBLOCKS[H];
         if (B.COUNT <= 0 || B.CRS <= 0) continue;
         int32_t C = B.HEAD;
-        if (!FORWARD)  // a backward scan starts at the block's last cell
-            for (int32_t N = THECHAIN[C].NEXTCELL; N > BOC && N < EOC && CELLBLOCK[N] == H; N = THECHAIN[N].NEXTCELL)
-                C = N;
+        if (!FORWARD) {  // a backward scan starts at the block's last cell
+            BLOCKMEMBERS INH(H);
+            for (int32_t N = THECHAIN[C].NEXTCELL; N > BOC && N < EOC && INH.IN(N); N = THECHAIN[N].NEXTCELL) C = N;
+        }
         if (const int32_t F = SCAN(C, H)) return F;
     }
     return 0;
@@ -650,7 +657,7 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         THECHAIN[S] = CELL{S, -1, P, C};
         THECHAIN[P].NEXTCELL = S;
         SUB_MARKUSED(S);
-        CELLBLOCK[S] = BLOCK;
+        CELLBLOCK.SUB_SET(S, BLOCK);
         ADDED++;
         ADDEDCRS += C == '\r';
         if (READER.DONE()) break;
@@ -698,13 +705,13 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     // An eighth more is kept in reserve (address space only until used), so
     // that typing into a freshly loaded text does not copy the array soon;
     // an array that already has room for the text is not copied.
-    if (THECHAIN.capacity() < static_cast<size_t>(FINAL) + 1 || CELLBLOCK.capacity() < static_cast<size_t>(FINAL) + 1)
+    if (THECHAIN.capacity() < static_cast<size_t>(FINAL) + 1)
         SUB_RESERVEEXACTLY(static_cast<size_t>(FINAL) + 1 + static_cast<size_t>(FINAL) / 8);
 
     THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL);
     THECHAIN[BOC].IDENTITY = BOC;
     THECHAIN[EOC].IDENTITY = EOC;
-    CELLBLOCK.assign(THECHAIN.size(), -1);
+    CELLBLOCK.SUB_CLEAR(THECHAIN.size());
     LOWFREE = EOC;
     FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);

@@ -19,7 +19,72 @@ struct CHAINBLOCK {
     int32_t ORDER;  // position of the block in BLOCKORDER
 };
 
-extern std::vector<int32_t> CELLBLOCK;       // per slot: its block; -1 for no text cell
+// Which block holds each slot of the array, -1 for a slot that holds no text
+// cell: what an array of one block number per slot would answer, kept in
+// well under a byte per slot. A bit per slot tells the text cells from the
+// rest; a page of 64 consecutive slots whose text cells all lie in one block
+// (the common case: a loaded text fills consecutive slots in list order, and
+// typed text takes consecutive slots at the array's end) keeps that block
+// once, and only a page whose cells lie in several blocks keeps a row of 64
+// block numbers. Reads cost a bit test and one or two loads.
+struct SLOTBLOCKS {
+    // The block of slot K (0 <= K < size()), -1 for no text cell.
+    int32_t operator[](size_t K) const {
+        const size_t P = K >> 6;
+        if (!((INTEXT[P] >> (K & 63)) & 1)) return -1;
+        const int32_t B = PAGEBLOCK[P];
+        return B >= 0 ? B : MIXED[(size_t(-2 - B) << 6) + (K & 63)];
+    }
+    // Slot K now lies in block H (-1: it holds no text cell).
+    void SUB_SET(size_t K, int32_t H);
+    size_t size() const { return SLOTS; }
+    // N slots, none in the text.
+    void SUB_CLEAR(size_t N);
+    // N slots, the ones added holding no text cell.
+    void SUB_RESIZE(size_t N);
+    // Memory for N slots at once.
+    void SUB_RESERVE(size_t N);
+    // The slots of page P (slots 64 * P .. 64 * P + 63) that lie in block
+    // H, as bits.
+    uint64_t FUNC_MEMBERS(size_t P, int32_t H) const {
+        const int32_t B = PAGEBLOCK[P];
+        if (B >= 0) return B == H ? INTEXT[P] : 0;
+        return FUNC_MIXEDMEMBERS(P, H);
+    }
+    // The pages that keep a row of block numbers.
+    size_t FUNC_MIXEDPAGES() const { return MIXED.size() / 64 - FREEROWS.size(); }
+
+private:
+    std::vector<uint64_t> INTEXT;    // per page: bit I set while slot 64 * page + I holds a text cell
+    std::vector<int32_t> PAGEBLOCK;  // per page: the block of its text cells, or -2 - R for row R of MIXED
+    std::vector<int32_t> MIXED;      // rows of 64 block numbers, one per slot of a mixed page
+    std::vector<int32_t> FREEROWS;   // rows of MIXED that no page uses
+    size_t SLOTS = 0;
+    void SUB_TRYUNIFORM(size_t P);
+    uint64_t FUNC_MIXEDMEMBERS(size_t P, int32_t H) const;
+};
+
+extern SLOTBLOCKS CELLBLOCK;  // per slot: its block; -1 for no text cell
+
+// Whether slots lie in block H, asked slot after slot along a walk: the
+// members of the page read last are kept, so that a walk through a page reads
+// the map once. (The map must not change while it is asked.)
+struct BLOCKMEMBERS {
+    explicit BLOCKMEMBERS(int32_t BLOCK) : H(BLOCK) {}
+    bool IN(size_t K) {
+        if ((K >> 6) != PAGE) {
+            PAGE = K >> 6;
+            BITS = CELLBLOCK.FUNC_MEMBERS(PAGE, H);
+        }
+        return (BITS >> (K & 63)) & 1;
+    }
+
+private:
+    int32_t H;
+    size_t PAGE = ~size_t{0};
+    uint64_t BITS = 0;
+};
+
 extern std::vector<CHAINBLOCK> CHAINBLOCKS;  // the blocks, by handle
 extern std::vector<int32_t> BLOCKORDER;      // block handles in list order
 extern int64_t TEXTCELLS;                    // cells of the text
