@@ -54,6 +54,16 @@ void SUB_DICTIONARYADDLINE(const std::string& LINE);
 // Frees every slot and forgets the lines.
 void SUB_DICTIONARYCLEAR();
 
+// ---------------------------------------------------------------- long reads of the chain
+// A read of the chain (FUNC_GATHERFORWARD, FUNC_GATHERBACKWARD) of at least
+// twice GATHERPART cells is split over up to RENDERTHREADS threads, each
+// reading at least GATHERPART cells; the result is exactly that of one
+// thread. The row stream and the searches read in pieces of GATHERPART
+// characters growing to 16 x GATHERPART, and square rows are counted
+// through the index over stretches of GATHERPART / 16 cells or more without
+// a line end. Tests lower it to take these ways on small texts.
+extern int64_t GATHERPART;
+
 // ---------------------------------------------------------------- whole-file reading
 // The file's lines, each followed by CR; the empty text for an empty name,
 // a missing file, a folder or an empty file.

@@ -7,6 +7,7 @@
 
 #include "core/chain.h"
 #include "core/chainindex.h"
+#include "core/core.h"
 #include "render/render.h"
 
 int16_t WINDOWWIDTH = 70;
@@ -193,6 +194,31 @@ struct LAYOUTCACHE {
 };
 LAYOUTCACHE LASTLAYOUT;
 
+// FUNC_BACKBREAKTO in wrap mode 0 from X, at position RX, to the position
+// RT, through the index: a step goes back to the line end within the W
+// cells before, else W cells (or to the first cell), so only the line ends
+// matter, and a step lands on every line end it meets. False when the index
+// cannot place a line end.
+bool FUNC_SQUAREBACK(int32_t X, int64_t RX, int64_t RT, int64_t W, int32_t& RESULT) {
+    int64_t AT = RX, CRS = 0;
+    int32_t LINEEND = X;
+    int64_t Q = RX;  // the position of LINEEND: the line end found last (X at first)
+    while (AT > RT) {
+        if (Q >= AT) {
+            const int32_t P = THECHAIN[LINEEND].PREVCELL;
+            LINEEND = FUNC_INTEXT(P) ? FUNC_NEARESTCR(P, false) : 0;
+            Q = -1;
+            if (LINEEND != 0 && !FUNC_LOCATECELL(LINEEND, Q, CRS)) return false;
+        }
+        const int64_t FROM = std::max<int64_t>(AT - W, 0);
+        const int64_t NEXT = Q >= FROM ? Q : AT < W ? 0 : FROM;
+        if (NEXT == AT) break;
+        AT = NEXT;
+    }
+    RESULT = FUNC_NTHL(X, static_cast<int32_t>(RX - AT + 1));
+    return true;
+}
+
 }  // namespace
 
 void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT) {
@@ -345,23 +371,68 @@ std::string FUNC_MAPPEDPART(int32_t ROW, int64_t FROM, int64_t COUNT) {
 ROWSTREAM::ROWSTREAM(int32_t FROM)
     : START(FROM), READ(FROM), W(FUNC_LAYOUTWIDTH()), MODE(FUNC_WRAPMODE()),
       MARKER(TEXTWHITESPACETOGGLE == 1 ? '~' : ' ') {
-    TOTAL = FUNC_INTEXT(FROM) ? FUNC_LINEARCOUNT(FROM, EOC) : 0;
+    int64_t CRS = 0;
+    if (FUNC_INTEXT(FROM) && FUNC_LOCATECELL(FROM, RANKSTART, CRS)) {
+        TOTAL = TEXTCELLS - RANKSTART;
+    } else {
+        RANKSTART = -1;
+        TOTAL = FUNC_INTEXT(FROM) ? FUNC_LINEARCOUNT(FROM, EOC) : 0;
+    }
     if (!FUNC_INTEXT(FROM)) READ = EOC;
+}
+
+void ROWSTREAM::SUB_READON() {
+    const int64_t END = BUFFROM + static_cast<int64_t>(BUF.size());
+    if (ROWSTART > END) {
+        // The rows passed a stretch that was not read: reading goes on from
+        // the row start.
+        BUF.clear();
+        BUFFROM = ROWSTART;
+        READ = RANKSTART >= 0 ? FUNC_CELLATRANK(RANKSTART + ROWSTART) : EOC;
+    } else {
+        BUF.erase(0, static_cast<size_t>(ROWSTART - BUFFROM));
+        BUFFROM = ROWSTART;
+    }
+    if (READ == EOC) return;
+    if (MODE == 0 && RANKSTART >= 0 && std::memchr(BUF.data(), '\r', BUF.size()) == nullptr) {
+        // Square rows are cut by line ends only: up to a line end far ahead
+        // (GATHERPART / 16 cells or more), found through the index, they are
+        // W cells each and need no reading.
+        const int64_t AT = BUFFROM + static_cast<int64_t>(BUF.size());
+        const int32_t LINEEND = FUNC_NEARESTCR(READ, true);
+        int64_t RANK = TEXTCELLS, CRS = 0;
+        if (LINEEND == 0 || FUNC_LOCATECELL(LINEEND, RANK, CRS)) {
+            const int64_t Q = RANK - RANKSTART;
+            if (Q - AT >= std::max<int64_t>(GATHERPART / 16, 1) && ROWSTART + W <= Q) {
+                CLEARTO = Q;
+                return;
+            }
+        }
+    }
+    // The first read takes GATHERPART characters, each further one four
+    // times as many as the one before, up to 16 x GATHERPART.
+    const int64_t PART = std::max<int64_t>(GATHERPART, 1);
+    if (PIECE == 0) PIECE = PART;
+    const size_t HAD = BUF.size();
+    const size_t WANT = static_cast<size_t>(std::max<int64_t>(PIECE, 4 * int64_t(W)));
+    PIECE = std::min(PIECE * 4, 4 * PART);
+    BUF.resize(HAD + WANT);
+    BUF.resize(HAD + FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT));
 }
 
 bool ROWSTREAM::NEXT() {
     // A row reads at most W cells from its start; with more than W cells
     // after them the text's last cell plays no part in it.
     if (MODE == 2 || ROWSTART + 2 * int64_t(W) + 2 > TOTAL) return false;
-    if (ROWSTART + W > BUFFROM + static_cast<int64_t>(BUF.size())) {
-        BUF.erase(0, static_cast<size_t>(ROWSTART - BUFFROM));
-        BUFFROM = ROWSTART;
-        const size_t HAD = BUF.size();
-        const size_t WANT = std::max<size_t>(size_t{1} << 20, size_t(4) * size_t(W));
-        BUF.resize(HAD + WANT);
-        const size_t GOT = READ != EOC ? FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT) : 0;
-        BUF.resize(HAD + GOT);
-        if (ROWSTART + W > BUFFROM + static_cast<int64_t>(BUF.size())) return false;
+    for (int PASS = 0; PASS < 2; ++PASS) {
+        if (MODE == 0 && ROWSTART + W <= CLEARTO) {
+            // No line end from the row start up to CLEARTO.
+            ROWSTART += W;
+            return true;
+        }
+        if (ROWSTART + W <= BUFFROM + static_cast<int64_t>(BUF.size())) break;
+        if (PASS == 1) return false;
+        SUB_READON();
     }
     // The row as SUB_LAYROW and the word wrap make it, measured only: a CR
     // within the room ends it (as the marker, or in mode 1 a CR on the last
@@ -413,6 +484,12 @@ int32_t FUNC_BACKBREAK(int32_t ID) {
         K = P;
         const char C = THECHAIN[K].CONTENT;
         LENGTH++;
+        if (MODE == 2 && LENGTH >= WALKDIRECT && C != '\r' && FUNC_INTEXT(K)) {
+            // Without wrapping the walk goes on to the line end before K, or
+            // to the first cell: over a long line the index finds it.
+            const int32_t LINEEND = FUNC_NEARESTCR(K, false);
+            return LINEEND != 0 ? LINEEND : THECHAIN[BOC].NEXTCELL;
+        }
         if (MODE == 1 && (C == ' ' || C == '\r')) BREAK = K;
         if (MODE != 2 && LENGTH == W) break;
         if (C == '\r') break;
@@ -438,7 +515,8 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
         }
         return X;
     }
-    if (MODE == 2 || !FUNC_LOCATECELL(X, RX, CRS) || !FUNC_LOCATECELL(TARGET, RT, CRS) || RX - RT < 4096) {
+    int64_t CRSX = 0, CRST = 0;
+    if (MODE == 2 || !FUNC_LOCATECELL(X, RX, CRSX) || !FUNC_LOCATECELL(TARGET, RT, CRST) || RX - RT < 4096) {
         while (X != TARGET) {
             const int32_t Y = FUNC_BACKBREAK(X);
             if (Y == X || !FUNC_INTEXT(Y)) break;
@@ -448,6 +526,8 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
         }
         return X;
     }
+    int32_t SQUARE = 0;
+    if (MODE == 0 && (CRSX - CRST) << 12 <= RX - RT && FUNC_SQUAREBACK(X, RX, RT, W, SQUARE)) return SQUARE;
     // Every step goes back at most W cells, so the text from W cells before
     // TARGET up to X is all that the steps read.
     const int64_t LO = std::max<int64_t>(0, RT - W - 2);

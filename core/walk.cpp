@@ -3,9 +3,12 @@
 // follow the links cell by cell; a walk that goes on past WALKDIRECT cells
 // finishes through the position index, with the same result.
 #include <algorithm>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/chainindex.h"
+#include "core/core.h"
+#include "render/pixels.h"
 
 namespace {
 
@@ -69,6 +72,8 @@ int32_t FUNC_NTHWALK(int32_t X, int32_t N) {
 }
 
 }  // namespace
+
+int64_t GATHERPART = int64_t{1} << 20;
 
 int32_t FUNC_NTHP(int32_t X, int32_t N) {
     if (X == EOC || N <= 0 || !FUNC_INARRAY(X)) return 0;
@@ -164,7 +169,10 @@ int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
     return static_cast<int32_t>(N);
 }
 
-size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+namespace {
+
+// One thread reading forward (FUNC_GATHERFORWARD).
+size_t FUNC_RUNFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
     const CELL* C = THECHAIN.data();
     size_t I = 0;
     while (I < MAX && K > BOC && K < EOC) {
@@ -188,7 +196,8 @@ size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
     return I;
 }
 
-size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
+// One thread reading backward (FUNC_GATHERBACKWARD).
+size_t FUNC_RUNBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
     const CELL* C = THECHAIN.data();
     size_t I = MAX;
     while (I > 0 && K > BOC && K < EOC) {
@@ -207,4 +216,65 @@ size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
         K = K == FIRST ? BOC : C[K].PREVCELL;
     }
     return MAX - I;
+}
+
+// A long read split over several threads. The index finds the cell at the
+// start of each part; each thread reads its part with the one-thread read,
+// and the parts must meet link to link (each ends on the cell where the
+// next begins) and read all they were given; so the characters and the cell
+// to read next are those of one thread reading the whole. False, with K as
+// it was, when the read is too short to split or the parts do not meet.
+// FORWARD reads along the next links from K up to LAST, else along the
+// previous links down to LAST into the end of OUT.
+template <bool FORWARD>
+bool FUNC_SPLITREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX, size_t& GOT) {
+    const int32_t MOST = std::max<int32_t>(RENDERTHREADS, 1);
+    if (MOST < 2 || GATHERPART < 1 || int64_t(MAX) < 2 * GATHERPART) return false;
+    int64_t RANK = 0, RANKLAST = 0, CRS = 0;
+    if (!FUNC_LOCATECELL(K, RANK, CRS)) return false;
+    // The cells there are to read: up to the end of the text or LAST.
+    int64_t N = std::min<int64_t>(int64_t(MAX), FORWARD ? TEXTCELLS - RANK : RANK + 1);
+    if (FUNC_LOCATECELL(LAST, RANKLAST, CRS) && (FORWARD ? RANKLAST >= RANK : RANKLAST <= RANK))
+        N = std::min<int64_t>(N, (FORWARD ? RANKLAST - RANK : RANK - RANKLAST) + 1);
+    const int32_t PARTS = int32_t(std::clamp<int64_t>(N / GATHERPART, 1, MOST));
+    if (PARTS < 2) return false;
+    // Part B reads the cells B * N / PARTS .. (B + 1) * N / PARTS - 1 steps
+    // from K.
+    const auto EDGE = [N, PARTS](int32_t B) { return N * B / PARTS; };
+    const size_t P = static_cast<size_t>(PARTS);
+    std::vector<int32_t> FROM(P + 1, 0), ENDS(P, 0);
+    std::vector<size_t> READ(P, 0);
+    FROM[0] = K;
+    for (int32_t B = 1; B < PARTS; ++B) FROM[size_t(B)] = FUNC_CELLATRANK(FORWARD ? RANK + EDGE(B) : RANK - EDGE(B));
+    SUB_RUNBANDS(PARTS, [&](int32_t B) {
+        int32_t C = FROM[size_t(B)];
+        const size_t LENGTH = size_t(EDGE(B + 1) - EDGE(B));
+        READ[size_t(B)] = FORWARD ? FUNC_RUNFORWARD(C, LAST, OUT + EDGE(B), LENGTH)
+                                  : FUNC_RUNBACKWARD(C, LAST, OUT + (int64_t(MAX) - EDGE(B + 1)), LENGTH);
+        ENDS[size_t(B)] = C;
+    });
+    for (int32_t B = 0; B < PARTS; ++B) {
+        if (READ[size_t(B)] != size_t(EDGE(B + 1) - EDGE(B))) return false;
+        if (B + 1 < PARTS && ENDS[size_t(B)] != FROM[size_t(B) + 1]) return false;
+    }
+    // A read that stops short of MAX must have met the end of the text or LAST.
+    const int32_t NEXT = ENDS[size_t(PARTS) - 1];
+    if (N < int64_t(MAX) && NEXT != (FORWARD ? EOC : BOC)) return false;
+    K = NEXT;
+    GOT = size_t(N);
+    return true;
+}
+
+}  // namespace
+
+size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+    size_t GOT = 0;
+    if (FUNC_SPLITREAD<true>(K, LAST, OUT, MAX, GOT)) return GOT;
+    return FUNC_RUNFORWARD(K, LAST, OUT, MAX);
+}
+
+size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
+    size_t GOT = 0;
+    if (FUNC_SPLITREAD<false>(K, FIRST, OUT, MAX, GOT)) return GOT;
+    return FUNC_RUNBACKWARD(K, FIRST, OUT, MAX);
 }

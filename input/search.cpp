@@ -13,13 +13,18 @@
 #include <vector>
 
 #include "core/chain.h"
+#include "core/core.h"
 #include "input/input.h"
 #include "input/navigation.h"
 
 namespace {
 
-// The text is read in pieces of this many characters.
-constexpr size_t PIECE = size_t{1} << 20;
+// The text is read in pieces, the first of GATHERPART characters, each
+// further one four times as long as the one before up to 16 x GATHERPART:
+// an occurrence nearby costs a short read, and a long read is made in
+// pieces large enough to be split over several threads.
+size_t FUNC_FIRSTPIECE() { return size_t(std::max<int64_t>(GATHERPART, 1)); }
+size_t FUNC_NEXTPIECE(size_t PIECE) { return std::min(PIECE * 4, 4 * FUNC_FIRSTPIECE()); }
 
 // The start of the last occurrence of TERM in the N characters at TEXT, or
 // npos.
@@ -54,7 +59,7 @@ void SUB_FINDNEXT() {
     std::string BUF;
     int64_t FROM = 1;
     int32_t K = THECHAIN[ID1].NEXTCELL;
-    while (K != EOC) {
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC; PIECE = FUNC_NEXTPIECE(PIECE)) {
         const size_t HAD = BUF.size();
         BUF.resize(HAD + PIECE);
         BUF.resize(HAD + FUNC_GATHERFORWARD(K, -1, BUF.data() + HAD, PIECE));
@@ -78,14 +83,16 @@ void SUB_FINDPREV() {
     // holds a piece and, after it, the start of the piece read before; its
     // last character lies UPTO cells before ID1.
     const size_t KEPT = TERM.size() - 1;
-    std::string WINDOW(PIECE + KEPT, ' ');
-    size_t HELD = 0;  // characters of the piece before, kept after this one
+    std::string WINDOW;
+    std::string HELD;  // the first characters of the piece before
     int64_t UPTO = 1;
     int32_t K = THECHAIN[ID1].PREVCELL;
-    while (K != BOC) {
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC; PIECE = FUNC_NEXTPIECE(PIECE)) {
+        WINDOW.resize(PIECE + HELD.size());
         const size_t GOT = FUNC_GATHERBACKWARD(K, -1, WINDOW.data(), PIECE);
+        std::memcpy(WINDOW.data() + PIECE, HELD.data(), HELD.size());
         const char* const FROM = WINDOW.data() + (PIECE - GOT);
-        const size_t LENGTH = GOT + HELD;
+        const size_t LENGTH = GOT + HELD.size();
         const size_t AT = FUNC_LASTOCCURRENCE(FROM, LENGTH, TERM);
         if (AT != std::string::npos) {
             SUB_STEPBACK(int32_t(UPTO + int64_t(LENGTH - 1 - AT)));
@@ -94,7 +101,6 @@ void SUB_FINDPREV() {
         // The first characters of this piece stay for the next one.
         const size_t KEEP = std::min(KEPT, LENGTH);
         UPTO += int64_t(LENGTH - KEEP);
-        std::memmove(WINDOW.data() + PIECE, FROM, KEEP);
-        HELD = KEEP;
+        HELD.assign(FROM, KEEP);
     }
 }

@@ -98,7 +98,7 @@ inline int32_t BACKBREAK(int32_t ID) {
     const int32_t W = TEXTWIDTH;
     int32_t K = ID;
     int32_t B = 0;
-    std::string S;
+    int32_t COLLECTED = 0;  // the length of the text collected
     for (;;) {
         if (K == BOC) break;
         const int32_t P = THECHAIN[K].PREVCELL;
@@ -108,9 +108,9 @@ inline int32_t BACKBREAK(int32_t ID) {
         }
         K = P;
         const char C = THECHAIN[K].CONTENT;
-        S = std::string(1, C) + S;
+        COLLECTED++;
         if (MODE() == 1 && (C == ' ' || C == '\r')) B = K;
-        if (MODE() != 2 && static_cast<int32_t>(S.size()) == W) break;
+        if (MODE() != 2 && COLLECTED == W) break;
         if (C == '\r') break;
     }
     if (B != 0) K = B;

@@ -7,11 +7,28 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/core.h"
+#include "render/pixels.h"
 
 using chainfixture::CELLAT;
 using chainfixture::ROWS;
 using chainfixture::SETUP;
 using ROWLIST = std::vector<std::string>;
+
+namespace {
+
+// A random text of LENGTH characters of ALPHABET with COUNT line ends put
+// at random places, scattered over the array by a few insertions.
+void SPARSELINES(std::mt19937& G, int LENGTH, int COUNT, const std::string& ALPHABET, int W, int H, int MODE) {
+    std::string TEXT = reference::RANDOMTEXT(G, LENGTH, ALPHABET);
+    for (int I = 0; I < COUNT; ++I) TEXT[G() % TEXT.size()] = '\r';
+    SETUP(TEXT, W, H, MODE);
+    for (int EDIT = 0; EDIT < 6; ++EDIT)
+        SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 300), ALPHABET),
+                         CELLAT(int64_t(G() % reference::TEXT().size())));
+}
+
+}  // namespace
 
 TEST(TextWindow, GeometryFromThePixelSize) {
     FONTWIDTH = 8;
@@ -230,6 +247,22 @@ TEST(BackBreak, OneDisplayRowUp) {
     EXPECT_EQ(FUNC_BACKBREAK(CELLAT(14)), CELLAT(5));
 }
 
+// One display row up from anywhere on long lines (without wrapping the walk
+// back over a long line goes through the index), against the plain walk,
+// with the first cell and line ends near and far.
+TEST(BackBreak, OnLongLinesLikeThePlainWalk) {
+    std::mt19937 G(41);
+    for (int ROUND = 0; ROUND < 24; ++ROUND) {
+        const int MODE = ROUND % 3;
+        SPARSELINES(G, 2000 + int(G() % 6000), ROUND % 4 * 3, "abc -", 3 + int(G() % 30), 19, MODE);
+        const auto CELLS = reference::CELLS();
+        for (int PROBE = 0; PROBE < 40; ++PROBE) {
+            const int32_t X = PROBE < 2 ? CELLS[PROBE == 0 ? CELLS.size() - 1 : 300] : CELLS[G() % CELLS.size()];
+            ASSERT_EQ(FUNC_BACKBREAK(X), reference::BACKBREAK(X)) << "round " << ROUND << " cell " << X;
+        }
+    }
+}
+
 // The view start that moving up row by row reaches: over long stretches in
 // wrap modes 0 and 1 the text is read in one piece, and the answer must be
 // that of FUNC_BACKBREAK applied step by step, on long lines of words, lines
@@ -239,8 +272,13 @@ TEST(BackBreak, RepeatedUpToATargetLikeStepByStep) {
     std::mt19937 G(31);
     for (int ROUND = 0; ROUND < 60; ++ROUND) {
         const int MODE = ROUND % 3;
+        // Lines of every length, one long line, or a long line with a line
+        // end or two (square rows then go through the index).
         const std::string ALPHABET = ROUND % 2 ? "abcdefg -" : "abcdefg -\r";
-        SETUP(reference::RANDOMTEXT(G, 6000 + int(G() % 9000), ALPHABET), 3 + int(G() % 30), 19, MODE);
+        std::string TEXT = reference::RANDOMTEXT(G, 6000 + int(G() % 9000), ALPHABET);
+        if (ROUND % 4 == 1)
+            for (int K = 1 + int(G() % 2); K > 0; --K) TEXT[G() % TEXT.size()] = '\r';
+        SETUP(TEXT, 3 + int(G() % 30), 19, MODE);
         for (int EDIT = 0; EDIT < 8; ++EDIT)
             SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 40), ALPHABET),
                              CELLAT(int64_t(G() % reference::TEXT().size())));
@@ -258,6 +296,43 @@ TEST(BackBreak, RepeatedUpToATargetLikeStepByStep) {
         }
         EXPECT_EQ(FUNC_BACKBREAKTO(CELLAT(AT), CELLAT(TARGET)), X) << "round " << ROUND;
     }
+}
+
+// The row starts that the row stream gives, against the view starts that
+// dropping the first row of the plain layout one row at a time passes:
+// square rows over long stretches without a line end are counted through
+// the index, word-wrapped rows measured on the text read in pieces split
+// over threads, on chains scattered by edits. The
+// stream stops only near the end of the text. (The text is read in pieces
+// of GATHERPART characters and more, and line ends GATHERPART / 16 cells
+// apart count as far.)
+TEST(RowStream, RowStartsLikeDroppingRowsOneByOne) {
+    const int64_t KEPTPART = GATHERPART;
+    const int32_t KEPTTHREADS = RENDERTHREADS;
+    RENDERTHREADS = 4;
+    std::mt19937 G(43);
+    for (int ROUND = 0; ROUND < 16; ++ROUND) {
+        const int MODE = ROUND % 2;
+        GATHERPART = ROUND % 4 < 2 ? 1000 : 5000;
+        const int W = 3 + int(G() % 40), H = 3 + int(G() % 4);
+        SPARSELINES(G, 40000 + int(G() % 40000), ROUND % 3 == 0 ? 1500 : int(G() % 100), "abc -._~", W, H, MODE);
+        TEXTWHITESPACETOGGLE = ROUND % 5 < 2 ? 1 : -1;
+        const int32_t FROM = CELLAT(int64_t(G() % (reference::TEXT().size() / 4)));
+        ROWSTREAM ROWS(FROM);
+        int32_t VIEW = FROM;
+        int64_t COUNT = 0;
+        while (ROWS.NEXT()) {
+            STARTINDEX = VIEW;
+            const reference::LAYOUT EXPECTED = reference::MAPTEXT();
+            VIEW = reference::NTHP(VIEW, static_cast<int32_t>(EXPECTED.ROWS[1].size()) + 1);
+            ASSERT_EQ(ROWS.FUNC_CELL(), VIEW) << "round " << ROUND << " row " << COUNT;
+            COUNT++;
+        }
+        EXPECT_GT(ROWS.ROWSTART + 2 * W + 2, ROWS.TOTAL) << "round " << ROUND;
+    }
+    TEXTWHITESPACETOGGLE = -1;
+    GATHERPART = KEPTPART;
+    RENDERTHREADS = KEPTTHREADS;
 }
 
 // The nearest line end either way, through the index, against a walk.

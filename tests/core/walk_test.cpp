@@ -8,6 +8,8 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/core.h"
+#include "render/pixels.h"
 
 using chainfixture::CELLAT;
 using chainfixture::SETUP;
@@ -60,11 +62,41 @@ TEST(ChainWalk, CountsLineEnds) {
     EXPECT_EQ(FUNC_COUNTCR(BOC, THECHAIN[Y].PREVCELL) + 1, 2);
 }
 
-TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
-    // A large text scattered over the array by edits, so that list order and
-    // slot order differ; every walk is compared with the plain walk.
-    std::mt19937 G(77);
-    SETUP(reference::RANDOMTEXT(G, 60000, "abcdefgh \r"));
+namespace {
+
+// The reads forward and backward from the cell X, up to the cell BOUND (-1
+// for none), of at most MAX characters, against the walks along the links;
+// the cell to read next comes back as the walk leaves it.
+void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX) {
+    std::string EXPECTED;
+    int32_t NEXT = X;
+    while (EXPECTED.size() < MAX && NEXT != EOC) {
+        EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+        NEXT = NEXT == BOUND ? EOC : THECHAIN[static_cast<size_t>(NEXT)].NEXTCELL;
+    }
+    std::string GOT(MAX, '?');
+    int32_t K = X;
+    GOT.resize(FUNC_GATHERFORWARD(K, BOUND, GOT.data(), MAX));
+    ASSERT_EQ(GOT, EXPECTED) << X << " " << BOUND << " " << MAX;
+    ASSERT_EQ(K, NEXT);
+    EXPECTED.clear();
+    NEXT = X;
+    while (EXPECTED.size() < MAX && NEXT != BOC) {
+        EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+        NEXT = NEXT == BOUND ? BOC : THECHAIN[static_cast<size_t>(NEXT)].PREVCELL;
+    }
+    std::reverse(EXPECTED.begin(), EXPECTED.end());
+    GOT.assign(MAX, '?');
+    K = X;
+    const size_t BACK = FUNC_GATHERBACKWARD(K, BOUND, GOT.data(), MAX);
+    ASSERT_EQ(GOT.substr(MAX - BACK), EXPECTED) << X << " " << BOUND << " " << MAX;
+    ASSERT_EQ(K, NEXT);
+}
+
+// A text of LENGTH characters scattered over the array by edits, so that
+// list order and slot order differ.
+void SCATTEREDSETUP(std::mt19937& G, int LENGTH) {
+    SETUP(reference::RANDOMTEXT(G, LENGTH, "abcdefgh \r"));
     for (int I = 0; I < 200; ++I) {
         const std::vector<int32_t> CELLS = reference::CELLS();
         std::uniform_int_distribution<size_t> POS(0, CELLS.size() - 1);
@@ -76,6 +108,14 @@ TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
             SUB_INSERTSTRING(reference::RANDOMTEXT(G, 150, "ijk\r"), CELLS[A]);
     }
     ASSERT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+}  // namespace
+
+TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
+    // A large scattered text; every walk is compared with the plain walk.
+    std::mt19937 G(77);
+    SCATTEREDSETUP(G, 60000);
     const std::vector<int32_t> CELLS = reference::CELLS();
     const int32_t N = static_cast<int32_t>(CELLS.size());
     std::uniform_int_distribution<int32_t> POS(0, N - 1);
@@ -98,36 +138,40 @@ TEST(ChainWalk, LongWalksAgreeWithCellByCellWalks) {
         }
         if (I % 5 == 0) {
             // Reads in both directions, up to a bound cell or not, with room for
-            // a few characters or for all; the cell to read next comes back.
+            // a few characters or for all.
             const int32_t BOUND = I % 3 == 0 ? -1 : Y;
             const size_t MAX = I % 2 == 0 ? size_t(1 + I % 37) : size_t(N) + 3;
-            std::string EXPECTED;
-            int32_t NEXT = X;
-            while (EXPECTED.size() < MAX && NEXT != EOC) {
-                EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
-                NEXT = NEXT == BOUND ? EOC : THECHAIN[static_cast<size_t>(NEXT)].NEXTCELL;
-            }
-            std::string GOT(MAX, '?');
-            int32_t K = X;
-            GOT.resize(FUNC_GATHERFORWARD(K, BOUND, GOT.data(), MAX));
-            ASSERT_EQ(GOT, EXPECTED) << X << " " << BOUND << " " << MAX;
-            ASSERT_EQ(K, NEXT);
-            EXPECTED.clear();
-            NEXT = X;
-            while (EXPECTED.size() < MAX && NEXT != BOC) {
-                EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
-                NEXT = NEXT == BOUND ? BOC : THECHAIN[static_cast<size_t>(NEXT)].PREVCELL;
-            }
-            std::reverse(EXPECTED.begin(), EXPECTED.end());
-            GOT.assign(MAX, '?');
-            K = X;
-            const size_t BACK = FUNC_GATHERBACKWARD(K, BOUND, GOT.data(), MAX);
-            ASSERT_EQ(GOT.substr(MAX - BACK), EXPECTED) << X << " " << BOUND << " " << MAX;
-            ASSERT_EQ(K, NEXT);
+            EXPECTREADSLIKEWALKS(X, BOUND, MAX);
         }
     }
     ASSERT_EQ(FUNC_PROJECTION(FUNC_NTHL(CELLS[5], EOC + 1), FUNC_NTHP(CELLS[5], EOC + 1)), reference::TEXT());
     ASSERT_EQ(FUNC_NTHP(BOC, 3), CELLS[1]);
+}
+
+// Long reads are split over several threads, each part starting at a cell
+// that the index finds: the characters and the cell to read next must be
+// those of the walk along the links, for parts of every size, with a bound
+// inside any part or outside the read, and reads that meet the ends of the
+// text.
+TEST(ChainWalk, ReadsSplitOverThreadsLikeWalks) {
+    const int64_t KEPTPART = GATHERPART;
+    const int32_t KEPTTHREADS = RENDERTHREADS;
+    RENDERTHREADS = 4;
+    std::mt19937 G(78);
+    SCATTEREDSETUP(G, 20000);
+    const std::vector<int32_t> CELLS = reference::CELLS();
+    const int32_t N = static_cast<int32_t>(CELLS.size());
+    std::uniform_int_distribution<int32_t> POS(0, N - 1);
+    for (int I = 0; I < 150; ++I) {
+        GATHERPART = 1 + int64_t(G() % 3000);
+        const int32_t X = I % 10 == 0 ? CELLS[I % 20 == 0 ? 0 : size_t(N) - 1] : CELLS[size_t(POS(G))];
+        const int32_t BOUND = I % 3 == 0 ? -1 : CELLS[size_t(POS(G))];
+        const size_t MAX = I % 4 == 0 ? size_t(N) + 5 : size_t(1 + G() % 12000);
+        EXPECTREADSLIKEWALKS(X, BOUND, MAX);
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    GATHERPART = KEPTPART;
+    RENDERTHREADS = KEPTTHREADS;
 }
 
 TEST(ChainWalk, BrokenArgumentsGiveNoCell) {

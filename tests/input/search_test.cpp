@@ -6,6 +6,7 @@
 #include <string>
 
 #include "navigation_fixture.h"
+#include "render/pixels.h"
 
 using navfixture::RankOf;
 using navfixture::State;
@@ -244,12 +245,25 @@ TEST_F(SearchTest, PreviousMovesCursorTwoAsItsStepsDo) {
     EXPECT_GT(KEPT, 30);
 }
 
-// The text is read in pieces of a megabyte: occurrences that straddle two
-// pieces, lie wholly in the first or the last one, or overlap, in a text of
-// several pieces, land where the string search of the whole text puts them.
-TEST_F(SearchTest, OccurrencesAcrossPiecesOfAMegabyte) {
-    const int64_t PIECE = int64_t(1) << 20;
-    std::string TEXT(size_t(2 * PIECE + 300), 'x');
+// The text is read in pieces of GATHERPART characters, each further one four
+// times as long, up to 16 x GATHERPART, and long pieces are read by several
+// threads: occurrences that straddle two pieces, lie wholly in the first or
+// the last one, or overlap, in a text of several pieces, land where the
+// string search of the whole text puts them.
+TEST_F(SearchTest, OccurrencesAcrossPieces) {
+    struct KEEPPART {
+        int64_t PART = GATHERPART;
+        int32_t THREADS = RENDERTHREADS;
+        ~KEEPPART() {
+            GATHERPART = PART;
+            RENDERTHREADS = THREADS;
+        }
+    } KEEP;
+    GATHERPART = 1000;
+    RENDERTHREADS = 4;
+    // Read from cursor 1 at AT on, the pieces end 1000, 5000, 21000, 37000
+    // and 53000 cells after AT.
+    std::string TEXT(size_t(60000), 'x');
     for (size_t I = 0; I < TEXT.size(); I += 97) TEXT[I] = ' ';
     struct PLACED {
         int64_t AT;  // cursor 1
@@ -258,11 +272,13 @@ TEST_F(SearchTest, OccurrencesAcrossPiecesOfAMegabyte) {
         void (*KEY)();
     };
     const PLACED CASES[] = {
-        {0, PIECE - 2, "ABCDEF", SUB_FINDNEXT},       // across the first boundary
-        {5, 2 * PIECE - 5, "ABCDEF", SUB_FINDNEXT},   // across the second
-        {0, 2 * PIECE + 100, "ABAB", SUB_FINDNEXT},   // in the last piece
-        {2 * PIECE + 200, PIECE - 3, "ABCDEF", SUB_FINDPREV},  // across a boundary counted from the end
-        {2 * PIECE + 200, 4, "ABAB", SUB_FINDPREV},   // in the first piece, going back
+        {0, 998, "ABCDEF", SUB_FINDNEXT},             // across the first boundary
+        {5, 5001, "ABCDEF", SUB_FINDNEXT},            // across the second
+        {7, 37004, "ABCDEF", SUB_FINDNEXT},           // across the fourth, between long pieces
+        {0, 59900, "ABAB", SUB_FINDNEXT},             // in the last piece
+        {59000, 59000 - 1003, "ABCDEF", SUB_FINDPREV},  // across a boundary counted from the end
+        {59000, 59000 - 21004, "ABCDEF", SUB_FINDPREV},  // across the third, counted from the end
+        {59000, 4, "ABAB", SUB_FINDPREV},             // in the first piece, going back
     };
     for (const PLACED& C : CASES) {
         std::string T = TEXT;
