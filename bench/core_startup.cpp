@@ -11,6 +11,7 @@
 
 #include "bench/bench_timing.h"
 #include "core/core.h"
+#include "render/render.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -49,9 +50,24 @@ int main() {
         SUB_STARTUP();
         SUB_MAINLOOPPASS();
         T1 = CLOCK::now();
-        const double CHARACTERS = double(THEFIRSTSTRING.size());
+        const int64_t GROWN = RESIDENT();
+        const double CHARACTERS = double(FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, EOC));
         std::printf("a 10 MB file to the first frame:    %8.1f ms, %6.1f bytes more resident per character\n",
-                    1e3 * SECONDS(T0, T1), double(RESIDENT() - BEFORE) / CHARACTERS);
+                    1e3 * SECONDS(T0, T1), double(GROWN - BEFORE) / CHARACTERS);
+        // The file's own parts once more, with the file in the page cache
+        // and the array already grown: reading it, the chain, the layout and
+        // the frame.
+        T0 = CLOCK::now();
+        const std::string TEXT = FUNC_INPUTFILETOSTRING(FILE10.string());
+        T1 = CLOCK::now();
+        SUB_INITTEXTCHAIN(TEXT);
+        STARTINDEX = ID1 = ID2 = THECHAIN[size_t(BOC)].NEXTCELL;
+        CLOCK::time_point T2 = CLOCK::now();
+        SUB_MAPANDCALIBRATE();
+        SUB_PRINTECHOEVERYTHING();
+        CLOCK::time_point T3 = CLOCK::now();
+        std::printf("  again: reading %.1f ms, the chain %.1f ms, layout and frame %.1f ms\n", 1e3 * SECONDS(T0, T1),
+                    1e3 * SECONDS(T1, T2), 1e3 * SECONDS(T2, T3));
         HeadlessSetCommandLine({});
         fs::remove(FILE10);
     }

@@ -8,10 +8,7 @@
 #include <cstddef>
 
 #include "core/chainindex.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/platform.h"
 
 std::string CR = "\r";
 std::string LF = "\n";
@@ -132,27 +129,14 @@ void SUB_REBUILDFREEMAP() {
 }
 
 // ---------------------------------------------------------------- growth
-// Asks the system to back a large, untouched array with large pages: a
-// text of many megabytes then costs far fewer page faults to fill and to walk.
-void SUB_ADVISELARGE(const void* DATA, size_t BYTES) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t LARGEPAGE = uintptr_t{1} << 21;
-    if (BYTES < 4 * LARGEPAGE) return;
-    const uintptr_t FROM = (reinterpret_cast<uintptr_t>(DATA) + LARGEPAGE - 1) & ~(LARGEPAGE - 1);
-    const uintptr_t TO = (reinterpret_cast<uintptr_t>(DATA) + BYTES) & ~(LARGEPAGE - 1);
-    if (TO > FROM) madvise(reinterpret_cast<void*>(FROM), TO - FROM, MADV_HUGEPAGE);
-#else
-    (void)DATA;
-    (void)BYTES;
-#endif
-}
-
 // Room for at least CAPACITY slots in the array and the index, reserved at
 // once.
 void SUB_RESERVEEXACTLY(size_t CAPACITY) {
     if (THECHAIN.capacity() < CAPACITY) {
         THECHAIN.reserve(CAPACITY);
-        SUB_ADVISELARGE(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
+        // Large pages: a text of many megabytes costs far fewer page faults
+        // to fill and to walk.
+        AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
     }
     CELLBLOCK.SUB_RESERVE(CAPACITY);
 }
@@ -183,51 +167,32 @@ void SUB_GROWCHAIN() {
 
 // The characters a text gives as chain text, one at a time: a TAB gives
 // four blanks, CR LF gives CR, a lone LF gives CR; the empty text gives one
-// blank.
+// blank. (It reads through plain pointers, which the loops that write cells
+// keep in registers.)
 struct CHAINTEXTREADER {
-    const std::string& TEXT;
-    size_t I = 0;
+    const char* AT;
+    const char* END;
     int PENDINGBLANKS = 0;
+    explicit CHAINTEXTREADER(const std::string& TEXT) : AT(TEXT.data()), END(TEXT.data() + TEXT.size()) {}
     char NEXT() {
         if (PENDINGBLANKS > 0) {
             PENDINGBLANKS--;
             return ' ';
         }
-        if (I >= TEXT.size()) return ' ';
-        char C = TEXT[I++];
+        if (AT >= END) return ' ';
+        char C = *AT++;
         if (C == '\t') {
             C = ' ';
             PENDINGBLANKS = 3;
         } else if (C == '\r') {
-            if (I < TEXT.size() && TEXT[I] == '\n') ++I;
+            if (AT < END && *AT == '\n') ++AT;
         } else if (C == '\n') {
             C = '\r';
         }
         return C;
     }
-    bool DONE() const { return PENDINGBLANKS == 0 && I >= TEXT.size(); }
+    bool DONE() const { return PENDINGBLANKS == 0 && AT >= END; }
 };
-
-// As many growth steps as take EOC up to TARGET (EOC plus a whole number of
-// steps), made at once: the same slots free, the same former tail slots left
-// in use, the same links as step after step.
-void SUB_GROWCHAINTO(int32_t TARGET) {
-    const int32_t STEP = FUNC_GROWTHSTEP();
-    if (TARGET <= EOC || (TARGET - EOC) % STEP != 0) return;
-    CHAINSERIAL++;
-    const int32_t OLD = EOC;
-    const int32_t T = THECHAIN[OLD].PREVCELL;
-    SUB_RESERVESLOTS(static_cast<size_t>(TARGET) + 1);
-    THECHAIN.resize(static_cast<size_t>(TARGET) + 1, CLEARCELL);
-    CELLBLOCK.SUB_RESIZE(static_cast<size_t>(TARGET) + 1);
-    SUB_SIZEFREEMAP(static_cast<size_t>(TARGET) + 1);
-    for (int32_t E = OLD + STEP; E <= TARGET; E += STEP) {
-        SUB_MARKFREERANGE(E - STEP + 1, E);
-        THECHAIN[E] = CELL{E, -1, T, ' '};
-    }
-    EOC = TARGET;
-    if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
-}
 
 // ---------------------------------------------------------------- position index
 std::vector<int64_t> FENCOUNT;  // running sums over BLOCKORDER (Fenwick trees)
@@ -284,19 +249,33 @@ void SUB_CLEARINDEX() {
 
 // Builds the index of a whole text from its cells in list order, given one
 // after another; the counts are kept here and written when it finishes.
+// The slot map is written a page at a time: the cells given in one page of
+// it for one block are gathered first.
 struct INDEXBUILDER {
     int32_t CURRENT = -1;
     int32_t COUNT = 0, CRS = 0;
     int32_t LAST = -1;  // the cell given last
     int64_t CELLS = 0, ALLCRS = 0;
-    INDEXBUILDER() {
+    size_t PAGE = 0;     // the page of the cells gathered
+    uint64_t BITS = 0;   // the cells gathered there for block CURRENT
+    // For an array of SLOTS slots.
+    explicit INDEXBUILDER(size_t SLOTS) {
         SUB_CLEARINDEX();
-        CELLBLOCK.SUB_CLEAR(THECHAIN.size());
+        CELLBLOCK.SUB_CLEAR(SLOTS);
+    }
+    void SUB_WRITEPAGE() {
+        if (BITS) CELLBLOCK.SUB_SETMANY(PAGE, BITS, CURRENT);
+        BITS = 0;
     }
     void SUB_CLOSE() {
         if (CURRENT < 0) return;
+        SUB_WRITEPAGE();
         CHAINBLOCKS[size_t(CURRENT)].COUNT = COUNT;
         CHAINBLOCKS[size_t(CURRENT)].CRS = CRS;
+    }
+    // Whether the cell C was given already.
+    bool FUNC_GIVEN(int32_t C) const {
+        return CELLBLOCK[size_t(C)] >= 0 || (size_t(C) >> 6 == PAGE && ((BITS >> (C & 63)) & 1));
     }
     // A block of at least half the target size also ends where its cells
     // pass into the next group of BLOCKTARGET slots: a text in consecutive
@@ -312,7 +291,11 @@ struct INDEXBUILDER {
             COUNT = 0;
             CRS = 0;
         }
-        CELLBLOCK.SUB_SET(size_t(C), CURRENT);
+        if (size_t(C) >> 6 != PAGE) {
+            SUB_WRITEPAGE();
+            PAGE = size_t(C) >> 6;
+        }
+        BITS |= uint64_t{1} << (C & 63);
         LAST = C;
         COUNT++;
         CRS += ISCR;
@@ -329,9 +312,9 @@ struct INDEXBUILDER {
 
 // Groups the list into blocks, walking it once from the head.
 void SUB_BUILDINDEX() {
-    INDEXBUILDER INDEX;
+    INDEXBUILDER INDEX(THECHAIN.size());
     int32_t C = THECHAIN[BOC].NEXTCELL;
-    while (C > 0 && C < EOC && CELLBLOCK[C] < 0) {
+    while (C > 0 && C < EOC && !INDEX.FUNC_GIVEN(C)) {
         INDEX.SUB_APPEND(C, THECHAIN[C].CONTENT == '\r');
         C = THECHAIN[C].NEXTCELL;
     }
@@ -651,7 +634,7 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     const int32_t FIRST = S;
     int32_t ADDED = 0;
     int32_t ADDEDCRS = 0;
-    CHAINTEXTREADER READER{TEXT};
+    CHAINTEXTREADER READER(TEXT);
     for (;;) {
         const char C = READER.NEXT();
         THECHAIN[S] = CELL{S, -1, P, C};
@@ -694,64 +677,77 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
 void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     CHAINSERIAL++;
     if (EOC < 1) EOC = SPACECHUNK >= 2 ? SPACECHUNK : 64;
-    // The slots the text will take, growth included, are reserved at once.
+    // Linking the text cell by cell into the cleared array takes the free
+    // slots from 1 on in order, and each time none is left the array grows
+    // by a step: the tail slot becomes a former tail slot, left in use and
+    // unlinked, and the slots after it are free. So the final array is known
+    // from the text's length alone: the text takes slots 1 .. P but the
+    // former tail slots OLD, OLD + STEP, ... below FINAL, every other slot
+    // below FINAL is free, and FINAL is the tail. It is written here slot by
+    // slot in one pass, each slot once.
     const int64_t LENGTH = FUNC_CHAINTEXTLENGTH(TEXT);
-    int64_t FINAL = EOC;
-    const int64_t ROOM = EOC - 1;
-    if (LENGTH > ROOM) {
-        const int64_t STEP = FUNC_GROWTHSTEP();
-        FINAL += STEP * ((LENGTH - ROOM + STEP - 2) / (STEP - 1));
-    }
+    const int64_t OLD = EOC;
+    const int64_t STEP = FUNC_GROWTHSTEP();
+    int64_t FINAL = OLD;
+    if (LENGTH > OLD - 1) FINAL += STEP * ((LENGTH - (OLD - 1) + STEP - 2) / (STEP - 1));
+    const size_t SLOTS = static_cast<size_t>(FINAL) + 1;
     // An eighth more is kept in reserve (address space only until used), so
     // that typing into a freshly loaded text does not copy the array soon;
-    // an array that already has room for the text is not copied.
-    if (THECHAIN.capacity() < static_cast<size_t>(FINAL) + 1)
-        SUB_RESERVEEXACTLY(static_cast<size_t>(FINAL) + 1 + static_cast<size_t>(FINAL) / 8);
+    // an array that already has room for the text is not copied. The old
+    // cells are dropped first: none of them is kept.
+    THECHAIN.clear();
+    if (THECHAIN.capacity() < SLOTS) {
+        std::vector<CELL>().swap(THECHAIN);
+        THECHAIN.reserve(SLOTS + SLOTS / 8);
+        CELLBLOCK.SUB_RESERVE(SLOTS + SLOTS / 8);
+        PrepareLargeMemory(THECHAIN.data(), SLOTS * sizeof(CELL));
+        AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
+    }
 
-    THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL);
-    THECHAIN[BOC].IDENTITY = BOC;
-    THECHAIN[EOC].IDENTITY = EOC;
-    CELLBLOCK.SUB_CLEAR(THECHAIN.size());
-    LOWFREE = EOC;
-    FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
-    FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
-    SUB_MARKFREERANGE(1, EOC);
-    SUB_CLEARINDEX();
-    SUB_CLEARWATCH();
-    INDEXSTALE = false;
-    // The growth the linking would make step by step, made at once; then the
-    // text takes the free slots in order (the former tail slots that growth
-    // leaves in use are passed over), as linking it cell by cell would.
-    SUB_GROWCHAINTO(static_cast<int32_t>(FINAL));
-    SUB_NOTECHANGE(0, 0);
-    CHAINTEXTREADER READER{TEXT};
+    THECHAIN.resize(SLOTS);
+    CELL* const OUT = THECHAIN.data();
+    INDEXBUILDER INDEX(SLOTS);
+    CHAINTEXTREADER READER(TEXT);
+    int32_t NEXTTAIL = FINAL > OLD ? static_cast<int32_t>(OLD) : -1;  // the next former tail slot
+    // Writes the former tail slot NEXTTAIL.
+    const auto SUB_PUTTAIL = [&]() {
+        OUT[NEXTTAIL] = CELL{NEXTTAIL, -1, -1, ' '};
+        NEXTTAIL = NEXTTAIL + STEP < FINAL ? NEXTTAIL + static_cast<int32_t>(STEP) : -1;
+    };
+    OUT[BOC] = CELL{BOC, NEXTTAIL == 1 ? 2 : 1, -1, ' '};
     int32_t P = BOC;
     int32_t S = 1;
-    INDEXBUILDER INDEX;
-    for (;;) {
-        while (S < EOC && THECHAIN[S].IDENTITY != 0) S++;
-        if (S >= EOC) {
-            // Only a miscounted growth gets here: one more step, as the
-            // linking makes it.
-            SUB_GROWCHAIN();
+    for (;; ++S) {
+        if (S == NEXTTAIL) {
+            SUB_PUTTAIL();
             continue;
         }
         const char C = READER.NEXT();
-        THECHAIN[S] = CELL{S, -1, P, C};
-        THECHAIN[P].NEXTCELL = S;
+        const bool DONE = READER.DONE();
+        const int32_t NEXT = DONE ? static_cast<int32_t>(FINAL) : S + 1 == NEXTTAIL ? S + 2 : S + 1;
+        OUT[S] = CELL{S, NEXT, P, C};
         INDEX.SUB_APPEND(S, C == '\r');
-        P = S++;
-        if (READER.DONE()) break;
+        P = S;
+        if (DONE) break;
     }
-    THECHAIN[P].NEXTCELL = EOC;
-    THECHAIN[EOC].PREVCELL = P;
-    // Every slot up to the last one taken is in use now.
-    for (size_t W = 0; W < FREEBITS.size() && (W << 6) <= static_cast<size_t>(P); ++W) {
-        const size_t LAST = std::min<size_t>(63, static_cast<size_t>(P) - (W << 6));
-        FREEBITS[W] &= LAST == 63 ? 0 : ~((uint64_t{2} << LAST) - 1);
-        if (!FREEBITS[W]) FREESUMMARY[W >> 6] &= ~(uint64_t{1} << (W & 63));
+    for (++S; S < FINAL; ++S) {
+        if (S == NEXTTAIL)
+            SUB_PUTTAIL();
+        else
+            OUT[S] = CLEARCELL;
     }
+    EOC = static_cast<int32_t>(FINAL);
+    OUT[EOC] = CELL{EOC, -1, P, ' '};
+
+    // The free slots: those after the text but the former tail slots there.
+    FREEBITS.assign((SLOTS + 63) / 64, 0);
+    FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
+    SUB_MARKFREERANGE(P + 1, EOC);
+    for (int64_t E = OLD; E < FINAL; E += STEP)
+        if (E > P) SUB_MARKUSED(static_cast<int32_t>(E));
     LOWFREE = P + 1;
+    SUB_CLEARWATCH();
+    SUB_NOTECHANGE(0, 0);
     INDEX.SUB_FINISH();
 }
 

@@ -46,6 +46,16 @@ void SLOTBLOCKS::SUB_SET(size_t K, int32_t H) {
     SUB_TRYUNIFORM(P);
 }
 
+void SLOTBLOCKS::SUB_SETMANY(size_t P, uint64_t BITS, int32_t H) {
+    const int32_t B = PAGEBLOCK[P];
+    if (B >= 0 && (B == H || !(INTEXT[P] & ~BITS))) {
+        PAGEBLOCK[P] = H;
+        INTEXT[P] |= BITS;
+        return;
+    }
+    for (; BITS; BITS &= BITS - 1) SUB_SET((P << 6) + static_cast<size_t>(std::countr_zero(BITS)), H);
+}
+
 // A mixed page P whose text cells lie in one block again (or that has none)
 // gives its row up.
 void SLOTBLOCKS::SUB_TRYUNIFORM(size_t P) {

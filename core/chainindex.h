@@ -37,6 +37,8 @@ struct SLOTBLOCKS {
     }
     // Slot K now lies in block H (-1: it holds no text cell).
     void SUB_SET(size_t K, int32_t H);
+    // The slots of page P given by BITS now lie in block H (at least 0).
+    void SUB_SETMANY(size_t P, uint64_t BITS, int32_t H);
     size_t size() const { return SLOTS; }
     // N slots, none in the text.
     void SUB_CLEAR(size_t N);

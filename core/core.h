@@ -78,7 +78,7 @@ std::string FUNC_UNREADABLEMESSAGE(const std::string& REASON);
 
 // ---------------------------------------------------------------- main module
 extern std::string THEFILEIN;       // the file named on the command line
-extern std::string THEFIRSTSTRING;  // its text, the first text of tab 1
+extern std::string THEFIRSTSTRING;  // its text, the first text of tab 1 (empty once the chain holds it)
 extern double LASTACTION;           // time of day of the last handled event
 extern int32_t KEYNOW;              // the key event of this pass (0 none)
 extern int16_t STATENOW;            // the dispatcher's result of this pass

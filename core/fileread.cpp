@@ -17,10 +17,8 @@ std::string FUNC_INPUTFILETOSTRING(const std::string& NAME) {
     // caller's status message.
     ClearFileError();
     if (OpenTextInput(NAME)) {
-        while (!AtEndOfFile()) {
-            TEXT += ReadTextLine();
-            TEXT += '\r';
-        }
+        // The lines in one read, each followed by CR.
+        ReadTextRest(TEXT);
         CloseFile();
     }
     FILEREADERROR = GetFileErrorText();

@@ -288,8 +288,10 @@ void SUB_STARTUP() {
     SUB_DICTIONARYCLEAR();
     SUB_DICTIONARYLOAD(DICTIONARYFILE);
 
-    // Step 16: the first text; view and both cursors on its first cell.
+    // Step 16: the first text; view and both cursors on its first cell. The
+    // chain holds the text from here on: the read copy is let go.
     SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+    std::string().swap(THEFIRSTSTRING);
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -246,17 +247,21 @@ std::string ReadTextLine() {
     return line;
 }
 
-bool ReadBinaryRest(std::string& out) {
-    if (OPEN.mode != FILEMODE::BINARY) {
-        RaiseError(52, "Bad file name or number: no file is open for reading");
-        return false;
-    }
+namespace {
+
+// Input: appends the rest of the open file to out as it is, in one read into
+// room reserved for the file's size and EXTRA bytes more; the file then
+// counts as read to its end.
+bool ReadRest(std::string& out, size_t extra) {
     try {
         // What was read ahead, then the rest straight into out.
         out.append(OPEN.buffer.data() + OPEN.position, OPEN.buffer.size() - OPEN.position);
         OPEN.position = OPEN.buffer.size();
         struct stat info;
-        if (!OPEN.drained && fstat(OPEN.fd, &info) == 0 && info.st_size > 0) out.reserve(out.size() + size_t(info.st_size));
+        if (!OPEN.drained && fstat(OPEN.fd, &info) == 0 && info.st_size > 0) {
+            out.reserve(out.size() + size_t(info.st_size) + extra);
+            PrepareLargeMemory(out.data() + out.size(), size_t(info.st_size));
+        }
         while (!OPEN.drained) {
             // Into the room reserved for the file's size; past it (a file
             // that grew) through a buffer of our own.
@@ -285,6 +290,78 @@ bool ReadBinaryRest(std::string& out) {
         return false;
     }
     return true;
+}
+
+// Text input: the first CR, LF or byte 26 in p from r up to n, else n. The
+// bytes are tested eight at a time while none of them is below 27.
+size_t LineEnd(const char* p, size_t r, size_t n) {
+    constexpr uint64_t ONES = 0x0101010101010101, HIGHS = 0x8080808080808080;
+    const auto special = [](char c) { return c == CR || c == LF || c == EOFMARK; };
+    for (;;) {
+        for (uint64_t word; r + 8 <= n; r += 8) {
+            std::memcpy(&word, p + r, 8);
+            if ((word - ONES * (EOFMARK + 1)) & ~word & HIGHS) break;
+        }
+        const size_t stop = std::min(n, r + 8);
+        for (; r < stop; r++)
+            if (special(p[r])) return r;
+        if (r == n) return n;
+    }
+}
+
+// Text input: the bytes of out from FROM on, as read from the file, become
+// their lines each followed by CR, in place (a line end of one or two bytes
+// becomes one CR; only a last line without its line end grows by one).
+void LinesInPlace(std::string& out, size_t from) {
+    char* p = out.data();
+    const size_t n = out.size();
+    size_t r = from;  // next byte to read
+    size_t w = from;  // next byte to write
+    while (r < n) {
+        const size_t e = LineEnd(p, r, n);
+        // Byte 26 ends the file: a line begun before it counts, an empty one
+        // not.
+        if (e < n && p[e] == EOFMARK) {
+            OPEN.stopped = true;
+            if (e == r) break;
+        }
+        if (w != r) std::memmove(p + w, p + r, e - r);
+        w += e - r;
+        if (e == n) {  // the last line has no line end
+            out.resize(w);
+            out.push_back(CR);
+            return;
+        }
+        const char end = p[e];
+        p[w++] = CR;
+        if (end == EOFMARK) break;
+        r = e + 1;
+        if (r < n && p[r] == (end == CR ? LF : CR)) r++;
+    }
+    out.resize(w);
+}
+
+}  // namespace
+
+bool ReadBinaryRest(std::string& out) {
+    if (OPEN.mode != FILEMODE::BINARY) {
+        RaiseError(52, "Bad file name or number: no file is open for reading");
+        return false;
+    }
+    return ReadRest(out, 0);
+}
+
+bool ReadTextRest(std::string& out) {
+    if (OPEN.mode != FILEMODE::TEXT) {
+        RaiseError(52, "Bad file name or number: no file is open for reading");
+        return false;
+    }
+    DropPairedLineEnd();
+    if (OPEN.stopped) return true;
+    const size_t from = out.size();
+    const bool read = ReadRest(out, 1);
+    LinesInPlace(out, from);
+    return read;
 }
 
 void WriteTextLine(const std::string& line) {

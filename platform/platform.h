@@ -152,6 +152,11 @@ std::string ReadTextLine();
 // file then counts as read to its end. False when no binary input is open
 // or the read failed (what was read stays appended).
 bool ReadBinaryRest(std::string& out);
+// Appends the lines of the rest of the open text input at once, each
+// followed by CR: what reading them one by one with ReadTextLine until
+// AtEndOfFile gives. The file then counts as read to its end. False when no
+// text input is open or the read failed (the lines read stay appended).
+bool ReadTextRest(std::string& out);
 bool AtEndOfFile();
 void WriteTextLine(const std::string& line);
 void CloseFile();
@@ -160,6 +165,18 @@ bool RemoveFile(const std::string& path);
 // "Permission denied"; empty when none failed since ClearFileError.
 std::string GetFileErrorText();
 void ClearFileError();
+
+// ---------------------------------------------------------------- memory
+// Prepares a large block of memory that is about to be filled: the system
+// supplies its pages at once rather than one fault at a time. Small blocks
+// are left alone; the contents never change.
+void PrepareLargeMemory(void* data, size_t bytes);
+// Asks for large pages for a large block, which then costs fewer faults to
+// fill and fewer misses to walk. Asked for before a block is filled, each
+// fault of a large page may wait for the system to make one (tens of
+// milliseconds now and then); asked for after PrepareLargeMemory, the system
+// merges the pages in the background.
+void AdviseLargeMemory(void* data, size_t bytes);
 
 // ---------------------------------------------------------------- directories
 bool DirectoryExists(const std::string& path);

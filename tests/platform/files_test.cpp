@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,46 @@ TEST_F(Files, LineEndsAcrossBufferBoundaries) {
     std::string huge(3 * 1024 * 1024 + 7, 'z');
     EXPECT_EQ(Lines(huge, false), (LINES{huge}));
     EXPECT_EQ(Lines(huge + "\n", true), (LINES{huge}));
+}
+
+// Reading the rest of a text input at once gives what reading it line by
+// line gives, each line followed by CR, also after some lines were read one
+// by one (a CR LF pair may then straddle the read-ahead) and across byte 26.
+TEST_F(Files, TextRestAtOnceEqualsLineByLine) {
+    using namespace std::string_literals;
+    std::mt19937 g(5);
+    const std::string alphabet = "ab\r\n\r\n\x1a";
+    std::vector<std::string> files = {"", "abc", "a\r\n", "\r\n\n\r\r", "a\x1a", "\x1a" "b", "a\rb\x1a\nc",
+                                      std::string(65535, 'x') + "\r\ny\n", std::string(70000, 'x') + "\n\rz",
+                                      "a\0b\rc"s};
+    for (int i = 0; i < 300; i++) {
+        std::string bytes;
+        const int length = std::uniform_int_distribution<int>(0, i % 10 == 0 ? 140000 : 40)(g);
+        for (int k = 0; k < length; k++) bytes += alphabet[g() % (i % 10 == 0 ? 4 : alphabet.size())];
+        files.push_back(bytes);
+    }
+    for (const std::string& bytes : files) {
+        const LINES lines = Lines(bytes, false);
+        for (size_t first : {size_t(0), size_t(1), size_t(3)}) {
+            // FIRST lines one by one, then the rest at once.
+            std::string expected = "head";
+            for (size_t k = first; k < lines.size(); k++) expected += lines[k] + "\r";
+            ASSERT_TRUE(OpenTextInput(Path("in.txt")));
+            for (size_t k = 0; k < first && !AtEndOfFile(); k++) ReadTextLine();
+            std::string rest = "head";
+            EXPECT_TRUE(ReadTextRest(rest));
+            EXPECT_TRUE(AtEndOfFile());
+            CloseFile();
+            ASSERT_EQ(rest, expected) << testing::PrintToString(bytes.substr(0, 80)) << " of " << bytes.size()
+                                      << " bytes, after " << first << " lines";
+        }
+    }
+    EXPECT_TRUE(HeadlessErrors().empty());
+    std::string out;
+    EXPECT_FALSE(ReadTextRest(out));  // nothing open
+    ASSERT_TRUE(OpenBinaryInput(Path("in.txt")));
+    EXPECT_FALSE(ReadTextRest(out));  // not a text input
+    EXPECT_EQ(LastError(), 52);
 }
 
 // A file without line ends that is larger than the memory (a disk image
