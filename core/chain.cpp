@@ -473,7 +473,22 @@ bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE) {
         int32_t C = X;
         bool SOUND = true;
         BLOCKMEMBERS INH(H);
+        const CELL* const CH = THECHAIN.data();
         while (C != B.HEAD) {
+            // Along a run of consecutive slots the next eight cells are known
+            // before their links are read: the links are compared at once
+            // (the run may end on the head, not pass it).
+            if (C > 8 && OFFSET + 8 <= B.COUNT && (B.HEAD < C - 8 || B.HEAD >= C)) {
+                bool RUN = true;
+                for (int32_t J = 0; J < 8; ++J) RUN &= CH[C - J].PREVCELL == C - J - 1;
+                for (int32_t J = 1; J <= 8; ++J) RUN &= INH.IN(size_t(C - J));
+                if (RUN) {
+                    for (int32_t J = 1; J <= 8; ++J) CRS += CH[C - J].CONTENT == '\r';
+                    C -= 8;
+                    OFFSET += 8;
+                    continue;
+                }
+            }
             const int32_t P = THECHAIN[C].PREVCELL;
             if (P <= 0 || P >= EOC || !INH.IN(P) || OFFSET >= B.COUNT) {
                 SOUND = false;
