@@ -212,10 +212,13 @@ private:
     int64_t BUFFROM = 0;  // cells from START to BUF's first character
     int32_t READ = 0;     // the next cell to read into BUF (EOC at the end)
     int64_t RANKSTART = -1;             // START's position in the text (-1: not known)
-    int64_t PIECE = 0;                  // characters of the next read (0: none made yet)
+    int64_t READS = 0;                  // reads made
     int64_t CLEARTO = 0;  // wrap mode 0: no line end from the row start up to here
-    // Drops what lies before the row start from BUF and reads on, or in wrap
-    // mode 0 finds the next line end far ahead (CLEARTO) instead.
+    std::vector<int64_t> AHEAD;  // the row starts after the current one, measured ahead
+    size_t AHEADAT = 0;          // the next of them
+    // Drops what lies before the row start from BUF and reads on (a long
+    // piece measured ahead into AHEAD), or in wrap mode 0 finds the next line
+    // end far ahead (CLEARTO) instead.
     void SUB_READON();
     int32_t W = 1;
     int MODE = 0;

@@ -58,10 +58,10 @@ void SUB_DICTIONARYCLEAR();
 // A read of the chain (FUNC_GATHERFORWARD, FUNC_GATHERBACKWARD) of at least
 // twice GATHERPART cells is split over up to RENDERTHREADS threads, each
 // reading at least GATHERPART cells; the result is exactly that of one
-// thread. The row stream and the searches read in pieces of GATHERPART
-// characters growing to 16 x GATHERPART, and square rows are counted
-// through the index over stretches of GATHERPART / 16 cells or more without
-// a line end. Tests lower it to take these ways on small texts.
+// thread. The row stream and the searches read in pieces of 2 x GATHERPART
+// characters, then 4 x GATHERPART, and square rows are counted through the
+// index over stretches of GATHERPART / 16 cells or more without a line end.
+// Tests lower it to take these ways on small texts.
 extern int64_t GATHERPART;
 
 // ---------------------------------------------------------------- whole-file reading

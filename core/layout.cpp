@@ -8,6 +8,7 @@
 #include "core/chain.h"
 #include "core/chainindex.h"
 #include "core/core.h"
+#include "render/pixels.h"
 #include "render/render.h"
 
 int16_t WINDOWWIDTH = 70;
@@ -219,6 +220,72 @@ bool FUNC_SQUAREBACK(int32_t X, int64_t RX, int64_t RT, int64_t W, int32_t& RESU
     return true;
 }
 
+// The cells of the row that starts at T (W characters or more follow), as
+// SUB_LAYROW and the word wrap make it, measured only: a CR within the room
+// ends it (as the marker, or in mode 1 a CR on the last column starts the
+// next row); else it takes W cells, in mode 1 cut after its last break
+// character.
+int64_t FUNC_ROWSTEP(const char* T, int64_t W, int MODE, char MARKER) {
+    const void* CRAT = std::memchr(T, '\r', static_cast<size_t>(W));
+    if (CRAT != nullptr) {
+        const int64_t D = static_cast<const char*>(CRAT) - T;
+        if (D == 0) return 1;
+        if (D == W - 1) return MODE == 0 ? W : W - 1;
+        return D + 1;
+    }
+    if (MODE == 1)
+        for (int64_t Q = W; Q-- > 0;) {
+            const char C = T[Q];
+            if (C == ' ' || C == '-' || C == '.' || C == '_' || C == MARKER) return Q + 1;
+        }
+    return W;
+}
+
+// The row starts that follow the row start FROM in the N characters at T,
+// one after another, up to the first that has fewer than W characters after
+// it (included), in OUT. Several threads measure parts of T at once, each
+// from the start of its part as if a row began there; a row that starts
+// where one began in a part continues as that part measured it, so the
+// rows are joined where the true ones meet the part's own, and measured
+// one by one until they do.
+void SUB_MEASUREROWS(const char* T, int64_t N, int64_t FROM, int64_t W, int MODE, char MARKER,
+                     std::vector<int64_t>& OUT) {
+    OUT.clear();
+    const int64_t PART = std::max<int64_t>(GATHERPART, 1);
+    const int32_t PARTS = int32_t(std::clamp<int64_t>((N - FROM) / PART, 1, std::max<int32_t>(RENDERTHREADS, 1)));
+    // Part B holds the row starts from EDGE(B) up to EDGE(B + 1).
+    const auto EDGE = [&](int32_t B) { return FROM + (N - FROM) * B / PARTS; };
+    std::vector<std::vector<int64_t>> OWN(static_cast<size_t>(PARTS));
+    const auto SUB_PART = [&](int32_t B) {
+        std::vector<int64_t>& L = OWN[static_cast<size_t>(B)];
+        int64_t AT = EDGE(B);
+        L.push_back(AT);
+        while (AT < EDGE(B + 1) && AT + W <= N) {
+            AT += FUNC_ROWSTEP(T + AT, W, MODE, MARKER);
+            L.push_back(AT);
+        }
+    };
+    if (PARTS > 1)
+        SUB_RUNBANDS(PARTS, SUB_PART);
+    else
+        SUB_PART(0);
+    int64_t AT = FROM;  // the last true row start
+    for (int32_t B = 0; B < PARTS; ++B) {
+        const std::vector<int64_t>& L = OWN[static_cast<size_t>(B)];
+        auto J = std::lower_bound(L.begin(), L.end(), AT);
+        while (AT < EDGE(B + 1) && AT + W <= N) {
+            if (J != L.end() && *J == AT) {
+                OUT.insert(OUT.end(), J + 1, L.end());
+                AT = L.back();
+                break;
+            }
+            AT += FUNC_ROWSTEP(T + AT, W, MODE, MARKER);
+            OUT.push_back(AT);
+            while (J != L.end() && *J < AT) ++J;
+        }
+    }
+}
+
 }  // namespace
 
 void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT) {
@@ -382,6 +449,8 @@ ROWSTREAM::ROWSTREAM(int32_t FROM)
 }
 
 void ROWSTREAM::SUB_READON() {
+    AHEAD.clear();
+    AHEADAT = 0;
     const int64_t END = BUFFROM + static_cast<int64_t>(BUF.size());
     if (ROWSTART > END) {
         // The rows passed a stretch that was not read: reading goes on from
@@ -409,15 +478,18 @@ void ROWSTREAM::SUB_READON() {
             }
         }
     }
-    // The first read takes GATHERPART characters, each further one four
-    // times as many as the one before, up to 16 x GATHERPART.
+    // The first read takes 2 x GATHERPART characters, every further one 4 x
+    // GATHERPART: pieces that several threads read and measure.
     const int64_t PART = std::max<int64_t>(GATHERPART, 1);
-    if (PIECE == 0) PIECE = PART;
     const size_t HAD = BUF.size();
-    const size_t WANT = static_cast<size_t>(std::max<int64_t>(PIECE, 4 * int64_t(W)));
-    PIECE = std::min(PIECE * 4, 4 * PART);
+    const size_t WANT = static_cast<size_t>(std::max<int64_t>((READS++ == 0 ? 2 : 4) * PART, 4 * int64_t(W)));
     BUF.resize(HAD + WANT);
     BUF.resize(HAD + FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT));
+    // A long piece is measured ahead by several threads at once.
+    if (static_cast<int64_t>(BUF.size()) >= 2 * PART && RENDERTHREADS > 1) {
+        SUB_MEASUREROWS(BUF.data(), static_cast<int64_t>(BUF.size()), 0, W, MODE, MARKER, AHEAD);
+        for (int64_t& AT : AHEAD) AT += BUFFROM;
+    }
 }
 
 bool ROWSTREAM::NEXT() {
@@ -430,35 +502,15 @@ bool ROWSTREAM::NEXT() {
             ROWSTART += W;
             return true;
         }
+        if (AHEADAT < AHEAD.size()) {
+            ROWSTART = AHEAD[AHEADAT++];
+            return true;
+        }
         if (ROWSTART + W <= BUFFROM + static_cast<int64_t>(BUF.size())) break;
         if (PASS == 1) return false;
         SUB_READON();
     }
-    // The row as SUB_LAYROW and the word wrap make it, measured only: a CR
-    // within the room ends it (as the marker, or in mode 1 a CR on the last
-    // column starts the next row); else it takes W cells, in mode 1 cut
-    // after its last break character.
-    const char* T = BUF.data() + (ROWSTART - BUFFROM);
-    const void* CRAT = std::memchr(T, '\r', static_cast<size_t>(W));
-    int64_t STEP = W;
-    if (CRAT != nullptr) {
-        const int64_t D = static_cast<const char*>(CRAT) - T;
-        if (D == 0)
-            STEP = 1;
-        else if (D == W - 1)
-            STEP = MODE == 0 ? W : W - 1;
-        else
-            STEP = D + 1;
-    } else if (MODE == 1) {
-        for (int64_t Q = W; Q-- > 0;) {
-            const char C = T[Q];
-            if (C == ' ' || C == '-' || C == '.' || C == '_' || C == MARKER) {
-                STEP = Q + 1;
-                break;
-            }
-        }
-    }
-    ROWSTART += STEP;
+    ROWSTART += FUNC_ROWSTEP(BUF.data() + (ROWSTART - BUFFROM), W, MODE, MARKER);
     return true;
 }
 

@@ -19,12 +19,11 @@
 
 namespace {
 
-// The text is read in pieces, the first of GATHERPART characters, each
-// further one four times as long as the one before up to 16 x GATHERPART:
-// an occurrence nearby costs a short read, and a long read is made in
-// pieces large enough to be split over several threads.
-size_t FUNC_FIRSTPIECE() { return size_t(std::max<int64_t>(GATHERPART, 1)); }
-size_t FUNC_NEXTPIECE(size_t PIECE) { return std::min(PIECE * 4, 4 * FUNC_FIRSTPIECE()); }
+// The text is read in pieces, the first of 2 x GATHERPART characters and
+// every further one of 4 x GATHERPART: an occurrence nearby costs a short
+// read, and every piece is long enough to be read by several threads.
+size_t FUNC_FIRSTPIECE() { return size_t(2 * std::max<int64_t>(GATHERPART, 1)); }
+size_t FUNC_NEXTPIECE() { return size_t(4 * std::max<int64_t>(GATHERPART, 1)); }
 
 // The start of the last occurrence of TERM in the N characters at TEXT, or
 // npos.
@@ -59,7 +58,7 @@ void SUB_FINDNEXT() {
     std::string BUF;
     int64_t FROM = 1;
     int32_t K = THECHAIN[ID1].NEXTCELL;
-    for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC; PIECE = FUNC_NEXTPIECE(PIECE)) {
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC; PIECE = FUNC_NEXTPIECE()) {
         const size_t HAD = BUF.size();
         BUF.resize(HAD + PIECE);
         BUF.resize(HAD + FUNC_GATHERFORWARD(K, -1, BUF.data() + HAD, PIECE));
@@ -87,7 +86,7 @@ void SUB_FINDPREV() {
     std::string HELD;  // the first characters of the piece before
     int64_t UPTO = 1;
     int32_t K = THECHAIN[ID1].PREVCELL;
-    for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC; PIECE = FUNC_NEXTPIECE(PIECE)) {
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC; PIECE = FUNC_NEXTPIECE()) {
         WINDOW.resize(PIECE + HELD.size());
         const size_t GOT = FUNC_GATHERBACKWARD(K, -1, WINDOW.data(), PIECE);
         std::memcpy(WINDOW.data() + PIECE, HELD.data(), HELD.size());

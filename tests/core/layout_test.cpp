@@ -301,11 +301,12 @@ TEST(BackBreak, RepeatedUpToATargetLikeStepByStep) {
 // The row starts that the row stream gives, against the view starts that
 // dropping the first row of the plain layout one row at a time passes:
 // square rows over long stretches without a line end are counted through
-// the index, word-wrapped rows measured on the text read in pieces split
-// over threads, on chains scattered by edits. The
+// the index, rows measured on the text read in pieces split over threads,
+// each piece measured in parts from their own starts and joined where the
+// rows meet, on chains scattered by edits. The
 // stream stops only near the end of the text. (The text is read in pieces
-// of GATHERPART characters and more, and line ends GATHERPART / 16 cells
-// apart count as far.)
+// of 2 x GATHERPART characters and more, and line ends GATHERPART / 16
+// cells apart count as far.)
 TEST(RowStream, RowStartsLikeDroppingRowsOneByOne) {
     const int64_t KEPTPART = GATHERPART;
     const int32_t KEPTTHREADS = RENDERTHREADS;

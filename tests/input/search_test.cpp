@@ -245,11 +245,11 @@ TEST_F(SearchTest, PreviousMovesCursorTwoAsItsStepsDo) {
     EXPECT_GT(KEPT, 30);
 }
 
-// The text is read in pieces of GATHERPART characters, each further one four
-// times as long, up to 16 x GATHERPART, and long pieces are read by several
-// threads: occurrences that straddle two pieces, lie wholly in the first or
-// the last one, or overlap, in a text of several pieces, land where the
-// string search of the whole text puts them.
+// The text is read in pieces, the first of 2 x GATHERPART characters, the
+// others of 4 x GATHERPART, and long pieces are read by several threads:
+// occurrences that straddle two pieces, lie wholly in the first or the last
+// one, or overlap, in a text of several pieces, land where the string
+// search of the whole text puts them.
 TEST_F(SearchTest, OccurrencesAcrossPieces) {
     struct KEEPPART {
         int64_t PART = GATHERPART;
@@ -261,8 +261,8 @@ TEST_F(SearchTest, OccurrencesAcrossPieces) {
     } KEEP;
     GATHERPART = 1000;
     RENDERTHREADS = 4;
-    // Read from cursor 1 at AT on, the pieces end 1000, 5000, 21000, 37000
-    // and 53000 cells after AT.
+    // Read from cursor 1 at AT on, the pieces end 2000, 6000, 10000, 14000
+    // ... cells after AT (before it, going back).
     std::string TEXT(size_t(60000), 'x');
     for (size_t I = 0; I < TEXT.size(); I += 97) TEXT[I] = ' ';
     struct PLACED {
@@ -272,12 +272,12 @@ TEST_F(SearchTest, OccurrencesAcrossPieces) {
         void (*KEY)();
     };
     const PLACED CASES[] = {
-        {0, 998, "ABCDEF", SUB_FINDNEXT},             // across the first boundary
-        {5, 5001, "ABCDEF", SUB_FINDNEXT},            // across the second
-        {7, 37004, "ABCDEF", SUB_FINDNEXT},           // across the fourth, between long pieces
+        {0, 1998, "ABCDEF", SUB_FINDNEXT},            // across the first boundary
+        {5, 6001, "ABCDEF", SUB_FINDNEXT},            // across the second
+        {7, 38004, "ABCDEF", SUB_FINDNEXT},           // across the tenth
         {0, 59900, "ABAB", SUB_FINDNEXT},             // in the last piece
-        {59000, 59000 - 1003, "ABCDEF", SUB_FINDPREV},  // across a boundary counted from the end
-        {59000, 59000 - 21004, "ABCDEF", SUB_FINDPREV},  // across the third, counted from the end
+        {59000, 59000 - 2003, "ABCDEF", SUB_FINDPREV},   // across a boundary counted from the end
+        {59000, 59000 - 10004, "ABCDEF", SUB_FINDPREV},  // across the third, counted from the end
         {59000, 4, "ABAB", SUB_FINDPREV},             // in the first piece, going back
     };
     for (const PLACED& C : CASES) {
