@@ -9,10 +9,12 @@
 // steps work from the screen cell that the steps themselves keep.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/chain.h"
+#include "core/core.h"
 #include "input/input.h"
 #include "input/navigation.h"
 
@@ -45,16 +47,25 @@ bool FUNC_LAYOUTOPEN() { return FUNC_MAPPEDCELLS() < FUNC_LINEARCOUNT(STARTINDEX
 // takes the rest of the text into one row).
 bool FUNC_LINESFIT(int32_t A, int32_t B) {
     const int64_t REACH = int64_t(std::max<int32_t>(TEXTWIDTH, 1)) * std::max<int32_t>(TEXTHEIGHT, 2);
+    // The text from A up to B (or the last cell) is read in pieces that grow
+    // to a length that several threads read; RUN counts the cells since the
+    // last line end.
+    std::string PIECE;
     int64_t RUN = 0;
-    for (int32_t K = A;; K = THECHAIN[K].NEXTCELL) {
-        if (THECHAIN[K].CONTENT == '\r') {
-            if (RUN >= REACH) return false;
+    for (int32_t K = A; K != EOC;) {
+        PIECE.resize(std::clamp<size_t>(PIECE.size() * 4, size_t(1) << 12, size_t(4 * std::max<int64_t>(GATHERPART, 1))));
+        const size_t GOT = FUNC_GATHERFORWARD(K, B, PIECE.data(), PIECE.size());
+        if (GOT == 0) break;
+        const char* AT = PIECE.data();
+        const char* const END = AT + GOT;
+        while (const void* LINEEND = std::memchr(AT, '\r', size_t(END - AT))) {
+            if (RUN + (static_cast<const char*>(LINEEND) - AT) >= REACH) return false;
             RUN = 0;
-        } else {
-            RUN++;
+            AT = static_cast<const char*>(LINEEND) + 1;
         }
-        if (K == B || THECHAIN[K].NEXTCELL == EOC) return true;
+        RUN += END - AT;
     }
+    return true;
 }
 
 // Walks back from the cell FROM over COUNT line ends, without passing the

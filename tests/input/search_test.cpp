@@ -143,20 +143,27 @@ TEST_F(SearchTest, WithoutWrappingTheScrollFollows) {
 // more from its start) takes the rest of the text into one row, which stops
 // the scrolling after cursor 1 there.
 TEST_F(SearchTest, ALineTooLongToLayOutHoldsTheView) {
-    Box(10, 6);
-    std::string TEXT;
-    for (int I = 0; I < 20; ++I) TEXT += "s00\r";  // 0 .. 79
-    TEXT += std::string(100, 'x') + "\r";         // 80 .. 180
-    for (int I = 0; I < 20; ++I) TEXT += "t00\r";  // 181 .. 260
-    TEXT += "NEEDLE";                              // 261
-    SEARCHLIST[1] = "NEEDLE";
-    Put(TEXT, 2, 0);
-    Key(SUB_FINDNEXT);
-    EXPECT_EQ(RankOf(ID1), 261);
-    EXPECT_EQ(RankOf(STARTINDEX), 4 * 16);
-    EXPECT_EQ(VISIBLELINES, 5);
-    EXPECT_EQ(CURSOR1.Y, PADTOP + 5);
-    EXPECT_EQ(HSCROLL, 261 - 80 + 1 - TEXTWIDTH + 1);
+    // The long line also where it straddles two of the pieces (4096 cells,
+    // then longer) in which the text is read to measure its lines.
+    for (int LINES : {20, 1012}) {
+        SCOPED_TRACE(std::to_string(LINES) + " short lines before it");
+        Box(10, 6);
+        std::string TEXT;
+        for (int I = 0; I < LINES; ++I) TEXT += "s00\r";  // 0 .. 4 x LINES - 1
+        const int64_t LONG = 4 * LINES;
+        TEXT += std::string(100, 'x') + "\r";            // LONG .. LONG + 100
+        for (int I = 0; I < 20; ++I) TEXT += "t00\r";     // LONG + 101 .. LONG + 180
+        const int64_t AT = LONG + 181;
+        TEXT += "NEEDLE";
+        SEARCHLIST[1] = "NEEDLE";
+        Put(TEXT, 2, 0);
+        Key(SUB_FINDNEXT);
+        EXPECT_EQ(RankOf(ID1), AT);
+        EXPECT_EQ(RankOf(STARTINDEX), LONG - 4 * 4);
+        EXPECT_EQ(VISIBLELINES, 5);
+        EXPECT_EQ(CURSOR1.Y, PADTOP + 5);
+        EXPECT_EQ(HSCROLL, AT - LONG + 1 - TEXTWIDTH + 1);
+    }
 }
 
 // Find next against its right steps run one by one (as the right key
