@@ -249,6 +249,15 @@ void SUB_CLEARINDEX() {
 
 // Builds the index of a whole text from its cells in list order, given one
 // after another; the counts are kept here and written when it finishes.
+// Whether a block of COUNT cells that ends with the cell LAST is closed
+// before the cell C: at BLOCKTARGET cells, and from half of that on where
+// its cells pass into the next group of BLOCKTARGET slots. A text in
+// consecutive slots then has its block boundaries at page boundaries of the
+// slot map, so that each page keeps one block.
+inline bool FUNC_BLOCKENDS(int32_t COUNT, int32_t LAST, int32_t C) {
+    return COUNT >= BLOCKTARGET || (COUNT >= BLOCKTARGET / 2 && C / BLOCKTARGET != LAST / BLOCKTARGET);
+}
+
 // The slot map is written a page at a time: the cells given in one page of
 // it for one block are gathered first.
 struct INDEXBUILDER {
@@ -277,13 +286,8 @@ struct INDEXBUILDER {
     bool FUNC_GIVEN(int32_t C) const {
         return CELLBLOCK[size_t(C)] >= 0 || (size_t(C) >> 6 == PAGE && ((BITS >> (C & 63)) & 1));
     }
-    // A block of at least half the target size also ends where its cells
-    // pass into the next group of BLOCKTARGET slots: a text in consecutive
-    // slots then has its block boundaries at page boundaries of the slot
-    // map, so that each page keeps one block.
     void SUB_APPEND(int32_t C, bool ISCR) {
-        if (CURRENT < 0 || COUNT >= BLOCKTARGET ||
-            (COUNT >= BLOCKTARGET / 2 && C / BLOCKTARGET != LAST / BLOCKTARGET)) {
+        if (CURRENT < 0 || FUNC_BLOCKENDS(COUNT, LAST, C)) {
             SUB_CLOSE();
             CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
             CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, static_cast<int32_t>(BLOCKORDER.size())});
@@ -338,29 +342,45 @@ void SUB_COMPACTORDER() {
     FENDIRTY = true;
 }
 
-// Splits an outgrown block into blocks of BLOCKTARGET cells.
+// Splits an outgrown block into blocks of up to BLOCKTARGET cells.
 void SUB_SPLITBLOCK(int32_t H) {
     const int32_t TOTAL = CHAINBLOCKS[H].COUNT;
     std::vector<int32_t> ADDED;
     int32_t CURRENT = H;
     int32_t C = CHAINBLOCKS[H].HEAD;
+    int32_t LAST = C;
     CHAINBLOCKS[H].COUNT = 0;
     CHAINBLOCKS[H].CRS = 0;
+    // The slot map is written a page at a time, as the index is built.
+    size_t PAGE = 0;
+    uint64_t BITS = 0;
+    int32_t BITSFOR = CURRENT;
+    const auto SUB_WRITEPAGE = [&]() {
+        if (BITS) CELLBLOCK.SUB_SETMANY(PAGE, BITS, BITSFOR);
+        BITS = 0;
+    };
     for (int32_t I = 0; I < TOTAL; ++I) {
         if (C <= 0 || C >= EOC || (CELLBLOCK[C] != H && CELLBLOCK[C] != CURRENT)) {
             INDEXSTALE = true;
             return;
         }
-        if (I > 0 && I % BLOCKTARGET == 0) {
+        if (FUNC_BLOCKENDS(CHAINBLOCKS[CURRENT].COUNT, LAST, C)) {
             CURRENT = static_cast<int32_t>(CHAINBLOCKS.size());
             CHAINBLOCKS.push_back(CHAINBLOCK{C, 0, 0, -1});
             ADDED.push_back(CURRENT);
         }
-        CELLBLOCK.SUB_SET(C, CURRENT);
+        if (size_t(C) >> 6 != PAGE || CURRENT != BITSFOR) {
+            SUB_WRITEPAGE();
+            PAGE = size_t(C) >> 6;
+            BITSFOR = CURRENT;
+        }
+        BITS |= uint64_t{1} << (C & 63);
         CHAINBLOCKS[CURRENT].COUNT++;
         CHAINBLOCKS[CURRENT].CRS += THECHAIN[C].CONTENT == '\r';
+        LAST = C;
         C = THECHAIN[C].NEXTCELL;
     }
+    SUB_WRITEPAGE();
     const size_t AT = static_cast<size_t>(CHAINBLOCKS[H].ORDER) + 1;
     BLOCKORDER.insert(BLOCKORDER.begin() + static_cast<ptrdiff_t>(AT), ADDED.begin(), ADDED.end());
     for (size_t P = AT; P < BLOCKORDER.size(); ++P) CHAINBLOCKS[BLOCKORDER[P]].ORDER = static_cast<int32_t>(P);
@@ -383,9 +403,9 @@ void SUB_CLEARWATCH() {
     for (int I = 0; I < WATCHSIZE; ++I) WATCHCELL[I] = -1;
 }
 
-// Takes the text cell K out of the index (before its links are cleared).
-void SUB_INDEXREMOVE(int32_t K) {
-    const int32_t H = CELLBLOCK[K];
+// Takes the text cell K of block H out of the index (before its links are
+// cleared).
+void SUB_INDEXREMOVE(int32_t K, int32_t H) {
     CHAINBLOCK& B = CHAINBLOCKS[H];
     const int32_t ISCR = THECHAIN[K].CONTENT == '\r';
     B.COUNT--;
@@ -400,14 +420,13 @@ void SUB_INDEXREMOVE(int32_t K) {
         EMPTYBLOCKS++;
         SUB_COMPACTORDER();
     } else if (B.HEAD == K) {
-        BLOCKMEMBERS INH(H);
         int32_t N = THECHAIN[K].NEXTCELL;
         int32_t STEPS = 0;
-        while (N > 0 && N < EOC && !INH.IN(N) && STEPS < 2 * BLOCKLIMIT) {
+        while (N > 0 && N < EOC && CELLBLOCK[N] != H && STEPS < 2 * BLOCKLIMIT) {
             N = THECHAIN[N].NEXTCELL;
             STEPS++;
         }
-        if (N > 0 && N < EOC && INH.IN(N))
+        if (N > 0 && N < EOC && CELLBLOCK[N] == H)
             B.HEAD = N;
         else
             INDEXSTALE = true;
@@ -427,7 +446,7 @@ void SUB_INDEXRECHAR(int32_t K, char OLD, char NEW) {
 // Frees slot K: not in use, not in the index, found by the free-slot search.
 void SUB_RELEASESLOT(int32_t K) {
     CHAINSERIAL++;
-    if (CELLBLOCK[K] >= 0) SUB_INDEXREMOVE(K);
+    if (const int32_t H = CELLBLOCK[K]; H >= 0) SUB_INDEXREMOVE(K, H);
     THECHAIN[K].IDENTITY = 0;
     SUB_MARKFREE(K);
 }
@@ -719,7 +738,7 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
         AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
     }
 
-    THECHAIN.resize(SLOTS);
+    THECHAIN.resize(SLOTS);  // not cleared (see CELL): every slot is written below
     CELL* const OUT = THECHAIN.data();
     INDEXBUILDER INDEX(SLOTS);
     CHAINTEXTREADER READER(TEXT);
@@ -789,6 +808,9 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
     if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return;
     CHAINSERIAL++;
     SUB_NOTECHANGE(RANKA, TEXTCELLS - 1 - RANKB);
+    // A range of more cells than there are blocks: the running sums are
+    // built again when next read rather than brought up to date cell by cell.
+    if (RANKB - RANKA >= static_cast<int64_t>(BLOCKORDER.size())) FENDIRTY = true;
     if (RANKA == 0 && RANKB == TEXTCELLS - 1) {
         // The whole text: the text never becomes empty, so A stays as one
         // blank cell.

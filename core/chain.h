@@ -38,6 +38,12 @@ struct [[gnu::packed]] CELL {
     int32_t NEXTCELL;  // following cell (towards EOC), -1 for none
     int32_t PREVCELL;  // preceding cell (towards BOC), -1 for none
     char CONTENT;      // the character; an empty text is stored as a blank
+    // A cell made without values is not written, as a plain record made so
+    // is not: the array grown for a text of many megabytes is then written
+    // once, by the text, instead of being cleared first.
+    CELL() {}
+    constexpr CELL(int32_t ID, int32_t NEXT, int32_t PREV, char C)
+        : IDENTITY(ID), NEXTCELL(NEXT), PREVCELL(PREV), CONTENT(C) {}
 };
 static_assert(sizeof(CELL) == 13, "a cell takes 13 bytes");
 

@@ -9,7 +9,7 @@
 
 SLOTBLOCKS CELLBLOCK;
 
-void SLOTBLOCKS::SUB_SET(size_t K, int32_t H) {
+void SLOTBLOCKS::SUB_SETSLOW(size_t K, int32_t H) {
     const size_t P = K >> 6;
     const uint64_t BIT = uint64_t{1} << (K & 63);
     const int32_t B = PAGEBLOCK[P];
@@ -63,6 +63,9 @@ void SLOTBLOCKS::SUB_TRYUNIFORM(size_t P) {
     const int32_t* ROW = &MIXED[R << 6];
     const uint64_t M = INTEXT[P];
     const int32_t H = M ? ROW[std::countr_zero(M)] : 0;
+    // A page on the edge between two blocks has the one block at one end
+    // and the other at the other end: it is told at once.
+    if (M && ROW[63 - std::countl_zero(M)] != H) return;
     for (uint64_t REST = M; REST; REST &= REST - 1)
         if (ROW[std::countr_zero(REST)] != H) return;
     FREEROWS.push_back(static_cast<int32_t>(R));

@@ -36,7 +36,20 @@ struct SLOTBLOCKS {
         return B >= 0 ? B : MIXED[(size_t(-2 - B) << 6) + (K & 63)];
     }
     // Slot K now lies in block H (-1: it holds no text cell).
-    void SUB_SET(size_t K, int32_t H);
+    void SUB_SET(size_t K, int32_t H) {
+        const size_t P = K >> 6;
+        const uint64_t BIT = uint64_t{1} << (K & 63);
+        const int32_t B = PAGEBLOCK[P];
+        if (B < 0) return SUB_SETSLOW(K, H);
+        if (H < 0) {
+            INTEXT[P] &= ~BIT;
+        } else if (B == H || !(INTEXT[P] & ~BIT)) {
+            PAGEBLOCK[P] = H;
+            INTEXT[P] |= BIT;
+        } else {
+            SUB_SETSLOW(K, H);
+        }
+    }
     // The slots of page P given by BITS now lie in block H (at least 0).
     void SUB_SETMANY(size_t P, uint64_t BITS, int32_t H);
     size_t size() const { return SLOTS; }
@@ -63,6 +76,7 @@ private:
     std::vector<int32_t> FREEROWS;   // rows of MIXED that no page uses
     size_t SLOTS = 0;
     void SUB_TRYUNIFORM(size_t P);
+    void SUB_SETSLOW(size_t K, int32_t H);
     uint64_t FUNC_MIXEDMEMBERS(size_t P, int32_t H) const;
 };
 

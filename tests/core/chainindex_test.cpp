@@ -94,34 +94,34 @@ TEST(ChainIndex, SlotMapMatchesThePlainArrayOverRandomEdits) {
     for (int STEP = 0; STEP < 1500; ++STEP) {
         const std::vector<int32_t> CELLS = reference::CELLS();
         const int64_t N = static_cast<int64_t>(CELLS.size());
-        const auto CELL = [&]() { return CELLS[size_t(std::uniform_int_distribution<int64_t>(0, N - 1)(G))]; };
+        const auto PICK = [&]() { return CELLS[size_t(std::uniform_int_distribution<int64_t>(0, N - 1)(G))]; };
         const int OP = std::uniform_int_distribution<int>(0, 99)(G);
         if (OP < 40) {
             // Typing and pasting, now and then more than a block at once.
             const int LENGTH = std::uniform_int_distribution<int>(0, OP < 4 ? 1500 : 10)(G);
-            ID1 = ID2 = STARTINDEX = CELL();
+            ID1 = ID2 = STARTINDEX = PICK();
             SUB_INSERTSTRING(reference::RANDOMTEXT(G, LENGTH, ALPHABET), ID1);
         } else if (OP < 60 && N > 2) {
-            const int32_t A = CELL();
+            const int32_t A = PICK();
             const int32_t B = reference::NTHP(A, std::uniform_int_distribution<int32_t>(1, 700)(G));
             if (A != reference::FIRST() || B != reference::LAST()) SUB_UNLINKRANGE(A, B);
         } else if (OP < 72 && N > 1) {
             // The Delete key by hand.
-            const int32_t K = CELL();
+            const int32_t K = PICK();
             const int32_t P = THECHAIN[K].PREVCELL, NX = THECHAIN[K].NEXTCELL;
             THECHAIN[NX].PREVCELL = P;
             THECHAIN[P].NEXTCELL = NX;
             SUB_FREECELL(K);
         } else if (OP < 80) {
-            SUB_WRITECELL(CELL(), reference::RANDOMTEXT(G, 1, "x\r"));
+            SUB_WRITECELL(PICK(), reference::RANDOMTEXT(G, 1, "x\r"));
         } else if (OP < 92) {
-            ID1 = ID2 = STARTINDEX = CELL();
+            ID1 = ID2 = STARTINDEX = PICK();
             if (OP < 88)
                 SUB_SINGLEUNDO();
             else
                 SUB_SINGLEREDO();
         } else if (OP < 96) {
-            ID1 = CELL();
+            ID1 = PICK();
             SUB_CHAINDEFRAG();
         } else {
             SUB_INITTEXTCHAIN(reference::RANDOMTEXT(G, std::uniform_int_distribution<int>(0, 5000)(G), ALPHABET));
