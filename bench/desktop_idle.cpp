@@ -1,13 +1,18 @@
 // What an idle editor window costs: the real program under Xvfb, left alone
 // with the default animation, at the start-up size and at 1920 x 1080; the
 // figure is the program's CPU time (user + system, all threads) over a few
-// seconds, as a share of one core. Starts its own Xvfb when DISPLAY is unset.
+// seconds, as a share of one core. Then, at 1920 x 1080, how many frames a
+// second reach the window while keys arrive faster than the program takes
+// them (one a pass): the X server's damage reports on the window count the
+// frames put there. Starts its own Xvfb when DISPLAY is unset.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +20,18 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_xvfb.h"
+
+// Xlib's internals, to speak the DAMAGE protocol without its client library;
+// they define min and max as macros, so they come last.
+#include <X11/XKBlib.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/damageproto.h>
+#include <X11/extensions/damagewire.h>
+#undef min
+#undef max
 
 namespace {
 
@@ -64,6 +79,60 @@ double CpuSeconds(pid_t pid) {
     return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Frames drawn into the watched window. The X server reports each drawing
+// request on it as damage; a frame may take several (one a run of changed
+// rows, sent back to back), so a report less than 2 ms after the one before
+// belongs to the same frame (at 120 frames a second they are 8 ms apart).
+std::atomic<long> damageFrames{0};
+uint32_t lastReport = 0;  // server time of the last report, ms
+
+Bool OnDamage(Display*, XEvent*, xEvent* wire) {
+    auto* notify = reinterpret_cast<xDamageNotifyEvent*>(wire);
+    if (!(notify->level & DamageNotifyMore)) {
+        if (damageFrames == 0 || notify->timestamp - lastReport >= 2) damageFrames++;
+        lastReport = notify->timestamp;
+    }
+    return False;  // counted, not queued
+}
+
+// Starts counting the drawing on a window (X window id) on a connection and
+// thread of its own; false without the DAMAGE extension.
+bool WatchDamage(unsigned long window) {
+    Display* dpy = XOpenDisplay(nullptr);
+    int major = 0, event = 0, error = 0;
+    if (!dpy || !XQueryExtension(dpy, "DAMAGE", &major, &event, &error)) return false;
+    XESetWireToEvent(dpy, event + XDamageNotify, OnDamage);
+    LockDisplay(dpy);
+    xDamageQueryVersionReq* version;
+    GetReq(DamageQueryVersion, version);
+    version->reqType = CARD8(major);
+    version->damageReqType = X_DamageQueryVersion;
+    version->majorVersion = 1, version->minorVersion = 1;
+    xDamageQueryVersionReply reply;
+    bool known = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xTrue) != 0;
+    if (known) {
+        xDamageCreateReq* create;
+        GetReq(DamageCreate, create);
+        create->reqType = CARD8(major);
+        create->damageReqType = X_DamageCreate;
+        create->damage = CARD32(XAllocID(dpy));
+        create->drawable = CARD32(window);
+        create->level = XDamageReportRawRectangles;
+    }
+    UnlockDisplay(dpy);
+    SyncHandle();
+    if (!known) return false;
+    XSync(dpy, False);
+    std::thread([dpy] {
+        for (;;) {
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, 100);
+            XEventsQueued(dpy, QueuedAfterReading);
+        }
+    }).detach();
+    return true;
+}
+
 }  // namespace
 
 // An optional argument names another build of the program, to compare.
@@ -86,6 +155,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     Run("xdotool windowmove --sync " + window + " 0 0 windowfocus --sync " + window);
+    const bool counting = WatchDamage(std::stoul(window));
+    auto perSecond = [&](long frames, double seconds) {
+        return counting ? std::to_string(int(frames / seconds + 0.5)) : std::string("(not counted)");
+    };
     {
         // The resident memory of the empty editor, its window shown.
         Pause(2.0);
@@ -98,11 +171,52 @@ int main(int argc, char** argv) {
     for (const auto& size : sizes) {
         Run("xdotool windowsize --sync " + window + " " + std::to_string(size[0]) + " " + std::to_string(size[1]));
         Pause(2.0);
+        long frames = damageFrames;
         double cpu = CpuSeconds(vorn), start = Seconds();
         Pause(5.0);
-        double share = (CpuSeconds(vorn) - cpu) / (Seconds() - start);
-        std::printf("idle window %4d x %4d: %.1f %% of a core\n", size[0], size[1], share * 100);
+        double seconds = Seconds() - start;
+        std::printf("idle window %4d x %4d: %.1f %% of a core, %s frames a second shown\n", size[0], size[1],
+                    (CpuSeconds(vorn) - cpu) / seconds * 100, perSecond(damageFrames - frames, seconds).c_str());
     }
+    // Typing at 1920 x 1080. xdotool types faster than the program takes
+    // keys, one key event a pass: a typed key is a press and a release, so
+    // every other pass has a key to handle and a frame to show. A held key
+    // repeats presses only (the window asks for detectable repeats); the
+    // keyboard here repeats 250 times a second, faster than the 120 passes,
+    // so that every pass has a key.
+    std::string words;
+    for (int i = 0; i < 8; i++) words += "the quick brown fox jumps over the lazy dog ";  // 6 s of key events
+    Display* keyboard = XOpenDisplay(nullptr);
+    unsigned repeatDelay = 0, repeatInterval = 0;
+    bool repeats = keyboard && XkbGetAutoRepeatRate(keyboard, XkbUseCoreKbd, &repeatDelay, &repeatInterval);
+    for (bool held : {false, true}) {
+        if (held && !repeats) continue;
+        if (held) XkbSetAutoRepeatRate(keyboard, XkbUseCoreKbd, 100, 4), XSync(keyboard, False);
+        const char* typeArgs[] = {"xdotool", "type", "--delay", "2", words.c_str(), nullptr};
+        const char* holdArgs[] = {"xdotool", "keydown", "x", nullptr};
+        pid_t typist = Spawn("xdotool", held ? holdArgs : typeArgs);
+        Pause(1.0);
+        long frames = damageFrames;
+        double cpu = CpuSeconds(vorn), start = Seconds();
+        Pause(3.0);
+        double seconds = Seconds() - start;
+        std::printf("%-10s, window 1920 x 1080: %.1f %% of a core, %s frames a second shown\n",
+                    held ? "a held key" : "typing", (CpuSeconds(vorn) - cpu) / seconds * 100,
+                    perSecond(damageFrames - frames, seconds).c_str());
+        kill(typist, SIGTERM);
+        waitpid(typist, nullptr, 0);
+        if (held) {
+            Run("xdotool keyup x");
+            XkbSetAutoRepeatRate(keyboard, XkbUseCoreKbd, repeatDelay, repeatInterval), XSync(keyboard, False);
+        }
+        // The keys still queued are handled before the next measurement.
+        for (double give = Seconds() + 30; Seconds() < give;) {
+            long before = damageFrames;
+            Pause(0.5);
+            if (!counting || damageFrames - before < 10) break;
+        }
+    }
+    if (keyboard) XCloseDisplay(keyboard);
     kill(vorn, SIGTERM);
     waitpid(vorn, nullptr, 0);
 }

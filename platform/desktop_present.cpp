@@ -1,12 +1,18 @@
 // Presentation of frames: a thread of its own with its own X connection and
 // OpenGL context draws into the program window. PresentFrame hands over only
-// what changed: the band of rows from the first to the last row that differs
-// from the frame handed over before, copied, so the program thread goes on at
-// once and keeps drawing on its image. The thread writes the band into its
-// copy of the frame, uploads those rows of the texture (BGRA) and draws it on
-// one quad that fills the window. A band that arrives while the previous one
-// is still waiting is merged with it: the window always shows the latest
-// frame handed over.
+// what changed: the runs of rows that differ from the frame handed over
+// before, copied, so the program thread goes on at once and keeps drawing on
+// its image. Runs that arrive while earlier ones are still waiting are merged
+// with them: the window always shows the latest frame handed over.
+//
+// The thread uploads the runs into a texture kept in the driver's own pixel
+// order (BGRA, so the upload is a plain copy). When the window has the
+// image's size, each run is copied from the texture into the back buffer
+// with a framebuffer blit, which a software driver does as a copy of memory,
+// and only the runs are put on the screen (GLX_MESA_copy_sub_buffer) while
+// the window already shows the rest; after an expose, a change of size, or
+// where the copy is missing, the whole frame goes out with a swap. A window
+// of another size shows the texture stretched on one quad.
 #include <GL/glew.h>
 #include <GL/glx.h>
 
@@ -22,36 +28,104 @@
 
 namespace {
 
+// A run of changed rows, first and last.
+struct ROWS {
+    int32_t TOP, BOTTOM;
+};
+// Runs closer than this many rows are joined: copying the rows between is
+// cheaper than one more request to the X server. At most RUN_LIMIT runs go
+// out for one frame; beyond that the nearest are joined.
+constexpr int32_t RUN_GAP = 32;
+constexpr size_t RUN_LIMIT = 8;
+
+// Adds rows top .. bottom after the runs (which end above top).
+void AddRun(std::vector<ROWS>& runs, int32_t top, int32_t bottom) {
+    if (!runs.empty() && top - runs.back().BOTTOM <= RUN_GAP) runs.back().BOTTOM = bottom;
+    else runs.push_back({top, bottom});
+}
+
+// Joins runs across the smallest gaps until at most RUN_LIMIT are left.
+void LimitRuns(std::vector<ROWS>& runs) {
+    if (runs.size() <= RUN_LIMIT) return;
+    std::vector<int32_t> gaps;
+    for (size_t i = 1; i < runs.size(); i++) gaps.push_back(runs[i].TOP - runs[i - 1].BOTTOM);
+    std::vector<int32_t> sorted = gaps;
+    size_t joins = runs.size() - RUN_LIMIT;
+    std::nth_element(sorted.begin(), sorted.begin() + ptrdiff_t(joins - 1), sorted.end());
+    int32_t widest = sorted[joins - 1];  // gaps up to this wide are joined
+    std::vector<ROWS> joined{runs[0]};
+    for (size_t i = 1; i < runs.size(); i++) {
+        if (gaps[i - 1] <= widest && joins > 0) joined.back().BOTTOM = runs[i].BOTTOM, joins--;
+        else joined.push_back(runs[i]);
+    }
+    runs.swap(joined);
+    LimitRuns(runs);  // equal gaps left over
+}
+
+// The runs of both lists (each ordered), ordered and joined.
+std::vector<ROWS> MergeRuns(const std::vector<ROWS>& a, const std::vector<ROWS>& b) {
+    std::vector<ROWS> all(a.size() + b.size()), merged;
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), all.begin(),
+               [](const ROWS& x, const ROWS& y) { return x.TOP < y.TOP; });
+    for (const ROWS& r : all) {
+        if (!merged.empty() && r.TOP - merged.back().BOTTOM <= RUN_GAP)
+            merged.back().BOTTOM = std::max(merged.back().BOTTOM, r.BOTTOM);
+        else
+            merged.push_back(r);
+    }
+    LimitRuns(merged);
+    return merged;
+}
+
 Window window = None;
 std::mutex lock;                  // guards the mailbox and the requests
 std::condition_variable wake;
 std::vector<uint32_t> shown;      // the program thread's copy of the last frame handed over
 int32_t shownWidth = 0, shownHeight = 0;
-std::vector<uint32_t> mailbox;    // rows mailTop .. mailBottom, handed over, not yet taken
-int32_t mailWidth = 0, mailHeight = 0, mailTop = 0, mailBottom = -1;
+std::vector<ROWS> changed;        // the program thread's runs of the frame being handed over
+std::vector<uint32_t> mailbox;    // the rows of mailRuns, one after the other, handed over, not yet taken
+std::vector<ROWS> mailRuns;
+int32_t mailWidth = 0, mailHeight = 0;
 bool fresh = false, redraw = false;
 int32_t viewWidth = 1, viewHeight = 1;
-int64_t drawn = 0;                // frames drawn and swapped so far
+int64_t drawn = 0;                // frames drawn and put on the screen so far
 
 // Owned by the presentation thread.
 Display* dpy = nullptr;
-std::vector<uint32_t> current, reduced, band;
-int32_t frameWidth = 0, frameHeight = 0;      // image size of the current frame
-int32_t bandTop = 0, bandBottom = -1;         // rows of current not yet uploaded
+std::vector<uint32_t> band;       // the rows taken from the mailbox
+std::vector<ROWS> runs;           // and their runs
+std::vector<uint32_t> whole, reduced;  // a frame larger than the largest texture, and its reduction
+int32_t frameWidth = 0, frameHeight = 0;      // image size of the frame shown
 int32_t textureWidth = 0, textureHeight = 0;
 GLint maxTexture = 4096;
+GLuint texture = 0;
+GLuint readFramebuffer = 0;       // the texture as a framebuffer to blit from; 0 without blits
+// True while the window holds the whole frame pixel for pixel at the size
+// below, so that a band put on the screen completes it.
+bool screenComplete = false;
+int32_t screenWidth = 0, screenHeight = 0;
+using COPYSUBBUFFER = void (*)(Display*, GLXDrawable, int, int, int, int);
+COPYSUBBUFFER copySubBuffer = nullptr;
+
+const char* GlxExtensions() { return glXQueryExtensionsString(dpy, DefaultScreen(dpy)); }
+
+bool HasGlxExtension(const char* name) {
+    const char* extensions = GlxExtensions();
+    return extensions && std::strstr(extensions, name);
+}
+
+void* FindGlx(const char* name) {
+    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
 
 // Frames are paced by LimitFrameRate, not by the monitor's refresh.
 void DisableSwapWait() {
-    const char* extensions = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
-    auto has = [&](const char* name) { return extensions && std::strstr(extensions, name); };
-    auto find = [](const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); };
-    if (has("GLX_EXT_swap_control")) {
+    if (HasGlxExtension("GLX_EXT_swap_control")) {
         using SWAPEXT = void (*)(Display*, GLXDrawable, int);
-        if (auto f = reinterpret_cast<SWAPEXT>(find("glXSwapIntervalEXT"))) f(dpy, window, 0);
-    } else if (has("GLX_MESA_swap_control")) {
+        if (auto f = reinterpret_cast<SWAPEXT>(FindGlx("glXSwapIntervalEXT"))) f(dpy, window, 0);
+    } else if (HasGlxExtension("GLX_MESA_swap_control")) {
         using SWAPMESA = int (*)(unsigned);
-        if (auto f = reinterpret_cast<SWAPMESA>(find("glXSwapIntervalMESA"))) f(0);
+        if (auto f = reinterpret_cast<SWAPMESA>(FindGlx("glXSwapIntervalMESA"))) f(0);
     }
 }
 
@@ -78,56 +152,100 @@ bool CreateContext() {
     glewExperimental = GL_TRUE;
     glewInit();
     DisableSwapWait();
+    if (HasGlxExtension("GLX_MESA_copy_sub_buffer"))
+        copySubBuffer = reinterpret_cast<COPYSUBBUFFER>(FindGlx("glXCopySubBufferMESA"));
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxTexture = std::max<GLint>(maxTexture, 64);
-    GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
+    if (glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glCheckFramebufferStatus &&
+        glBlitFramebuffer)
+        glGenFramebuffers(1, &readFramebuffer);
     return true;
 }
 
-// Copies the changed rows of the current frame into the texture; a frame
-// larger than the largest texture is reduced by sampling first, whole.
-void Upload() {
-    int32_t w = frameWidth, h = frameHeight;
-    const uint32_t* pixels = current.data();
-    int32_t tw = std::min<int32_t>(w, maxTexture), th = std::min<int32_t>(h, maxTexture);
-    bool whole = tw != textureWidth || th != textureHeight;
-    if (tw != w || th != h) {
-        whole = true;
-        reduced.resize(size_t(tw) * size_t(th));
-        for (int32_t y = 0; y < th; y++) {
-            const uint32_t* row = pixels + size_t(int64_t(y) * h / th) * size_t(w);
-            for (int32_t x = 0; x < tw; x++) reduced[size_t(y) * size_t(tw) + size_t(x)] = row[int64_t(x) * w / tw];
-        }
-        pixels = reduced.data();
+// A texture of a new size; the blits read it through the framebuffer.
+void AllocateTexture(int32_t width, int32_t height) {
+    // The unsized format lets the driver keep the pixels as they come.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    textureWidth = width, textureHeight = height;
+    if (readFramebuffer == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &readFramebuffer);
+        readFramebuffer = 0;
     }
-    if (tw != textureWidth || th != textureHeight) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        textureWidth = tw, textureHeight = th;
-    }
-    int32_t top = whole ? 0 : bandTop, bottom = whole ? th - 1 : std::min(bandBottom, th - 1);
-    if (top <= bottom)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, tw, bottom - top + 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                        pixels + size_t(top) * size_t(tw));
-    bandTop = 0, bandBottom = -1;
 }
 
-void Draw(int32_t width, int32_t height) {
+// Copies the runs of the frame (their rows in band) into the texture; a
+// frame larger than the largest texture is kept whole here and reduced by
+// sampling, whole.
+void Upload() {
+    const int32_t w = frameWidth, h = frameHeight;
+    const uint32_t* rows = band.data();
+    if (w <= maxTexture && h <= maxTexture) {
+        whole.clear(), whole.shrink_to_fit(), reduced.clear(), reduced.shrink_to_fit();
+        if (w != textureWidth || h != textureHeight) AllocateTexture(w, h);  // the run is the whole frame then
+        for (const ROWS& r : runs) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.TOP, w, r.BOTTOM - r.TOP + 1, GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, rows);
+            rows += size_t(r.BOTTOM - r.TOP + 1) * size_t(w);
+        }
+        return;
+    }
+    whole.resize(size_t(w) * size_t(h));
+    for (const ROWS& r : runs) {
+        size_t count = size_t(r.BOTTOM - r.TOP + 1) * size_t(w);
+        std::memcpy(whole.data() + size_t(r.TOP) * size_t(w), rows, count * sizeof(uint32_t));
+        rows += count;
+    }
+    const int32_t tw = std::min<int32_t>(w, maxTexture), th = std::min<int32_t>(h, maxTexture);
+    reduced.resize(size_t(tw) * size_t(th));
+    for (int32_t y = 0; y < th; y++) {
+        const uint32_t* row = whole.data() + size_t(int64_t(y) * h / th) * size_t(w);
+        for (int32_t x = 0; x < tw; x++) reduced[size_t(y) * size_t(tw) + size_t(x)] = row[int64_t(x) * w / tw];
+    }
+    if (tw != textureWidth || th != textureHeight) AllocateTexture(tw, th);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, reduced.data());
+}
+
+// Rows top .. bottom of the texture into the same rows of a window of its
+// size (the window counts rows from the bottom).
+void Blit(int32_t top, int32_t bottom) {
+    glBlitFramebuffer(0, top, textureWidth, bottom + 1, 0, textureHeight - top, textureWidth,
+                      textureHeight - bottom - 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// Puts the frame on the screen at the window's size: only the runs when the
+// window shows the rest already, otherwise all of it.
+void Present(int32_t width, int32_t height, bool all) {
     glViewport(0, 0, std::max(width, 1), std::max(height, 1));
-    if (textureWidth == 0) {
+    bool exact = readFramebuffer != 0 && textureWidth == frameWidth && textureHeight == frameHeight &&
+                 width == frameWidth && height == frameHeight && textureWidth > 0;
+    if (exact && copySubBuffer && !all && screenComplete && screenWidth == width && screenHeight == height) {
+        for (const ROWS& r : runs) {
+            Blit(r.TOP, r.BOTTOM);
+            copySubBuffer(dpy, window, 0, height - r.BOTTOM - 1, width, r.BOTTOM - r.TOP + 1);
+        }
+        return;
+    }
+    if (exact) {
+        Blit(0, textureHeight - 1);
+    } else if (textureWidth == 0) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
-        // Pixel for pixel when the window has the image's size, smoothed
-        // when it is stretched.
+        // Smoothed when stretched.
         GLint filter = frameWidth == width && frameHeight == height ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -139,6 +257,7 @@ void Draw(int32_t width, int32_t height) {
         glEnd();
     }
     glXSwapBuffers(dpy, window);
+    screenComplete = exact, screenWidth = width, screenHeight = height;
 }
 
 void Run() {
@@ -146,30 +265,25 @@ void Run() {
         std::fprintf(stderr, "Vorn: the window cannot be drawn (no usable OpenGL context)\n");
         return;
     }
+    if (readFramebuffer != 0) glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     for (;;) {
-        bool upload = false;
         int32_t width, height;
+        bool all;
         {
             std::unique_lock<std::mutex> guard(lock);
             wake.wait(guard, [] { return fresh || redraw; });
+            runs.clear();
             if (fresh) {
-                if (mailWidth != frameWidth || mailHeight != frameHeight) {
-                    frameWidth = mailWidth, frameHeight = mailHeight;
-                    current.assign(size_t(frameWidth) * size_t(frameHeight), 0u);
-                }
-                if (mailTop <= mailBottom)
-                    std::memcpy(current.data() + size_t(mailTop) * size_t(frameWidth), mailbox.data(),
-                                size_t(mailBottom - mailTop + 1) * size_t(frameWidth) * sizeof(uint32_t));
-                bandTop = bandBottom < bandTop ? mailTop : std::min(bandTop, mailTop);
-                bandBottom = std::max(bandBottom, mailBottom);
-                mailTop = 0, mailBottom = -1;
-                upload = true;
+                frameWidth = mailWidth, frameHeight = mailHeight;
+                band.swap(mailbox);
+                runs.swap(mailRuns);
             }
+            all = redraw;
             fresh = redraw = false;
             width = viewWidth, height = viewHeight;
         }
-        if (upload) Upload();
-        Draw(width, height);
+        if (!runs.empty()) Upload();
+        Present(width, height, all);
         std::lock_guard<std::mutex> guard(lock);
         drawn++;
     }
@@ -184,44 +298,51 @@ void DesktopPresenterStart(unsigned long windowId) {
 
 void DesktopPresenterShow(const uint32_t* pixels, int32_t width, int32_t height, int32_t windowWidth,
                           int32_t windowHeight) {
-    // The band of rows that differ from the frame handed over before; all
+    // The runs of rows that differ from the frame handed over before; all
     // rows after a change of size.
-    const size_t rowBytes = size_t(width) * sizeof(uint32_t);
-    int32_t top = 0, bottom = height - 1;
+    const size_t rowPixels = size_t(width);
+    changed.clear();
     if (width == shownWidth && height == shownHeight) {
-        auto same = [&](int32_t y) {
-            return std::memcmp(shown.data() + size_t(y) * size_t(width), pixels + size_t(y) * size_t(width),
-                               rowBytes) == 0;
-        };
-        while (top <= bottom && same(top)) top++;
-        while (bottom >= top && same(bottom)) bottom--;
+        for (int32_t y = 0; y < height; y++)
+            if (std::memcmp(shown.data() + size_t(y) * rowPixels, pixels + size_t(y) * rowPixels,
+                            rowPixels * sizeof(uint32_t)) != 0)
+                AddRun(changed, y, y);
     } else {
         shown.resize(size_t(width) * size_t(height));
         shownWidth = width, shownHeight = height;
+        changed.push_back({0, height - 1});
     }
-    if (top <= bottom)
-        std::memcpy(shown.data() + size_t(top) * size_t(width), pixels + size_t(top) * size_t(width),
-                    size_t(bottom - top + 1) * rowBytes);
+    for (const ROWS& r : changed)
+        std::memcpy(shown.data() + size_t(r.TOP) * rowPixels, pixels + size_t(r.TOP) * rowPixels,
+                    size_t(r.BOTTOM - r.TOP + 1) * rowPixels * sizeof(uint32_t));
     {
         std::lock_guard<std::mutex> guard(lock);
-        // Merged with a band still waiting (or the whole frame after a change
+        // Merged with runs still waiting (or the whole frame after a change
         // of size), taken from the program thread's copy.
-        bool resized = width != mailWidth || height != mailHeight;
-        if (resized) {
-            top = 0, bottom = height - 1;
-        } else if (fresh && mailTop <= mailBottom) {
-            top = std::min(top, mailTop), bottom = std::max(bottom, mailBottom);
-        } else if (top > bottom) {
+        if (width != mailWidth || height != mailHeight) {
+            mailRuns.assign(1, ROWS{0, height - 1});
+        } else if (fresh && !mailRuns.empty()) {
+            mailRuns = MergeRuns(mailRuns, changed);
+        } else if (changed.empty()) {
             // Same pixels: only a new window size needs drawing again.
             if (windowWidth != viewWidth || windowHeight != viewHeight) redraw = true;
             viewWidth = windowWidth, viewHeight = windowHeight;
             if (!redraw) return;
+            mailRuns.clear();
+        } else {
+            mailRuns = changed;
+            LimitRuns(mailRuns);
         }
         mailWidth = width, mailHeight = height;
-        mailTop = top, mailBottom = bottom;
-        mailbox.resize(top <= bottom ? size_t(bottom - top + 1) * size_t(width) : 0);
-        if (top <= bottom)
-            std::memcpy(mailbox.data(), shown.data() + size_t(top) * size_t(width), mailbox.size() * sizeof(uint32_t));
+        size_t count = 0;
+        for (const ROWS& r : mailRuns) count += size_t(r.BOTTOM - r.TOP + 1) * rowPixels;
+        mailbox.resize(count);
+        uint32_t* to = mailbox.data();
+        for (const ROWS& r : mailRuns) {
+            size_t n = size_t(r.BOTTOM - r.TOP + 1) * rowPixels;
+            std::memcpy(to, shown.data() + size_t(r.TOP) * rowPixels, n * sizeof(uint32_t));
+            to += n;
+        }
         viewWidth = windowWidth, viewHeight = windowHeight;
         fresh = true;
     }

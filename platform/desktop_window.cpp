@@ -55,7 +55,7 @@ std::deque<MOUSEEVENT> mouseQueue;
 bool buttonLeft = false, buttonRight = false, buttonMiddle = false;
 MOUSEEVENT mouseNow{0, 0, false, false, false, 0, false};
 
-// Pacing.
+// Pacing: the end of the last pass's slot.
 double paceNext = 0;
 
 double Now() {
@@ -294,9 +294,13 @@ void LimitFrameRate(int32_t passesPerSecond) {
         paceNext = now;
         return;
     }
+    // Each pass has a slot of one period and ends no earlier than its slot:
+    // a pass that ran late is followed by the next at once, so the passes
+    // keep the rate; after a stall longer than a period the slots start
+    // again from now, without catching up.
     double period = 1.0 / passesPerSecond;
-    if (paceNext == 0 || paceNext + period < now) paceNext = now;  // no catching up after a stall
     paceNext += period;
+    if (now > paceNext + period) paceNext = now;
     for (;;) {
         DesktopPump();
         RunDueTimers();

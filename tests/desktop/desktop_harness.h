@@ -322,6 +322,19 @@ inline SHOT Screenshot(const std::string& window) {
     return shot;
 }
 
+// Waits (up to 10 s) until a screenshot of the window passes the check;
+// the last screenshot goes to *last when asked for.
+inline bool ShowsSoon(const std::string& window, const std::function<bool(const SHOT&)>& check,
+                      SHOT* last = nullptr) {
+    SHOT shot;
+    for (double give = Now() + 10; Now() < give; Pause(0.1)) {
+        shot = Screenshot(window);
+        if (shot.W > 0 && check(shot)) break;
+    }
+    if (last) *last = shot;
+    return shot.W > 0 && check(shot);
+}
+
 // ---------------------------------------------------------------- fixture
 class DesktopTest : public ::testing::Test {
 protected:

@@ -10,19 +10,9 @@ using desk::Pause;
 using desk::Shell;
 using desk::Screenshot;
 using desk::SHOT;
+using desk::ShowsSoon;
 
 class Window : public desk::DesktopTest {};
-
-// Waits until a screenshot of the window passes the check.
-bool ShowsSoon(const std::string& window, const std::function<bool(const SHOT&)>& check, SHOT* last = nullptr) {
-    SHOT shot;
-    for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.1)) {
-        shot = Screenshot(window);
-        if (shot.W > 0 && check(shot)) break;
-    }
-    if (last) *last = shot;
-    return shot.W > 0 && check(shot);
-}
 
 // The probe's picture: red, green / blue, white quarters.
 bool ShowsQuarters(const SHOT& s, int w, int h, int margin) {
