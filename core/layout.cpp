@@ -251,6 +251,7 @@ int64_t FUNC_ROWSTEP(const char* T, int64_t W, int MODE, char MARKER) {
 void SUB_MEASUREROWS(const char* T, int64_t N, int64_t FROM, int64_t W, int MODE, char MARKER,
                      std::vector<int64_t>& OUT) {
     OUT.clear();
+    OUT.reserve(static_cast<size_t>((N - FROM) / std::max<int64_t>(W / 2, 1) + 2));
     const int64_t PART = std::max<int64_t>(GATHERPART, 1);
     const int32_t PARTS = int32_t(std::clamp<int64_t>((N - FROM) / PART, 1, std::max<int32_t>(RENDERTHREADS, 1)));
     // Part B holds the row starts from EDGE(B) up to EDGE(B + 1).
@@ -258,6 +259,7 @@ void SUB_MEASUREROWS(const char* T, int64_t N, int64_t FROM, int64_t W, int MODE
     std::vector<std::vector<int64_t>> OWN(static_cast<size_t>(PARTS));
     const auto SUB_PART = [&](int32_t B) {
         std::vector<int64_t>& L = OWN[static_cast<size_t>(B)];
+        L.reserve(static_cast<size_t>((EDGE(B + 1) - EDGE(B)) / std::max<int64_t>(W / 2, 1) + 2));
         int64_t AT = EDGE(B);
         L.push_back(AT);
         while (AT < EDGE(B + 1) && AT + W <= N) {
@@ -483,6 +485,7 @@ void ROWSTREAM::SUB_READON() {
     const int64_t PART = std::max<int64_t>(GATHERPART, 1);
     const size_t HAD = BUF.size();
     const size_t WANT = static_cast<size_t>(std::max<int64_t>((READS++ == 0 ? 2 : 4) * PART, 4 * int64_t(W)));
+    BUF.reserve(static_cast<size_t>(4 * PART + 8 * int64_t(W)));
     BUF.resize(HAD + WANT);
     BUF.resize(HAD + FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT));
     // A long piece is measured ahead by several threads at once.

@@ -136,6 +136,7 @@ void SUB_SKIPROWS() {
         FUNC_LINEENDSBACK(THECHAIN[EOC].PREVCELL, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
     ROWSTREAM ROWS(STARTINDEX);
     std::vector<int64_t> STARTS{0};
+    STARTS.reserve(size_t(ROWS.TOTAL / std::max<int32_t>(TEXTWIDTH / 2, 1) + 2));
     int32_t REACHED = CURSOR1.X;  // cursor 1's column after the rows measured came to the bottom
     while (ROWS.NEXT()) {
         STARTS.push_back(ROWS.ROWSTART);
