@@ -212,6 +212,10 @@ struct ROWSTREAM {
     bool NEXT();
     // The cell at the current row's start.
     int32_t FUNC_CELL() const;
+    // Moves on while the rows start at most D cells after START: the start
+    // of the row KEEP rows before the last of them (the row that holds the
+    // cell D cells on), counted from START; -1 when there are not that many.
+    int64_t FUNC_ROWSBEFORE(int64_t D, int64_t KEEP);
 
 private:
     std::string BUF;      // text from BUFFROM on

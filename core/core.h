@@ -64,6 +64,28 @@ void SUB_DICTIONARYCLEAR();
 // Tests lower it to take these ways on small texts.
 extern int64_t GATHERPART;
 
+// While a KEPTTEXT lives, the reads of the chain (FUNC_GATHERFORWARD,
+// FUNC_GATHERBACKWARD) take the characters of the stretch it holds from it
+// rather than from the chain: a key that has read a long stretch of the text
+// (a search) keeps it for the moves that follow, which would read it again.
+// Whoever makes one vouches that the chain does not change while it lives.
+struct KEPTTEXT {
+    // The LENGTH characters at TEXT are those at positions FIRST .. FIRST +
+    // LENGTH - 1 of the text (from 0); the memory stays the caller's.
+    KEPTTEXT(int64_t FIRST, const char* TEXT, int64_t LENGTH);
+    ~KEPTTEXT();
+    KEPTTEXT(const KEPTTEXT&) = delete;
+    KEPTTEXT& operator=(const KEPTTEXT&) = delete;
+    int64_t FIRST;
+    const char* TEXT;
+    int64_t LENGTH;
+    KEPTTEXT* OUTER;  // the one that lived before, back when this one ends
+};
+extern KEPTTEXT* TEXTKEPT;  // the text kept now; nullptr for none
+// The characters at positions FROM .. FROM + COUNT - 1 of the text when the
+// kept text holds them all, else nullptr.
+const char* FUNC_KEPTSPAN(int64_t FROM, int64_t COUNT);
+
 // ---------------------------------------------------------------- whole-file reading
 // The file's lines, each followed by CR; the empty text for an empty name,
 // a missing file, a folder or an empty file.

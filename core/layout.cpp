@@ -517,6 +517,19 @@ bool ROWSTREAM::NEXT() {
     return true;
 }
 
+int64_t ROWSTREAM::FUNC_ROWSBEFORE(int64_t D, int64_t KEEP) {
+    // The starts of the last rows met, kept as far back as the answer lies.
+    std::vector<int64_t> RING(static_cast<size_t>(KEEP) + 1, 0);
+    int64_t ROW = 0;
+    while (NEXT()) {
+        if (ROWSTART > D) break;
+        ROW++;
+        RING[static_cast<size_t>(ROW) % RING.size()] = ROWSTART;
+    }
+    const int64_t GOAL = ROW - KEEP;
+    return GOAL < 1 ? -1 : RING[static_cast<size_t>(GOAL) % RING.size()];
+}
+
 int32_t ROWSTREAM::FUNC_CELL() const {
     return FUNC_NTHP(START, static_cast<int32_t>(std::min<int64_t>(ROWSTART + 1, int64_t(EOC) + 1)));
 }
@@ -585,10 +598,16 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
     if (MODE == 0 && (CRSX - CRST) << 12 <= RX - RT && FUNC_SQUAREBACK(X, RX, RT, W, SQUARE)) return SQUARE;
     // Every step goes back at most W cells, so the text from W cells before
     // TARGET up to X is all that the steps read.
+    // (A text kept by the key is read in place.)
     const int64_t LO = std::max<int64_t>(0, RT - W - 2);
-    std::string T(static_cast<size_t>(RX - LO + 1), ' ');
-    int32_t K = X;
-    if (FUNC_GATHERBACKWARD(K, -1, T.data(), T.size()) != T.size()) return X;
+    std::string READ;
+    const char* T = FUNC_KEPTSPAN(LO, RX - LO + 1);
+    if (T == nullptr) {
+        READ.resize(static_cast<size_t>(RX - LO + 1));
+        int32_t K = X;
+        if (FUNC_GATHERBACKWARD(K, -1, READ.data(), READ.size()) != READ.size()) return X;
+        T = READ.data();
+    }
     int64_t AT = RX;
     while (AT > RT) {
         // FUNC_BACKBREAK from the position AT, on the text read: the walk
@@ -596,7 +615,7 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
         // the first cell (the result); else it ends W cells back, where in
         // mode 1 the farthest-back blank of the walk is the result.
         const int64_t FROM = std::max<int64_t>(AT - W, 0);
-        const char* WINDOW = T.data() + (FROM - LO);
+        const char* WINDOW = T + (FROM - LO);
         const void* LINEEND = memrchr(WINDOW, '\r', static_cast<size_t>(AT - FROM));
         int64_t NEXT = FROM;
         if (LINEEND != nullptr) {

@@ -3,6 +3,7 @@
 // follow the links cell by cell; a walk that goes on past WALKDIRECT cells
 // finishes through the position index, with the same result.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/chain.h"
@@ -265,16 +266,77 @@ bool FUNC_SPLITREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX, size_t& GOT
     return true;
 }
 
+// A read from the chain itself: split over threads when it is long.
+template <bool FORWARD>
+size_t FUNC_CHAINREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+    size_t GOT = 0;
+    if (FUNC_SPLITREAD<FORWARD>(K, LAST, OUT, MAX, GOT)) return GOT;
+    return FORWARD ? FUNC_RUNFORWARD(K, LAST, OUT, MAX) : FUNC_RUNBACKWARD(K, LAST, OUT, MAX);
+}
+
+// A read while a text is kept: the characters it holds come from it (the
+// cell to read next found through the index), the others from the chain.
+template <bool FORWARD>
+size_t FUNC_KEPTREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
+    const KEPTTEXT& KEPT = *TEXTKEPT;
+    const int64_t KEPTEND = KEPT.FIRST + KEPT.LENGTH;  // after the last kept position
+    size_t I = 0;  // characters read (backward: at the end of OUT)
+    while (I < MAX && K > BOC && K < EOC) {
+        int64_t R = 0, RLAST = 0, CRS = 0;
+        if (!FUNC_LOCATECELL(K, R, CRS) || (FORWARD ? R >= KEPTEND : R < KEPT.FIRST)) {
+            // Nothing kept from K on: the rest from the chain.
+            return I + (FORWARD ? FUNC_CHAINREAD<true>(K, LAST, OUT + I, MAX - I)
+                                : FUNC_CHAINREAD<false>(K, LAST, OUT, MAX - I));
+        }
+        if (FORWARD ? R < KEPT.FIRST : R >= KEPTEND) {
+            // From the chain up to the kept stretch.
+            const size_t M = std::min<size_t>(MAX - I, size_t(FORWARD ? KEPT.FIRST - R : R - KEPTEND + 1));
+            I += FORWARD ? FUNC_CHAINREAD<true>(K, LAST, OUT + I, M)
+                         : FUNC_CHAINREAD<false>(K, LAST, OUT + (MAX - I - M), M);
+            continue;
+        }
+        // N characters from the kept text, up to LAST when it lies among them.
+        int64_t N = std::min<int64_t>(int64_t(MAX - I), FORWARD ? KEPTEND - R : R - KEPT.FIRST + 1);
+        bool ATLAST = false;
+        if (FUNC_LOCATECELL(LAST, RLAST, CRS) && (FORWARD ? RLAST >= R && RLAST < R + N : RLAST <= R && RLAST > R - N)) {
+            N = (FORWARD ? RLAST - R : R - RLAST) + 1;
+            ATLAST = true;
+        }
+        const int64_t LOW = FORWARD ? R : R - N + 1;  // the first position copied
+        std::memcpy(FORWARD ? OUT + I : OUT + (MAX - I - size_t(N)), KEPT.TEXT + (LOW - KEPT.FIRST), size_t(N));
+        I += size_t(N);
+        const int64_t NEXT = FORWARD ? R + N : R - N;
+        if (ATLAST || NEXT < 0 || NEXT >= TEXTCELLS)
+            K = FORWARD ? EOC : BOC;
+        else
+            K = FUNC_CELLATRANK(NEXT);
+    }
+    return I;
+}
+
 }  // namespace
 
+KEPTTEXT* TEXTKEPT = nullptr;
+
+KEPTTEXT::KEPTTEXT(int64_t FROM, const char* KEPT, int64_t COUNT)
+    : FIRST(FROM), TEXT(KEPT), LENGTH(COUNT), OUTER(TEXTKEPT) {
+    TEXTKEPT = this;
+}
+
+KEPTTEXT::~KEPTTEXT() { TEXTKEPT = OUTER; }
+
+const char* FUNC_KEPTSPAN(int64_t FROM, int64_t COUNT) {
+    if (TEXTKEPT == nullptr || FROM < TEXTKEPT->FIRST || FROM + COUNT > TEXTKEPT->FIRST + TEXTKEPT->LENGTH)
+        return nullptr;
+    return TEXTKEPT->TEXT + (FROM - TEXTKEPT->FIRST);
+}
+
 size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
-    size_t GOT = 0;
-    if (FUNC_SPLITREAD<true>(K, LAST, OUT, MAX, GOT)) return GOT;
-    return FUNC_RUNFORWARD(K, LAST, OUT, MAX);
+    if (TEXTKEPT != nullptr) return FUNC_KEPTREAD<true>(K, LAST, OUT, MAX);
+    return FUNC_CHAINREAD<true>(K, LAST, OUT, MAX);
 }
 
 size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
-    size_t GOT = 0;
-    if (FUNC_SPLITREAD<false>(K, FIRST, OUT, MAX, GOT)) return GOT;
-    return FUNC_RUNBACKWARD(K, FIRST, OUT, MAX);
+    if (TEXTKEPT != nullptr) return FUNC_KEPTREAD<false>(K, FIRST, OUT, MAX);
+    return FUNC_CHAINREAD<false>(K, FIRST, OUT, MAX);
 }

@@ -513,12 +513,36 @@ void SUB_STEPBACK(int32_t N) {
     SUB_MAPANDCALIBRATE();
 }
 
+namespace {
+
+// In wrap modes 0 and 1, with cursor 1 four text boxes or more below the
+// view start, the scrolling after the key measures the rows from the view
+// start on and moves the view start straight to the start of the row H + 2
+// rows above cursor 1's row (SUB_AUTOSCROLL), the calibration from the view
+// start as it stood having settled cursor 2. The same is done here, where a
+// text that a search read may still be kept.
+void SUB_ROWSAHEAD() {
+    const int64_t W = std::max<int32_t>(TEXTWIDTH, 1), H = std::max<int32_t>(TEXTHEIGHT, 2);
+    if (!FUNC_CELLAFTER(STARTINDEX, ID1)) return;
+    const int64_t D = FUNC_LINEARCOUNT(STARTINDEX, ID1);
+    if (D < 4 * W * H) return;
+    SUB_MAPANDCALIBRATE();
+    ROWSTREAM ROWS(STARTINDEX);
+    const int64_t OFFSET = ROWS.FUNC_ROWSBEFORE(D, H + 2);
+    if (OFFSET >= 0) STARTINDEX = FUNC_NTHP(STARTINDEX, int32_t(OFFSET + 1));
+}
+
+}  // namespace
+
 void SUB_VIEWAHEAD() {
     if (!FUNC_TEXTCELL(ID1) || !FUNC_TEXTCELL(STARTINDEX)) return;
     // Scrolling row by row from the view start passes the start of the line
     // some text heights above cursor 1 (every line end ends a row).
     const int32_t LINEEND = FUNC_LINEENDSBACK(ID1, std::max<int32_t>(TEXTHEIGHT, 2) + 2);
-    if (LINEEND == 0) return;
+    if (LINEEND == 0) {
+        if (!FUNC_UNWRAPPED()) SUB_ROWSAHEAD();
+        return;
+    }
     // Without wrapping, a line too long to lay out anywhere before cursor 1
     // ends the scrolling there, as soon as it comes into the view.
     if (FUNC_UNWRAPPED() && !FUNC_LINESFIT(STARTINDEX, ID1)) return;

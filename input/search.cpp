@@ -1,14 +1,16 @@
 // Find next and find previous of search term 1. Both read the text once,
 // in large pieces, and look for the term in each piece (with the term's
-// length less one character of the piece before kept, so that an
-// occurrence across two pieces is found), then move cursor 1 onto the first
-// character of the occurrence by arrow steps, so that the view follows.
+// length less one character of the piece before, so that an occurrence
+// across two pieces is found), then move cursor 1 onto the first character
+// of the occurrence by arrow steps, so that the view follows; the text read
+// is kept for those steps, which measure the rows over it again.
 // Characters compare exactly as stored: letters in different case differ,
 // a line end is the chain's single CR. Neither wraps around the text's ends
 // or reports anything.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,25 +53,26 @@ const std::string& FUNC_TERM1() {
 void SUB_FINDNEXT() {
     const std::string& TERM = FUNC_TERM1();
     if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].NEXTCELL == EOC) return;
-    // The first occurrence in the text behind cursor 1: its first character
-    // lies J cells after ID1. BUF holds the text from the cell FROM cells
-    // after ID1 on.
+    // The text behind cursor 1 is read piece by piece into TEXT, which holds
+    // it from the cell after ID1 on (at position FIRST of the text); each
+    // piece is searched together with the last characters of the one
+    // before. The first occurrence's first character lies J cells after
+    // ID1. The text read stays kept for the right steps, whose view reads
+    // it again.
     const size_t KEPT = TERM.size() - 1;
-    std::string BUF;
-    int64_t FROM = 1;
     int32_t K = THECHAIN[ID1].NEXTCELL;
-    for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC; PIECE = FUNC_NEXTPIECE()) {
-        const size_t HAD = BUF.size();
-        BUF.resize(HAD + PIECE);
-        BUF.resize(HAD + FUNC_GATHERFORWARD(K, -1, BUF.data() + HAD, PIECE));
-        const size_t AT = BUF.find(TERM);
-        if (AT != std::string::npos) {
-            SUB_STEPFORWARD(int32_t(FROM + int64_t(AT)));
+    const int64_t FIRST = FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, K);
+    const size_t REST = size_t(FUNC_LINEARCOUNT(K, EOC));
+    const std::unique_ptr<char[]> TEXT(new char[REST]);
+    size_t HAVE = 0;
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC && HAVE < REST; PIECE = FUNC_NEXTPIECE()) {
+        const size_t FROM = HAVE > KEPT ? HAVE - KEPT : 0;
+        HAVE += FUNC_GATHERFORWARD(K, -1, TEXT.get() + HAVE, std::min(PIECE, REST - HAVE));
+        const void* HIT = memmem(TEXT.get() + FROM, HAVE - FROM, TERM.data(), TERM.size());
+        if (HIT != nullptr) {
+            const KEPTTEXT KEEP(FIRST, TEXT.get(), int64_t(HAVE));
+            SUB_STEPFORWARD(int32_t(static_cast<const char*>(HIT) - TEXT.get()) + 1);
             return;
-        }
-        if (BUF.size() > KEPT) {
-            FROM += int64_t(BUF.size() - KEPT);
-            BUF.erase(0, BUF.size() - KEPT);
         }
     }
 }
@@ -77,29 +80,27 @@ void SUB_FINDNEXT() {
 void SUB_FINDPREV() {
     const std::string& TERM = FUNC_TERM1();
     if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].PREVCELL == BOC) return;
-    // The last occurrence that ends before cursor 1, the one that starts
-    // farthest right: its first character lies M cells before ID1. WINDOW
-    // holds a piece and, after it, the start of the piece read before; its
-    // last character lies UPTO cells before ID1.
+    // The text before cursor 1 is read piece by piece, backward, into TEXT,
+    // where each character stands at its position in the text: the pieces
+    // read hold TEXT[LOW] up to TEXT[BEFORE - 1], the cell before ID1. Each
+    // piece is searched together with the first characters of the one read
+    // before it, for the last occurrence, which ends before ID1; its first
+    // character lies BEFORE - its position cells before ID1. The text read
+    // stays kept for the left steps, whose view reads it again.
     const size_t KEPT = TERM.size() - 1;
-    std::string WINDOW;
-    std::string HELD;  // the first characters of the piece before
-    int64_t UPTO = 1;
     int32_t K = THECHAIN[ID1].PREVCELL;
-    for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC; PIECE = FUNC_NEXTPIECE()) {
-        WINDOW.resize(PIECE + HELD.size());
-        const size_t GOT = FUNC_GATHERBACKWARD(K, -1, WINDOW.data(), PIECE);
-        std::memcpy(WINDOW.data() + PIECE, HELD.data(), HELD.size());
-        const char* const FROM = WINDOW.data() + (PIECE - GOT);
-        const size_t LENGTH = GOT + HELD.size();
-        const size_t AT = FUNC_LASTOCCURRENCE(FROM, LENGTH, TERM);
+    const size_t BEFORE = size_t(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
+    const std::unique_ptr<char[]> TEXT(new char[BEFORE]);
+    size_t LOW = BEFORE;
+    for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC && LOW > 0; PIECE = FUNC_NEXTPIECE()) {
+        const size_t TO = std::min(BEFORE, LOW + KEPT);
+        const size_t WANT = std::min(PIECE, LOW);
+        LOW -= FUNC_GATHERBACKWARD(K, -1, TEXT.get() + (LOW - WANT), WANT);
+        const size_t AT = FUNC_LASTOCCURRENCE(TEXT.get() + LOW, TO - LOW, TERM);
         if (AT != std::string::npos) {
-            SUB_STEPBACK(int32_t(UPTO + int64_t(LENGTH - 1 - AT)));
+            const KEPTTEXT KEEP(int64_t(LOW), TEXT.get() + LOW, int64_t(BEFORE - LOW));
+            SUB_STEPBACK(int32_t(BEFORE - (LOW + AT)));
             return;
         }
-        // The first characters of this piece stay for the next one.
-        const size_t KEEP = std::min(KEPT, LENGTH);
-        UPTO += int64_t(LENGTH - KEEP);
-        HELD.assign(FROM, KEEP);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 
 #include "chain_fixture.h"
@@ -66,12 +67,15 @@ namespace {
 
 // The reads forward and backward from the cell X, up to the cell BOUND (-1
 // for none), of at most MAX characters, against the walks along the links;
-// the cell to read next comes back as the walk leaves it.
-void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX) {
+// the cell to read next comes back as the walk leaves it. CHAROF gives the
+// character the read should find for a cell (its own unless a test says
+// otherwise).
+char CELLCHAR(int32_t K) { return THECHAIN[static_cast<size_t>(K)].CONTENT; }
+void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX, char (*CHAROF)(int32_t) = CELLCHAR) {
     std::string EXPECTED;
     int32_t NEXT = X;
     while (EXPECTED.size() < MAX && NEXT != EOC) {
-        EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+        EXPECTED += CHAROF(NEXT);
         NEXT = NEXT == BOUND ? EOC : THECHAIN[static_cast<size_t>(NEXT)].NEXTCELL;
     }
     std::string GOT(MAX, '?');
@@ -82,7 +86,7 @@ void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX) {
     EXPECTED.clear();
     NEXT = X;
     while (EXPECTED.size() < MAX && NEXT != BOC) {
-        EXPECTED += THECHAIN[static_cast<size_t>(NEXT)].CONTENT;
+        EXPECTED += CHAROF(NEXT);
         NEXT = NEXT == BOUND ? BOC : THECHAIN[static_cast<size_t>(NEXT)].PREVCELL;
     }
     std::reverse(EXPECTED.begin(), EXPECTED.end());
@@ -172,6 +176,47 @@ TEST(ChainWalk, ReadsSplitOverThreadsLikeWalks) {
     }
     GATHERPART = KEPTPART;
     RENDERTHREADS = KEPTTHREADS;
+}
+
+// While a text is kept, reads take the characters of its stretch from it and
+// the others from the chain. The kept stretch here holds upper-case letters
+// where the chain holds lower-case ones, so that every character shows where
+// it came from: reads starting before, inside and after the stretch, bounded
+// inside or outside it, long enough to pass it, each way.
+namespace {
+std::vector<int64_t> RANKS;  // per slot: the position of its cell in the text
+int64_t KEPTFROM = 0, KEPTTO = 0;
+char KEPTCHAR(int32_t K) {
+    const char C = THECHAIN[static_cast<size_t>(K)].CONTENT;
+    const int64_t R = RANKS[static_cast<size_t>(K)];
+    return R >= KEPTFROM && R < KEPTTO ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
+}
+}  // namespace
+
+TEST(ChainWalk, ReadsTakeTheKeptText) {
+    std::mt19937 G(79);
+    SCATTEREDSETUP(G, 20000);
+    const std::vector<int32_t> CELLS = reference::CELLS();
+    RANKS.assign(THECHAIN.size(), -1);
+    for (size_t I = 0; I < CELLS.size(); ++I) RANKS[static_cast<size_t>(CELLS[I])] = int64_t(I);
+    std::string TEXT = reference::TEXT();
+    for (char& C : TEXT) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    const int32_t N = static_cast<int32_t>(CELLS.size());
+    for (int ROUND = 0; ROUND < 8; ++ROUND) {
+        KEPTFROM = ROUND == 0 ? 0 : int64_t(G() % uint64_t(N));
+        KEPTTO = ROUND == 1 ? N : std::min<int64_t>(N, KEPTFROM + 1 + int64_t(G() % 6000));
+        const KEPTTEXT KEEP(KEPTFROM, TEXT.data() + KEPTFROM, KEPTTO - KEPTFROM);
+        for (int I = 0; I < 60; ++I) {
+            const int32_t X = CELLS[G() % CELLS.size()];
+            const int32_t BOUND = I % 3 == 0 ? -1 : CELLS[G() % CELLS.size()];
+            const size_t MAX = I % 2 == 0 ? size_t(N) + 5 : size_t(1 + G() % 4000);
+            EXPECTREADSLIKEWALKS(X, BOUND, MAX, KEPTCHAR);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        EXPECT_EQ(FUNC_KEPTSPAN(KEPTFROM, KEPTTO - KEPTFROM), TEXT.data() + KEPTFROM);
+        EXPECT_EQ(FUNC_KEPTSPAN(KEPTFROM, KEPTTO - KEPTFROM + 1), nullptr);
+    }
+    EXPECT_EQ(TEXTKEPT, nullptr);
 }
 
 TEST(ChainWalk, BrokenArgumentsGiveNoCell) {
