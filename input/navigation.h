@@ -49,6 +49,7 @@ void SUB_STEPFORWARD(int32_t N);
 void SUB_STEPBACK(int32_t N);
 // Before the calibration after a key moves the view down to a cursor 1 that
 // lies far below it, row by row: moves the view start ahead, by whole
-// lines, to where that scrolling would pass anyway, leaving it a few rows
-// to go. The outcome of the calibration and the scrolling is unchanged.
+// lines, or in wrap modes 0 and 1 without a line end to go to by rows, to
+// where that scrolling would pass anyway, leaving it a few rows to go. The
+// outcome of the calibration and the scrolling is unchanged.
 void SUB_VIEWAHEAD();
