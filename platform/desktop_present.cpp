@@ -38,9 +38,9 @@ struct ROWS {
 constexpr int32_t RUN_GAP = 32;
 constexpr size_t RUN_LIMIT = 8;
 
-// Adds rows top .. bottom after the runs (which end above top).
+// Adds rows top .. bottom to the runs (none of which starts below top).
 void AddRun(std::vector<ROWS>& runs, int32_t top, int32_t bottom) {
-    if (!runs.empty() && top - runs.back().BOTTOM <= RUN_GAP) runs.back().BOTTOM = bottom;
+    if (!runs.empty() && top - runs.back().BOTTOM <= RUN_GAP) runs.back().BOTTOM = std::max(runs.back().BOTTOM, bottom);
     else runs.push_back({top, bottom});
 }
 
@@ -59,7 +59,6 @@ void LimitRuns(std::vector<ROWS>& runs) {
         else joined.push_back(runs[i]);
     }
     runs.swap(joined);
-    LimitRuns(runs);  // equal gaps left over
 }
 
 // The runs of both lists (each ordered), ordered and joined.
@@ -67,12 +66,7 @@ std::vector<ROWS> MergeRuns(const std::vector<ROWS>& a, const std::vector<ROWS>&
     std::vector<ROWS> all(a.size() + b.size()), merged;
     std::merge(a.begin(), a.end(), b.begin(), b.end(), all.begin(),
                [](const ROWS& x, const ROWS& y) { return x.TOP < y.TOP; });
-    for (const ROWS& r : all) {
-        if (!merged.empty() && r.TOP - merged.back().BOTTOM <= RUN_GAP)
-            merged.back().BOTTOM = std::max(merged.back().BOTTOM, r.BOTTOM);
-        else
-            merged.push_back(r);
-    }
+    for (const ROWS& r : all) AddRun(merged, r.TOP, r.BOTTOM);
     LimitRuns(merged);
     return merged;
 }
@@ -101,16 +95,14 @@ GLint maxTexture = 4096;
 GLuint texture = 0;
 GLuint readFramebuffer = 0;       // the texture as a framebuffer to blit from; 0 without blits
 // True while the window holds the whole frame pixel for pixel at the size
-// below, so that a band put on the screen completes it.
+// below, so that runs put on the screen bring it up to date.
 bool screenComplete = false;
 int32_t screenWidth = 0, screenHeight = 0;
 using COPYSUBBUFFER = void (*)(Display*, GLXDrawable, int, int, int, int);
 COPYSUBBUFFER copySubBuffer = nullptr;
 
-const char* GlxExtensions() { return glXQueryExtensionsString(dpy, DefaultScreen(dpy)); }
-
 bool HasGlxExtension(const char* name) {
-    const char* extensions = GlxExtensions();
+    const char* extensions = glXQueryExtensionsString(dpy, DefaultScreen(dpy));
     return extensions && std::strstr(extensions, name);
 }
 
