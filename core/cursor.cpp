@@ -68,19 +68,9 @@ void SUB_SCROLLAHEAD(int32_t H) {
     if (!FUNC_LOCATECELL(STARTINDEX, RANKS, CRS) || !FUNC_LOCATECELL(ID1, RANK1, CRS)) return;
     const int64_t D = RANK1 - RANKS;
     if (D < int64_t(4) * std::max<int32_t>(TEXTWIDTH, 1) * H) return;
-    // The starts of the last rows met, kept as far back as the goal lies.
-    const size_t KEEP = static_cast<size_t>(H) + 2;
-    std::vector<int64_t> RING(KEEP + 1, 0);
     ROWSTREAM ROWS(STARTINDEX);
-    int64_t ROW = 0;
-    while (ROWS.NEXT()) {
-        if (ROWS.ROWSTART > D) break;  // row ROW takes cursor 1
-        ROW++;
-        RING[static_cast<size_t>(ROW) % RING.size()] = ROWS.ROWSTART;
-    }
-    const int64_t GOAL = ROW - static_cast<int64_t>(KEEP);
-    if (GOAL < 1) return;
-    const int64_t OFFSET = RING[static_cast<size_t>(GOAL) % RING.size()];
+    const int64_t OFFSET = ROWS.FUNC_ROWSBEFORE(D, int64_t(H) + 2);
+    if (OFFSET < 0) return;
     STARTINDEX = FUNC_NTHP(STARTINDEX, static_cast<int32_t>(OFFSET + 1));
     SUB_MAPANDCALIBRATE();
 }
