@@ -314,6 +314,39 @@ struct INDEXBUILDER {
     }
 };
 
+// The index of a text that fills the slots 1 .. LAST in list order but the
+// former tail slots OLD, OLD + STEP, ... below FINAL, as the builder makes
+// it (consecutive cells: a block for each group of BLOCKTARGET slots),
+// worked out from the slots alone; GROUPCRS holds the CR cells of each group.
+void SUB_INDEXSLOTS(int32_t LAST, int64_t OLD, int64_t FINAL, int64_t STEP, const std::vector<int32_t>& GROUPCRS) {
+    SUB_CLEARINDEX();
+    CELLBLOCK.SUB_CLEAR(THECHAIN.size());
+    const auto TAILS = [&](int64_t FROM, int64_t TO) -> int64_t {  // former tail slots in FROM .. TO
+        FROM = std::max(FROM, OLD);
+        TO = std::min(TO, FINAL - 1);
+        if (FROM > TO) return 0;
+        return (TO - OLD) / STEP - (FROM - OLD + STEP - 1) / STEP + 1;
+    };
+    const auto ISTAIL = [&](int64_t K) { return K >= OLD && K < FINAL && (K - OLD) % STEP == 0; };
+    for (int64_t FROM = 1; FROM <= LAST; FROM = (FROM / BLOCKTARGET + 1) * BLOCKTARGET) {
+        const int64_t TO = std::min<int64_t>(LAST, (FROM / BLOCKTARGET + 1) * BLOCKTARGET - 1);
+        const int32_t H = static_cast<int32_t>(CHAINBLOCKS.size());
+        const int32_t COUNT = static_cast<int32_t>(TO - FROM + 1 - TAILS(FROM, TO));
+        const int32_t CRS = GROUPCRS[size_t(FROM) / BLOCKTARGET];
+        CHAINBLOCKS.push_back(CHAINBLOCK{static_cast<int32_t>(ISTAIL(FROM) ? FROM + 1 : FROM), COUNT, CRS, H});
+        BLOCKORDER.push_back(H);
+        TEXTCELLS += COUNT;
+        TEXTCRS += CRS;
+        for (int64_t PAGE = FROM >> 6; PAGE <= TO >> 6; ++PAGE) {
+            const int64_t A = std::max(FROM, PAGE << 6), B = std::min(TO, (PAGE << 6) + 63);
+            const uint64_t BITS = (B - A == 63 ? ~uint64_t{0} : ((uint64_t{1} << (B - A + 1)) - 1)) << (A & 63);
+            CELLBLOCK.SUB_SETMANY(size_t(PAGE), BITS, H);
+        }
+    }
+    for (int64_t E = OLD; E < FINAL && E <= LAST; E += STEP) CELLBLOCK.SUB_SET(size_t(E), -1);
+    INDEXSTALE = false;
+}
+
 // Groups the list into blocks, walking it once from the head.
 void SUB_BUILDINDEX() {
     INDEXBUILDER INDEX(THECHAIN.size());
@@ -740,8 +773,9 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
 
     THECHAIN.resize(SLOTS);  // not cleared (see CELL): every slot is written below
     CELL* const OUT = THECHAIN.data();
-    INDEXBUILDER INDEX(SLOTS);
     CHAINTEXTREADER READER(TEXT);
+    // The CR cells in each group of BLOCKTARGET slots, for the index.
+    std::vector<int32_t> GROUPCRS(SLOTS / BLOCKTARGET + 1, 0);
     int32_t NEXTTAIL = FINAL > OLD ? static_cast<int32_t>(OLD) : -1;  // the next former tail slot
     // Writes the former tail slot NEXTTAIL.
     const auto SUB_PUTTAIL = [&]() {
@@ -760,7 +794,7 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
         const bool DONE = READER.DONE();
         const int32_t NEXT = DONE ? static_cast<int32_t>(FINAL) : S + 1 == NEXTTAIL ? S + 2 : S + 1;
         OUT[S] = CELL{S, NEXT, P, C};
-        INDEX.SUB_APPEND(S, C == '\r');
+        GROUPCRS[size_t(S) / BLOCKTARGET] += C == '\r';
         P = S;
         if (DONE) break;
     }
@@ -782,7 +816,7 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     LOWFREE = P + 1;
     SUB_CLEARWATCH();
     SUB_NOTECHANGE(0, 0);
-    INDEX.SUB_FINISH();
+    SUB_INDEXSLOTS(P, OLD, FINAL, STEP, GROUPCRS);
 }
 
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {

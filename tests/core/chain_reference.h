@@ -272,10 +272,11 @@ inline void CALIBRATE(int32_t ID, PLACED& P, int32_t ID1NOW) {
 
 // ---------------------------------------------------------------- a chain of its own
 // A second chain kept by the plain rules: the free-slot search scans the
-// array, growth re-dimensions by 64 slots (new slots all zero).
+// array, growth re-dimensions by STEP slots (new slots all zero).
 struct MODEL {
     std::vector<CELL> C = std::vector<CELL>(65, CELL{0, 0, 0, 0});
     int32_t EOC = 64;
+    int32_t STEP = 64;
 
     int32_t NEXTOPEN(int32_t S) {
         for (int32_t I = S; I <= EOC; ++I)
@@ -286,7 +287,7 @@ struct MODEL {
     }
     void GROW() {
         const int32_t T = C[EOC].PREVCELL;
-        EOC += 64;
+        EOC += STEP;
         C.resize(static_cast<size_t>(EOC) + 1, CELL{0, 0, 0, 0});
         C[EOC].IDENTITY = EOC;
         if (T != -1) C[T].NEXTCELL = EOC;
