@@ -10,8 +10,10 @@
 #include "core/chain.h"
 
 // ---------------------------------------------------------------- dictionary
-// The dictionary keeps the lines of the files it loaded in one block of
-// text, DICTIONARYTEXT, and each slot names the first of its lines; the
+// The dictionary keeps the places of the lines of the files it loaded (the
+// files stay open and a look-up reads its lines from them) and the lines
+// taken one by one in one block of text, DICTIONARYTEXT; each slot names
+// the first of its lines; the
 // lines of one slot are chained in the order they were read. A slot's word
 // is the word of its first line, its definition that line's type and
 // definition followed by those of the chained lines.
@@ -24,8 +26,8 @@ struct DICTIONARYWORD {
     uint32_t FIRST = 0;
 };
 constexpr uint32_t OWNEDSLOT = uint32_t{1} << 31;
-// A line of a loaded file in DICTIONARYTEXT: its first byte and its length
-// (without its line end), and the next line of its slot (0 for none).
+// A line: its first byte in its source and its length (without its line
+// end), and the next line of its slot (0 for none).
 struct DICTIONARYLINE {
     uint32_t AT;
     uint32_t LENGTH;
@@ -34,8 +36,15 @@ struct DICTIONARYLINE {
 
 extern int32_t HASHPRIMEDICT;                 // 1048583: slots and modulus
 extern std::vector<DICTIONARYWORD> DICTIONARY; // 1..HASHPRIMEDICT (element 0 unused)
-extern std::string DICTIONARYTEXT;             // the lines of the loaded files
+extern std::string DICTIONARYTEXT;             // the lines taken one by one
 extern std::vector<DICTIONARYLINE> DICTIONARYLINES;  // 1.. (element 0 unused)
+// Where the lines stand: the lines from FIRSTLINE up to the next source's
+// first line are in kept file FILE, or in DICTIONARYTEXT when FILE is 0.
+struct DICTIONARYSOURCE {
+    uint32_t FIRSTLINE;
+    int32_t FILE;
+};
+extern std::vector<DICTIONARYSOURCE> DICTIONARYSOURCES;
 
 // The string hash: h = (h * 31 + code) MOD p over the characters, in 32-bit
 // unsigned arithmetic; the result lies from 1 to p - 1. p is at least 2.

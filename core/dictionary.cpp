@@ -1,8 +1,11 @@
 // The word dictionary: one slot per hash value, no probing. Words whose
 // hashes collide share a slot; the first word read owns it and the others
-// add their definitions to it. The files' lines are kept as read, in one
-// block of text; the slots and the chains of lines are numbers into it,
-// and a look-up cuts the fields out of the slot's lines.
+// add their definitions to it. The lines of a loaded file stay in the file,
+// kept open, and are read from where they stand when a look-up needs them;
+// lines taken one by one are kept in one block of text. The slots and the
+// chains of lines are numbers, and a look-up cuts the fields out of the
+// slot's lines.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -15,6 +18,7 @@ int32_t HASHPRIMEDICT = 0;
 std::vector<DICTIONARYWORD> DICTIONARY;
 std::string DICTIONARYTEXT;
 std::vector<DICTIONARYLINE> DICTIONARYLINES;
+std::vector<DICTIONARYSOURCE> DICTIONARYSOURCES;
 
 namespace {
 
@@ -97,18 +101,38 @@ DICTIONARYWORD& FUNC_DICTIONARYSLOT(std::string_view WORD) {
     return DICTIONARY[size_t(FUNC_HASHBYTES(WORD.data(), WORD.size(), uint32_t(HASHPRIMEDICT), true))];
 }
 
-std::string_view FUNC_LINETEXT(uint32_t N) {
+// The text of line N; BUFFER holds it when it is read from its file.
+std::string_view FUNC_LINETEXT(uint32_t N, std::string& BUFFER) {
     const DICTIONARYLINE& L = DICTIONARYLINES[N];
-    return std::string_view(DICTIONARYTEXT).substr(L.AT, L.LENGTH);
+    // The source of line N: the last one whose first line is not after N.
+    const auto S = std::upper_bound(DICTIONARYSOURCES.begin(), DICTIONARYSOURCES.end(), N,
+                                    [](uint32_t LINE, const DICTIONARYSOURCE& D) { return LINE < D.FIRSTLINE; });
+    if (S == DICTIONARYSOURCES.begin() || (S - 1)->FILE == 0)
+        return std::string_view(DICTIONARYTEXT).substr(L.AT, L.LENGTH);
+    // A file changed since it was loaded gives what it has now (or less).
+    ReadKeptFile((S - 1)->FILE, L.AT, L.LENGTH, BUFFER);
+    return BUFFER;
 }
 
-// Adds the line of DICTIONARYTEXT from AT, LENGTH bytes long, to the
-// lines; its slot goes to SLOT and whether it has a word to WORDED. False
-// when no more lines can be numbered.
-bool FUNC_ADDLINE(size_t AT, size_t LENGTH, uint32_t& SLOT, bool& WORDED) {
+// Lines from the next line number on come from FILE (0: DICTIONARYTEXT).
+void SUB_SOURCEFROMHERE(int32_t FILE) {
+    const uint32_t NEXT = uint32_t(DICTIONARYLINES.size());
+    if (!DICTIONARYSOURCES.empty() && DICTIONARYSOURCES.back().FILE == FILE) return;
+    if (!DICTIONARYSOURCES.empty() && DICTIONARYSOURCES.back().FIRSTLINE == NEXT) {
+        // A source that gave no line (an empty file) is let go.
+        if (DICTIONARYSOURCES.back().FILE != 0) CloseKeptFile(DICTIONARYSOURCES.back().FILE);
+        DICTIONARYSOURCES.pop_back();
+    }
+    DICTIONARYSOURCES.push_back(DICTIONARYSOURCE{NEXT, FILE});
+}
+
+// Adds the line TEXT, which stands at AT of its source, to the lines; its
+// slot goes to SLOT and whether it has a word to WORDED. False when no more
+// lines can be numbered.
+bool FUNC_ADDLINE(size_t AT, std::string_view TEXT, uint32_t& SLOT, bool& WORDED) {
     if (DICTIONARYLINES.size() >= OWNEDSLOT - 1) return false;
-    DICTIONARYLINES.push_back(DICTIONARYLINE{uint32_t(AT), uint32_t(LENGTH), 0});
-    const std::string_view WORD = FUNC_FIELDS(FUNC_LINETEXT(uint32_t(DICTIONARYLINES.size() - 1))).WORD;
+    DICTIONARYLINES.push_back(DICTIONARYLINE{uint32_t(AT), uint32_t(TEXT.size()), 0});
+    const std::string_view WORD = FUNC_FIELDS(TEXT).WORD;
     SLOT = uint32_t(FUNC_HASHBYTES(WORD.data(), WORD.size(), uint32_t(HASHPRIMEDICT), true));
     WORDED = !WORD.empty();
     return true;
@@ -138,22 +162,24 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
     if (!FileExists(NAME)) return;
     if (!OpenBinaryInput(NAME)) return;
     SUB_FITTABLE();
-    // The file is read whole into the block, then cut into lines: a line
-    // ends at LF, and one CR before the LF is dropped.
-    const size_t FROM = DICTIONARYTEXT.size();
-    ReadBinaryRest(DICTIONARYTEXT);
-    CloseFile();
+    // The file is read whole, then cut into lines: a line ends at LF, and
+    // one CR before the LF is dropped. Only the lines' places are kept; the
+    // file stays open for the look-ups, which read the lines from it.
+    std::string TEXT;
+    ReadBinaryRest(TEXT);
+    const int32_t FILE = KeepInputOpen();
     // Offsets are 32-bit: text beyond 4 GB is not taken.
-    if (DICTIONARYTEXT.size() > size_t(UINT32_MAX)) DICTIONARYTEXT.resize(size_t(UINT32_MAX));
-    const char* const BASE = DICTIONARYTEXT.data();
-    const size_t END = DICTIONARYTEXT.size();
+    if (TEXT.size() > size_t(UINT32_MAX)) TEXT.resize(size_t(UINT32_MAX));
+    const char* const BASE = TEXT.data();
+    const size_t END = TEXT.size();
     // First the lines and their slots, in one pass over the text; then the
     // slots are filled in file order, each slot fetched ahead of its turn.
+    SUB_SOURCEFROMHERE(FILE);
     const uint32_t FIRSTLINE = uint32_t(DICTIONARYLINES.size());
     std::vector<uint32_t> SLOTS;
-    SLOTS.reserve(END > FROM ? (END - FROM) / 96 : 0);
+    SLOTS.reserve(END / 96);
     DICTIONARYLINES.reserve(DICTIONARYLINES.size() + SLOTS.capacity());
-    size_t AT = FROM;
+    size_t AT = 0;
     while (AT < END) {
         const void* LF = std::memchr(BASE + AT, '\n', END - AT);
         size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
@@ -161,7 +187,7 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
         if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
         uint32_t SLOT = 0;
         bool WORDED = false;
-        if (!FUNC_ADDLINE(AT, STOP - AT, SLOT, WORDED)) break;
+        if (!FUNC_ADDLINE(AT, std::string_view(BASE + AT, STOP - AT), SLOT, WORDED)) break;
         SLOTS.push_back(SLOT | (WORDED ? OWNEDSLOT : 0));
         AT = NEXT;
     }
@@ -174,11 +200,12 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
 
 void SUB_DICTIONARYADDLINE(const std::string& LINE) {
     SUB_FITTABLE();
+    SUB_SOURCEFROMHERE(0);
     const size_t AT = DICTIONARYTEXT.size();
     DICTIONARYTEXT += LINE;
     uint32_t SLOT = 0;
     bool WORDED = false;
-    if (FUNC_ADDLINE(AT, LINE.size(), SLOT, WORDED)) SUB_PLACELINE(uint32_t(DICTIONARYLINES.size() - 1), SLOT, WORDED);
+    if (FUNC_ADDLINE(AT, LINE, SLOT, WORDED)) SUB_PLACELINE(uint32_t(DICTIONARYLINES.size() - 1), SLOT, WORDED);
 }
 
 void SUB_DICTIONARYCLEAR() {
@@ -186,6 +213,9 @@ void SUB_DICTIONARYCLEAR() {
     DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
     std::string().swap(DICTIONARYTEXT);
     std::vector<DICTIONARYLINE>(1, DICTIONARYLINE{0, 0, 0}).swap(DICTIONARYLINES);
+    for (const DICTIONARYSOURCE& S : DICTIONARYSOURCES)
+        if (S.FILE != 0) CloseKeptFile(S.FILE);
+    DICTIONARYSOURCES.clear();
 }
 
 bool FUNC_DICTIONARYKNOWS(uint64_t SLOT) {
@@ -196,14 +226,15 @@ std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD) {
     const DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(WORD);
     const uint32_t FIRST = SLOT.FIRST & ~OWNEDSLOT;
     if (FIRST == 0 || FIRST >= DICTIONARYLINES.size()) return "\r\r";
-    const FIELDS F = FUNC_FIELDS(FUNC_LINETEXT(FIRST));
+    std::string BUFFER;
+    const FIELDS F = FUNC_FIELDS(FUNC_LINETEXT(FIRST, BUFFER));
     std::string OUT;
     if (SLOT.FIRST & OWNEDSLOT) OUT += F.WORD;
     OUT += '\r';
     ((OUT += '(') += F.TYPE) += ')';
     OUT += F.DEFINITION;
     for (uint32_t K = DICTIONARYLINES[FIRST].NEXT; K != 0; K = DICTIONARYLINES[K].NEXT) {
-        const FIELDS G = FUNC_FIELDS(FUNC_LINETEXT(K));
+        const FIELDS G = FUNC_FIELDS(FUNC_LINETEXT(K, BUFFER));
         ((OUT += "; [") += G.WORD) += "] (";
         ((OUT += G.TYPE) += ')') += G.DEFINITION;
     }

@@ -394,6 +394,41 @@ void CloseFile() {
     OPEN = OPENFILE{};
 }
 
+namespace {
+// Descriptors of the kept files; file number N is element N - 1, -1 once closed.
+std::vector<int> KEPT;
+}  // namespace
+
+int32_t KeepInputOpen() {
+    if (!IsInput()) return 0;
+    // Kept files are numbered from 1 and never reuse a closed one's number,
+    // so a stale number reads nothing.
+    KEPT.push_back(OPEN.fd);
+    OPEN = OPENFILE{};
+    return int32_t(KEPT.size());
+}
+
+bool ReadKeptFile(int32_t file, uint64_t at, size_t length, std::string& out) {
+    out.clear();
+    if (file < 1 || size_t(file) > KEPT.size() || KEPT[size_t(file) - 1] < 0) return false;
+    out.resize(length);
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = pread(KEPT[size_t(file) - 1], out.data() + got, length - got, off_t(at + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    out.resize(got);
+    return got == length;
+}
+
+void CloseKeptFile(int32_t file) {
+    if (file < 1 || size_t(file) > KEPT.size() || KEPT[size_t(file) - 1] < 0) return;
+    close(KEPT[size_t(file) - 1]);
+    KEPT[size_t(file) - 1] = -1;
+}
+
 bool RemoveFile(const std::string& path) {
     if (!CheckName(path)) return false;
     if (unlink(path.c_str()) == 0) return true;

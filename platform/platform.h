@@ -161,6 +161,16 @@ bool AtEndOfFile();
 void WriteTextLine(const std::string& line);
 void CloseFile();
 bool RemoveFile(const std::string& path);
+// Files kept open to be read at given places, apart from the one open file
+// (the dictionary reads its lines where they stand). KeepInputOpen hands
+// the open input file over as a kept file, so that it is no longer the
+// open file, and gives its number; 0 when no input file is open.
+int32_t KeepInputOpen();
+// The LENGTH bytes from byte AT of kept file FILE, in place of what OUT
+// held; false (OUT then holds what could be read) when the file no longer
+// has them all or FILE is not kept.
+bool ReadKeptFile(int32_t file, uint64_t at, size_t length, std::string& out);
+void CloseKeptFile(int32_t file);
 // Why the last failed file or directory operation failed, in words such as
 // "Permission denied"; empty when none failed since ClearFileError.
 std::string GetFileErrorText();

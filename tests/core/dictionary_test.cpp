@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +129,29 @@ TEST_F(DictionaryTest, LoadingAddsToWhatIsThere) {
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("fig"), "fig\r(n.)First.; [fig] (v.)Second.\r");
 }
 
+// The loaded file's lines are read from it at look-up: removing the file
+// changes nothing, and a file cut short afterwards gives what is left of
+// its lines and never more.
+TEST_F(DictionaryTest, LooksUpFromTheLoadedFileAsItStands) {
+    const std::string NAME = FOLDER.Write("english.txt", ENTRIES);
+    SUB_DICTIONARYLOAD(NAME);
+    SUB_DICTIONARYADDLINE("\"quince\",\"n.\",\"Taken alone.\"");
+    std::filesystem::remove(NAME);
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("pear"), "pear\r(n.)A fruit with \"quotes\", commas.\r");
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("quince"), "quince\r(n.)Taken alone.\r");
+
+    SUB_DICTIONARYCLEAR();
+    const std::string CUT = FOLDER.Write("cut.txt", ENTRIES);
+    SUB_DICTIONARYLOAD(CUT);
+    std::filesystem::resize_file(CUT, ENTRIES.find('\n') + 1);
+    // The first line is whole; the lines past the cut read as empty lines
+    // (no word, no type, no definition) in the slots they took.
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("apple"), "apple\r(n.)A fruit.; [] ()\r");
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("aaaaa"), "\r(); [] ()\r");
+    EXPECT_TRUE(FUNC_DICTIONARYKNOWS(FUNC_HASHSTRING("aaaaa", DICT)));
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
 TEST_F(DictionaryTest, MissingFileLoadsNothingAndReportsNothing) {
     SUB_DICTIONARYLOAD((FOLDER.ROOT / "absent.txt").string());
     SUB_DICTIONARYLOAD(FOLDER.ROOT.string());  // a folder is no file
@@ -157,8 +181,8 @@ TEST_F(DictionaryTest, MalformedLinesNeitherFailNorTakeSlots) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
-// The table keeps the files' lines in one block and cuts the fields out at
-// look-up. Against a literal transcription of the loading rules (a word
+// The table keeps where the files' lines stand (and the lines taken one by
+// one in a block of text) and cuts the fields out at look-up. Against a literal transcription of the loading rules (a word
 // and a definition text per slot, filled line by line), random files with
 // a small table (many collisions), several senses per word, words in other
 // letter case, padded words, malformed lines, lines without a word, CR LF
@@ -231,7 +255,13 @@ TEST_F(DictionaryTest, SameEntriesAsTheLineByLineRules) {
             TEXT += LINES.back();
         }
         for (const std::string& LINE : LINES) TAKE(LINE);
-        SUB_DICTIONARYLOAD(FOLDER.Write("file" + std::to_string(FILE) + ".txt", TEXT));
+        if (FILE == 2) {
+            // Lines taken one by one between the files, and an empty file.
+            for (const std::string& LINE : LINES) SUB_DICTIONARYADDLINE(LINE);
+            SUB_DICTIONARYLOAD(FOLDER.Write("empty.txt", ""));
+        } else {
+            SUB_DICTIONARYLOAD(FOLDER.Write("file" + std::to_string(FILE) + ".txt", TEXT));
+        }
     }
     WORDS.push_back("tail");
     WORDS.push_back("");
