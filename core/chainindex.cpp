@@ -1,6 +1,7 @@
-// The slot-to-block map of the position index: a block per page of 64 slots,
-// and a row of 64 block numbers only for the pages whose cells lie in
-// several blocks.
+// The chain's side structures that stand on their own: the free-slot map,
+// and the slot-to-block map of the position index (a block per page of 64
+// slots, and a row of 64 block numbers only for the pages whose cells lie in
+// several blocks).
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -114,3 +115,80 @@ void SLOTBLOCKS::SUB_RESERVE(size_t N) {
     INTEXT.reserve(PAGES);
     PAGEBLOCK.reserve(PAGES);
 }
+
+// ---------------------------------------------------------------- free-slot map
+std::vector<uint64_t> FREEBITS;
+std::vector<uint64_t> FREESUMMARY;
+int32_t LOWFREE = 1;
+
+void SUB_SIZEFREEMAP(size_t SLOTS) {
+    const size_t WORDS = (SLOTS + 63) / 64;
+    FREEBITS.resize(WORDS, 0);
+    FREESUMMARY.resize((WORDS + 63) / 64, 0);
+}
+
+void SUB_MARKFREERANGE(int32_t LO, int32_t HI) {
+    if (LO >= HI) return;
+    if (LO < LOWFREE) LOWFREE = LO;
+    for (int32_t I = LO; I < HI;) {
+        const size_t W = static_cast<size_t>(I) >> 6;
+        const int32_t TO = std::min<int32_t>(HI, static_cast<int32_t>((W + 1) << 6));
+        const int32_t SPAN = TO - I;
+        const uint64_t BITS = (SPAN == 64 ? ~uint64_t{0} : ((uint64_t{1} << SPAN) - 1)) << (I & 63);
+        FREEBITS[W] |= BITS;
+        FREESUMMARY[W >> 6] |= uint64_t{1} << (W & 63);
+        I = TO;
+    }
+}
+
+namespace {
+
+// The first set bit of the free-slot map from LO to HI (inclusive), or -1.
+int32_t FUNC_SCANFREE(int32_t LO, int32_t HI) {
+    if (LO > HI || LO < 0) return -1;
+    size_t W = static_cast<size_t>(LO) >> 6;
+    if (W >= FREEBITS.size()) return -1;
+    uint64_t BITS = FREEBITS[W] & (~uint64_t{0} << (LO & 63));
+    if (!BITS) {
+        const size_t NEXTWORD = W + 1;
+        if (NEXTWORD >= FREEBITS.size()) return -1;
+        size_t SW = NEXTWORD >> 6;
+        uint64_t SUM = FREESUMMARY[SW] & (~uint64_t{0} << (NEXTWORD & 63));
+        while (!SUM) {
+            if (++SW >= FREESUMMARY.size()) return -1;
+            if ((SW << 12) > static_cast<size_t>(HI)) return -1;
+            SUM = FREESUMMARY[SW];
+        }
+        W = (SW << 6) + static_cast<size_t>(std::countr_zero(SUM));
+        BITS = FREEBITS[W];
+    }
+    const int64_t FOUND = static_cast<int64_t>(W << 6) + std::countr_zero(BITS);
+    return FOUND <= HI ? static_cast<int32_t>(FOUND) : -1;
+}
+
+}  // namespace
+
+int32_t FUNC_FIRSTFREE(int32_t LO, int32_t HI) {
+    const bool FROMLOW = LO <= LOWFREE;
+    if (LO < LOWFREE) LO = LOWFREE;
+    const int32_t FOUND = FUNC_SCANFREE(LO, HI);
+    // A search that covered everything from LOWFREE on moves LOWFREE up.
+    if (FROMLOW) LOWFREE = FOUND >= 0 ? FOUND : std::max(LOWFREE, HI + 1);
+    return FOUND;
+}
+
+int32_t FUNC_OPENSLOT(int32_t START) {
+    if (START < 1) START = 1;
+    const int32_t F = FUNC_FIRSTFREE(START, EOC);
+    if (F >= 0) return F;
+    return FUNC_FIRSTFREE(1, std::min(START, EOC));
+}
+
+void SUB_REBUILDFREEMAP() {
+    LOWFREE = EOC;
+    FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
+    FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
+    for (int32_t I = 1; I < EOC; ++I)
+        if (THECHAIN[I].IDENTITY == 0) SUB_MARKFREE(I);
+}
+

@@ -110,6 +110,36 @@ extern int64_t TEXTCRS;                      // CR cells of the text
 // still holds at the same count.
 extern uint64_t CHAINSERIAL;
 
+// Free-slot map: one bit per slot, set while the slot is free (slots 1 ..
+// EOC - 1 only), and one summary bit per word of it, set while the word has
+// a free slot.
+extern std::vector<uint64_t> FREEBITS;
+extern std::vector<uint64_t> FREESUMMARY;
+// Every slot from 1 below LOWFREE is in use (a search can start there).
+extern int32_t LOWFREE;
+// Room in the map for SLOTS slots; the added ones are not free.
+void SUB_SIZEFREEMAP(size_t SLOTS);
+inline void SUB_MARKFREE(int32_t I) {
+    if (I < LOWFREE) LOWFREE = I;
+    const size_t W = static_cast<size_t>(I) >> 6;
+    if (!FREEBITS[W]) FREESUMMARY[W >> 6] |= uint64_t{1} << (W & 63);
+    FREEBITS[W] |= uint64_t{1} << (I & 63);
+}
+// Marks the slots LO .. HI - 1 free, a word of the map at a time.
+void SUB_MARKFREERANGE(int32_t LO, int32_t HI);
+inline void SUB_MARKUSED(int32_t I) {
+    const size_t W = static_cast<size_t>(I) >> 6;
+    FREEBITS[W] &= ~(uint64_t{1} << (I & 63));
+    if (!FREEBITS[W]) FREESUMMARY[W >> 6] &= ~(uint64_t{1} << (W & 63));
+}
+// The first free slot from LO to HI (inclusive), or -1.
+int32_t FUNC_FIRSTFREE(int32_t LO, int32_t HI);
+// The free-slot search of FUNC_NEXTOPENIDENTITY without the audit (for the
+// linking loops).
+int32_t FUNC_OPENSLOT(int32_t START);
+// The map made again from the cells' identities.
+void SUB_REBUILDFREEMAP();
+
 // Walks shorter than this go cell by cell; longer ones continue through the
 // index.
 constexpr int32_t WALKDIRECT = 256;
