@@ -162,34 +162,50 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
     if (!FileExists(NAME)) return;
     if (!OpenBinaryInput(NAME)) return;
     SUB_FITTABLE();
-    // The file is read whole, then cut into lines: a line ends at LF, and
-    // one CR before the LF is dropped. Only the lines' places are kept; the
-    // file stays open for the look-ups, which read the lines from it.
-    std::string TEXT;
-    ReadBinaryRest(TEXT);
-    const int32_t FILE = KeepInputOpen();
-    // Offsets are 32-bit: text beyond 4 GB is not taken.
-    if (TEXT.size() > size_t(UINT32_MAX)) TEXT.resize(size_t(UINT32_MAX));
-    const char* const BASE = TEXT.data();
-    const size_t END = TEXT.size();
-    // First the lines and their slots, in one pass over the text; then the
+    // Only the lines' places are kept: the file stays open for the look-ups,
+    // which read the lines from it. It is read here piece by piece and cut
+    // into lines: a line ends at LF, and one CR before the LF is dropped.
+    // First the lines and their slots, in one pass over the file; then the
     // slots are filled in file order, each slot fetched ahead of its turn.
+    const int32_t FILE = KeepInputOpen();
     SUB_SOURCEFROMHERE(FILE);
     const uint32_t FIRSTLINE = uint32_t(DICTIONARYLINES.size());
     std::vector<uint32_t> SLOTS;
-    SLOTS.reserve(END / 96);
+    SLOTS.reserve(size_t(std::min<uint64_t>(KeptFileSize(FILE), UINT32_MAX) / 96));
     DICTIONARYLINES.reserve(DICTIONARYLINES.size() + SLOTS.capacity());
-    size_t AT = 0;
-    while (AT < END) {
-        const void* LF = std::memchr(BASE + AT, '\n', END - AT);
-        size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
-        const size_t NEXT = LF ? STOP + 1 : END;
-        if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
-        uint32_t SLOT = 0;
-        bool WORDED = false;
-        if (!FUNC_ADDLINE(AT, std::string_view(BASE + AT, STOP - AT), SLOT, WORDED)) break;
-        SLOTS.push_back(SLOT | (WORDED ? OWNEDSLOT : 0));
-        AT = NEXT;
+    constexpr size_t PIECESIZE = size_t{1} << 16;
+    std::string TEXT, PIECE;  // the unfinished line and the piece read behind it
+    uint64_t TEXTAT = 0;      // where TEXT starts in the file
+    bool ATEND = false, FULL = false;
+    while (!ATEND && !FULL) {
+        ReadKeptFile(FILE, TEXTAT + TEXT.size(), PIECESIZE, PIECE);
+        ATEND = PIECE.size() < PIECESIZE;
+        TEXT += PIECE;
+        // Offsets are 32-bit: text beyond 4 GB is not taken.
+        if (TEXTAT + TEXT.size() > UINT32_MAX) {
+            TEXT.resize(size_t(UINT32_MAX - TEXTAT));
+            ATEND = true;
+        }
+        const char* const BASE = TEXT.data();
+        const size_t END = TEXT.size();
+        size_t AT = 0;
+        while (AT < END) {
+            const void* LF = std::memchr(BASE + AT, '\n', END - AT);
+            if (!LF && !ATEND) break;  // the line goes on in the next piece
+            size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
+            const size_t NEXT = LF ? STOP + 1 : END;
+            if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
+            uint32_t SLOT = 0;
+            bool WORDED = false;
+            if (!FUNC_ADDLINE(size_t(TEXTAT + AT), std::string_view(BASE + AT, STOP - AT), SLOT, WORDED)) {
+                FULL = true;
+                break;
+            }
+            SLOTS.push_back(SLOT | (WORDED ? OWNEDSLOT : 0));
+            AT = NEXT;
+        }
+        TEXT.erase(0, AT);
+        TEXTAT += AT;
     }
     constexpr size_t AHEAD = 16;
     for (size_t I = 0; I < SLOTS.size(); ++I) {

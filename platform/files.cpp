@@ -423,6 +423,12 @@ bool ReadKeptFile(int32_t file, uint64_t at, size_t length, std::string& out) {
     return got == length;
 }
 
+uint64_t KeptFileSize(int32_t file) {
+    struct stat info;
+    if (file < 1 || size_t(file) > KEPT.size() || KEPT[size_t(file) - 1] < 0) return 0;
+    return fstat(KEPT[size_t(file) - 1], &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
+}
+
 void CloseKeptFile(int32_t file) {
     if (file < 1 || size_t(file) > KEPT.size() || KEPT[size_t(file) - 1] < 0) return;
     close(KEPT[size_t(file) - 1]);

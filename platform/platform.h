@@ -170,6 +170,8 @@ int32_t KeepInputOpen();
 // held; false (OUT then holds what could be read) when the file no longer
 // has them all or FILE is not kept.
 bool ReadKeptFile(int32_t file, uint64_t at, size_t length, std::string& out);
+// The size of kept file FILE now; 0 when it is not kept.
+uint64_t KeptFileSize(int32_t file);
 void CloseKeptFile(int32_t file);
 // Why the last failed file or directory operation failed, in words such as
 // "Permission denied"; empty when none failed since ClearFileError.

@@ -152,6 +152,42 @@ TEST_F(DictionaryTest, LooksUpFromTheLoadedFileAsItStands) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
+// A file is read in pieces: lines across the pieces' ends, a CR and its
+// LF on either side of one, a line longer than a piece and a last line
+// without its end give the same entries as the same lines taken one by one.
+TEST_F(DictionaryTest, LinesAcrossThePiecesOfALargeFile) {
+    HASHPRIMEDICT = 4099;
+    SUB_DICTIONARYCLEAR();
+    std::mt19937 G(7);
+    std::vector<std::string> LINES, WORDS;
+    std::string TEXT;
+    for (int L = 0; TEXT.size() < 400000; ++L) {
+        const std::string WORD = "w" + std::to_string(G() % 5000);
+        const std::string HEAD = "\"" + WORD + "\",\"n.\",\"";
+        size_t LONG = L == 900 ? 150000 : G() % 300;
+        // A line that can end just before a piece's end (64 KB) does, so
+        // that its CR ends one piece and its LF starts the next.
+        const size_t ROOM = 65535 - TEXT.size() % 65536;
+        if (ROOM >= HEAD.size() + 1 && ROOM - HEAD.size() - 1 < 300) LONG = ROOM - HEAD.size() - 1;
+        LINES.push_back(HEAD + std::string(LONG, char('a' + L % 26)) + "\"");
+        WORDS.push_back(WORD);
+        TEXT += LINES.back();
+        TEXT += (TEXT.size() % 65536 == 65535 || G() % 2) ? "\r\n" : "\n";
+    }
+    LINES.push_back("\"tail\",\"n.\",\"no line end\"");
+    WORDS.push_back("tail");
+    TEXT += LINES.back();
+    ASSERT_EQ(TEXT.substr(65535, 2), "\r\n");
+    SUB_DICTIONARYLOAD(FOLDER.Write("large.txt", TEXT));
+    std::vector<std::string> LOADED;
+    for (const std::string& W : WORDS) LOADED.push_back(FUNC_DICTIONARYLOOKUP(W));
+    SUB_DICTIONARYCLEAR();
+    for (const std::string& LINE : LINES) SUB_DICTIONARYADDLINE(LINE);
+    for (size_t I = 0; I < WORDS.size(); ++I) ASSERT_EQ(LOADED[I], FUNC_DICTIONARYLOOKUP(WORDS[I])) << WORDS[I];
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("tail"), "tail\r(n.)no line end\r");
+    HASHPRIMEDICT = DICT;
+}
+
 TEST_F(DictionaryTest, MissingFileLoadsNothingAndReportsNothing) {
     SUB_DICTIONARYLOAD((FOLDER.ROOT / "absent.txt").string());
     SUB_DICTIONARYLOAD(FOLDER.ROOT.string());  // a folder is no file
