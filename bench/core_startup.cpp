@@ -91,6 +91,20 @@ int main() {
     T1 = CLOCK::now();
     std::printf("dictionary look-up:                 %8.1f ns each (%zu)\n", 1e9 * SECONDS(T0, T1) / LOOKUPS, SIZE % 10);
 
+    // A dictionary file that is one line of 64 MB (no line end): its end is
+    // searched for once, not again with every piece read.
+    const fs::path LONGLINE = fs::temp_directory_path() / ("vorn_bench_line_" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream OUT(LONGLINE, std::ios::binary);
+        const std::string PART(1 << 20, 'x');
+        for (int I = 0; I < 64; I++) OUT << PART;
+    }
+    T0 = CLOCK::now();
+    SUB_DICTIONARYLOAD(LONGLINE.string());
+    T1 = CLOCK::now();
+    std::printf("dictionary file of one 64 MB line:  %8.1f ms\n", 1e3 * SECONDS(T0, T1));
+    fs::remove(LONGLINE);
+
     const fs::path BIG = fs::temp_directory_path() / ("vorn_bench_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream OUT(BIG, std::ios::binary);

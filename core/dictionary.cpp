@@ -176,6 +176,7 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
     constexpr size_t PIECESIZE = size_t{1} << 16;
     std::string TEXT, PIECE;  // the unfinished line and the piece read behind it
     uint64_t TEXTAT = 0;      // where TEXT starts in the file
+    size_t CLEAN = 0;         // the first CLEAN bytes of TEXT hold no LF
     bool ATEND = false, FULL = false;
     while (!ATEND && !FULL) {
         ReadKeptFile(FILE, TEXTAT + TEXT.size(), PIECESIZE, PIECE);
@@ -190,8 +191,14 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
         const size_t END = TEXT.size();
         size_t AT = 0;
         while (AT < END) {
-            const void* LF = std::memchr(BASE + AT, '\n', END - AT);
-            if (!LF && !ATEND) break;  // the line goes on in the next piece
+            // A long line is searched for its end once, not again with
+            // every piece.
+            const size_t FROM = std::max(AT, CLEAN);
+            const void* LF = std::memchr(BASE + FROM, '\n', END - FROM);
+            if (!LF && !ATEND) {  // the line goes on in the next piece
+                CLEAN = END;
+                break;
+            }
             size_t STOP = LF ? size_t(static_cast<const char*>(LF) - BASE) : END;
             const size_t NEXT = LF ? STOP + 1 : END;
             if (LF && STOP > AT && BASE[STOP - 1] == '\r') STOP--;
@@ -206,6 +213,7 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
         }
         TEXT.erase(0, AT);
         TEXTAT += AT;
+        CLEAN = CLEAN > AT ? CLEAN - AT : 0;
     }
     constexpr size_t AHEAD = 16;
     for (size_t I = 0; I < SLOTS.size(); ++I) {
