@@ -1,5 +1,6 @@
 // Clock and memory readings shared by the benchmarks: the steady clock,
-// spans between two of its readings, and the resident memory of the process.
+// spans between two of its readings, and the resident memory of the process;
+// and the prose text several of them load.
 #pragma once
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using CLOCK = std::chrono::steady_clock;
@@ -38,4 +40,15 @@ inline FIGURES FUNC_SUMMARY(std::vector<double> T) {
     double SUM = 0;
     for (double X : T) SUM += X;
     return {SUM / double(T.size()), T[size_t(double(T.size() - 1) * 0.99)], T.back()};
+}
+
+// BYTES of text in lines of 61 characters, each followed by LINEEND; the
+// last, unfinished line is filled with "z".
+inline std::string FUNC_PROSE(size_t BYTES, const std::string& LINEEND) {
+    std::string T;
+    T.reserve(BYTES);
+    const std::string LINE = "The quick brown fox jumps over the lazy dog, again and again." + LINEEND;
+    while (T.size() + LINE.size() <= BYTES) T += LINE;
+    T.append(BYTES - T.size(), 'z');
+    return T;
 }

@@ -23,16 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// About BYTES of text in lines of 64 characters ended by CR LF.
-std::string FUNC_FILETEXT(size_t BYTES) {
-    std::string T;
-    T.reserve(BYTES);
-    const std::string LINE = "The quick brown fox jumps over the lazy dog, again and again.\r\n";
-    while (T.size() + LINE.size() <= BYTES) T += LINE;
-    T.append(BYTES - T.size(), 'z');
-    return T;
-}
-
 void SUB_WRITEFILE(const fs::path& PATH, const std::string& BYTES) {
     std::ofstream OUT(PATH, std::ios::binary | std::ios::trunc);
     OUT.write(BYTES.data(), std::streamsize(BYTES.size()));
@@ -152,15 +142,15 @@ int main() {
     SUB_DIFFTEXTS(90000, true, A, B);
     SUB_DIFFBENCH("/diff of two 90,000-line tabs, 1 in 10 edited", A, B);
 
-    SUB_WRITEFILE(ROOT / "one.txt", FUNC_FILETEXT(size_t(1) << 20));
+    SUB_WRITEFILE(ROOT / "one.txt", FUNC_PROSE(size_t(1) << 20, "\r\n"));
     SUB_FILEREPORT("/hex of a 1 MB file", FUNC_FILECOMMAND("/hex " + (ROOT / "one.txt").string(), 3),
                    "; target 0.3 s");
-    SUB_WRITEFILE(ROOT / "ten.txt", FUNC_FILETEXT(size_t(10) << 20));
+    SUB_WRITEFILE(ROOT / "ten.txt", FUNC_PROSE(size_t(10) << 20, "\r\n"));
     SUB_FILEREPORT("/open of a 10 MB file", FUNC_FILECOMMAND("/open " + (ROOT / "ten.txt").string(), 2),
                    "; target 0.5 s");
-    SUB_WRITEFILE(ROOT / "hexbound.txt", FUNC_FILETEXT(size_t(HEXFILEBOUND)));
+    SUB_WRITEFILE(ROOT / "hexbound.txt", FUNC_PROSE(size_t(HEXFILEBOUND), "\r\n"));
     SUB_FILEREPORT("/hex of a file at the size bound", FUNC_FILECOMMAND("/hex " + (ROOT / "hexbound.txt").string(), 1), "");
-    SUB_WRITEFILE(ROOT / "bound.txt", FUNC_FILETEXT(size_t(OPENFILEBOUND)));
+    SUB_WRITEFILE(ROOT / "bound.txt", FUNC_PROSE(size_t(OPENFILEBOUND), "\r\n"));
     SUB_FILEREPORT("/open of a file at the size bound", FUNC_FILECOMMAND("/open " + (ROOT / "bound.txt").string(), 1), "");
 
     fs::current_path(PREVIOUS);

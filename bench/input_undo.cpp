@@ -21,16 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-// About BYTES of text in lines of 64 characters.
-std::string FUNC_TEXT(size_t BYTES) {
-    std::string T;
-    T.reserve(BYTES);
-    const std::string LINE = "The quick brown fox jumps over the lazy dog, again and again.";
-    while (T.size() + LINE.size() + 1 <= BYTES) T += LINE + "\r";
-    T.append(BYTES - T.size(), 'z');
-    return T;
-}
-
 void SUB_LOAD(const std::string& TEXT, int64_t AT) {
     SUB_INITTEXTCHAIN(TEXT);
     const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
@@ -71,7 +61,7 @@ int main(int ARGC, char** ARGV) {
 
     const size_t BYTES = size_t((ARGC > 1 ? std::atof(ARGV[1]) : 1.0) * double(1 << 20));
     const bool LARGE = BYTES > (size_t(16) << 20);
-    const std::string TEXT = FUNC_TEXT(BYTES);
+    const std::string TEXT = FUNC_PROSE(BYTES, "\r");
     const int KEYS = LARGE ? 40 : 600;
     const int ROUNDS = LARGE ? 10 : 100;
 
