@@ -223,7 +223,9 @@ TEST(TcpCopies, TwoCopiesChatAndTypeIntoEachOther) {
     SB = B.Type("_clients");
     EXPECT_TRUE(Contains(SB.TEXT, "\r1: 0\r2: 0\r3: 0\r4: 0\r5: 0\r6: 0\r7: 0\r8: 0\r9: 0\r10: 0\r")) << SB.TEXT;
     SA = A.Type("_clients");
-    EXPECT_TRUE(Contains(SA.TEXT, "\r1: -")) << SA.TEXT;  // B's connection to A is still there
+    // B's connection to A is still there, in whichever slot was free when
+    // it arrived (every free slot tries to accept, one after another).
+    EXPECT_TRUE(std::regex_search(SA.TEXT, std::regex("\r([1-9]|10): -[0-9]+\r"))) << SA.TEXT;
 }
 
 }  // namespace
