@@ -14,6 +14,7 @@
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

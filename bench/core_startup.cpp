@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_timing.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "render/render.h"
 #include "platform/headless.h"

@@ -82,7 +82,7 @@ const COMMANDWORD COLORCOMMANDS[] = {
 // The value is evaluated once; its components are its elements as the
 // "elem" built-in reads them from a vector.
 uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT) {
-    const std::string VALUE = FUNC_MAVLETEVAL(TEXT);
+    const std::string VALUE = FUNC_WATCHEDEVAL(TEXT);
     const bool VECTOR = FUNC_TYPECHECK(VALUE) == "vector";
     double C[5] = {0, 0, 0, 0, 0};
     for (int32_t K = 1; K <= 4; K++) C[K] = VECTOR ? double(ParseNumber(FUNC_RETURNELEMENT(VALUE, K, ","))) : 0;

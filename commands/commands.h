@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,38 @@ extern float L;                           // the last reply count read
 constexpr int32_t ELIZAKEYWORDS = 36;
 constexpr int32_t ELIZAWORDPAIRS = 7;
 constexpr int32_t ELIZAREPLIES = 112;
+
+// ---------------------------------------------------------------- long work
+// Work that may run long (an evaluation, a shell command, a TCP connect or
+// send, a batch) runs between SUB_WORKBEGIN and SUB_WORKEND and calls
+// FUNC_WORKPULSE every few milliseconds while it waits. The pulse takes the
+// keys (Esc asks the work to stop; the others wait in HELDKEYS for the main
+// loop) and, once the outermost work has run 0.2 s, presents frames with
+// the work on the status bar ("Evaluating 3.2 s  Esc stops"). Nested works
+// share one stop: once asked, every pulse and FUNC_WORKSTOPPED answer true
+// until the outermost work ends.
+extern std::deque<int32_t> HELDKEYS;  // key events taken while work ran, oldest first
+extern const char* const WORKEVALUATING;  // "Evaluating"
+void SUB_WORKBEGIN(const std::string& WHAT);
+void SUB_WORKEND();
+// SUB_WORKBEGIN for as long as it lives.
+struct WORKSCOPE {
+    explicit WORKSCOPE(const std::string& WHAT) { SUB_WORKBEGIN(WHAT); }
+    ~WORKSCOPE() { SUB_WORKEND(); }
+    WORKSCOPE(const WORKSCOPE&) = delete;
+    WORKSCOPE& operator=(const WORKSCOPE&) = delete;
+};
+bool FUNC_WORKPULSE();
+bool FUNC_WORKSTOPPED();
+// Runs a command line through the shell as long work, its output and error
+// to /dev/null, and gives its exit code (-1 when it could not start).
+int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND);
+// "Running " and the start of a shell command.
+std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND);
+// FUNC_MAVLETEVAL on a thread of its own while the program thread pulses;
+// Esc ends it with the error value "{`ERROR: Stopped by the user.'}".
+// Without a stop the result is FUNC_MAVLETEVAL's.
+std::string FUNC_WATCHEDEVAL(const std::string& TEXT);
 
 // ---------------------------------------------------------------- the pipeline
 // Runs a command text through the command stages; text that no stage takes

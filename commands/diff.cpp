@@ -224,9 +224,9 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
 
 std::string FUNC_EVALDIFF(const std::string& TEXT) {
     if (TEXT.compare(0, 5, "/diff") != 0) return TEXT;
-    const std::string V = FUNC_MAVLETEVAL(FUNC_COMMANDARGUMENT(TEXT, 5));
+    const std::string V = FUNC_WATCHEDEVAL(FUNC_COMMANDARGUMENT(TEXT, 5));
     auto TABNUMBER = [&](const char* K) {
-        return FUNC_ROUNDTOLONG(ParseNumber(FUNC_MAVLETEVAL("elem(" + V + "," + K + ")")));
+        return FUNC_ROUNDTOLONG(ParseNumber(FUNC_WATCHEDEVAL("elem(" + V + "," + K + ")")));
     };
     const int32_t A = TABNUMBER("1"), B = TABNUMBER("2"), C = TABNUMBER("3");
     SUB_DIFF(A, B, C);

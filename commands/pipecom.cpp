@@ -1,12 +1,16 @@
 // Shell commands through pipes: a command runs through the shell with its
 // standard output and standard error captured separately, and its exit code.
+// The program thread polls while it waits, so the window stays alive and Esc
+// ends the command's whole process group.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "commands/commands.h"
 #include "platform/platform.h"
@@ -43,18 +47,52 @@ void AppendWithoutCR(std::string& TEXT, const char* BYTES, size_t COUNT) {
     TEXT.erase(std::remove(TEXT.begin() + std::ptrdiff_t(AT), TEXT.end(), '\r'), TEXT.end());
 }
 
+using CLOCK = std::chrono::steady_clock;
+
+// A command is stopped in two steps when the user asks (Esc): SIGTERM to its
+// whole process group, SIGKILL one second later.
+constexpr auto KILLAFTER = std::chrono::seconds(1);
+// How long the pipes are still read after the SIGKILL, for a process that
+// left the group with one of them.
+constexpr auto DRAINAFTERKILL = std::chrono::seconds(1);
+constexpr int POLLMS = 10;
+
+struct STOPPING {
+    bool ASKED = false;
+    bool KILLED = false;
+    CLOCK::time_point TERMAT;
+};
+
+// One look at the work while the command runs: keys and frames, and the
+// stop's next step.
+void SUB_STOPSTEP(int32_t PROCESS, STOPPING& S) {
+    const bool STOP = FUNC_WORKPULSE();
+    if (!S.ASKED) {
+        if (!STOP) return;
+        S.ASKED = true;
+        S.TERMAT = CLOCK::now();
+        StopCommand(PROCESS, false);
+    } else if (!S.KILLED && CLOCK::now() - S.TERMAT >= KILLAFTER) {
+        StopCommand(PROCESS, true);
+        S.KILLED = true;
+    }
+}
+
 // Reads both pipes side by side until each reports its end, so that a
 // child that fills one while the other is being waited on never stops.
-void SUB_DRAINPIPES(int OUTFD, int ERRFD, std::string& OUT, std::string& ERR) {
+void SUB_DRAINPIPES(int32_t PROCESS, int OUTFD, int ERRFD, std::string& OUT, std::string& ERR, STOPPING& S) {
     struct pollfd WATCH[2] = {{OUTFD, POLLIN, 0}, {ERRFD, POLLIN, 0}};
     std::string* TEXTS[2] = {&OUT, &ERR};
     char BUFFER[READCHUNK];
     while (WATCH[0].fd >= 0 || WATCH[1].fd >= 0) {
-        if (poll(WATCH, 2, -1) < 0) {
+        SUB_STOPSTEP(PROCESS, S);
+        if (S.KILLED && CLOCK::now() - S.TERMAT >= KILLAFTER + DRAINAFTERKILL) break;
+        const int READY = poll(WATCH, 2, POLLMS);
+        if (READY < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        for (int I = 0; I < 2; I++) {
+        for (int I = 0; I < 2 && READY > 0; I++) {
             if (WATCH[I].fd < 0 || WATCH[I].revents == 0) continue;
             const ssize_t GOT = read(WATCH[I].fd, BUFFER, READCHUNK);
             if (GOT < 0 && errno == EINTR) continue;
@@ -67,7 +105,23 @@ void SUB_DRAINPIPES(int OUTFD, int ERRFD, std::string& OUT, std::string& ERR) {
     }
 }
 
+int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S) {
+    int32_t CODE = -1;
+    while (!CommandEnded(PROCESS, CODE, S.ASKED)) {
+        SUB_STOPSTEP(PROCESS, S);
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLLMS / 2));
+    }
+    return CODE;
+}
+
 }  // namespace
+
+int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND) {
+    const WORKSCOPE WORK(FUNC_WORKCOMMANDNAME(COMMAND));
+    const int32_t PROCESS = StartCommandPiped(COMMAND, -1, -1);
+    STOPPING S;
+    return PROCESS > 0 ? FUNC_AWAITCOMMAND(PROCESS, S) : -1;
+}
 
 int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::string& STDERRTEXT) {
     STDOUTTEXT.clear();
@@ -85,8 +139,10 @@ int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::s
     CloseEnd(ERRPIPE[1]);
     int32_t RESULT = -1;
     if (PROCESS > 0) {
-        SUB_DRAINPIPES(OUTPIPE[0], ERRPIPE[0], STDOUTTEXT, STDERRTEXT);
-        RESULT = WaitForCommand(PROCESS);
+        const WORKSCOPE WORK(FUNC_WORKCOMMANDNAME(COMMAND));
+        STOPPING S;
+        SUB_DRAINPIPES(PROCESS, OUTPIPE[0], ERRPIPE[0], STDOUTTEXT, STDERRTEXT, S);
+        RESULT = FUNC_AWAITCOMMAND(PROCESS, S);
     }
     CloseEnd(OUTPIPE[0]);
     CloseEnd(ERRPIPE[0]);

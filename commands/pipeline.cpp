@@ -43,13 +43,15 @@ bool StartsWith(const std::string& TEXT, const char* PREFIX) { return TEXT.rfind
 // nested call per line would, without one stack level per line: each step
 // sees "###" and the remainder as a fresh command text, which loses one
 // trailing CR.
+// A batch is long work: Esc stops it before its next line.
 void SUB_RUNBATCH(std::string& B) {
+    const WORKSCOPE WORK("Running batch");
     size_t FIRST = 3, END = B.size();
     for (;;) {
         const size_t BREAK = B.find('\r', FIRST);
         if (BREAK == std::string::npos || BREAK >= END) break;
         SUB_EVALGENERAL(B.substr(FIRST, BREAK - FIRST + 1));
-        if (EVALSTOPPED) {
+        if (EVALSTOPPED || FUNC_WORKPULSE()) {
             B.clear();
             return;
         }
@@ -66,7 +68,9 @@ std::string FUNC_INTERPOLATE(std::string B) {
     for (int32_t PASS = 0; PASS < INTERPOLATIONPASSES; PASS++) {
         const size_t I = B.find("#("), J = B.find(")#");
         if (I == std::string::npos || J == std::string::npos || I >= J) return B;
-        B = B.substr(0, I) + FUNC_MAVLETEVAL(B.substr(I + 2, J - I - 2)) + B.substr(J + 2);
+        // After Esc the text stays as the stopped evaluation left it.
+        if (FUNC_WORKSTOPPED()) return B;
+        B = B.substr(0, I) + FUNC_WATCHEDEVAL(B.substr(I + 2, J - I - 2)) + B.substr(J + 2);
     }
     STATUSMESSAGE = "Interpolation stopped";
     return B;
@@ -103,14 +107,16 @@ void SUB_EVALGENERAL(const std::string& TEXT) {
 std::string FUNC_EVALHYBRID(const std::string& TEXT) {
     std::string B = TEXT;
     if (StartsWith(B, "###")) SUB_RUNBATCH(B);
-    if (StartsWith(B, "#/")) B = FUNC_MAVLETEVAL(FUNC_COMMANDARGUMENT(B, 2));
+    if (StartsWith(B, "#/")) B = FUNC_WATCHEDEVAL(FUNC_COMMANDARGUMENT(B, 2));
     if (StartsWith(B, "##/")) B = FUNC_INTERPOLATE(B.substr(3));
     if (StartsWith(B, "/batch")) {
         const std::string NAME = FUNC_COMMANDARGUMENT(B, 6);
-        if (FileExists(NAME))
+        if (FileExists(NAME)) {
+            const WORKSCOPE WORK("Running batch " + NAME);
             SUB_EVALGENERAL(FUNC_INPUTFILETOSTRING(NAME));
-        else
+        } else {
             STATUSMESSAGE = "File not found";
+        }
         ID1 = ID2;
         B.clear();
     }

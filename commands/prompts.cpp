@@ -37,7 +37,7 @@ std::string FUNC_SHELLWORD(const std::string& TEXT) {
 
 void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
 
-void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_MAVLETEVAL(Q), "#="); }
+void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="); }
 
 void SUB_PIPEPROMPT(const std::string& Q) {
     if (!FUNC_SHELLCD(Q, "[]")) SUB_ANSWER(FUNC_PIPECOM_LITE(Q), "[]");
@@ -51,11 +51,11 @@ void SUB_FILEPROMPT(const std::string& Q) {
     const std::string& FOLDER = FUNC_PRIVATEFOLDER();
     std::string REPLY = "Null return";
     if (FOLDER.empty()) {
-        RunCommandHidden(Q);
+        FUNC_WATCHEDCOMMAND(Q);
     } else {
         const std::string TMP = FOLDER + "/" + TEMPFILENAME;
         if (FileExists(TMP)) RemoveFile(TMP);
-        RunCommandHidden(Q + " > " + FUNC_SHELLWORD(TMP));
+        FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP));
         if (FileExists(TMP)) {
             REPLY = FUNC_INPUTFILETOSTRING(TMP);
             WaitSeconds(0.1);

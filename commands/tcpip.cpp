@@ -62,7 +62,11 @@ void SUB_OPENHOST(const std::string& ARGUMENT) {
 
 // "_openclient TCP/IP:port:host": waits until connected or failed.
 void SUB_OPENCLIENT(const std::string& ARGUMENT) {
-    const int32_t HANDLE = OpenTcpClient(ARGUMENT);
+    int32_t HANDLE = 0;
+    {
+        const WORKSCOPE WORK("Connecting to " + ARGUMENT);
+        HANDLE = OpenTcpClient(ARGUMENT);
+    }
     SUB_REPORT(HANDLE == 0 ? std::string("_Host not found") : "_Connected to: " + std::to_string(HANDLE));
 }
 
@@ -74,7 +78,10 @@ void SUB_SEND(const std::string& ARGUMENT) {
         SUB_REPORT("_Not connected");
         return;
     }
-    SendTcp(HANDLE, ARGUMENT.substr(BLANK + 1));
+    {
+        const WORKSCOPE WORK("Sending to " + ARGUMENT.substr(0, BLANK));
+        SendTcp(HANDLE, ARGUMENT.substr(BLANK + 1));
+    }
     SUB_REPORT("_Sent");
 }
 

@@ -148,6 +148,9 @@ size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX);
 size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX);
 
 // ---------------------------------------------------------------- text window
+extern int16_t FONTWIDTH;      // pixels of one text cell (set by the font)
+extern int16_t FONTHEIGHT;     // one pixel taller than the font
+extern int16_t TEXTWHITESPACETOGGLE;  // line ends laid out (and shown) as "~"
 extern int16_t WINDOWWIDTH;   // column of the vertical scroll bar
 extern int16_t WINDOWHEIGHT;  // row of the bottom status bar
 extern int16_t TEXTWIDTH;     // columns of the text box
@@ -260,7 +263,3 @@ void SUB_AUTOSCROLL();
 int32_t FUNC_NUMVISIBLECHARS();
 
 // ---------------------------------------------------------------- defragmentation
-// Rebuilds the chain in place from its own text (slots 1..n in list order),
-// puts both cursors and the view start on the first cell, lays the text out
-// and empties the undo ring.
-void SUB_CHAINDEFRAG();

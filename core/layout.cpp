@@ -8,9 +8,11 @@
 #include "core/chain.h"
 #include "core/chainindex.h"
 #include "core/core.h"
-#include "render/pixels.h"
-#include "render/render.h"
+#include "core/parallel.h"
 
+int16_t FONTWIDTH = 0;
+int16_t FONTHEIGHT = 0;
+int16_t TEXTWHITESPACETOGGLE = 0;
 int16_t WINDOWWIDTH = 70;
 int16_t WINDOWHEIGHT = 21;
 int16_t TEXTWIDTH = 68;

@@ -9,7 +9,7 @@
 #include "core/chain.h"
 #include "core/chainindex.h"
 #include "core/core.h"
-#include "render/pixels.h"
+#include "core/parallel.h"
 
 namespace {
 

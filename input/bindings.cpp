@@ -124,8 +124,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
                 STATUSMESSAGE = "New Vorn";
                 break;
             case 's':
-                SUB_GENERICSAVE(FUNC_WHOLETEXT());
-                SUB_SAVEREPORT("Save tab to file");
+                SUB_SAVETAB();
                 break;
             case 'u':
                 SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history");
@@ -269,8 +268,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
         SUB_HISTORYPUSH();
     } else if (CODE == KEYBOARDF6) {
-        SUB_GENERICSAVE(FUNC_WHOLETEXT());
-        SUB_SAVEREPORT("Save tab to file");
+        SUB_SAVETAB();
     } else if (CODE == KEYBOARDF7) {
         if (TEXTWRAPPING == 2) {
             if (HSCROLL > 1) HSCROLL--;

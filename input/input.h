@@ -88,6 +88,10 @@ void SUB_SINGLEUNDO();
 void SUB_SINGLEREDO();
 // Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
 void SUB_EMPTYUNDO();
+// Rebuilds the chain in place from its own text (slots 1..n in list order),
+// puts both cursors and the view start on the first cell, lays the text out
+// and empties the undo ring.
+void SUB_CHAINDEFRAG();
 // The status of an undo or redo key just handled, VERB "undo" or "redo":
 // "Received: undo (History 3/256)", or, when the step was blocked,
 // "Nothing to undo, text kept (History 1/256)".
@@ -105,18 +109,44 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL);
 // ---------------------------------------------------------------- saving
 // The name of the file the last save wrote; empty when it wrote none.
 extern std::string LASTSAVEFILE;
-// The name of a new save file for the active tab at the current time: the
-// save folder, "Vorn_Tab_", the tab, "-", the date, "-", the whole seconds
-// of the day and ".txt"; when a file of that name exists already, "-2",
-// "-3" ... before ".txt", so that no save replaces another.
-std::string FUNC_SAVEFILENAME();
+// The name of a new save file for a tab (the active one unless named) at the
+// current time: the save folder, KIND ("Vorn_"), "Tab_", the tab, "-", the
+// date, "-", the whole seconds of the day and ".txt"; when a file of that
+// name exists already, "-2", "-3" ... before ".txt", so that no save
+// replaces another.
+std::string FUNC_SAVEFILENAME(const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE);
 // Why the last save wrote no file, such as "Permission denied"; empty when
 // it wrote one.
 extern std::string SAVEFAILURE;
 // Writes TEXT and a final CR LF to a new file in the save folder (made when
 // missing). A folder that cannot be made, a file that cannot be created and
 // a write that fails (the file is then removed) leave SAVEFAILURE set.
-void SUB_GENERICSAVE(const std::string& TEXT);
+// KIND and TAB name the file as FUNC_SAVEFILENAME does.
+void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE);
+// Ctrl+S and F6: the active tab's text saved, noted as its text on disk, and
+// the status "Save tab to file" (or why the save failed).
+void SUB_SAVETAB();
+
+// ---------------------------------------------------------------- recovery
+// No text is lost on the way out: each tab whose text changed since it was
+// last loaded or saved is written, as Ctrl+S would write it, into the save
+// folder as "Vorn_Recover_Tab_N-" + date + "-" + seconds + ".txt".
+extern const char* const RECOVERYKIND;  // "Vorn_Recover_"
+// Notes the chain's text as that of a tab never written to (called with the
+// chain given no text).
+void SUB_NOTEEMPTYTAB();
+// Notes TEXT as the text of tab TAB on disk (loaded or saved).
+void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT);
+// Whether tab TAB's text (TEXT) differs from its text on disk; a tab never
+// loaded or saved counts as changed when it holds anything but an empty
+// tab's text.
+bool FUNC_TABCHANGED(int32_t TAB, const std::string& TEXT);
+// Writes the recovery file of every changed tab (the program's last words).
+void SUB_WRITERECOVERY();
+// The recovery files in the save folder written since the last start that
+// found any (all of them when none did), by name; notes this start in the
+// save folder (".Vorn_Started") when there are any.
+std::vector<std::string> FUNC_RECOVEREDSINCELASTSTART();
 // The status message after a save: DONE when it wrote its file, otherwise
 // "Save failed: " and the reason.
 void SUB_SAVEREPORT(const std::string& DONE);

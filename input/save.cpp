@@ -32,11 +32,11 @@ std::string FUNC_ONOFF(int16_t SWITCH) { return SWITCH == 1 ? " on" : " off"; }
 
 }  // namespace
 
-std::string FUNC_SAVEFILENAME() {
+std::string FUNC_SAVEFILENAME(const std::string& KIND, int32_t TAB) {
     double SECONDS = std::floor(GetDaySeconds());
     if (SECONDS < 0) SECONDS = 0;
     if (SECONDS > 86399) SECONDS = 86399;
-    const std::string STEM = FILESAVEPATH + "Vorn_" + "Tab_" + std::to_string(TABACTIVE) + "-" + GetDateText() + "-" +
+    const std::string STEM = FILESAVEPATH + KIND + "Tab_" + std::to_string(TAB) + "-" + GetDateText() + "-" +
                              std::to_string(static_cast<int32_t>(SECONDS));
     std::string NAME = STEM + ".txt";
     // A save in the same second as an earlier one of the same tab gets a
@@ -47,7 +47,7 @@ std::string FUNC_SAVEFILENAME() {
 
 std::string SAVEFAILURE;
 
-void SUB_GENERICSAVE(const std::string& TEXT) {
+void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND, int32_t TAB) {
     LASTSAVEFILE.clear();
     SAVEFAILURE.clear();
     // The platform reports each failure itself; its reason is kept for the
@@ -57,7 +57,7 @@ void SUB_GENERICSAVE(const std::string& TEXT) {
         SAVEFAILURE = GetFileErrorText();
         return;
     }
-    const std::string NAME = FUNC_SAVEFILENAME();
+    const std::string NAME = FUNC_SAVEFILENAME(KIND, TAB);
     if (OpenTextOutput(NAME)) {
         WriteTextLine(TEXT);
         CloseFile();
@@ -126,6 +126,13 @@ std::string FUNC_SETTINGSBATCH() {
     LINE("/c textback " + FUNC_COLORVECTOR(TEXTBACK));
     LINE("/c texthigh " + FUNC_COLORVECTOR(TEXTHIGH));
     return B;
+}
+
+void SUB_SAVETAB() {
+    const std::string TEXT = FUNC_WHOLETEXT();
+    SUB_GENERICSAVE(TEXT);
+    if (SAVEFAILURE.empty()) SUB_NOTETABSAVED(TABACTIVE, TEXT);
+    SUB_SAVEREPORT("Save tab to file");
 }
 
 void SUB_SAVESTATE() { SUB_GENERICSAVE(FUNC_SETTINGSBATCH()); }

@@ -22,6 +22,30 @@ double BackendSteadySeconds();
 LOCALCLOCK BackendLocalClock();
 // Waits (desktop) or lets scripted time pass (headless).
 void BackendSleep(double seconds);
+// Offers a run-time error to the user on the program thread: true when the
+// answer is to end the program.
+bool BackendOfferError(int32_t number, const std::string& what);
+
+// ---------------------------------------------------------------- program thread
+// Makes the calling thread the program thread (HeadlessReset: the thread of
+// the test).
+void MakeThisTheProgramThread();
+// Runs the calls that other threads handed to the program thread (a safe
+// point, on the program thread only).
+void ServeHandedCalls();
+// A window close or a signal asks the program to end; the next safe point
+// ends it (EndProgram).
+void RequestProgramEnd();
+bool ProgramEndRequested();
+// SIGTERM and SIGHUP end the program at the next safe point (a second one
+// ends it at once).
+void CatchEndSignals();
+// The program's last words, once (EndProgram of each backend).
+void RunEndHook();
+// The wait hook (SetWaitHook) says to give up: only on the program thread.
+bool WaitHookSaysStop();
+// Forgets the end request, the end hook and the wait hook.
+void ResetProgramThread();
 
 // ---------------------------------------------------------------- services
 // Hooks of the shared service code (files, timers, TCP, random numbers,

@@ -43,6 +43,9 @@ bool DesktopStarted();
 void DesktopPump();
 // Ends the process at once, from any thread.
 [[noreturn]] void DesktopEndProcess(int status);
+// The window was closed: the program ends at the program thread's next safe
+// point (with its last words), from any thread.
+void DesktopRequestEnd();
 
 // ---------------------------------------------------------------- X link
 // The second X connection, owned by a thread of its own: keys, focus,
@@ -57,6 +60,8 @@ bool DesktopLinkOpen();
 // glutDisplay is freeglut's own Display, watched for close requests.
 void DesktopLinkAttach(unsigned long window, void* glutDisplay);
 bool DesktopLinkPopKey(DESKTOPKEY& key);
+// Puts keys taken from the queue back before the others, in their order.
+void DesktopLinkReturnKeys(const std::vector<DESKTOPKEY>& taken);
 bool DesktopLinkHasFocus();
 void DesktopLinkSetTitle(const std::string& title);
 void DesktopLinkSetIcon();

@@ -1,10 +1,12 @@
-// Keyboard input of the desktop backend: key codes from the X link's queue
-// and the typed line of Mavlet's "input", echoed in the window.
+// Keyboard input of the desktop backend: key codes from the X link's queue,
+// the typed line of Mavlet's "input" on a strip over the window, and the
+// run-time error offer on a bar, each waited for while the window presents.
 #include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/desktop_internal.h"
 #include "platform/platform.h"
 #include "platform/raster.h"
@@ -16,43 +18,114 @@ int32_t PollKey() {
     return DesktopLinkPopKey(key) ? key.CODE : 0;
 }
 
+namespace {
+
+// Where the typed line is shown, and whether the last one ended with Esc.
+int32_t stripTop = -1, stripHeight = 20;
+bool typedLineStopped = false;
+
+// The Shift, Ctrl and Alt keys pressed or let go while a modal loop takes
+// the keys go back to the program afterwards, so that it knows which are
+// held.
+bool IsModifier(int32_t code) {
+    const int32_t key = code < 0 ? -code : code;
+    return key >= 100303 && key <= 100308;
+}
+
+struct MODIFIERS {
+    std::vector<DESKTOPKEY> TAKEN;
+    ~MODIFIERS() { DesktopLinkReturnKeys(TAKEN); }
+    void Note(const DESKTOPKEY& key) {
+        if (IsModifier(key.CODE)) TAKEN.push_back(key);
+    }
+};
+
+// One wait of a modal loop on the program thread: events, due timers and
+// handed calls (a window close ends the program from there), and the frame.
+void ModalPass() {
+    DesktopPump();
+    RunDueTimers();
+    PresentFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+}
+
+}  // namespace
+
+// The line is typed on a strip over the display image, which the window
+// keeps presenting; the strip goes again when the line ends.
 std::string ReadTypedLine() {
+    if (!OnProgramThread()) {
+        std::string line;
+        RunOnProgramThread([&] { line = ReadTypedLine(); });
+        return line;
+    }
     std::string line;
     if (!DesktopStarted()) return line;  // no window, no keyboard
-    // Where each typed character was printed, so that Backspace can blank
-    // it and put the text cursor back there.
-    std::vector<std::pair<int32_t, int32_t>> places;
+    OVERLAYSTRIP strip;
+    strip.top = stripTop, strip.height = stripHeight;
+    OverlayShow(strip, "> ", 0xFFFFFFFFu, 0xFF000000u);
+    struct REMOVE {
+        OVERLAYSTRIP& S;
+        ~REMOVE() {
+            OverlayRemove(S);
+            PresentFrame();
+        }
+    } remove{strip};
+    MODIFIERS modifiers;
     for (;;) {
-        DesktopPump();
-        RunDueTimers();
-        bool echoed = false;
         DESKTOPKEY key;
+        bool changed = false;
         while (DesktopLinkPopKey(key)) {
-            int32_t code = key.CODE;
-            if (code == 13) {
-                if (echoed) PresentFrame();
-                return line;
+            modifiers.Note(key);
+            const int32_t code = key.CODE;
+            if (code == 13) return line;
+            if (code == 27) {
+                typedLineStopped = true;
+                return std::string();
             }
-            RasterImage* target = RasterTarget();
             if (code == 8) {
-                if (line.empty()) continue;
-                if (target) {
-                    target->cursorColumn = places.back().first, target->cursorRow = places.back().second;
-                    PrintAtCursor(" ");
-                    target->cursorColumn = places.back().first, target->cursorRow = places.back().second;
-                }
-                places.pop_back();
-                line.pop_back();
-                echoed = true;
+                if (!line.empty()) line.pop_back(), changed = true;
                 continue;
             }
             if (key.CTRL || key.ALT || code < 32 || code == 127 || code > 255) continue;
-            places.emplace_back(target ? target->cursorColumn : 0, target ? target->cursorRow : 0);
             line += char(code);
-            PrintAtCursor(std::string(1, char(code)));
-            echoed = true;
+            changed = true;
         }
-        if (echoed) PresentFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (changed) OverlayShow(strip, "> " + line, 0xFFFFFFFFu, 0xFF000000u);
+        ModalPass();
+    }
+}
+
+void SetTypedLineStrip(int32_t top, int32_t height) { stripTop = top, stripHeight = height; }
+
+bool TakeTypedLineStop() {
+    const bool stopped = typedLineStopped;
+    typedLineStopped = false;
+    return stopped;
+}
+
+// The offer stays on a bar at the bottom of the window until Enter or Esc
+// (go on) or Ctrl+Q (end); other keys are dropped meanwhile.
+bool BackendOfferError(int32_t number, const std::string& what) {
+    if (!DesktopStarted()) return false;
+    OVERLAYSTRIP bar;
+    bar.height = 20;
+    OverlayShow(bar, ErrorOfferText(number, what), 0xFFFFFFFFu, 0xFFA01010u);
+    struct REMOVE {
+        OVERLAYSTRIP& S;
+        ~REMOVE() {
+            OverlayRemove(S);
+            PresentFrame();
+        }
+    } remove{bar};
+    MODIFIERS modifiers;
+    for (;;) {
+        DESKTOPKEY key;
+        while (DesktopLinkPopKey(key)) {
+            modifiers.Note(key);
+            if (key.CODE == 13 || key.CODE == 27) return false;
+            if (key.CTRL && (key.CODE == 'q' || key.CODE == 'Q' || key.CODE == 17)) return true;
+        }
+        ModalPass();
     }
 }

@@ -449,7 +449,7 @@ void Handle(XEvent& e) {
         }
         break;
     case DestroyNotify:
-        if (e.xdestroywindow.window == target) DesktopEndProcess(0);
+        if (e.xdestroywindow.window == target) DesktopRequestEnd();
         break;
     case MappingNotify:
         XRefreshKeyboardMapping(&e.xmapping);
@@ -511,7 +511,7 @@ void Run() {
         }
         changed.notify_all();
         XEvent e;
-        if (glutDpy && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopEndProcess(0);
+        if (glutDpy && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestEnd();
     }
 }
 
@@ -580,6 +580,11 @@ bool DesktopLinkPopKey(DESKTOPKEY& key) {
     key = keys.front();
     keys.pop_front();
     return true;
+}
+
+void DesktopLinkReturnKeys(const std::vector<DESKTOPKEY>& taken) {
+    std::lock_guard<std::mutex> guard(lock);
+    keys.insert(keys.begin(), taken.begin(), taken.end());
 }
 
 bool DesktopLinkHasFocus() {

@@ -141,7 +141,7 @@ void OnMouse(int button, int state, int x, int y) {
 
 void OnMotion(int x, int y) { PushMouse(x, y, 0, true); }
 
-void OnClose() { DesktopEndProcess(0); }
+void OnClose() { DesktopRequestEnd(); }
 
 }  // namespace
 
@@ -166,6 +166,18 @@ void DesktopEndProcess(int status) {
         }
     }
     _exit(status);
+}
+
+void DesktopRequestEnd() {
+    if (ProgramEndRequested()) return;
+    RequestProgramEnd();
+    // The program thread ends the program at its next safe point, which it
+    // reaches many times a second; should it not reach one soon, the
+    // process ends all the same.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        DesktopEndProcess(0);
+    }).detach();
 }
 
 // ---------------------------------------------------------------- backend
@@ -328,7 +340,10 @@ int32_t GetResizeHeight() {
     return clientHeight;
 }
 
-void EndProgram() { DesktopEndProcess(0); }
+void EndProgram() {
+    RunEndHook();
+    DesktopEndProcess(0);
+}
 
 // ---------------------------------------------------------------- mouse
 bool PollMouse() {

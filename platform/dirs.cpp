@@ -1,8 +1,11 @@
-// Directories: existence, creation and the current directory.
+// Directories: existence, creation, listing and the current directory;
+// the times files were written.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,4 +43,28 @@ std::string GetCurrentDirectoryText() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> names;
+    if (!ValidName(path)) return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
+int64_t FileModifiedTime(const std::string& path) {
+    struct stat info;
+    if (!ValidName(path) || stat(path.c_str(), &info) != 0) return 0;
+    return int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+bool TouchFile(const std::string& path) {
+    if (!ValidName(path)) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool touched = futimens(fd, nullptr) == 0;
+    close(fd);
+    return touched;
 }

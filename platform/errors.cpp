@@ -1,5 +1,6 @@
-// Run-time errors: reported on standard error with their number and
-// recorded; the program goes on with its next step.
+// Run-time errors: reported on standard error with their number, recorded,
+// and offered to the user, who goes on with the next step or ends the
+// program.
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -18,7 +19,13 @@ std::vector<HEADLESSERROR> ERRORS;
 std::mutex ERRORSLOCK;
 }  // namespace
 
-// Never throws: a report that cannot be recorded is still written.
+std::string ErrorOfferText(int32_t number, const std::string& what) {
+    return "Run-time error " + std::to_string(number) + ": " + what + "  Enter: continue  Ctrl+Q: end";
+}
+
+// A report that cannot be recorded is still written and offered. An error
+// raised while an offer is being made (by the drawing of the offer itself)
+// is only written and recorded.
 void RaiseError(int32_t number, const std::string& what) {
     std::fprintf(stderr, "Vorn: run-time error %d: %s\n", int(number), what.c_str());
     try {
@@ -28,6 +35,20 @@ void RaiseError(int32_t number, const std::string& what) {
         ERRORS.push_back({number, what});
     } catch (...) {
     }
+    static bool offering = false;
+    RunOnProgramThread([&] {
+        if (offering) return;
+        offering = true;
+        bool end = false;
+        try {
+            end = BackendOfferError(number, what);
+        } catch (...) {
+            offering = false;
+            throw;
+        }
+        offering = false;
+        if (end) EndProgram();
+    });
 }
 
 void RaiseIllegalCall(const char* operation, const std::string& detail) {

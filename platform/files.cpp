@@ -35,9 +35,11 @@ struct OPENFILE {
     bool failed = false;       // output: a write failed and was reported
 };
 
-OPENFILE OPEN;
+// Each thread has its open file: an evaluation running beside the program
+// thread reads its own.
+thread_local OPENFILE OPEN;
 // The reason of the last failure, for GetFileErrorText.
-std::string FILEERROR;
+thread_local std::string FILEERROR;
 
 bool IsInput() { return OPEN.mode == FILEMODE::TEXT || OPEN.mode == FILEMODE::BINARY; }
 

@@ -49,6 +49,15 @@ void HeadlessAdvanceClock(double seconds);
 // so that a test can run the real main module and get control back.
 void HeadlessEndAfterFrames(int64_t frames);
 struct HEADLESSPROGRAMEND {};
+// How the run-time error offer is answered: go on (the default) or end the
+// program (EndProgram); and how many offers were made.
+void HeadlessSetErrorAnswer(bool endProgram);
+int64_t HeadlessErrorOffers();
+// The frame presented while ReadTypedLine showed its line ("> " and the
+// pushed line on the strip), with the strip's pixel rows; empty before.
+const std::vector<uint32_t>& HeadlessPromptFrame();
+int32_t HeadlessPromptTop();
+int32_t HeadlessPromptHeight();
 
 // Recorded output.
 int64_t HeadlessPresentedFrameCount();

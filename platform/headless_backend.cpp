@@ -49,6 +49,12 @@ struct HEADLESSSTATE {
     std::string consoleCaption;
     std::vector<std::string> consoleLines;
     std::vector<std::string> selfStarts;
+    // run-time error offers: the answer, and the typed line's strip
+    bool endAtError = false;
+    int64_t offers = 0;
+    int32_t stripTop = -1, stripHeight = 20;
+    std::vector<uint32_t> promptFrame;
+    int32_t promptTop = -1, promptHeight = 0;
     // clock: local date and time of day, and the steady clock
     std::chrono::sys_days date = std::chrono::year{2026} / 12 / 14;
     double daySeconds = 12 * 3600.0;
@@ -169,7 +175,15 @@ int32_t GetResizeHeight() {
     return H.height;
 }
 
-void EndProgram() { throw HEADLESSPROGRAMEND{}; }
+void EndProgram() {
+    RunEndHook();
+    throw HEADLESSPROGRAMEND{};
+}
+
+bool BackendOfferError(int32_t, const std::string&) {
+    H.offers++;
+    return H.endAtError;
+}
 
 // ---------------------------------------------------------------- keys
 int32_t PollKey() {
@@ -180,12 +194,32 @@ int32_t PollKey() {
     return code;
 }
 
+// The pushed line is shown on the strip, as the desktop shows a typed one,
+// in one presented frame that is kept for tests; then the strip goes again.
 std::string ReadTypedLine() {
+    if (!OnProgramThread()) {
+        std::string line;
+        RunOnProgramThread([&] { line = ReadTypedLine(); });
+        return line;
+    }
     if (H.typedLines.empty()) return "";
     std::string line = std::move(H.typedLines.front());
     H.typedLines.pop_front();
+    OVERLAYSTRIP strip;
+    strip.top = H.stripTop, strip.height = H.stripHeight;
+    OverlayShow(strip, "> " + line, 0xFFFFFFFFu, 0xFF000000u);
+    if (strip.image != 0) {
+        if (const uint32_t* pixels = PeekImagePixels(strip.image))
+            H.promptFrame.assign(pixels, pixels + size_t(GetImageWidth(strip.image)) * GetImageHeight(strip.image));
+        H.promptTop = strip.top, H.promptHeight = strip.height;
+    }
+    OverlayRemove(strip);
     return line;
 }
+
+void SetTypedLineStrip(int32_t top, int32_t height) { H.stripTop = top, H.stripHeight = height; }
+
+bool TakeTypedLineStop() { return false; }
 
 // ---------------------------------------------------------------- mouse
 bool PollMouse() {
@@ -255,6 +289,8 @@ void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) 
     ResetTcp();
     ResetRandom();
     ResetRaisedErrors();
+    ResetProgramThread();
+    MakeThisTheProgramThread();
     SetCommandArguments({});
 }
 
@@ -290,6 +326,11 @@ void HeadlessAdvanceClock(double seconds) {
 }
 
 void HeadlessEndAfterFrames(int64_t frames) { H.framesToEnd = frames; }
+void HeadlessSetErrorAnswer(bool endProgram) { H.endAtError = endProgram; }
+int64_t HeadlessErrorOffers() { return H.offers; }
+const std::vector<uint32_t>& HeadlessPromptFrame() { return H.promptFrame; }
+int32_t HeadlessPromptTop() { return H.promptTop; }
+int32_t HeadlessPromptHeight() { return H.promptHeight; }
 
 int64_t HeadlessPresentedFrameCount() { return H.frames; }
 const std::vector<uint32_t>& HeadlessLastFrame() { return H.lastFrame; }

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- colours
 // Packed colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
@@ -112,14 +114,27 @@ void LimitFrameRate(int32_t passesPerSecond);
 bool PollResize();
 int32_t GetResizeWidth();
 int32_t GetResizeHeight();
-// Ends the process at once.
+// Ends the process: the last words set with SetEndHook run first, once.
 [[noreturn]] void EndProgram();
+// The program's last words: a routine that EndProgram runs on the program
+// thread before the process ends, on every way out (closing the window,
+// SIGTERM, SIGHUP, ending at a run-time error). nullptr for none.
+void SetEndHook(void (*hook)());
 
 // ---------------------------------------------------------------- keys
 // One key event per call as a key code (release = negative), 0 for none.
 int32_t PollKey();
-// Reads one typed line (up to Enter) for Mavlet's "input".
+// Reads one typed line (up to Enter) for Mavlet's "input". The prompt "> "
+// and the line as it is typed are shown on a strip of the display image
+// (SetTypedLineStrip) while the window keeps presenting; Esc ends the line
+// at once, empty, and TakeTypedLineStop then answers true once. Called from
+// another thread, the line is read on the program thread.
 std::string ReadTypedLine();
+// The strip of the display image where ReadTypedLine shows the typed line:
+// pixel rows TOP to TOP + HEIGHT - 1 (the bottom rows of the image when the
+// strip does not lie in it).
+void SetTypedLineStrip(int32_t top, int32_t height);
+bool TakeTypedLineStop();
 
 // ---------------------------------------------------------------- mouse
 // Takes the next mouse event; false when there is none.
@@ -195,6 +210,15 @@ bool DirectoryExists(const std::string& path);
 bool MakeDirectory(const std::string& path);
 bool ChangeDirectory(const std::string& path);
 std::string GetCurrentDirectoryText();
+// The names in a folder (no "." or ".."), in no particular order; none when
+// it cannot be read. Nothing is reported.
+std::vector<std::string> ListFolder(const std::string& path);
+// When a file was last written, in nanoseconds since 1970; 0 when there is
+// no such file.
+int64_t FileModifiedTime(const std::string& path);
+// Makes the file (empty) when missing and marks it written now; false when
+// that cannot be done. Nothing is reported.
+bool TouchFile(const std::string& path);
 
 // ---------------------------------------------------------------- TCP
 // Handles are negative, 0 means failure, and no handle is given out twice.
@@ -230,8 +254,24 @@ int32_t CreateTimer(double periodSeconds, void (*handler)());
 void StartTimer(int32_t timer);
 void StopTimer(int32_t timer);
 void WaitSeconds(double seconds);
-// Runs every timer handler that is due now (a safe point).
+// Runs every timer handler that is due now (a safe point). A safe point
+// also runs the calls handed over by other threads and ends the program
+// when that was asked for (SIGTERM, SIGHUP, the window closed).
 void RunDueTimers();
+
+// ---------------------------------------------------------------- threads
+// The program thread runs main(). Work of the program may run on another
+// thread while the program thread keeps the window alive; such a thread
+// reaches the window, keys and run-time error offers through this.
+bool OnProgramThread();
+// Runs CALL on the program thread: at once when called there, else at the
+// program thread's next safe point, waiting until it has run (what it
+// throws is thrown to the caller as well).
+void RunOnProgramThread(const std::function<void()>& call);
+// The platform's own long waits (a TCP connect, a send) call the hook every
+// few milliseconds on the program thread; when it answers true the wait
+// gives up as on a timeout. nullptr for none.
+void SetWaitHook(bool (*hook)());
 
 // ---------------------------------------------------------------- console
 void ShowConsole();
@@ -259,10 +299,18 @@ int32_t RunCommandHidden(const std::string& command);
 void StartCommand(const std::string& command);
 // Starts a command line through /bin/sh -c without waiting, with standard
 // input from /dev/null and standard output and error on the descriptors
-// given (which the child gets as its own 1 and 2; no other descriptor of
-// the program reaches it). Returns the process number for WaitForCommand,
-// or -1 when no process could be made.
+// given (which the child gets as its own 1 and 2; -1 for /dev/null; no
+// other descriptor of the program reaches it), in a process group of its
+// own. Returns the process number for WaitForCommand, or -1 when no process
+// could be made.
 int32_t StartCommandPiped(const std::string& command, int output, int error);
+// True once a process of StartCommandPiped has ended (it is then reaped),
+// with its exit code as WaitForCommand gives it; false at once while it
+// runs. With endGroup, what is left of its process group is killed first.
+bool CommandEnded(int32_t process, int32_t& code, bool endGroup = false);
+// Signals the whole process group of a process of StartCommandPiped: SIGTERM,
+// or SIGKILL when hard.
+void StopCommand(int32_t process, bool hard);
 // Waits for a process of StartCommandPiped to end: its exit code, 128 + the
 // signal that ended it, or -1 when it cannot be known.
 int32_t WaitForCommand(int32_t process);
@@ -283,7 +331,11 @@ std::string FormatNumber(long double value);  // converted to double first
 long double ParseNumber(const std::string& text);
 
 // ---------------------------------------------------------------- errors
-// Reports a numbered run-time error; the program goes on with the next step.
+// Reports a numbered run-time error on standard error and offers it to the
+// user: the desktop shows it on a bar over the window and waits for Enter or
+// Esc (go on with the next step) or Ctrl+Q (end the program, EndProgram);
+// the headless backend answers as set (HeadlessSetErrorAnswer). From
+// another thread the offer is made on the program thread.
 void RaiseError(int32_t number, const std::string& what);
 
 // ---------------------------------------------------------------- start

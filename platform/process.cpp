@@ -2,6 +2,7 @@
 // copies of the program.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,9 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
 // Standard input, output and error go to /dev/null (the program's standard
 // output is its console) unless output and error name descriptors of their
 // own; no other descriptor is inherited.
-[[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull, int output = -1, int error = -1) {
+[[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull, int output = -1, int error = -1,
+                            bool ownGroup = false) {
+    if (ownGroup) setpgid(0, 0);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -142,6 +145,7 @@ void PlatformStart(int argc, char** argv) {
         }
     }
     SetCommandArguments(arguments);
+    CatchEndSignals();
     std::string folder = GetExecutableFolder();
     if (!folder.empty()) ChangeDirectory(folder);
     BackendStart(argc, argv);
@@ -160,12 +164,33 @@ int32_t StartCommandPiped(const std::string& command, int output, int error) {
     std::vector<char*> argv = ArgumentVector(words);
     int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t child = fork();
-    if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error);
+    if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error, true);
     if (devnull >= 0) close(devnull);
+    // Both sides set the group, so that it exists whichever runs first.
+    if (child > 0) setpgid(child, child);
     return child < 0 ? -1 : int32_t(child);
 }
 
 int32_t WaitForCommand(int32_t process) { return process > 0 ? WaitForChild(pid_t(process)) : -1; }
+
+bool CommandEnded(int32_t process, int32_t& code, bool endGroup) {
+    code = -1;
+    if (process <= 0) return true;
+    siginfo_t info{};
+    int looked;
+    do looked = waitid(P_PID, id_t(process), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (looked < 0 && errno == EINTR);
+    if (looked == 0 && info.si_pid == 0) return false;  // still running
+    // The group's other processes go before the leader is reaped, while
+    // its number still names the group.
+    if (endGroup) kill(-pid_t(process), SIGKILL);
+    code = WaitForChild(pid_t(process));
+    return true;
+}
+
+void StopCommand(int32_t process, bool hard) {
+    if (process > 0) kill(-pid_t(process), hard ? SIGKILL : SIGTERM);
+}
 
 void StartSelf(const std::string& argument) {
     if (STARTSELFHOOK) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -40,13 +41,23 @@ uint64_t Next() {
 
 }  // namespace
 
-double NextRandom() { return double(Next() >> 40) * 0x1.0p-24; }
+// An evaluation beside the program thread draws from the same sequence.
+std::mutex STATELOCK;
+
+double NextRandom() {
+    std::lock_guard<std::mutex> lock(STATELOCK);
+    return double(Next() >> 40) * 0x1.0p-24;
+}
 
 void SeedRandom(double seed) {
     if (seed == 0) seed = 0;  // -0 seeds like 0
     uint64_t bits;
     std::memcpy(&bits, &seed, sizeof bits);
+    std::lock_guard<std::mutex> lock(STATELOCK);
     STATE = SeedState(bits);
 }
 
-void ResetRandom() { STATE = SeedState(START_SEED); }
+void ResetRandom() {
+    std::lock_guard<std::mutex> lock(STATELOCK);
+    STATE = SeedState(START_SEED);
+}

@@ -84,3 +84,18 @@ inline int64_t RoundCoordinate(double v) {
     if (v > limit) v = limit;
     return int64_t(std::nearbyint(v));
 }
+
+// ---------------------------------------------------------------- overlays
+// A strip of pixel rows drawn over the display image by the platform itself
+// (overlay.cpp). OverlayShow draws TEXT in the built-in font on the strip,
+// keeping the pixels under it the first time; OverlayRemove puts them back.
+struct OVERLAYSTRIP {
+    int32_t top = -1;     // first pixel row; outside the image: the bottom rows
+    int32_t height = 20;
+    int32_t image = 0;    // the image drawn on, 0 while not shown
+    std::vector<uint32_t> saved;
+};
+void OverlayShow(OVERLAYSTRIP& strip, const std::string& text, uint32_t foreground, uint32_t background);
+void OverlayRemove(OVERLAYSTRIP& strip);
+// The text of a run-time error offer.
+std::string ErrorOfferText(int32_t number, const std::string& what);

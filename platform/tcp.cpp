@@ -108,12 +108,18 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
 }
 
 // Waits for `events` on fd until the deadline; false on time-out.
+// Waits in short slices, so that the wait hook can give the wait up as a
+// timeout.
 bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    constexpr int SLICE_MS = 10;
     for (;;) {
         pollfd p{fd, events, 0};
-        int ready = poll(&p, 1, RemainingMs(deadline));
+        const int left = RemainingMs(deadline);
+        int ready = poll(&p, 1, std::min(left, SLICE_MS));
         if (ready > 0) return true;
-        if (ready == 0 || errno != EINTR) return false;
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 0 && left <= SLICE_MS) return false;
+        if (WaitHookSaysStop()) return false;
     }
 }
 

@@ -191,6 +191,19 @@ void SUB_INITANIMATIONFIELD() {
 }
 
 // ---------------------------------------------------------------- step
+int16_t ANIMATIONSCALAR = 0;
+std::vector<int16_t> ANIMATIONREFRESH(4, 0);
+
+bool FUNC_ANIMATIONPASS() {
+    ANIMATIONSCALAR++;
+    const bool KNOWNMODE = ANIMATIONMODE >= 0 && ANIMATIONMODE < int16_t(ANIMATIONREFRESH.size());
+    if (!KNOWNMODE) ANIMATIONSCALAR = 0;
+    if (!KNOWNMODE || ANIMATIONSCALAR < ANIMATIONREFRESH[size_t(ANIMATIONMODE)]) return false;
+    ANIMATIONSCALAR = 0;
+    SUB_ANIMATIONUPDATE();
+    return true;
+}
+
 void SUB_ANIMATIONUPDATE() {
     SetDrawTarget(SCRANIMHAND);
     const int32_t W = GetTargetWidth(), H = GetTargetHeight();

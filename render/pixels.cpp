@@ -3,9 +3,6 @@
 #include "render/pixels.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "platform/platform.h"
 #include "render/render.h"
@@ -21,24 +18,9 @@ int16_t FUNC_PIXELSIMDMAX() {
 
 int16_t PIXELSIMDLEVEL = FUNC_PIXELSIMDMAX();
 
-int32_t RENDERTHREADS = std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 4);
-
 int32_t FUNC_BANDCOUNT(int64_t PIXELS) {
     constexpr int64_t BANDPIXELS = int64_t(1) << 18;
     return int32_t(std::clamp<int64_t>(PIXELS / BANDPIXELS, 1, std::max<int32_t>(RENDERTHREADS, 1)));
-}
-
-void SUB_RUNBANDS(int32_t K, const std::function<void(int32_t)>& WORK) {
-    std::vector<std::thread> HELPERS;
-    for (int32_t B = 1; B < K; B++) {
-        try {
-            HELPERS.emplace_back(WORK, B);
-        } catch (const std::system_error&) {
-            WORK(B);  // no thread to be had: done here
-        }
-    }
-    WORK(0);
-    for (std::thread& T : HELPERS) T.join();
 }
 
 void SUB_COMPOSEROWSIMD(int16_t LEVEL, uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT,

@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "core/parallel.h"
 
 // A colour component of a glow pass from the sum S (0 to 1020) of one
 // channel over the four neighbours: PackColor's rounding of the average
@@ -43,19 +44,11 @@ void SUB_COMPOSEROWSIMD(int16_t LEVEL, uint32_t* OUT, uint32_t BASE, const uint3
 void SUB_GLOWROWSIMD(int16_t LEVEL, const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW,
                      const uint32_t* PRESENT, uint32_t* OUT, int32_t W);
 
-// Large images are worked on in bands of rows by several threads at once;
-// every row is computed exactly as one thread computes it. RENDERTHREADS is
-// the most threads used (1: all on the calling thread).
-extern int32_t RENDERTHREADS;
+// Large images are worked on in bands of rows by several threads at once
+// (core/parallel.h); every row is computed exactly as one thread computes it.
 // The number of bands for an image of PIXELS pixels: 1 below about a
 // million pixels, else up to RENDERTHREADS.
 int32_t FUNC_BANDCOUNT(int64_t PIXELS);
-// Row FIRST of band B of K bands over N rows (band B runs up to the first
-// row of band B + 1).
-inline int32_t FUNC_BANDSTART(int32_t N, int32_t K, int32_t B) { return int32_t(int64_t(N) * B / K); }
-// Runs WORK(0) .. WORK(K - 1) at once, one on the calling thread, and
-// returns when all are done; each must write only its own rows.
-void SUB_RUNBANDS(int32_t K, const std::function<void(int32_t)>& WORK);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VORN_X86PIXELS 1

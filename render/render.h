@@ -16,7 +16,6 @@ extern std::string SPACEBAR;  // the blank
 // A switch holds 1 for on and -1 for off.
 extern int16_t GRAPHICSTOGGLE;           // always 1: drawing is on
 extern int16_t SCREENBUFFERTOGGLE;       // the screen mirror (console echo)
-extern int16_t TEXTWHITESPACETOGGLE;     // line ends shown as "~"
 extern int16_t BACKGROUNDIMGTOGGLE;      // background layer laid into frames
 extern int16_t SCANLINEEFFECTTOGGLE;     // scan lines over the text box
 extern int16_t STRUCTUREEFFECTSTOGGLE;   // bracket-structure shading
@@ -26,8 +25,6 @@ extern int16_t TYPOPRINT;                // typo print mode
 
 // ---------------------------------------------------------------- font and layers
 extern int32_t FONTHANDLE;      // 0 = the built-in font, else a LoadFont handle
-extern int16_t FONTWIDTH;       // pixels of one text cell
-extern int16_t FONTHEIGHT;      // one pixel taller than the font
 extern int32_t SCRMAINHAND;     // the composed frame, display image and target
 extern int32_t SCRBACKHAND;     // background picture or box
 extern int32_t SCRANIMHAND;     // animated background
@@ -91,6 +88,7 @@ extern SCREENTABLE SCREENBUFFER;       // plain character of each cell
 extern SCREENTABLE SCREENZEROBUFFER;   // the same, tagged with colour indices
 extern std::string SCREENBUFFEROLD;    // the screen text last echoed
 extern std::string STATUSMESSAGE;      // shown by the bottom status bar
+extern double LASTACTION;              // time of day of the last handled event (the glow burns in after it)
 
 // ---------------------------------------------------------------- animation
 struct VECTOR2D {
@@ -152,6 +150,12 @@ void SUB_GLOWRESET();
 void SUB_GLOWAPPLY();
 // One step of the animation layer in the current mode.
 void SUB_ANIMATIONUPDATE();
+// Passes since the last animation step, and the passes per step by mode.
+extern int16_t ANIMATIONSCALAR;
+extern std::vector<int16_t> ANIMATIONREFRESH;  // 0..3
+// One pass of the animation's count: every ANIMATIONREFRESH passes of the
+// mode the layer takes a step (SUB_ANIMATIONUPDATE). True when it stepped.
+bool FUNC_ANIMATIONPASS();
 // Animation set-up, sized from the current drawing target: the moving points
 // of mode 1, the falling columns of mode 2, the field, particles and charges
 // of mode 3.

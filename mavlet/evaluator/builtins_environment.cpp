@@ -66,7 +66,6 @@ void SUB_ALET(BUILTINFRAME& F) {
 }
 
 void SUB_INPUT(BUILTINFRAME& F) {
-    PrintAtCursor("> ");
     const auto START = std::chrono::steady_clock::now();
     const std::string LINE = ReadTypedLine();
     SUB_MAVLETWAITED(std::chrono::duration<double>(std::chrono::steady_clock::now() - START).count());

@@ -104,7 +104,7 @@ bool FUNC_MAVLETFITS(uint64_t SIZE);
 struct MAVLETBUDGET {
     uint64_t STEPS = 20000000;
     uint64_t LENGTH = 1000000;
-    double SECONDS = 5.0;
+    double SECONDS = 60.0;
     int32_t DEPTH = 1000;
     int32_t INCLUSIONS = 64;
     uint64_t STACKBYTES = 2u << 20;
@@ -117,6 +117,11 @@ extern const std::string MAVLETLENGTHERROR;
 extern const std::string MAVLETTIMEERROR;
 extern const std::string MAVLETDEPTHERROR;
 extern const std::string MAVLETINCLUSIONERROR;
+extern const std::string MAVLETUSERSTOPERROR;  // "{`ERROR: Stopped by the user.'}"
+// The user's stop, from any thread: while it is on, the running evaluation
+// (and any that starts) stops at its next unit of work with
+// MAVLETUSERSTOPERROR. Whoever turns it on turns it off again.
+void SUB_MAVLETREQUESTSTOP(bool ON);
 // Entering and leaving one nested evaluation or file block; the enter
 // routines stop the evaluation and give false past their bound. The
 // outermost evaluation starts a fresh budget.

@@ -5,6 +5,7 @@
 // evaluation is stopped: every loop and recursion returns at once and the
 // outermost evaluation answers the error value of the bound that stopped it.
 // When it has returned, nothing is stopped any more.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ const std::string MAVLETLENGTHERROR = "{`ERROR: Text length limit reached in eva
 const std::string MAVLETTIMEERROR = "{`ERROR: Time limit reached in evaluation.'}";
 const std::string MAVLETDEPTHERROR = "{`ERROR: Nesting limit reached in evaluation.'}";
 const std::string MAVLETINCLUSIONERROR = "{`ERROR: File block nesting limit reached in evaluation.'}";
+const std::string MAVLETUSERSTOPERROR = "{`ERROR: Stopped by the user.'}";
 
 namespace {
 
@@ -28,6 +30,8 @@ std::string STOPVALUE;
 uint64_t STEPS = 0;
 STEADY::time_point DEADLINE;
 uintptr_t STACKBASE = 0;
+// Set by another thread (the program thread, at the user's Esc).
+std::atomic<bool> STOPREQUEST{false};
 
 // The address of the caller's frame, to measure the stack used since the
 // outermost evaluation began.
@@ -50,10 +54,14 @@ void SUB_MAVLETSTOP(const std::string& ERRORVALUE) {
 
 bool FUNC_MAVLETRUNNING() { return DEPTH > 0; }
 
+void SUB_MAVLETREQUESTSTOP(bool ON) { STOPREQUEST = ON; }
+
 bool FUNC_MAVLETTICK() {
     if (STOPPED) return true;
     ++STEPS;
-    if (STEPS > BUDGET.STEPS) {
+    if (STOPREQUEST.load(std::memory_order_relaxed)) {
+        SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
+    } else if (STEPS > BUDGET.STEPS) {
         SUB_MAVLETSTOP(MAVLETSTEPERROR);
     } else if ((STEPS & 63) == 0 && STEADY::now() > DEADLINE) {
         SUB_MAVLETSTOP(MAVLETTIMEERROR);
@@ -84,6 +92,7 @@ bool FUNC_MAVLETENTER() {
         DEADLINE = STEADY::now() + SPAN;
     }
     ++DEPTH;
+    if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
     if (STOPPED) return false;
     // The stack grows downward on every platform this runs on; the distance
     // is taken either way so that a surprise cannot wrap around.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "platform/headless.h"
 #include "render/render.h"

@@ -115,37 +115,74 @@ TEST_F(Input, KeysHeldWhenTheFocusLeavesAreReleased) {
 
 TEST_F(Input, TypedLineIsEchoedAndEdited) {
     size_t mark = probe.Lines().size();
+    probe.Send("strip 0 20");
+    ASSERT_GE(probe.WaitForLine("stripped", mark), 0);
     probe.Send("readline");
     ASSERT_GE(probe.WaitForLine("reading", mark), 0);
-    // The echo goes to the image at its text cursor (cell 0, 0 onward, 8 x
-    // 16 pixels each): white glyphs on black over the red quarter.
+    // The line is typed on the strip (pixel rows 0 to 19, black, over the red
+    // quarter), after the prompt "> ": 8 x 16 cells from pixel (4, 2), so the
+    // typed characters start in cell 2.
     auto cells = [&](const desk::SHOT& shot, int cell) {
-        int white = 0, red = 0;
-        for (int y = 0; y < 16; y++)
-            for (int x = cell * 8; x < cell * 8 + 8; x++)
-                white += shot.At(x, y) == 0xFFFFFF, red += shot.At(x, y) == 0xFF0000;
-        return std::make_pair(white, red);
+        int white = 0, black = 0;
+        for (int y = 2; y < 18; y++)
+            for (int x = 4 + cell * 8; x < 12 + cell * 8; x++)
+                white += shot.At(x, y) == 0xFFFFFF, black += shot.At(x, y) == 0x000000;
+        return std::make_pair(white, black);
     };
     auto waitShot = [&](const std::function<bool(const desk::SHOT&)>& check) {
-        for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.1)) {
+        for (double give = desk::Now() + 60; desk::Now() < give; Pause(0.1)) {
             desk::SHOT shot = desk::Screenshot(window);
             if (shot.W > 40 && check(shot)) return true;
         }
         return false;
     };
+    EXPECT_TRUE(waitShot([&](const desk::SHOT& s) { return cells(s, 0).first > 0 && cells(s, 2).first == 0; }));
     Focus(window);
     Shell("xdotool type --delay 30 \"ab\"");
-    EXPECT_TRUE(waitShot([&](const desk::SHOT& s) { return cells(s, 0).first > 0 && cells(s, 1).first > 0; }));
-    // Backspace blanks the "b": its cell is black, not red, and holds no glyph.
+    EXPECT_TRUE(waitShot([&](const desk::SHOT& s) { return cells(s, 2).first > 0 && cells(s, 3).first > 0; }));
+    // Backspace takes the "b" away: its cell is black again.
     Shell("xdotool key BackSpace");
     EXPECT_TRUE(waitShot([&](const desk::SHOT& s) {
-        return cells(s, 0).first > 0 && cells(s, 1) == std::make_pair(0, 0) && cells(s, 2).second == 128;
+        return cells(s, 2).first > 0 && cells(s, 3) == std::make_pair(0, 128);
     }));
     Shell("xdotool key --delay 30 shift+c ctrl+z Left space");
     Shell("xdotool type --delay 30 \"d!\"");
     Shell("xdotool key Return");
     // Ctrl+Z and the arrow are not typed; the space is.
     EXPECT_GE(probe.WaitForLine("line aC\\x20d!", mark), 0);
+    // The strip is gone: the red quarter shows again.
+    EXPECT_TRUE(waitShot([&](const desk::SHOT& s) { return s.At(30, 10) == 0xFF0000 && s.At(4, 2) == 0xFF0000; }));
+}
+
+// A run-time error is offered on a bar at the bottom of the window until the
+// user answers: Enter goes on, Ctrl+Q ends the program.
+TEST_F(Input, RunTimeErrorIsOfferedUntilAnswered) {
+    size_t mark = probe.Lines().size();
+    auto bar = [&](bool shown) {
+        for (double give = desk::Now() + 60; desk::Now() < give; Pause(0.1)) {
+            desk::SHOT shot = desk::Screenshot(window);
+            if (shot.W > 40 && (shot.At(1, shot.H - 1) == 0xA01010) == shown) return true;
+        }
+        return false;
+    };
+    probe.Send("error 76 Path not found: /nonexistent_dir");
+    ASSERT_GE(probe.WaitForLine("raising", mark), 0);
+    EXPECT_TRUE(bar(true));
+    // Other keys are dropped while it waits.
+    Focus(window);
+    Shell("xdotool type --delay 30 \"xy\"");
+    Pause(0.3);
+    EXPECT_EQ(probe.WaitForLine("raised", mark, 0.1), -1);
+    Shell("xdotool key Return");
+    EXPECT_GE(probe.WaitForLine("raised", mark), 0);
+    EXPECT_TRUE(bar(false));
+    for (int key : KeysFrom(probe, mark)) EXPECT_TRUE(key != 'x' && key != 'y') << key;
+    mark = probe.Lines().size();
+    probe.Send("error 5 Illegal function call");
+    ASSERT_GE(probe.WaitForLine("raising", mark), 0);
+    EXPECT_TRUE(bar(true));
+    Shell("xdotool key ctrl+q");
+    EXPECT_EQ(probe.WaitExit(60), 0);
 }
 
 TEST_F(Input, MouseButtonsAndWheelInImagePixels) {

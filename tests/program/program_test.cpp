@@ -408,11 +408,12 @@ TEST_F(Program, ASaveThatCannotBeWrittenIsReportedAndTheTextKept) {
     Start();
     Type("kept");
     Keys("ctrl+s");
-    // The platform reports the run-time error; the program goes on.
+    // The platform reports the run-time error and offers it; Enter goes on.
     std::string errors;
-    for (double give = desk::Now() + 10; desk::Now() < give && errors.empty(); Pause(0.05))
+    for (double give = desk::Now() + 60; desk::Now() < give && errors.empty(); Pause(0.05))
         errors = program.Errors();
     EXPECT_NE(errors.find("Vorn: run-time error"), std::string::npos) << errors;
+    Keys("Return");
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(ReadFile((dir / "save").string()), "in the way\n");
     // Once the folder can be made, the same text is saved.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

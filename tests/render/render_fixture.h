@@ -11,6 +11,7 @@
 
 #include "commands/commands.h"
 #include "core/chain.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

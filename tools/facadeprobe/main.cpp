@@ -11,6 +11,7 @@
 //   clip TEXT      SetClipboardText          getclip   GetClipboardText
 //   size W H       show a new picture of that size (the window follows)
 //   focus          WindowHasFocus            readline  ReadTypedLine
+//   strip TOP H    SetTypedLineStrip         error N TEXT  RaiseError
 //   tone F T       PlayTone                  beep      PlayBeep
 //   console TEXT   WriteConsoleLine          timer     a 0.05 s timer fires once
 //   show, hide     ShowConsole, HideConsole
@@ -116,6 +117,17 @@ void Command(const std::string& line) {
     } else if (word == "readline") {
         Say("reading");
         Say("line " + Escape(ReadTypedLine()));
+    } else if (word == "strip") {
+        int32_t top = 0, height = 0;
+        in >> top >> height;
+        SetTypedLineStrip(top, height);
+        Say("stripped");
+    } else if (word == "error") {
+        int32_t number = 0;
+        in >> number;
+        Say("raising");
+        RaiseError(number, rest.substr(std::min(rest.size(), rest.find(' ') + 1)));
+        Say("raised");
     } else if (word == "tone") {
         std::string f, t;  // strtof reads "nan" and "inf" as well
         in >> f >> t;

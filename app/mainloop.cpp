@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -33,16 +34,20 @@ bool FUNC_CLOCKPAST(double MOMENT) { return float(GetDaySeconds()) > float(MOMEN
 bool FUNC_CLOCKBEFORE(double MOMENT) { return float(MOMENT) > float(GetDaySeconds()); }
 
 // Step 2: a press, or the release of a Ctrl, Alt or Shift key, becomes a key
-// token; other releases are dropped.
+// token; other releases are dropped. Keys taken while long work ran come
+// first, in the order they came.
 void SUB_TAKEKEYEVENT() {
-    KEYNOW = PollKey();
+    static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL,  &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
+                                                   &KEYBOARDRIGHTALT,  &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
+    if (!HELDKEYS.empty()) {
+        KEYNOW = HELDKEYS.front();
+        HELDKEYS.pop_front();
+    } else {
+        KEYNOW = PollKey();
+    }
     if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDLEFTCTRL) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDRIGHTCTRL) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDLEFTALT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDRIGHTALT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDLEFTSHIFT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
-    if (KEYNOW == -KEYBOARDRIGHTSHIFT) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    for (const int32_t* RELEASE : TOKENRELEASES)
+        if (KEYNOW == -*RELEASE) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
 }
 
 // Step 7: the first dropped file that exists is inserted before cursor 1;
@@ -110,14 +115,7 @@ void SUB_MAINLOOPPASS() {
     SUB_TAKEDROPPEDFILES();
 
     // 8. The animation.
-    ANIMATIONSCALAR++;
-    const bool KNOWNMODE = ANIMATIONMODE >= 0 && ANIMATIONMODE < int16_t(ANIMATIONREFRESH.size());
-    if (!KNOWNMODE) ANIMATIONSCALAR = 0;
-    if (KNOWNMODE && ANIMATIONSCALAR >= ANIMATIONREFRESH[size_t(ANIMATIONMODE)]) {
-        ANIMATIONSCALAR = 0;
-        SUB_ANIMATIONUPDATE();
-        SUB_PRINTEVERYTHING();
-    }
+    if (FUNC_ANIMATIONPASS()) SUB_PRINTEVERYTHING();
 
     // 9. The glow burns in between 3 and 6 seconds after the last action,
     // GLOWRATE passes a second from the start of the burn.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -14,11 +15,9 @@
 
 std::string THEFILEIN;
 std::string THEFIRSTSTRING;
-double LASTACTION = 0;
+
 int32_t KEYNOW = 0;
 int16_t STATENOW = 0;
-int16_t ANIMATIONSCALAR = 0;
-std::vector<int16_t> ANIMATIONREFRESH(4, 0);
 
 const char* const DICTIONARYFILE = "../dict/english.txt";
 const char* const READMEFILE = "../README.txt";
@@ -259,6 +258,16 @@ void SUB_REPORTMISSINGFILES() {
     }
 }
 
+// The recovery files the last run left (written since the start before),
+// named in the status message.
+void SUB_REPORTRECOVERY() {
+    const std::vector<std::string> FOUND = FUNC_RECOVEREDSINCELASTSTART();
+    if (FOUND.empty()) return;
+    std::string NAMES;
+    for (const std::string& NAME : FOUND) NAMES += (NAMES.empty() ? "" : ", ") + NAME;
+    STATUSMESSAGE = "Recovered text: " + NAMES;
+}
+
 }  // namespace
 
 std::string FUNC_HELPTEXT() {
@@ -290,15 +299,24 @@ void SUB_STARTUP() {
 
     // Step 16: the first text; view and both cursors on its first cell. The
     // chain holds the text from here on: the read copy is let go.
+    // What an empty tab holds is noted first: a tab that holds only that
+    // has nothing to recover.
+    SUB_INITTEXTCHAIN(std::string());
+    SUB_NOTEEMPTYTAB();
     SUB_INITTEXTCHAIN(THEFIRSTSTRING);
     std::string().swap(THEFIRSTSTRING);
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
+    if (!THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
 
     // Step 17: the help tab.
     TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();
+    SUB_NOTETABSAVED(TABSTANDARDTOTAL, TABCONTENT[size_t(TABSTANDARDTOTAL)]);
     SUB_REPORTMISSINGFILES();
+    SUB_REPORTRECOVERY();
+    // On every way out, the changed texts are written to the save folder.
+    SetEndHook(SUB_WRITERECOVERY);
 
     // Steps 18 to 20: the first layout and frame, the time of the last
     // action, and the key-release timer, created stopped.

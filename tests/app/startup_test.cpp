@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "app/app.h"
 #include "core/core.h"
-#include "core_fixture.h"
+#include "core/core_fixture.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"

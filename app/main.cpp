@@ -1,4 +1,5 @@
 // The program's entry.
+#include "app/app.h"
 #include "core/core.h"
 #include "platform/platform.h"
 

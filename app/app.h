@@ -1,0 +1,49 @@
+// The main module: start-up, the main loop and the program's ways out. It
+// stands above the editor's subsystems and calls them; nothing below
+// includes this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------- main module
+extern std::string THEFILEIN;       // the file named on the command line
+extern std::string THEFIRSTSTRING;  // its text, the first text of tab 1 (empty once the chain holds it)
+extern int32_t KEYNOW;              // the key event of this pass (0 none)
+extern int16_t STATENOW;            // the dispatcher's result of this pass
+
+// The data files, relative to the program's folder.
+extern const char* const DICTIONARYFILE;        // "../dict/english.txt"
+extern const char* const READMEFILE;            // "../README.txt"
+extern const std::vector<std::string> HELPFILES; // the eight files of "../doc/"
+
+// The program: start-up, then the main loop, which never returns.
+void MAINMODULE();
+// The start-up sequence of MAINMODULE.
+void SUB_STARTUP();
+// Steps of the start-up sequence that set the start values of a group of
+// variables; test fixtures and benchmarks build their start state from them.
+// Constants, the line-end texts and the key codes.
+void SUB_SETCONSTANTS();
+// The TCP answer and client slots, drawing on and the screen mirror off.
+void SUB_SETSERVICES();
+// The save folder, the built-in font and the four layers of 72 x 23 cells.
+void SUB_MAKELAYERS();
+// The colours, their console colour indices and the palette.
+void SUB_SETCOLORS();
+// The empty chain, the tab table and the undo ring.
+void SUB_MAKETABLES();
+// Margins, wrap mode, the text window of the main layer and the screen
+// buffers, cursor mode and the status message.
+void SUB_SETGEOMETRY();
+// The display and sound switches and the first search term.
+void SUB_SETSWITCHES();
+// The passes per animation step by mode, and each mode's set-up.
+void SUB_SETANIMATION();
+// Assembles the help text of the help tab from the README and the doc files.
+std::string FUNC_HELPTEXT();
+// One pass of the main loop.
+void SUB_MAINLOOPPASS();
+// The glow passes run since the burn after the last action began.
+extern int32_t GLOWPASSES;

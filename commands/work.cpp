@@ -1,0 +1,224 @@
+// Long work in plain sight: while a command runs long (a Mavlet evaluation,
+// a shell command, a TCP connect or send, a batch), the program thread keeps
+// the window alive. After SHOWAFTER seconds it presents frames with the
+// animation and a status bar that says what runs and for how long; from the
+// start it takes the keys: Esc asks the work to stop, every other key waits
+// in HELDKEYS for the main loop, in order. A Mavlet evaluation runs on a
+// thread of its own meanwhile (the evaluator shares no variable with the
+// editor); shell commands and sockets are polled.
+#include <pthread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "core/chain.h"
+#include "core/chainindex.h"
+#include "input/input.h"
+#include "mavlet/evaluator/evaluator.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+std::deque<int32_t> HELDKEYS;
+
+namespace {
+
+using CLOCK = std::chrono::steady_clock;
+
+// The window shows the work once it has run this long; frames follow at
+// FRAMESECONDS, keys are taken every KEYSECONDS.
+constexpr double SHOWAFTER = 0.2;
+constexpr double FRAMESECONDS = 1.0 / 60;
+constexpr double KEYSECONDS = 0.005;
+// How often the program thread looks up while it waits for an evaluation.
+constexpr auto WAITSLICE = std::chrono::milliseconds(5);
+// The evaluation thread's stack: the evaluator bounds its own use well
+// below this.
+constexpr size_t EVALSTACK = size_t(64) << 20;
+
+struct WORK {
+    std::string WHAT;
+    CLOCK::time_point START;
+};
+std::vector<WORK> WORKS;  // outermost first
+bool STOPASKED = false;
+CLOCK::time_point NEXTFRAME, NEXTKEYS;
+uint64_t FRAMESERIAL = 0;  // the chain's change count at the last layout of a frame
+
+double FUNC_SECONDSSINCE(CLOCK::time_point T) { return std::chrono::duration<double>(CLOCK::now() - T).count(); }
+
+CLOCK::time_point FUNC_AFTER(CLOCK::time_point T, double SECONDS) {
+    return T + std::chrono::duration_cast<CLOCK::duration>(std::chrono::duration<double>(SECONDS));
+}
+
+bool FUNC_WAITHOOK() { return FUNC_WORKPULSE(); }
+
+// "Evaluating 3.2 s  Esc stops", "Running sleep 600 (4 s)  Esc stops".
+std::string FUNC_WORKSTATUS() {
+    const WORK& W = WORKS.back();
+    const double SECONDS = FUNC_SECONDSSINCE(W.START);
+    char TIME[32];
+    if (W.WHAT == WORKEVALUATING)
+        std::snprintf(TIME, sizeof TIME, " %.1f s", SECONDS);
+    else
+        std::snprintf(TIME, sizeof TIME, " (%d s)", int(SECONDS));
+    return W.WHAT + TIME + (STOPASKED ? "  Stopping" : "  Esc stops");
+}
+
+// One frame of the editor as it stands, with the work on the status bar.
+// The text is laid out anew only when it changed (a batch's earlier
+// answers); the cursors the command works with are kept as they are.
+void SUB_WORKFRAME() {
+    if (CHAINSERIAL != FRAMESERIAL) {
+        const int32_t KEEP1 = ID1, KEEP2 = ID2;
+        SUB_MAPANDCALIBRATE();
+        ID1 = KEEP1, ID2 = KEEP2;
+        FRAMESERIAL = CHAINSERIAL;
+    }
+    FUNC_ANIMATIONPASS();
+    const std::string KEEP = STATUSMESSAGE;
+    STATUSMESSAGE = FUNC_WORKSTATUS();
+    SUB_PRINTEVERYTHING();
+    STATUSMESSAGE = KEEP;
+    PresentFrame();
+}
+
+// The text of a shell command as the status bar names it.
+std::string FUNC_SHORTCOMMAND(const std::string& COMMAND) {
+    constexpr size_t LONGEST = 40;
+    std::string SHORT = COMMAND.substr(0, LONGEST);
+    for (char& CH : SHORT)
+        if (CH == '\r' || CH == '\n') CH = ' ';
+    return COMMAND.size() > LONGEST ? SHORT + "..." : SHORT;
+}
+
+// An evaluation handed to its own thread.
+struct EVALUATION {
+    std::string TEXT;
+    std::string RESULT;
+    std::exception_ptr FAILURE;
+    std::mutex LOCK;
+    std::condition_variable ENDED;
+    bool DONE = false;
+};
+
+void* FUNC_EVALUATIONTHREAD(void* TASK) {
+    EVALUATION& E = *static_cast<EVALUATION*>(TASK);
+    try {
+        E.RESULT = FUNC_MAVLETEVAL(E.TEXT);
+    } catch (...) {
+        E.FAILURE = std::current_exception();
+    }
+    std::lock_guard<std::mutex> GUARD(E.LOCK);
+    E.DONE = true;
+    E.ENDED.notify_all();
+    return nullptr;
+}
+
+bool FUNC_STARTTHREAD(pthread_t& THREAD, EVALUATION& E) {
+    pthread_attr_t ATTR;
+    if (pthread_attr_init(&ATTR) != 0) return false;
+    pthread_attr_setstacksize(&ATTR, EVALSTACK);
+    const bool STARTED = pthread_create(&THREAD, &ATTR, FUNC_EVALUATIONTHREAD, &E) == 0;
+    pthread_attr_destroy(&ATTR);
+    return STARTED;
+}
+
+// Waits for the evaluation to end, handing the calls it makes to the
+// program thread (a run-time error offer, a typed line) their way; for a
+// program thread that is leaving (the headless end), after the stop.
+void SUB_AWAITEVALUATION(EVALUATION& E, bool LEAVING) {
+    std::unique_lock<std::mutex> L(E.LOCK);
+    while (!E.DONE) {
+        E.ENDED.wait_for(L, WAITSLICE);
+        if (E.DONE) break;
+        L.unlock();
+        if (LEAVING) {
+            try {
+                RunDueTimers();
+            } catch (...) {
+            }
+        } else {
+            FUNC_WORKPULSE();
+        }
+        L.lock();
+    }
+}
+
+}  // namespace
+
+const char* const WORKEVALUATING = "Evaluating";
+
+void SUB_WORKBEGIN(const std::string& WHAT) {
+    const CLOCK::time_point NOW = CLOCK::now();
+    if (WORKS.empty()) {
+        STOPASKED = false;
+        NEXTFRAME = FUNC_AFTER(NOW, SHOWAFTER);
+        NEXTKEYS = NOW;
+        FRAMESERIAL = CHAINSERIAL;
+        SetWaitHook(FUNC_WAITHOOK);
+    }
+    WORKS.push_back(WORK{WHAT, NOW});
+}
+
+void SUB_WORKEND() {
+    if (!WORKS.empty()) WORKS.pop_back();
+    if (!WORKS.empty()) return;
+    SetWaitHook(nullptr);
+    SUB_MAVLETREQUESTSTOP(false);
+    STOPASKED = false;
+}
+
+bool FUNC_WORKPULSE() {
+    if (WORKS.empty()) return false;
+    const CLOCK::time_point NOW = CLOCK::now();
+    if (NOW >= NEXTKEYS) {
+        NEXTKEYS = FUNC_AFTER(NOW, KEYSECONDS);
+        // PollKey is a safe point: calls handed over by the evaluation
+        // (a run-time error offer, a typed line) run there.
+        for (int32_t KEY = PollKey(); KEY != 0; KEY = PollKey()) {
+            if (KEY == KEYBOARDESC)
+                STOPASKED = true;
+            else if (KEY != -KEYBOARDESC)
+                HELDKEYS.push_back(KEY);
+        }
+        if (TakeTypedLineStop()) STOPASKED = true;
+        if (STOPASKED) SUB_MAVLETREQUESTSTOP(true);
+    }
+    if (NOW >= NEXTFRAME) {
+        SUB_WORKFRAME();
+        NEXTFRAME = FUNC_AFTER(CLOCK::now(), FRAMESECONDS);
+    }
+    return STOPASKED;
+}
+
+bool FUNC_WORKSTOPPED() { return STOPASKED; }
+
+std::string FUNC_WATCHEDEVAL(const std::string& TEXT) {
+    const WORKSCOPE WORK(WORKEVALUATING);
+    if (STOPASKED) SUB_MAVLETREQUESTSTOP(true);
+    EVALUATION E;
+    E.TEXT = TEXT;
+    pthread_t THREAD;
+    if (!FUNC_STARTTHREAD(THREAD, E)) return FUNC_MAVLETEVAL(TEXT);
+    // The line "input" asks for is typed on cursor 1's row.
+    SetTypedLineStrip(CURSOR1.Y * FONTHEIGHT, FONTHEIGHT);
+    try {
+        SUB_AWAITEVALUATION(E, false);
+    } catch (...) {
+        SUB_MAVLETREQUESTSTOP(true);
+        SUB_AWAITEVALUATION(E, true);
+        pthread_join(THREAD, nullptr);
+        throw;
+    }
+    pthread_join(THREAD, nullptr);
+    if (E.FAILURE) std::rethrow_exception(E.FAILURE);
+    return E.RESULT;
+}
+
+std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND) { return "Running " + FUNC_SHORTCOMMAND(COMMAND); }

@@ -1,0 +1,135 @@
+// The program thread and the ways in from elsewhere: calls that another
+// thread hands to the program thread's next safe point, the request to end
+// the program (a window close, SIGTERM, SIGHUP) and the program's last words
+// before it ends, and the hook that the platform's own long waits call.
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The thread that runs main(): the program thread.
+std::thread::id PROGRAMTHREAD = std::this_thread::get_id();
+
+struct HANDEDCALL {
+    const std::function<void()>* CALL;
+    bool DONE = false;
+    std::exception_ptr FAILURE;
+};
+
+std::mutex CALLSLOCK;
+std::condition_variable CALLSDONE;
+std::deque<HANDEDCALL*> CALLS;
+std::atomic<bool> CALLSWAITING{false};
+
+std::atomic<bool> ENDREQUESTED{false};
+void (*ENDHOOK)() = nullptr;
+bool ENDHOOKRAN = false;
+bool (*WAITHOOK)() = nullptr;
+
+extern "C" void OnEndSignal(int signalNumber) {
+    // A second signal while the first is still waiting for a safe point
+    // ends the process the plain way.
+    if (ENDREQUESTED.exchange(true)) {
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
+    }
+}
+
+}  // namespace
+
+bool OnProgramThread() { return std::this_thread::get_id() == PROGRAMTHREAD; }
+
+void MakeThisTheProgramThread() { PROGRAMTHREAD = std::this_thread::get_id(); }
+
+void RunOnProgramThread(const std::function<void()>& call) {
+    if (OnProgramThread()) {
+        call();
+        return;
+    }
+    HANDEDCALL handed{&call, false, nullptr};
+    std::unique_lock<std::mutex> lock(CALLSLOCK);
+    CALLS.push_back(&handed);
+    CALLSWAITING = true;
+    CALLSDONE.wait(lock, [&] { return handed.DONE; });
+    if (handed.FAILURE) std::rethrow_exception(handed.FAILURE);
+}
+
+void ServeHandedCalls() {
+    if (!CALLSWAITING.load(std::memory_order_relaxed) || !OnProgramThread()) return;
+    for (;;) {
+        HANDEDCALL* handed;
+        {
+            std::lock_guard<std::mutex> lock(CALLSLOCK);
+            if (CALLS.empty()) {
+                CALLSWAITING = false;
+                return;
+            }
+            handed = CALLS.front();
+            CALLS.pop_front();
+        }
+        // The caller waits until its call has run; a call that ends the
+        // program (headless: throws) still lets it go first.
+        struct RELEASE {
+            HANDEDCALL* H;
+            ~RELEASE() {
+                std::lock_guard<std::mutex> lock(CALLSLOCK);
+                H->DONE = true;
+                CALLSDONE.notify_all();
+            }
+        } release{handed};
+        try {
+            (*handed->CALL)();
+        } catch (...) {
+            // The program thread's own way out (the headless end) goes on up
+            // here, and the caller gets it too.
+            handed->FAILURE = std::current_exception();
+            throw;
+        }
+    }
+}
+
+void RequestProgramEnd() { ENDREQUESTED = true; }
+
+bool ProgramEndRequested() { return ENDREQUESTED.load(std::memory_order_relaxed); }
+
+void CatchEndSignals() {
+    struct sigaction action{};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void SetEndHook(void (*hook)()) {
+    ENDHOOK = hook;
+    ENDHOOKRAN = false;
+}
+
+void RunEndHook() {
+    if (ENDHOOKRAN || !ENDHOOK || !OnProgramThread()) return;
+    ENDHOOKRAN = true;
+    try {
+        ENDHOOK();
+    } catch (...) {
+        // The last words are a best effort: the program ends all the same.
+    }
+}
+
+void SetWaitHook(bool (*hook)()) { WAITHOOK = hook; }
+
+bool WaitHookSaysStop() { return WAITHOOK && OnProgramThread() && WAITHOOK(); }
+
+void ResetProgramThread() {
+    ENDREQUESTED = false;
+    ENDHOOK = nullptr;
+    ENDHOOKRAN = false;
+    WAITHOOK = nullptr;
+}
