@@ -302,7 +302,7 @@ void SUB_STARTUP() {
     // What an empty tab holds is noted first: a tab that holds only that
     // has nothing to recover.
     SUB_INITTEXTCHAIN(std::string());
-    SUB_NOTEEMPTYTAB();
+    SUB_STARTRECOVERY();
     SUB_INITTEXTCHAIN(THEFIRSTSTRING);
     std::string().swap(THEFIRSTSTRING);
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;

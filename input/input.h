@@ -132,9 +132,9 @@ void SUB_SAVETAB();
 // last loaded or saved is written, as Ctrl+S would write it, into the save
 // folder as "Vorn_Recover_Tab_N-" + date + "-" + seconds + ".txt".
 extern const char* const RECOVERYKIND;  // "Vorn_Recover_"
-// Notes the chain's text as that of a tab never written to (called with the
-// chain given no text).
-void SUB_NOTEEMPTYTAB();
+// Forgets every tab's text on disk and notes the chain's text as that of a
+// tab never written to (start-up, with the chain given no text).
+void SUB_STARTRECOVERY();
 // Notes TEXT as the text of tab TAB on disk (loaded or saved).
 void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT);
 // Whether tab TAB's text (TEXT) differs from its text on disk; a tab never

@@ -33,7 +33,10 @@ std::string EMPTYTABTEXT;
 
 }  // namespace
 
-void SUB_NOTEEMPTYTAB() { EMPTYTABTEXT = FUNC_WHOLETEXT(); }
+void SUB_STARTRECOVERY() {
+    ONDISK.clear();
+    EMPTYTABTEXT = FUNC_WHOLETEXT();
+}
 
 void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT) { ONDISK[TAB] = FUNC_DISKTEXT(TEXT); }
 

@@ -37,6 +37,8 @@ void ServeHandedCalls();
 // ends it (EndProgram).
 void RequestProgramEnd();
 bool ProgramEndRequested();
+// True once for each request: the safe point that takes it ends the program.
+bool TakeProgramEndRequest();
 // SIGTERM and SIGHUP end the program at the next safe point (a second one
 // ends it at once).
 void CatchEndSignals();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,6 +26,8 @@ constexpr double DAY = 86400.0;
 struct HEADLESSSTATE {
     // scripted input
     std::deque<int32_t> keys;
+    // Per key of keys (when set): it is given only once this answers true.
+    std::deque<std::function<bool()>> keyReady;
     std::deque<std::string> typedLines;
     std::deque<HEADLESSMOUSEEVENT> mouseEvents;
     HEADLESSMOUSEEVENT mouse{};  // the event polled last
@@ -189,8 +192,10 @@ bool BackendOfferError(int32_t, const std::string&) {
 int32_t PollKey() {
     RunDueTimers();
     if (H.keys.empty()) return 0;
+    if (H.keyReady.size() == H.keys.size() && H.keyReady.front() && !H.keyReady.front()()) return 0;
     int32_t code = H.keys.front();
     H.keys.pop_front();
+    if (!H.keyReady.empty()) H.keyReady.pop_front();
     return code;
 }
 
@@ -294,13 +299,20 @@ void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) 
     SetCommandArguments({});
 }
 
-void HeadlessPushKey(int32_t code) { H.keys.push_back(code); }
+void HeadlessPushKey(int32_t code) { HeadlessPushKeyWhen(code, nullptr); }
+
+void HeadlessPushKeyWhen(int32_t code, std::function<bool()> ready) {
+    // Keys pushed before the first condition have none.
+    if (H.keyReady.size() != H.keys.size()) H.keyReady.resize(H.keys.size());
+    H.keys.push_back(code);
+    H.keyReady.push_back(std::move(ready));
+}
 
 void HeadlessTypeText(const std::string& text) {
     for (unsigned char c : text) {
         int32_t code = c == '\n' ? 13 : c == 127 ? 21248 : c;
-        H.keys.push_back(code);
-        H.keys.push_back(-code);
+        HeadlessPushKey(code);
+        HeadlessPushKey(-code);
     }
 }
 

@@ -100,6 +100,8 @@ void RequestProgramEnd() { ENDREQUESTED = true; }
 
 bool ProgramEndRequested() { return ENDREQUESTED.load(std::memory_order_relaxed); }
 
+bool TakeProgramEndRequest() { return ENDREQUESTED.load(std::memory_order_relaxed) && ENDREQUESTED.exchange(false); }
+
 void CatchEndSignals() {
     struct sigaction action{};
     action.sa_handler = OnEndSignal;

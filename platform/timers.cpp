@@ -63,7 +63,7 @@ void StopTimer(int32_t timer) {
 void RunDueTimers() {
     if (!OnProgramThread()) return;
     ServeHandedCalls();
-    if (ProgramEndRequested() && OnProgramThread()) EndProgram();
+    if (TakeProgramEndRequest()) EndProgram();
     if (RUNNINGHANDLERS) return;  // a handler reached a safe point itself
     RUNNINGHANDLERS = true;
     struct GUARD {

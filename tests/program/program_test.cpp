@@ -372,6 +372,38 @@ TEST_F(Program, RunsUntilTheWindowIsClosed) {
     }
 }
 
+// Every way out writes the changed text into the save folder, with the
+// bytes Ctrl+S would write; the next start names the file.
+TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
+    struct WAY {
+        const char* name;
+        std::string command;  // ends the program given after it
+    } ways[] = {
+        {"the window manager's close request", desk::XDNDSOURCE + " close %W"},
+        {"SIGTERM", "kill -TERM %P"},
+        {"SIGHUP", "kill -HUP %P"},
+    };
+    for (const WAY& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove_all(dir / "save");
+        Start();
+        if (HasFatalFailure()) return;
+        Type("unsaved");
+        ASSERT_EQ(ShowsSoon({"unsaved"}, NOCURSOR), "");
+        std::string command = way.command;
+        if (command.find("%W") != std::string::npos) command.replace(command.find("%W"), 2, window);
+        if (command.find("%P") != std::string::npos)
+            command.replace(command.find("%P"), 2, std::to_string(program.Pid()));
+        Shell(command);
+        EXPECT_EQ(program.WaitExit(60), 0);
+        std::set<std::string> names = SavedNames();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names.begin()->rfind("Vorn_Recover_Tab_1-", 0), 0u) << *names.begin();
+        EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "unsaved \r\n");
+        program.Kill();
+    }
+}
+
 TEST_F(Program, TypedTextIsSavedByCtrlS) {
     // The save folder is made by the first save.
     fs::remove_all(dir / "save");

@@ -1,0 +1,150 @@
+// No text lost on the way out: every way the program ends writes each tab
+// whose text changed since it was loaded or saved into the save folder, with
+// the bytes Ctrl+S writes, and the next start names those files once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/app.h"
+#include "core/core.h"
+#include "core/core_fixture.h"
+#include "input/input.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+using corefixture::PROGRAMFOLDER;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of the save folder by name, with their bytes.
+std::map<std::string, std::string> SavedFiles() {
+    std::map<std::string, std::string> FILES;
+    if (!fs::is_directory("../save")) return FILES;
+    for (const fs::directory_entry& E : fs::directory_iterator("../save")) {
+        std::ifstream IN(E.path(), std::ios::binary);
+        std::stringstream S;
+        S << IN.rdbuf();
+        FILES[E.path().filename().string()] = S.str();
+    }
+    return FILES;
+}
+
+class Recovery : public ::testing::Test {
+protected:
+    void Start() {
+        HeadlessReset();
+        SUB_STARTUP();
+        SUB_MAINLOOPPASS();
+    }
+    void Passes(int COUNT) {
+        for (int I = 0; I < COUNT; I++) SUB_MAINLOOPPASS();
+    }
+    PROGRAMFOLDER FOLDER;
+};
+
+TEST_F(Recovery, ChangedTabsAreWrittenOnEveryWayOut) {
+    CatchEndSignals();
+    struct WAY {
+        const char* NAME;
+        void (*END)();
+    } WAYS[] = {
+        {"the window closed", [] { HeadlessEndAfterFrames(1); }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
+        {"ending at a run-time error", [] {
+             HeadlessSetErrorAnswer(true);
+             RaiseError(5, "Illegal function call");
+         }},
+    };
+    for (const WAY& W : WAYS) {
+        SCOPED_TRACE(W.NAME);
+        fs::remove_all("../save");
+        Start();
+        // Tab 1 typed into, tab 2 given a text, tab 3 visited but left
+        // empty, the help tab unchanged; tab 1 active at the end.
+        HeadlessTypeText("typed");
+        Passes(10);
+        TABCONTENT[2] = "two\rlines\r";
+        SUB_TABSELECT(3, TABSTANDARDTOTAL);
+        SUB_TABSELECT(1, TABSTANDARDTOTAL);
+        EXPECT_THROW(
+            {
+                W.END();
+                Passes(3);
+            },
+            HEADLESSPROGRAMEND);
+        HeadlessSetErrorAnswer(false);
+        std::map<std::string, std::string> FILES = SavedFiles();
+        ASSERT_EQ(FILES.size(), 2u);
+        const std::string STAMP = "-" + GetDateText() + "-";
+        auto ONE = FILES.begin(), TWO = std::next(ONE);
+        EXPECT_EQ(ONE->first.rfind("Vorn_Recover_Tab_1" + STAMP, 0), 0u) << ONE->first;
+        EXPECT_EQ(TWO->first.rfind("Vorn_Recover_Tab_2" + STAMP, 0), 0u) << TWO->first;
+        EXPECT_EQ(TWO->second, "two\rlines\r\r\n");
+        // Tab 1's file holds what Ctrl+S writes of the same text.
+        fs::remove_all("../save");
+        HeadlessPushKey(KEYBOARDLEFTCTRL);
+        HeadlessPushKey('s');
+        Passes(3);
+        ASSERT_EQ(SavedFiles().size(), 1u);
+        EXPECT_EQ(ONE->second, SavedFiles().begin()->second);
+        EXPECT_EQ(ONE->second, "typed \r\n");
+    }
+}
+
+TEST_F(Recovery, SavedTextsAreNotWrittenAgain) {
+    Start();
+    HeadlessTypeText("kept");
+    HeadlessPushKey(KEYBOARDLEFTCTRL);
+    HeadlessPushKey('s');
+    HeadlessPushKey(-KEYBOARDLEFTCTRL);
+    Passes(14);
+    ASSERT_EQ(SavedFiles().size(), 1u);
+    HeadlessEndAfterFrames(1);
+    EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+    EXPECT_EQ(SavedFiles().size(), 1u);
+    // A text typed after its save is written.
+    Start();
+    HeadlessTypeText("x");
+    HeadlessPushKey(KEYBOARDF6);
+    Passes(4);
+    HeadlessTypeText("y");
+    Passes(2);
+    HeadlessEndAfterFrames(1);
+    EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+    int32_t RECOVERED = 0;
+    for (const auto& [NAME, BYTES] : SavedFiles()) {
+        if (NAME.rfind("Vorn_Recover_", 0) != 0) continue;
+        RECOVERED++;
+        EXPECT_EQ(BYTES, "xy \r\n");
+    }
+    EXPECT_EQ(RECOVERED, 1);
+}
+
+TEST_F(Recovery, TheNextStartNamesTheFilesOnce) {
+    Start();
+    EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text", 0), std::string::npos);
+    HeadlessTypeText("one");
+    Passes(6);
+    TABCONTENT[4] = "four\r";
+    HeadlessEndAfterFrames(1);
+    EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+    std::string NAMES;
+    for (const auto& [NAME, BYTES] : SavedFiles()) NAMES += (NAMES.empty() ? "" : ", ") + NAME;
+    Start();
+    EXPECT_EQ(STATUSMESSAGE, "Recovered text: " + NAMES);
+    // Once named, they are not named again.
+    Start();
+    EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text", 0), std::string::npos) << STATUSMESSAGE;
+}
+
+}  // namespace
