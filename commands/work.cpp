@@ -5,7 +5,8 @@
 // start it takes the keys: Esc asks the work to stop, every other key waits
 // in HELDKEYS for the main loop, in order. A Mavlet evaluation runs on a
 // thread of its own meanwhile (the evaluator shares no variable with the
-// editor); shell commands and sockets are polled.
+// editor), one kept for all evaluations; shell commands and sockets are
+// polled.
 #include <pthread.h>
 
 #include <chrono>
@@ -97,45 +98,71 @@ std::string FUNC_SHORTCOMMAND(const std::string& COMMAND) {
     return COMMAND.size() > LONGEST ? SHORT + "..." : SHORT;
 }
 
-// An evaluation handed to its own thread.
+// An evaluation handed to the evaluation thread.
 struct EVALUATION {
     std::string TEXT;
     std::string RESULT;
     std::exception_ptr FAILURE;
-    std::mutex LOCK;
-    std::condition_variable ENDED;
     bool DONE = false;
 };
 
-void* FUNC_EVALUATIONTHREAD(void* TASK) {
-    EVALUATION& E = *static_cast<EVALUATION*>(TASK);
-    try {
-        E.RESULT = FUNC_MAVLETEVAL(E.TEXT);
-    } catch (...) {
-        E.FAILURE = std::current_exception();
+// The evaluation thread, made at the first evaluation and kept: it waits for
+// TASK, evaluates it and says so. A child made by fork has no such thread
+// and makes its own.
+// Never destroyed: the thread waits on them until the process ends.
+struct HANDOVER {
+    std::mutex LOCK;
+    std::condition_variable HANDED, ENDED;
+};
+HANDOVER& H = *new HANDOVER;
+std::mutex& LOCK = H.LOCK;
+std::condition_variable& HANDED = H.HANDED;
+std::condition_variable& ENDED = H.ENDED;
+EVALUATION* TASK = nullptr;
+bool THREADRUNS = false;
+
+void* FUNC_EVALUATIONTHREAD(void*) {
+    std::unique_lock<std::mutex> L(LOCK);
+    for (;;) {
+        HANDED.wait(L, [] { return TASK != nullptr && !TASK->DONE; });
+        EVALUATION& E = *TASK;
+        L.unlock();
+        try {
+            E.RESULT = FUNC_MAVLETEVAL(E.TEXT);
+        } catch (...) {
+            E.FAILURE = std::current_exception();
+        }
+        L.lock();
+        E.DONE = true;
+        ENDED.notify_all();
     }
-    std::lock_guard<std::mutex> GUARD(E.LOCK);
-    E.DONE = true;
-    E.ENDED.notify_all();
     return nullptr;
 }
 
-bool FUNC_STARTTHREAD(pthread_t& THREAD, EVALUATION& E) {
+void SUB_FORGETTHREAD() { THREADRUNS = false; }
+
+// Makes the evaluation thread when there is none; false when none can be
+// made.
+bool FUNC_EVALUATIONTHREADREADY() {
+    if (THREADRUNS) return true;
+    static const bool WATCHED = pthread_atfork(nullptr, nullptr, SUB_FORGETTHREAD) == 0;
     pthread_attr_t ATTR;
-    if (pthread_attr_init(&ATTR) != 0) return false;
+    if (!WATCHED || pthread_attr_init(&ATTR) != 0) return false;
     pthread_attr_setstacksize(&ATTR, EVALSTACK);
-    const bool STARTED = pthread_create(&THREAD, &ATTR, FUNC_EVALUATIONTHREAD, &E) == 0;
+    pthread_attr_setdetachstate(&ATTR, PTHREAD_CREATE_DETACHED);
+    pthread_t THREAD;
+    THREADRUNS = pthread_create(&THREAD, &ATTR, FUNC_EVALUATIONTHREAD, nullptr) == 0;
     pthread_attr_destroy(&ATTR);
-    return STARTED;
+    return THREADRUNS;
 }
 
 // Waits for the evaluation to end, handing the calls it makes to the
 // program thread (a run-time error offer, a typed line) their way; for a
 // program thread that is leaving (the headless end), after the stop.
 void SUB_AWAITEVALUATION(EVALUATION& E, bool LEAVING) {
-    std::unique_lock<std::mutex> L(E.LOCK);
+    std::unique_lock<std::mutex> L(LOCK);
     while (!E.DONE) {
-        E.ENDED.wait_for(L, WAITSLICE);
+        ENDED.wait_for(L, WAITSLICE);
         if (E.DONE) break;
         L.unlock();
         if (LEAVING) {
@@ -148,6 +175,7 @@ void SUB_AWAITEVALUATION(EVALUATION& E, bool LEAVING) {
         }
         L.lock();
     }
+    TASK = nullptr;
 }
 
 }  // namespace
@@ -192,7 +220,9 @@ bool FUNC_WORKPULSE() {
     }
     if (NOW >= NEXTFRAME) {
         SUB_WORKFRAME();
-        NEXTFRAME = FUNC_AFTER(CLOCK::now(), FRAMESECONDS);
+        // Frames keep their pace; after a stall they start again from now.
+        NEXTFRAME = FUNC_AFTER(NEXTFRAME, FRAMESECONDS);
+        if (NEXTFRAME < NOW) NEXTFRAME = FUNC_AFTER(NOW, FRAMESECONDS);
     }
     return STOPASKED;
 }
@@ -202,21 +232,25 @@ bool FUNC_WORKSTOPPED() { return STOPASKED; }
 std::string FUNC_WATCHEDEVAL(const std::string& TEXT) {
     const WORKSCOPE WORK(WORKEVALUATING);
     if (STOPASKED) SUB_MAVLETREQUESTSTOP(true);
+    // An evaluation that a built-in starts inside another (none today) or a
+    // thread that cannot be made runs here and now.
+    if (TASK != nullptr || !FUNC_EVALUATIONTHREADREADY()) return FUNC_MAVLETEVAL(TEXT);
     EVALUATION E;
     E.TEXT = TEXT;
-    pthread_t THREAD;
-    if (!FUNC_STARTTHREAD(THREAD, E)) return FUNC_MAVLETEVAL(TEXT);
     // The line "input" asks for is typed on cursor 1's row.
     SetTypedLineStrip(CURSOR1.Y * FONTHEIGHT, FONTHEIGHT);
+    {
+        std::lock_guard<std::mutex> L(LOCK);
+        TASK = &E;
+    }
+    HANDED.notify_one();
     try {
         SUB_AWAITEVALUATION(E, false);
     } catch (...) {
         SUB_MAVLETREQUESTSTOP(true);
         SUB_AWAITEVALUATION(E, true);
-        pthread_join(THREAD, nullptr);
         throw;
     }
-    pthread_join(THREAD, nullptr);
     if (E.FAILURE) std::rethrow_exception(E.FAILURE);
     return E.RESULT;
 }
