@@ -1,9 +1,10 @@
-// The key bindings: for each group of held modifiers, which key runs which
-// action and what it reports in the status message. The dispatcher chooses
-// the group, types printable characters and plays the click; each group here
-// returns true for a key that must stay silent.
+// The key bindings: for each group of held modifiers, a table of which key
+// runs which action and what it reports in the status message. The
+// dispatcher chooses the group, types printable characters and plays the
+// click; each group here returns true for a key that must stay silent.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "commands/commands.h"
 #include "core/chain.h"
@@ -61,6 +62,64 @@ void SUB_HISTORYSTEP(bool UNDO) {
     STATUSMESSAGE = FUNC_UNDOSTATUS(UNDO ? "undo" : "redo");
 }
 
+// ---------------------------------------------------------------- the tables
+// One binding: the key (a character from CHAR to LAST, or the key whose code
+// KEY holds), its action, and the status message it reports after the action
+// (before it when FIRST is set; none when STATUS is nullptr: the action says
+// its own). SILENT keys play no click.
+struct BINDING {
+    int32_t CHAR, LAST;
+    const int32_t* KEY;
+    void (*ACTION)(int32_t CODE);
+    const char* STATUS;
+    bool FIRST = false;
+    bool SILENT = false;
+};
+
+constexpr int32_t NAMED = -1;  // CHAR of a named key
+
+BINDING FUNC_NAMEDKEY(const int32_t& KEY, void (*ACTION)(int32_t), const char* STATUS, bool SILENT = false) {
+    return BINDING{NAMED, NAMED, &KEY, ACTION, STATUS, false, SILENT};
+}
+
+BINDING FUNC_CHARKEY(int32_t CHAR, void (*ACTION)(int32_t), const char* STATUS) {
+    return BINDING{CHAR, CHAR, nullptr, ACTION, STATUS};
+}
+
+// Runs the binding of CODE in the table: true when it is silent; UNBOUND
+// when the table has none.
+bool FUNC_RUNBINDING(const std::vector<BINDING>& TABLE, int32_t CODE, bool UNBOUND) {
+    for (const BINDING& B : TABLE) {
+        const bool HIT = B.KEY ? CODE == *B.KEY : CODE >= B.CHAR && CODE <= B.LAST;
+        if (!HIT) continue;
+        if (B.STATUS && B.FIRST) STATUSMESSAGE = B.STATUS;
+        B.ACTION(CODE);
+        if (B.STATUS && !B.FIRST) STATUSMESSAGE = B.STATUS;
+        return B.SILENT;
+    }
+    return UNBOUND;
+}
+
+// The evaluation keys: the selection (forward only) through the pipeline,
+// then a history step.
+void SUB_EVALSELECTION(int32_t) {
+    SUB_FORWARDSELECTIONONLY();
+    SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
+    SUB_HISTORYPUSH();
+}
+
+// The editing keys push a history step after their edit.
+template <void (*EDIT)()>
+void SUB_EDITED(int32_t) {
+    EDIT();
+    SUB_HISTORYPUSH();
+}
+
+template <void (*MOVE)()>
+void SUB_DO(int32_t) {
+    MOVE();
+}
+
 }  // namespace
 
 void SUB_ANIMATIONSELECT(int32_t MODE) {
@@ -74,262 +133,187 @@ void SUB_ANIMATIONSELECT(int32_t MODE) {
 
 // ---------------------------------------------------------------- Ctrl
 bool FUNC_CTRLBINDINGS(int32_t CODE) {
-    if (CODE == KEYBOARDRIGHTARROW) {
-        SUB_FORWARDONESTRUCTURE();
-        STATUSMESSAGE = "Forward one structure";
-    } else if (CODE == KEYBOARDLEFTARROW) {
-        SUB_BACKONESTRUCTURE();
-        STATUSMESSAGE = "Back one structure";
-    } else if (CODE == KEYBOARDPGUP || CODE == KEYBOARDHOME) {
-        SUB_JUMPTOTOP();
-        STATUSMESSAGE = "Received: top";
-    } else if (CODE == KEYBOARDPGDN || CODE == KEYBOARDEND) {
-        SUB_JUMPTOBOTTOM();
-        STATUSMESSAGE = "Received: bottom";
-    } else if (CODE == KEYBOARDENTER) {
+    static const std::vector<BINDING> TABLE = {
+        FUNC_NAMEDKEY(KEYBOARDRIGHTARROW, SUB_DO<SUB_FORWARDONESTRUCTURE>, "Forward one structure"),
+        FUNC_NAMEDKEY(KEYBOARDLEFTARROW, SUB_DO<SUB_BACKONESTRUCTURE>, "Back one structure"),
+        FUNC_NAMEDKEY(KEYBOARDPGUP, SUB_DO<SUB_JUMPTOTOP>, "Received: top"),
+        FUNC_NAMEDKEY(KEYBOARDHOME, SUB_DO<SUB_JUMPTOTOP>, "Received: top"),
+        FUNC_NAMEDKEY(KEYBOARDPGDN, SUB_DO<SUB_JUMPTOBOTTOM>, "Received: bottom"),
+        FUNC_NAMEDKEY(KEYBOARDEND, SUB_DO<SUB_JUMPTOBOTTOM>, "Received: bottom"),
         // Set after the evaluation: it replaces any message of the command.
-        SUB_FORWARDSELECTIONONLY();
-        SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
-        SUB_HISTORYPUSH();
-        STATUSMESSAGE = "Received: eval";
-    } else if (CODE == KEYBOARDF6) {
-        SUB_SAVESTATE();
-        SUB_SAVEREPORT("Save state to file");
-    } else if (CODE == KEYBOARDF7) {
-        SUB_SAVESCREEN();
-        SUB_SAVEREPORT("Save screen to file");
-    } else {
-        switch (CODE) {
-            case 'a':
-                SUB_SELECTALL();
-                STATUSMESSAGE = "Select all";
-                break;
-            case 'b':
-                SUB_ANIMATIONSELECT(ANIMATIONMODE + 1);
-                STATUSMESSAGE = "Animation mode: " + FUNC_STATUSNUMBER(ANIMATIONMODE);
-                break;
-            case 'c':
-                SUB_FORWARDSELECTIONONLY();
-                SetClipboardText(FUNC_SELECTIONTEXT());
-                // The selection ends at the next calibration.
-                ID2 = STARTINDEX;
-                STATUSMESSAGE = "Copied " + GetClipboardText().substr(0, 5) + "...";
-                break;
-            case 'l':
-                SUB_SELECTVISIBLELINE();
-                STATUSMESSAGE = "Select line";
-                break;
-            case 'n':
-                StartSelf("");
-                STATUSMESSAGE = "New Vorn";
-                break;
-            case 's':
-                SUB_SAVETAB();
-                break;
-            case 'u':
-                SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history");
-                break;
-            case 'v':
-                SUB_PASTECLIPBOARD(ID1, GetClipboardText());
-                SUB_HISTORYPUSH();
-                STATUSMESSAGE = "Received: paste";
-                break;
-            case 'x':
-                SUB_FORWARDSELECTIONONLY();
-                SetClipboardText(FUNC_SELECTIONTEXT());
-                SUB_KEYDEL();
-                SUB_HISTORYPUSH();
-                STATUSMESSAGE = "Received: cut";
-                break;
-            case 'y':
-                SUB_HISTORYSTEP(false);
-                break;
-            case 'z':
-                SUB_HISTORYSTEP(true);
-                break;
-            case 'f':
-                SUB_FINDNEXT();
-                break;
-            case 'd':
-                SUB_FINDPREV();
-                break;
-            case 'g':
-                SUB_FLIPREPORT(GLOWTOGGLE, "Toggle glow");
-                break;
-            default:
-                return true;
-        }
-    }
-    return false;
+        FUNC_NAMEDKEY(KEYBOARDENTER, SUB_EVALSELECTION, "Received: eval"),
+        FUNC_NAMEDKEY(KEYBOARDF6,
+                      [](int32_t) {
+                          SUB_SAVESTATE();
+                          SUB_SAVEREPORT("Save state to file");
+                      },
+                      nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF7,
+                      [](int32_t) {
+                          SUB_SAVESCREEN();
+                          SUB_SAVEREPORT("Save screen to file");
+                      },
+                      nullptr),
+        FUNC_CHARKEY('a', SUB_DO<SUB_SELECTALL>, "Select all"),
+        FUNC_CHARKEY('b',
+                     [](int32_t) {
+                         SUB_ANIMATIONSELECT(ANIMATIONMODE + 1);
+                         STATUSMESSAGE = "Animation mode: " + FUNC_STATUSNUMBER(ANIMATIONMODE);
+                     },
+                     nullptr),
+        FUNC_CHARKEY('c',
+                     [](int32_t) {
+                         SUB_FORWARDSELECTIONONLY();
+                         SetClipboardText(FUNC_SELECTIONTEXT());
+                         // The selection ends at the next calibration.
+                         ID2 = STARTINDEX;
+                         STATUSMESSAGE = "Copied " + GetClipboardText().substr(0, 5) + "...";
+                     },
+                     nullptr),
+        FUNC_CHARKEY('l', SUB_DO<SUB_SELECTVISIBLELINE>, "Select line"),
+        FUNC_CHARKEY('n', [](int32_t) { StartSelf(""); }, "New Vorn"),
+        FUNC_CHARKEY('s', SUB_DO<SUB_SAVETAB>, nullptr),
+        FUNC_CHARKEY('u', [](int32_t) { SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history"); }, nullptr),
+        FUNC_CHARKEY('v',
+                     [](int32_t) {
+                         SUB_PASTECLIPBOARD(ID1, GetClipboardText());
+                         SUB_HISTORYPUSH();
+                     },
+                     "Received: paste"),
+        FUNC_CHARKEY('x',
+                     [](int32_t) {
+                         SUB_FORWARDSELECTIONONLY();
+                         SetClipboardText(FUNC_SELECTIONTEXT());
+                         SUB_KEYDEL();
+                         SUB_HISTORYPUSH();
+                     },
+                     "Received: cut"),
+        FUNC_CHARKEY('y', [](int32_t) { SUB_HISTORYSTEP(false); }, nullptr),
+        FUNC_CHARKEY('z', [](int32_t) { SUB_HISTORYSTEP(true); }, nullptr),
+        FUNC_CHARKEY('f', SUB_DO<SUB_FINDNEXT>, nullptr),
+        FUNC_CHARKEY('d', SUB_DO<SUB_FINDPREV>, nullptr),
+        FUNC_CHARKEY('g', [](int32_t) { SUB_FLIPREPORT(GLOWTOGGLE, "Toggle glow"); }, nullptr),
+    };
+    return FUNC_RUNBINDING(TABLE, CODE, true);
 }
 
 // ---------------------------------------------------------------- Alt
 bool FUNC_ALTBINDINGS(int32_t CODE) {
-    if (CODE == KEYBOARDRIGHTARROW) {
-        SUB_FORWARDONEWORD();
-        STATUSMESSAGE = "Forward one word";
-    } else if (CODE == KEYBOARDLEFTARROW) {
-        SUB_BACKONEWORD();
-        STATUSMESSAGE = "Back one word";
-    } else if (CODE >= '1' && CODE <= '9') {
-        SUB_TABSELECT(CODE - '0', TABSTANDARDTOTAL);
-        STATUSMESSAGE = "Tab " + std::to_string(CODE - '0') + " selected";
-    } else if (CODE == KEYBOARDUPARROW) {
-        SUB_KEYPGUP();
-        STATUSMESSAGE = "Received: pgup";
-    } else if (CODE == KEYBOARDDOWNARROW) {
-        SUB_KEYPGDN();
-        STATUSMESSAGE = "Received: pgdn";
-    } else {
-        switch (CODE) {
-            case '[':
-                SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL);
-                STATUSMESSAGE = "Tab previous";
-                break;
-            case ']':
-                SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL);
-                STATUSMESSAGE = "Tab next";
-                break;
-            case 'a':
-                SUB_FLIPREPORT(STRUCTUREEFFECTSTOGGLE, "Toggle structure shading");
-                break;
-            case 's':
-                SUB_FLIPREPORT(SOUNDEFFECTSTOGGLE, "Toggle sound");
-                break;
-            case 'd':
-                SUB_FLIPREPORT(SCANLINEEFFECTTOGGLE, "Toggle scan line effect");
-                break;
-            case 'f':
-                TEXTWHITESPACETOGGLE = static_cast<int16_t>(-TEXTWHITESPACETOGGLE);
-                STATUSMESSAGE = "Show/Hide whitespace";
-                break;
-            case 'g':
-                PALETTECONSTANT = static_cast<int16_t>((PALETTECONSTANT + 1) % 10);
-                SUB_SETPALETTE();
-                STATUSMESSAGE = "Palette constant: " + FUNC_STATUSNUMBER(PALETTECONSTANT);
-                break;
-            case 'h':
-                SUB_HUEROTATIONSTEP();
-                SUB_SETPALETTE();
-                STATUSMESSAGE = "Hue rotation: " + FUNC_STATUSNUMBER(HUEROTATION);
-                break;
-            case 'j':
-                HUEOFFSET += 0.1;
-                if (HUEOFFSET > 1) HUEOFFSET -= 1;
-                SUB_INITCOLORLIST();
-                SUB_SETPALETTE();
-                STATUSMESSAGE = "Hue offset: " + FUNC_STATUSNUMBER(HUEOFFSET);
-                break;
-            case 'p':
-                SUB_PRINTMODECYCLE();
-                break;
-            case 'z':
-                SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3));
-                break;
-            case 'b':
-                SUB_FLIPREPORT(BACKGROUNDIMGTOGGLE, "Toggle background image");
-                SUB_INITBACKGROUND();
-                break;
-            default:
-                return true;
-        }
-    }
-    return false;
+    static const std::vector<BINDING> TABLE = {
+        FUNC_NAMEDKEY(KEYBOARDRIGHTARROW, SUB_DO<SUB_FORWARDONEWORD>, "Forward one word"),
+        FUNC_NAMEDKEY(KEYBOARDLEFTARROW, SUB_DO<SUB_BACKONEWORD>, "Back one word"),
+        BINDING{'1', '9', nullptr,
+                [](int32_t KEY) {
+                    SUB_TABSELECT(KEY - '0', TABSTANDARDTOTAL);
+                    STATUSMESSAGE = "Tab " + std::to_string(KEY - '0') + " selected";
+                },
+                nullptr},
+        FUNC_NAMEDKEY(KEYBOARDUPARROW, SUB_DO<SUB_KEYPGUP>, "Received: pgup"),
+        FUNC_NAMEDKEY(KEYBOARDDOWNARROW, SUB_DO<SUB_KEYPGDN>, "Received: pgdn"),
+        FUNC_CHARKEY('[', [](int32_t) { SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL); }, "Tab previous"),
+        FUNC_CHARKEY(']', [](int32_t) { SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL); }, "Tab next"),
+        FUNC_CHARKEY('a', [](int32_t) { SUB_FLIPREPORT(STRUCTUREEFFECTSTOGGLE, "Toggle structure shading"); },
+                     nullptr),
+        FUNC_CHARKEY('s', [](int32_t) { SUB_FLIPREPORT(SOUNDEFFECTSTOGGLE, "Toggle sound"); }, nullptr),
+        FUNC_CHARKEY('d', [](int32_t) { SUB_FLIPREPORT(SCANLINEEFFECTTOGGLE, "Toggle scan line effect"); }, nullptr),
+        FUNC_CHARKEY('f', [](int32_t) { TEXTWHITESPACETOGGLE = static_cast<int16_t>(-TEXTWHITESPACETOGGLE); },
+                     "Show/Hide whitespace"),
+        FUNC_CHARKEY('g',
+                     [](int32_t) {
+                         PALETTECONSTANT = static_cast<int16_t>((PALETTECONSTANT + 1) % 10);
+                         SUB_SETPALETTE();
+                         STATUSMESSAGE = "Palette constant: " + FUNC_STATUSNUMBER(PALETTECONSTANT);
+                     },
+                     nullptr),
+        FUNC_CHARKEY('h',
+                     [](int32_t) {
+                         SUB_HUEROTATIONSTEP();
+                         SUB_SETPALETTE();
+                         STATUSMESSAGE = "Hue rotation: " + FUNC_STATUSNUMBER(HUEROTATION);
+                     },
+                     nullptr),
+        FUNC_CHARKEY('j',
+                     [](int32_t) {
+                         HUEOFFSET += 0.1;
+                         if (HUEOFFSET > 1) HUEOFFSET -= 1;
+                         SUB_INITCOLORLIST();
+                         SUB_SETPALETTE();
+                         STATUSMESSAGE = "Hue offset: " + FUNC_STATUSNUMBER(HUEOFFSET);
+                     },
+                     nullptr),
+        FUNC_CHARKEY('p', SUB_DO<SUB_PRINTMODECYCLE>, nullptr),
+        FUNC_CHARKEY('z', [](int32_t) { SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3)); }, nullptr),
+        FUNC_CHARKEY('b',
+                     [](int32_t) {
+                         SUB_FLIPREPORT(BACKGROUNDIMGTOGGLE, "Toggle background image");
+                         SUB_INITBACKGROUND();
+                     },
+                     nullptr),
+    };
+    return FUNC_RUNBINDING(TABLE, CODE, true);
 }
 
 // ---------------------------------------------------------------- no modifier
 bool FUNC_PLAINBINDINGS(int32_t CODE) {
-    if (CODE == KEYBOARDBKSP) {
-        SUB_KEYBKSP();
-        SUB_HISTORYPUSH();
-        STATUSMESSAGE = "Received: backspace";
-    } else if (CODE == KEYBOARDTAB) {
-        SUB_KEYTAB();
-        SUB_HISTORYPUSH();
-        STATUSMESSAGE = "Received: tab";
-    } else if (CODE == KEYBOARDESC) {
-        SUB_KEYESC();
-        STATUSMESSAGE = "Esc";
-    } else if (CODE == KEYBOARDF1) {
-        SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL);
-        STATUSMESSAGE = "Help";
-    } else if (CODE == KEYBOARDF2) {
+    static const std::vector<BINDING> TABLE = {
+        FUNC_NAMEDKEY(KEYBOARDBKSP, SUB_EDITED<SUB_KEYBKSP>, "Received: backspace"),
+        FUNC_NAMEDKEY(KEYBOARDTAB, SUB_EDITED<SUB_KEYTAB>, "Received: tab"),
+        FUNC_NAMEDKEY(KEYBOARDESC, SUB_DO<SUB_KEYESC>, "Esc"),
+        FUNC_NAMEDKEY(KEYBOARDF1, [](int32_t) { SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL); }, "Help"),
         // Each character of the name reports itself as it is typed.
-        SUB_ADDSTRINGTOKEYBUFFER("Vorn");
-    } else if (CODE == KEYBOARDF3) {
-        SUB_FINDNEXT();
-    } else if (CODE == KEYBOARDF4) {
-        SUB_SELECTVISIBLELINE();
-        STATUSMESSAGE = "Line select";
-    } else if (CODE == KEYBOARDF5) {
+        FUNC_NAMEDKEY(KEYBOARDF2, [](int32_t) { SUB_ADDSTRINGTOKEYBUFFER("Vorn"); }, nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF3, SUB_DO<SUB_FINDNEXT>, nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF4, SUB_DO<SUB_SELECTVISIBLELINE>, "Line select"),
         // Set before the evaluation: a message of the command replaces it.
-        STATUSMESSAGE = "Eval";
-        SUB_FORWARDSELECTIONONLY();
-        SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
-        SUB_HISTORYPUSH();
-    } else if (CODE == KEYBOARDF6) {
-        SUB_SAVETAB();
-    } else if (CODE == KEYBOARDF7) {
-        if (TEXTWRAPPING == 2) {
-            if (HSCROLL > 1) HSCROLL--;
-            SUB_KEYLEFTARROW();
-        }
-        STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
-    } else if (CODE == KEYBOARDF8) {
-        if (TEXTWRAPPING == 2) {
-            HSCROLL++;
-            SUB_KEYRIGHTARROW();
-        }
-        STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
-    } else if (CODE == KEYBOARDF9) {
-        SUB_CHAINDEFRAG();
-        STATUSMESSAGE = "Chain defragment";
-    } else if (CODE == KEYBOARDF10) {
+        BINDING{NAMED, NAMED, &KEYBOARDF5, SUB_EVALSELECTION, "Eval", true},
+        FUNC_NAMEDKEY(KEYBOARDF6, SUB_DO<SUB_SAVETAB>, nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF7,
+                      [](int32_t) {
+                          if (TEXTWRAPPING == 2) {
+                              if (HSCROLL > 1) HSCROLL--;
+                              SUB_KEYLEFTARROW();
+                          }
+                          STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
+                      },
+                      nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF8,
+                      [](int32_t) {
+                          if (TEXTWRAPPING == 2) {
+                              HSCROLL++;
+                              SUB_KEYRIGHTARROW();
+                          }
+                          STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
+                      },
+                      nullptr),
+        FUNC_NAMEDKEY(KEYBOARDF9, SUB_DO<SUB_CHAINDEFRAG>, "Chain defragment"),
         // Unlike Alt+H the palette is not refreshed.
-        SUB_HUEROTATIONSTEP();
-        STATUSMESSAGE = "Hue rotation " + FUNC_STATUSNUMBER(HUEROTATION);
-    } else if (CODE == KEYBOARDHOME) {
-        SUB_KEYHOME();
-        STATUSMESSAGE = "Received: home";
-        return true;
-    } else if (CODE == KEYBOARDUPARROW) {
-        SUB_KEYUPARROW();
-        STATUSMESSAGE = "Received: up arrow";
-        return true;
-    } else if (CODE == KEYBOARDPGUP) {
-        SUB_KEYPGUP();
-        STATUSMESSAGE = "Received: pgup";
-        return true;
-    } else if (CODE == KEYBOARDLEFTARROW) {
-        SUB_KEYLEFTARROW();
-        STATUSMESSAGE = "Received: left arrow";
-        return true;
-    } else if (CODE == KEYBOARDRIGHTARROW) {
-        SUB_KEYRIGHTARROW();
-        STATUSMESSAGE = "Received: right arrow";
-        return true;
-    } else if (CODE == KEYBOARDEND) {
-        SUB_KEYEND();
-        STATUSMESSAGE = "Received: end";
-    } else if (CODE == KEYBOARDDOWNARROW) {
-        SUB_KEYDWNARROW();
-        STATUSMESSAGE = "Received: down arrow";
-        return true;
-    } else if (CODE == KEYBOARDPGDN) {
-        SUB_KEYPGDN();
-        STATUSMESSAGE = "Received: pgdn";
-        return true;
-    } else if (CODE == KEYBOARDINS) {
-        INSERTKEYTOGGLE = static_cast<int16_t>(-INSERTKEYTOGGLE);
-        STATUSMESSAGE = "Toggle insert";
-    } else if (CODE == KEYBOARDDEL) {
-        SUB_FORWARDSELECTIONONLY();
-        SUB_KEYDEL();
-        SUB_HISTORYPUSH();
-        STATUSMESSAGE = "Received: delete";
-    }
+        FUNC_NAMEDKEY(KEYBOARDF10,
+                      [](int32_t) {
+                          SUB_HUEROTATIONSTEP();
+                          STATUSMESSAGE = "Hue rotation " + FUNC_STATUSNUMBER(HUEROTATION);
+                      },
+                      nullptr),
+        // The moving keys are silent.
+        FUNC_NAMEDKEY(KEYBOARDHOME, SUB_DO<SUB_KEYHOME>, "Received: home", true),
+        FUNC_NAMEDKEY(KEYBOARDUPARROW, SUB_DO<SUB_KEYUPARROW>, "Received: up arrow", true),
+        FUNC_NAMEDKEY(KEYBOARDPGUP, SUB_DO<SUB_KEYPGUP>, "Received: pgup", true),
+        FUNC_NAMEDKEY(KEYBOARDLEFTARROW, SUB_DO<SUB_KEYLEFTARROW>, "Received: left arrow", true),
+        FUNC_NAMEDKEY(KEYBOARDRIGHTARROW, SUB_DO<SUB_KEYRIGHTARROW>, "Received: right arrow", true),
+        FUNC_NAMEDKEY(KEYBOARDEND, SUB_DO<SUB_KEYEND>, "Received: end"),
+        FUNC_NAMEDKEY(KEYBOARDDOWNARROW, SUB_DO<SUB_KEYDWNARROW>, "Received: down arrow", true),
+        FUNC_NAMEDKEY(KEYBOARDPGDN, SUB_DO<SUB_KEYPGDN>, "Received: pgdn", true),
+        FUNC_NAMEDKEY(KEYBOARDINS, [](int32_t) { INSERTKEYTOGGLE = static_cast<int16_t>(-INSERTKEYTOGGLE); },
+                      "Toggle insert"),
+        FUNC_NAMEDKEY(KEYBOARDDEL,
+                      [](int32_t) {
+                          SUB_FORWARDSELECTIONONLY();
+                          SUB_KEYDEL();
+                          SUB_HISTORYPUSH();
+                      },
+                      "Received: delete"),
+    };
     // F11, F12 and every other key: nothing but the click.
-    return false;
+    return FUNC_RUNBINDING(TABLE, CODE, false);
 }
 
 // ---------------------------------------------------------------- Shift
