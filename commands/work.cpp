@@ -57,8 +57,6 @@ CLOCK::time_point FUNC_AFTER(CLOCK::time_point T, double SECONDS) {
     return T + std::chrono::duration_cast<CLOCK::duration>(std::chrono::duration<double>(SECONDS));
 }
 
-bool FUNC_WAITHOOK() { return FUNC_WORKPULSE(); }
-
 // "Evaluating 3.2 s  Esc stops", "Running sleep 600 (4 s)  Esc stops".
 std::string FUNC_WORKSTATUS() {
     const WORK& W = WORKS.back();
@@ -189,7 +187,7 @@ void SUB_WORKBEGIN(const std::string& WHAT) {
         NEXTFRAME = FUNC_AFTER(NOW, SHOWAFTER);
         NEXTKEYS = NOW;
         FRAMESERIAL = CHAINSERIAL;
-        SetWaitHook(FUNC_WAITHOOK);
+        SetWaitHook(FUNC_WORKPULSE);
     }
     WORKS.push_back(WORK{WHAT, NOW});
 }
