@@ -404,6 +404,31 @@ TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
     }
 }
 
+// While an evaluation runs without end, the window keeps presenting new
+// frames; closing the window then ends the program, with the text written.
+TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
+    Start();
+    if (HasFatalFailure()) return;
+    // The keys come in order: F4 and F5 find the line typed.
+    Type("#=sub({anchor_a:goto_a})");
+    Keys("F4 F5");
+    // Frames go on: the animation changes the picture again and again.
+    int changes = 0;
+    SHOT last = desk::Screenshot(window);
+    for (double give = desk::Now() + 60; changes < 3 && desk::Now() < give; Pause(0.2)) {
+        SHOT now = desk::Screenshot(window);
+        if (now.W > 0 && last.W > 0 && now.PIXELS != last.PIXELS) changes++;
+        last = now;
+    }
+    EXPECT_GE(changes, 3);
+    ASSERT_TRUE(program.Running());
+    Shell(desk::XDNDSOURCE + " close " + window);
+    EXPECT_EQ(program.WaitExit(60), 0);
+    std::set<std::string> names = SavedNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "#=sub({anchor_a:goto_a}) \r\n");
+}
+
 TEST_F(Program, TypedTextIsSavedByCtrlS) {
     // The save folder is made by the first save.
     fs::remove_all(dir / "save");
