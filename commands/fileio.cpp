@@ -65,9 +65,16 @@ std::string FUNC_FILEREFUSAL(const std::string& NAME, const FILEPROBE& P, int64_
     return std::string();
 }
 
+// The save folder is a prefix of the saved files' names: an existing
+// folder named without its final "/" gets it, so that saves go inside it
+// (the status then names the path used).
 void SUB_PATHCOMMAND(const std::string& ARGUMENT) {
     FILESAVEPATH = ARGUMENT;
     STATUSMESSAGE = "New path set";
+    if (!ARGUMENT.empty() && ARGUMENT.back() != '/' && DirectoryExists(ARGUMENT)) {
+        FILESAVEPATH += "/";
+        STATUSMESSAGE = "New path set: " + FILESAVEPATH;
+    }
 }
 
 void SUB_OPENCOMMAND(const std::string& ARGUMENT) {

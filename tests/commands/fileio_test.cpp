@@ -168,6 +168,17 @@ TEST_F(FileCommands, PathIsStoredAsTyped) {
     }
 }
 
+// An existing folder named without its final "/" is saved into, not beside.
+TEST_F(FileCommands, PathToAnExistingFolderGetsItsSeparator) {
+    const std::string FOLDER = fs::path(File("inside/x.txt", "x")).parent_path().string();
+    EXPECT_EQ(Run("/path " + FOLDER), "");
+    EXPECT_EQ(FILESAVEPATH, FOLDER + "/");
+    EXPECT_EQ(STATUSMESSAGE, "New path set: " + FOLDER + "/");
+    SUB_GENERICSAVE("saved");
+    EXPECT_EQ(fs::path(LASTSAVEFILE).parent_path().string(), FOLDER);
+    EXPECT_TRUE(fs::exists(LASTSAVEFILE));
+}
+
 TEST_F(FileCommands, DictInsertsTheSlotOfTheLowerCaseWord) {
     DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
     SUB_DICTIONARYLOAD(File("english.txt", "\"apple\",\"n.\",\"A fruit.\"\n"));
