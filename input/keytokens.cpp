@@ -134,7 +134,9 @@ void SUB_HISTORYPUSH() {
 
 void SUB_TYPECHARACTER(int32_t CODE) {
     const bool ENTER = CODE == KEYBOARDENTER;
-    if (!ENTER && (CODE < 32 || CODE > 126)) return;
+    // Printable ASCII and the code page 437 characters 128 to 255 (keys
+    // beyond ASCII: é arrives as 130).
+    if (!ENTER && (CODE < 32 || CODE == 127 || CODE > 255)) return;
     // The character without blanks: the space bar gives the empty text,
     // which the chain keeps as one blank.
     const std::string C = ENTER ? CR : CODE == 32 ? std::string() : std::string(1, static_cast<char>(CODE));

@@ -265,6 +265,12 @@ int32_t DesktopKeyCode(uint32_t keysym, int32_t typedByte, bool ctrl, bool shift
     uint32_t cp = 0;
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) cp = keysym;
     else if (keysym >= 0x10000A0 && keysym <= 0x10000FF) cp = keysym - 0x1000000;
+    else if (keysym >= 0x1000100 && keysym <= 0x110FFFF) cp = keysym - 0x1000000;
+    if (cp >= 0x80) {
+        // A character beyond ASCII arrives as its code page 437 byte, as the
+        // clipboard converts it; one that code page 437 lacks is dropped.
+        return Cp437Byte(cp);
+    }
     if (cp != 0) {
         // With Ctrl the letter counts, upper case only with Shift (Caps Lock
         // does not turn Ctrl+C into Ctrl+Shift+C).

@@ -26,7 +26,8 @@ std::string DesktopUtf8ToText(const std::string& utf8);
 // The local files of a text/uri-list: "file:" URIs with an empty, "localhost"
 // or the given host part, percent-decoded; other lines are skipped.
 std::vector<std::string> DesktopDecodeUriList(const std::string& list, const std::string& hostName);
-// The key code of a key press (0 for keys the editor has no code for).
+// The key code of a key press (0 for keys the editor has no code for):
+// characters beyond ASCII as their code page 437 bytes (128-255).
 // typedByte is the one character the keyboard mapping gives for the event,
 // or -1 when it gives none or several.
 int32_t DesktopKeyCode(uint32_t keysym, int32_t typedByte, bool ctrl, bool shift);

@@ -124,8 +124,20 @@ TEST(KeyCodes, CharactersAndCtrlLetters) {
         {'m', 13, true, false, 109},        // nor Ctrl+M Enter
         {'[', 27, true, false, 91},
         {'1', '1', true, false, 49},
-        {0xE9, 0xE9, false, false, 233},    // eacute
-        {0x10000E9, -1, false, false, 233}, // the same as a Unicode key symbol
+        // Beyond ASCII: the code page 437 byte, or nothing where code page
+        // 437 has no such character.
+        {0xE9, 0xE9, false, false, 130},    // eacute
+        {0x10000E9, -1, false, false, 130}, // the same as a Unicode key symbol
+        {0xE8, 0xE8, false, false, 138},    // egrave
+        {0xE7, 0xE7, false, false, 135},    // ccedilla
+        {0xF1, 0xF1, false, false, 164},    // ntilde
+        {0xFC, 0xFC, false, false, 129},    // udiaeresis
+        {0xDF, 0xDF, false, false, 225},    // ssharp
+        {0xA3, 0xA3, false, false, 156},    // sterling
+        {0xC9, 0xC9, false, true, 144},     // Eacute
+        {0x10003B1, -1, false, false, 224}, // Greek alpha as a Unicode key symbol
+        {0xE3, 0xE3, false, false, 0},      // atilde: not in code page 437
+        {0x10020AC, -1, false, false, 0},   // the euro sign: not in code page 437
         {0x1004E2D, -1, false, false, 0},   // no 8-bit code
         {0xFFAB, '+', false, false, 43},    // keypad plus types "+"
         {0xFFB7, '7', false, false, 55},

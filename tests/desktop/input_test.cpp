@@ -69,7 +69,10 @@ TEST_F(Input, KeysGiveTheirCodesPressAndRelease) {
          {18176, -18176, 18432, -18432, 18688, -18688, 19200, -19200, 19712, -19712,
           20224, -20224, 20480, -20480, 20736, -20736, 20992, -20992, 21248, -21248}},
         {"key BackSpace Tab Return Escape KP_Enter", {8, -8, 9, -9, 13, -13, 27, -27, 13, -13}},
-        {"key eacute", {233, -233}},
+        {"key eacute", {130, -130}},  // code page 437
+        {"key ntilde", {164, -164}},
+        {"key sterling", {156, -156}},
+        {"key atilde a", {97, -97}},  // atilde is not in code page 437: no key
     };
     for (const CASE& c : cases) EXPECT_EQ(Type(c.keys, c.codes.size()), c.codes) << c.keys;
 

@@ -256,6 +256,10 @@ TEST_F(KEYSTEST, TypedCharactersInsertOrOverwrite) {
         {"overwrite a line end", "ab\rcd", 2, 1, 'X', "abXcd", 3, "Received: X"},
         {"overwrite on the last cell inserts", "abc", 2, 1, 'X', "abXc", 3, "Received: X"},
         {"overwrite on a one-cell text inserts", "a", 0, 1, 'X', "Xa", 1, "Received: X"},
+        // Keys beyond ASCII arrive as their code page 437 bytes.
+        {"insert e acute", "abc", 1, -1, 130, "a\x82" "bc", 2, "Received: \x82"},
+        {"insert the last code", "abc", 1, -1, 255, "a\xff" "bc", 2, "Received: \xff"},
+        {"overwrite with n tilde", "abc", 1, 1, 164, "a\xa4" "c", 2, "Received: \xa4"},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.NAME);
@@ -272,7 +276,7 @@ TEST_F(KEYSTEST, TypedCharactersInsertOrOverwrite) {
 
 TEST_F(KEYSTEST, ControlCodesAreNotTyped) {
     Load("abc", 1);
-    for (int32_t CODE : {1, 7, 12, 31, 127, 128, 200}) {
+    for (int32_t CODE : {1, 7, 12, 31, 127, 256, 300}) {
         SCOPED_TRACE(CODE);
         Token(CODE);
         EXPECT_EQ(ChainText(), "abc");

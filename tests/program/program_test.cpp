@@ -429,6 +429,15 @@ TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
     EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "#=sub({anchor_a:goto_a}) \r\n");
 }
 
+// Keys beyond ASCII are typed as their code page 437 bytes, the bytes that
+// the window shows and that Ctrl+S saves.
+TEST_F(Program, AccentedKeysAreSavedAsCodePage437) {
+    Start();
+    if (HasFatalFailure()) return;
+    Type("caf\xc3\xa9 \xc3\xa8\xc3\xa7\xc3\xb1\xc3\xbc\xc3\x9f\xc2\xa3");
+    EXPECT_EQ(Save().second, "caf\x82 \x8a\x87\xa4\x81\xe1\x9c \r\n");
+}
+
 TEST_F(Program, TypedTextIsSavedByCtrlS) {
     // The save folder is made by the first save.
     fs::remove_all(dir / "save");
