@@ -430,12 +430,17 @@ TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
 }
 
 // Keys beyond ASCII are typed as their code page 437 bytes, the bytes that
-// the window shows and that Ctrl+S saves.
+// the window shows and that Ctrl+S saves. The keyboard has a French layout,
+// whose keys type these characters themselves.
 TEST_F(Program, AccentedKeysAreSavedAsCodePage437) {
+    ASSERT_EQ(Shell("setxkbmap fr").STATUS, 0);
+    struct USLAYOUT {
+        ~USLAYOUT() { Shell("setxkbmap us"); }
+    } restore;
     Start();
     if (HasFatalFailure()) return;
-    Type("caf\xc3\xa9 \xc3\xa8\xc3\xa7\xc3\xb1\xc3\xbc\xc3\x9f\xc2\xa3");
-    EXPECT_EQ(Save().second, "caf\x82 \x8a\x87\xa4\x81\xe1\x9c \r\n");
+    Type("caf\xc3\xa9 \xc3\xa8\xc3\xa7\xc3\xa0\xc3\xb9\xc2\xa3");
+    EXPECT_EQ(Save().second, "caf\x82 \x8a\x87\x85\x97\x9c \r\n");
 }
 
 TEST_F(Program, TypedTextIsSavedByCtrlS) {
