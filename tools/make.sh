@@ -56,6 +56,43 @@ fuzz_mavlet() {
   echo "mavlet_fuzz: nothing found"
 }
 
+# The stages of "test" all run, whatever an earlier one gave; a table of
+# them comes last, and the command fails when any of them failed.
+STAGE_ROWS=()
+STAGE_FAILED=0
+TESTS_PASSED=0
+TESTS_FAILED=0
+run_stage() { # name, command...
+  local name=$1 log start status count="" line total failed
+  shift
+  log=$(mktemp)
+  start=$SECONDS
+  set +e
+  "$@" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    failed=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$line")
+    count="$((total - failed)) of $total passed"
+    TESTS_PASSED=$((TESTS_PASSED + total - failed))
+    TESTS_FAILED=$((TESTS_FAILED + failed))
+  fi
+  rm -f "$log"
+  [ "$status" -eq 0 ] || STAGE_FAILED=1
+  STAGE_ROWS+=("$(printf '%-16s %-7s %6d s   %s' "$name" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" \
+    $((SECONDS - start)) "$count")")
+}
+
+stage_table() {
+  echo
+  echo "stage            result    time   tests"
+  for row in "${STAGE_ROWS[@]}"; do echo "$row"; done
+  echo "total: $TESTS_PASSED passed, $TESTS_FAILED failed"
+  return "$STAGE_FAILED"
+}
+
 build_tree() { # dir, extra cmake flags...
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
@@ -79,12 +116,13 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    build_tree build
-    ctest --test-dir build --output-on-failure -j "$JOBS"
+    run_stage "build" build_tree build
+    run_stage "tests" ctest --test-dir build --output-on-failure -j "$JOBS"
     # The same tests once more under AddressSanitizer and UBSan (no window).
-    build_tree build-asan -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF -DCMAKE_BUILD_TYPE=Debug
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE desktop
-    fuzz_mavlet
+    run_stage "sanitizer build" build_tree build-asan -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF -DCMAKE_BUILD_TYPE=Debug
+    run_stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE desktop
+    run_stage "fuzz" fuzz_mavlet
+    stage_table
     ;;
   fuzz)
     install_missing
