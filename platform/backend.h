@@ -44,6 +44,9 @@ bool TakeProgramEndRequest();
 void CatchEndSignals();
 // The program's last words, once (EndProgram of each backend).
 void RunEndHook();
+// True once the last words have begun: errors then are no longer offered,
+// so that nothing holds the end up.
+bool ProgramEnding();
 // The wait hook (SetWaitHook) says to give up: only on the program thread.
 bool WaitHookSaysStop();
 // Forgets the end request, the end hook and the wait hook.

@@ -25,7 +25,8 @@ std::string ErrorOfferText(int32_t number, const std::string& what) {
 
 // A report that cannot be recorded is still written and offered. An error
 // raised while an offer is being made (by the drawing of the offer itself)
-// is only written and recorded.
+// or while the program ends (a recovery file that cannot be written) is
+// only written and recorded.
 void RaiseError(int32_t number, const std::string& what) {
     std::fprintf(stderr, "Vorn: run-time error %d: %s\n", int(number), what.c_str());
     try {
@@ -36,6 +37,7 @@ void RaiseError(int32_t number, const std::string& what) {
     } catch (...) {
     }
     static bool offering = false;
+    if (ProgramEnding()) return;
     RunOnProgramThread([&] {
         if (offering) return;
         offering = true;

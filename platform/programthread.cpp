@@ -115,6 +115,8 @@ void SetEndHook(void (*hook)()) {
     ENDHOOKRAN = false;
 }
 
+bool ProgramEnding() { return ENDHOOKRAN; }
+
 void RunEndHook() {
     if (ENDHOOKRAN || !ENDHOOK || !OnProgramThread()) return;
     ENDHOOKRAN = true;

@@ -130,6 +130,21 @@ TEST_F(Recovery, SavedTextsAreNotWrittenAgain) {
     EXPECT_EQ(RECOVERED, 1);
 }
 
+// A recovery file that cannot be written holds nothing up: the error is
+// recorded, not offered, and the program ends.
+TEST_F(Recovery, AFailureOnTheWayOutIsNotOffered) {
+    Start();
+    HeadlessTypeText("lost");
+    Passes(8);
+    FILESAVEPATH = "../save/none/deeper/";  // a folder that cannot be made at once
+    const int64_t OFFERS = HeadlessErrorOffers();
+    const size_t ERRORS = HeadlessErrors().size();
+    HeadlessEndAfterFrames(1);
+    EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+    EXPECT_GT(HeadlessErrors().size(), ERRORS);
+    EXPECT_EQ(HeadlessErrorOffers(), OFFERS);
+}
+
 TEST_F(Recovery, TheNextStartNamesTheFilesOnce) {
     Start();
     EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text", 0), std::string::npos);
