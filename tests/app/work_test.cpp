@@ -236,11 +236,13 @@ TEST_F(Work, InputIsTypedOnCursor1sRow) {
 // on the evaluator's fuzzing seeds (each from the same tables and random
 // sequence).
 TEST_F(Work, ResultsWithoutEscAreThePlainEvaluators) {
-    // Bounds small enough for the endless seeds to end soon, as in fuzzing.
+    // Bounds small enough for the endless seeds to end soon, as in fuzzing;
+    // the clock is left out (a busy machine would meet it on one way and not
+    // the other), the steps end them.
     MAVLETBUDGET B;
     B.STEPS = 20000;
     B.LENGTH = 100000;
-    B.SECONDS = 5.0;
+    B.SECONDS = 600;
     B.DEPTH = 200;
     B.INCLUSIONS = 16;
     SUB_MAVLETSETBUDGET(B);
