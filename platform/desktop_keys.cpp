@@ -40,6 +40,15 @@ struct MODIFIERS {
     }
 };
 
+// While it lives, the strip is over the window; then it goes again.
+struct STRIPSHOWN {
+    OVERLAYSTRIP& S;
+    ~STRIPSHOWN() {
+        OverlayRemove(S);
+        PresentFrame();
+    }
+};
+
 // One wait of a modal loop on the program thread: events, due timers and
 // handed calls (a window close ends the program from there), and the frame.
 void ModalPass() {
@@ -64,13 +73,7 @@ std::string ReadTypedLine() {
     OVERLAYSTRIP strip;
     strip.top = stripTop, strip.height = stripHeight;
     OverlayShow(strip, "> ", 0xFFFFFFFFu, 0xFF000000u);
-    struct REMOVE {
-        OVERLAYSTRIP& S;
-        ~REMOVE() {
-            OverlayRemove(S);
-            PresentFrame();
-        }
-    } remove{strip};
+    const STRIPSHOWN shown{strip};
     MODIFIERS modifiers;
     for (;;) {
         DESKTOPKEY key;
@@ -111,13 +114,7 @@ bool BackendOfferError(int32_t number, const std::string& what) {
     OVERLAYSTRIP bar;
     bar.height = 20;
     OverlayShow(bar, ErrorOfferText(number, what), 0xFFFFFFFFu, 0xFFA01010u);
-    struct REMOVE {
-        OVERLAYSTRIP& S;
-        ~REMOVE() {
-            OverlayRemove(S);
-            PresentFrame();
-        }
-    } remove{bar};
+    const STRIPSHOWN shown{bar};
     MODIFIERS modifiers;
     for (;;) {
         DESKTOPKEY key;

@@ -301,19 +301,16 @@ void StartCommand(const std::string& command);
 // input from /dev/null and standard output and error on the descriptors
 // given (which the child gets as its own 1 and 2; -1 for /dev/null; no
 // other descriptor of the program reaches it), in a process group of its
-// own. Returns the process number for WaitForCommand, or -1 when no process
+// own. Returns the process number for CommandEnded, or -1 when no process
 // could be made.
 int32_t StartCommandPiped(const std::string& command, int output, int error);
 // True once a process of StartCommandPiped has ended (it is then reaped),
-// with its exit code as WaitForCommand gives it; false at once while it
-// runs. With endGroup, what is left of its process group is killed first.
+// with its exit code (128 + the signal that ended it, -1 when it cannot be
+// known); false at once while it runs. With endGroup, what is left of its process group is killed first.
 bool CommandEnded(int32_t process, int32_t& code, bool endGroup = false);
 // Signals the whole process group of a process of StartCommandPiped: SIGTERM,
 // or SIGKILL when hard.
 void StopCommand(int32_t process, bool hard);
-// Waits for a process of StartCommandPiped to end: its exit code, 128 + the
-// signal that ended it, or -1 when it cannot be known.
-int32_t WaitForCommand(int32_t process);
 // Starts this program's own executable with the given argument (empty for
 // none) without a shell and without waiting.
 void StartSelf(const std::string& argument);

@@ -171,8 +171,6 @@ int32_t StartCommandPiped(const std::string& command, int output, int error) {
     return child < 0 ? -1 : int32_t(child);
 }
 
-int32_t WaitForCommand(int32_t process) { return process > 0 ? WaitForChild(pid_t(process)) : -1; }
-
 bool CommandEnded(int32_t process, int32_t& code, bool endGroup) {
     code = -1;
     if (process <= 0) return true;
