@@ -36,6 +36,13 @@ std::vector<uint32_t> DesktopIconPixels(int32_t size);
 // Console text for a UTF-8 terminal: bytes 128-255 as the code page 437
 // characters they show in the window; everything below 128 unchanged.
 std::string DesktopConsoleText(const std::string& text);
+// The frame pacing's schedule: the time at which a pass that reaches the
+// pacing at `now` may go on, given the end of the previous pass's slot in
+// `slotEnd` (updated). Each pass has a slot of one period and ends no
+// earlier than its slot: a pass that ran late goes on at once, so the
+// passes keep the rate; after a stall longer than a period the slots start
+// again from now, without catching up.
+double DesktopPaceSlot(double& slotEnd, double now, double period);
 
 // ---------------------------------------------------------------- window
 // True once BackendStart has opened the window.

@@ -298,6 +298,12 @@ void PresentFrame() {
     lastHandle = handle, lastStamp = stamp, lastWindowWidth = actualWidth, lastWindowHeight = actualHeight;
 }
 
+double DesktopPaceSlot(double& slotEnd, double now, double period) {
+    slotEnd += period;
+    if (now > slotEnd + period) slotEnd = now;
+    return slotEnd;
+}
+
 void LimitFrameRate(int32_t passesPerSecond) {
     double now = Now();
     if (passesPerSecond <= 0) {
@@ -306,17 +312,11 @@ void LimitFrameRate(int32_t passesPerSecond) {
         paceNext = now;
         return;
     }
-    // Each pass has a slot of one period and ends no earlier than its slot:
-    // a pass that ran late is followed by the next at once, so the passes
-    // keep the rate; after a stall longer than a period the slots start
-    // again from now, without catching up.
-    double period = 1.0 / passesPerSecond;
-    paceNext += period;
-    if (now > paceNext + period) paceNext = now;
+    const double until = DesktopPaceSlot(paceNext, now, 1.0 / passesPerSecond);
     for (;;) {
         DesktopPump();
         RunDueTimers();
-        double left = paceNext - Now();
+        double left = until - Now();
         if (left <= 0) break;
         SleepFor(std::min(left, 0.004));
     }

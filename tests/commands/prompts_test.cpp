@@ -122,15 +122,18 @@ TEST_F(Prompts, ShellPromptsChangeTheFolderOnlyForCdAndABlank) {
 }
 
 TEST_F(Prompts, TheDetachedShellPromptStartsTheCommandAndInsertsNothing) {
-    const fs::path MADE = FOLDER.ROOT / "made";
+    // The command waits (two minutes at most) until the test lets it go:
+    // had the call waited for it, the file would be there.
+    const fs::path MADE = FOLDER.ROOT / "made", GO = FOLDER.ROOT / "go";
     Load("abc", 0, 2);
-    SUB_EVALGENERAL("><  sleep 0.2; echo done > " + MADE.string() + "  ");
+    SUB_EVALGENERAL("><  i=0; while [ ! -e " + GO.string() + " ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; " +
+                    "echo done > " + MADE.string() + "  ");
     EXPECT_EQ(STATUSMESSAGE, "Command sent");
     EXPECT_EQ(ChainText(), "abc");
     EXPECT_EQ(ID1, ID2);
-    // The call did not wait for the command.
     EXPECT_FALSE(fs::exists(MADE));
-    for (int I = 0; I < 100 && corefixture::ReadBytes(MADE) != "done\n"; I++)
+    corefixture::WriteBytes(GO, "");
+    for (int I = 0; I < 1200 && corefixture::ReadBytes(MADE) != "done\n"; I++)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(corefixture::ReadBytes(MADE), "done\n");
 }

@@ -133,11 +133,11 @@ protected:
         return PORT;
     }
 
-    // Main-loop passes until the test holds (true) or 3 s or the passes run
-    // out (false).
-    bool PassUntil(const std::function<bool()>& DONE, int MAXPASSES = 3000) {
-        const auto END = std::chrono::steady_clock::now() + 3s;
-        for (int I = 0; I < MAXPASSES && std::chrono::steady_clock::now() < END; I++) {
+    // Main-loop passes until the test holds (true) or a minute has passed
+    // (false).
+    bool PassUntil(const std::function<bool()>& DONE) {
+        const auto END = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < END) {
             if (DONE()) return true;
             SUB_MAINLOOPPASS();
         }

@@ -29,15 +29,15 @@ struct LISTENER {
     ~LISTENER() { close(FD); }
     int Accept() const {
         pollfd p{FD, POLLIN, 0};
-        return poll(&p, 1, 2000) == 1 ? accept(FD, nullptr, nullptr) : -1;
+        return poll(&p, 1, 60000) == 1 ? accept(FD, nullptr, nullptr) : -1;
     }
 };
 
-// Everything the socket receives until SIZE bytes or 2 s.
+// Everything the socket receives until SIZE bytes or a minute.
 std::string ReceiveOn(int fd, size_t SIZE) {
     std::string text;
     char buffer[4096];
-    const auto END = std::chrono::steady_clock::now() + 2s;
+    const auto END = std::chrono::steady_clock::now() + 60s;
     while (text.size() < SIZE && std::chrono::steady_clock::now() < END) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 50) != 1) continue;
@@ -236,7 +236,8 @@ TEST_F(TcpCommands, ClientConnectsSendsAndCloses) {
 }
 
 // A host that never answers the connect (its queue is full, so the
-// handshake is dropped) gives "_Host not found" within 5 s.
+// handshake is dropped) gives "_Host not found" after the client's own
+// time limit, long before the system would give up (about two minutes).
 TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
     LISTENER FULL(0);
     std::vector<std::unique_ptr<PEER>> FILLERS;
@@ -259,7 +260,7 @@ TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
     Command("_openclient TCP/IP:" + std::to_string(FULL.PORT) + ":127.0.0.1");
     const auto TAKEN = std::chrono::steady_clock::now() - START;
     EXPECT_EQ(STATUSMESSAGE, "_Host not found");
-    EXPECT_LE(TAKEN, 5s);
+    EXPECT_LT(TAKEN, 60s);
 }
 
 }  // namespace

@@ -122,11 +122,11 @@ public:
 
     // Types a command into the copy's text and evaluates it.
     STATE Type(const std::string& COMMAND) { return Ask("type " + COMMAND); }
-    // Lets the copy run a few passes until the test holds (at most 20 s: a
-    // loaded machine may be slow, and a passing test ends at once).
+    // Lets the copy run a few passes until the test holds (at most a
+    // minute: a loaded machine may be slow, and a passing test ends at once).
     STATE LookUntil(const std::function<bool(const STATE&)>& DONE) {
         STATE S;
-        const auto END = std::chrono::steady_clock::now() + 20s;
+        const auto END = std::chrono::steady_clock::now() + 60s;
         do S = Ask("look");
         while (!DONE(S) && std::chrono::steady_clock::now() < END);
         return S;

@@ -21,7 +21,7 @@ protected:
     std::string ProgramReads() {
         size_t mark = probe.Lines().size();
         probe.Send("getclip");
-        long at = probe.WaitForPrefix("clip ", mark, 20);
+        long at = probe.WaitForPrefix("clip ", mark);
         return at < 0 ? "(no answer)" : probe.Lines()[size_t(at)].substr(5);
     }
 

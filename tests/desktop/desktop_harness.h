@@ -35,6 +35,10 @@ inline double Now() {
 
 inline void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Seconds to wait for something that must happen (a window, a key, a line,
+// a picture): only a hang reaches it, however busy the machine is.
+constexpr double PATIENCE = 60;
+
 inline bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "/usr/bin:/bin");
@@ -54,15 +58,12 @@ inline void StopServer() {
     }
 }
 
-// Starts Xvfb on a free display (it picks the number itself) and points
-// DISPLAY at it; once per test program.
-inline bool StartServer() {
-    static int state = 0;  // 0 not tried, 1 running, -1 failed
-    if (state != 0) return state > 0;
-    state = -1;
+// Starts one Xvfb, which picks a free display itself and names it on a
+// pipe; the display number, or "" when it did not start.
+inline std::string StartOneServer(pid_t& pid) {
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
+    if (pipe(fds) != 0) return "";
+    pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
@@ -75,25 +76,45 @@ inline bool StartServer() {
     }
     close(fds[1]);
     std::string number;
-    double give = Now() + 20;
-    while (Now() < give) {
+    for (double give = Now() + PATIENCE; Now() < give;) {
         pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
+        if (poll(&p, 1, 200) <= 0) {
+            if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;  // it gave up
+            if (pid <= 0) break;
+            continue;
+        }
         char c;
         if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;
     }
     close(fds[0]);
-    if (number.empty()) {
+    if (number.empty() && pid > 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
-        return false;
     }
-    serverPid = pid;
-    std::atexit(StopServer);
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    state = 1;
-    return true;
+    return number;
+}
+
+// Starts Xvfb and points DISPLAY at it, once per test program; a server
+// that fails to start is started again (three tries).
+inline bool StartServer() {
+    static int state = 0;  // 0 not tried, 1 running, -1 failed
+    if (state != 0) return state > 0;
+    state = -1;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        pid_t pid = 0;
+        std::string number = StartOneServer(pid);
+        if (number.empty()) {
+            Pause(1.0);
+            continue;
+        }
+        serverPid = pid;
+        std::atexit(StopServer);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        state = 1;
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- shell
@@ -104,7 +125,7 @@ struct RUN {
 
 // Runs a shell command (stdout captured, stderr kept) for at most the
 // given seconds.
-inline RUN Shell(const std::string& command, int seconds = 20) {
+inline RUN Shell(const std::string& command, int seconds = int(PATIENCE)) {
     RUN r;
     std::string line = "timeout " + std::to_string(seconds) + " sh -c '" + command + "'";
     FILE* f = popen(line.c_str(), "r");
@@ -197,7 +218,7 @@ public:
 
     // Waits until a line from index `from` on is accepted; returns its
     // index, or -1 after the timeout.
-    long WaitFor(const std::function<bool(const std::string&)>& accept, size_t from, double seconds = 10) {
+    long WaitFor(const std::function<bool(const std::string&)>& accept, size_t from, double seconds = PATIENCE) {
         double give = Now() + seconds;
         for (size_t i = from;;) {
             for (; i < lines_.size(); i++)
@@ -211,11 +232,11 @@ public:
         }
     }
 
-    long WaitForLine(const std::string& exact, size_t from, double seconds = 10) {
+    long WaitForLine(const std::string& exact, size_t from, double seconds = PATIENCE) {
         return WaitFor([&](const std::string& l) { return l == exact; }, from, seconds);
     }
 
-    long WaitForPrefix(const std::string& prefix, size_t from, double seconds = 10) {
+    long WaitForPrefix(const std::string& prefix, size_t from, double seconds = PATIENCE) {
         return WaitFor([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, from, seconds);
     }
 
@@ -322,12 +343,12 @@ inline SHOT Screenshot(const std::string& window) {
     return shot;
 }
 
-// Waits (up to 10 s) until a screenshot of the window passes the check;
+// Waits until a screenshot of the window passes the check;
 // the last screenshot goes to *last when asked for.
 inline bool ShowsSoon(const std::string& window, const std::function<bool(const SHOT&)>& check,
                       SHOT* last = nullptr) {
     SHOT shot;
-    for (double give = Now() + 10; Now() < give; Pause(0.1)) {
+    for (double give = Now() + PATIENCE; Now() < give; Pause(0.1)) {
         shot = Screenshot(window);
         if (shot.W > 0 && check(shot)) break;
     }
@@ -358,14 +379,14 @@ protected:
     // Starts the probe and waits for its window; `window` is its X id.
     void StartProbe(Child& probe, std::string& window) {
         ASSERT_TRUE(probe.Start({PROBE})) << PROBE;
-        ASSERT_GE(probe.WaitForLine("ready", 0, 20), 0) << "the probe did not start: " << probe.Errors();
+        ASSERT_GE(probe.WaitForLine("ready", 0), 0) << "the probe did not start: " << probe.Errors();
         window = FindWindow(probe.Pid());
         ASSERT_FALSE(window.empty()) << "no window named Vorn";
     }
 
     // The X id of the process's window named "Vorn", moved onto the screen;
     // empty when none appears within the given seconds.
-    static std::string FindWindow(pid_t pid, double seconds = 10) {
+    static std::string FindWindow(pid_t pid, double seconds = PATIENCE) {
         std::string window;
         for (double give = Now() + seconds; window.empty() && Now() < give; Pause(0.05))
             window = FirstLine(Shell("xdotool search --all --pid " + std::to_string(pid) + " --name \"^Vorn\\$\"").OUT);
@@ -375,9 +396,39 @@ protected:
         return window;
     }
 
-    // Gives the window the keyboard, with the pointer inside it.
-    void Focus(const std::string& window) {
-        Shell("xdotool mousemove --window " + window + " 20 20 windowfocus --sync " + window);
+    // Gives the window the keyboard, with the pointer inside it, and waits
+    // until the server says the window has it.
+    static void Focus(const std::string& window) {
+        for (double give = Now() + PATIENCE; Now() < give; Pause(0.05)) {
+            Shell("xdotool mousemove --window " + window + " 20 20 windowfocus --sync " + window);
+            if (FirstLine(Shell("xdotool getwindowfocus").OUT) == window) return;
+        }
+        ADD_FAILURE() << "window " << window << " never got the focus";
+    }
+
+    // Binds each keysym that no key of the keyboard types to a key of its
+    // own. xdotool would otherwise bind a spare key for each such key it
+    // sends and take it back at once, and a client that reads the event
+    // after that finds no character on the key.
+    static void BindKeysyms(const std::vector<std::string>& keysyms) {
+        RUN map = Shell("xmodmap -pke");
+        ASSERT_EQ(map.STATUS, 0) << "xmodmap is needed to bind keys";
+        std::vector<std::string> spare;
+        std::stringstream lines(map.OUT);
+        for (std::string line; std::getline(lines, line);) {
+            std::stringstream words(line);
+            std::string keycode, number, equals, first;
+            words >> keycode >> number >> equals;
+            if (keycode == "keycode" && !(words >> first)) spare.push_back(number);
+        }
+        for (const std::string& keysym : keysyms) {
+            if ((" " + map.OUT + " ").find(" " + keysym + " ") != std::string::npos ||
+                map.OUT.find(" " + keysym + "\n") != std::string::npos)
+                continue;
+            ASSERT_FALSE(spare.empty()) << "no spare key for " << keysym;
+            ASSERT_EQ(Shell("xmodmap -e \"keycode " + spare.back() + " = " + keysym + "\"").STATUS, 0) << keysym;
+            spare.pop_back();
+        }
     }
 
     // The key codes the probe reported from line `from` on.
@@ -390,7 +441,7 @@ protected:
     }
 
     // Waits until the probe has reported `count` keys from line `from` on.
-    static std::vector<int> WaitKeys(Child& probe, size_t from, size_t count, double seconds = 10) {
+    static std::vector<int> WaitKeys(Child& probe, size_t from, size_t count, double seconds = PATIENCE) {
         double give = Now() + seconds;
         std::vector<int> keys;
         while ((keys = KeysFrom(probe, from)).size() < count && Now() < give)

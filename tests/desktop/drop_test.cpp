@@ -27,13 +27,13 @@ protected:
     }
 
     // The files of the next drop the probe reports after line `from`.
-    std::vector<std::string> DroppedFiles(size_t from, double seconds = 10) {
+    std::vector<std::string> DroppedFiles(size_t from, double seconds = desk::PATIENCE) {
         long at = probe.WaitForPrefix("drop ", from, seconds);
         if (at < 0) return {};
         size_t count = std::stoul(probe.Lines()[size_t(at)].substr(5));
         std::vector<std::string> files;
         for (size_t i = 1; i <= count; i++) {
-            if (probe.WaitForPrefix("file ", size_t(at) + i, 5) != long(at) + long(i)) break;
+            if (probe.WaitForPrefix("file ", size_t(at) + i) != long(at) + long(i)) break;
             files.push_back(probe.Lines()[size_t(at) + i].substr(5));
         }
         return files;
@@ -98,7 +98,7 @@ TEST_F(Drop, ASourceThatNeverAnswersDoesNotHang) {
     probe.Send("focus");
     EXPECT_GE(probe.WaitForPrefix("focus ", mark), 0);
     // It gives the drop up and tells the source so.
-    EXPECT_GE(source.WaitForLine("finished accepted=0 action=None", 0, 15), 0);
+    EXPECT_GE(source.WaitForLine("finished accepted=0 action=None", 0), 0);
     EXPECT_LT(probe.WaitForPrefix("drop ", mark, 0.1), 0);
 }
 

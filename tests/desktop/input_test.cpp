@@ -14,6 +14,7 @@ protected:
         desk::DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         StartProbe(probe, window);
+        BindKeysyms({"eacute", "ntilde", "sterling", "atilde"});
     }
 
     // Types an xdotool key sequence into the window and returns the codes
@@ -32,7 +33,7 @@ protected:
         size_t mark = probe.Lines().size();
         Shell("xdotool " + sequence);
         std::vector<std::string> events;
-        for (double give = desk::Now() + 10; desk::Now() < give;) {
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give;) {
             events.clear();
             const std::vector<std::string>& lines = probe.Lines();
             for (size_t i = mark; i < lines.size(); i++)
@@ -133,7 +134,7 @@ TEST_F(Input, TypedLineIsEchoedAndEdited) {
         return std::make_pair(white, black);
     };
     auto waitShot = [&](const std::function<bool(const desk::SHOT&)>& check) {
-        for (double give = desk::Now() + 60; desk::Now() < give; Pause(0.1)) {
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.1)) {
             desk::SHOT shot = desk::Screenshot(window);
             if (shot.W > 40 && check(shot)) return true;
         }
@@ -162,7 +163,7 @@ TEST_F(Input, TypedLineIsEchoedAndEdited) {
 TEST_F(Input, RunTimeErrorIsOfferedUntilAnswered) {
     size_t mark = probe.Lines().size();
     auto bar = [&](bool shown) {
-        for (double give = desk::Now() + 60; desk::Now() < give; Pause(0.1)) {
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.1)) {
             desk::SHOT shot = desk::Screenshot(window);
             if (shot.W > 40 && (shot.At(1, shot.H - 1) == 0xA01010) == shown) return true;
         }
@@ -185,7 +186,7 @@ TEST_F(Input, RunTimeErrorIsOfferedUntilAnswered) {
     ASSERT_GE(probe.WaitForLine("raising", mark), 0);
     EXPECT_TRUE(bar(true));
     Shell("xdotool key ctrl+q");
-    EXPECT_EQ(probe.WaitExit(60), 0);
+    EXPECT_EQ(probe.WaitExit(desk::PATIENCE), 0);
 }
 
 TEST_F(Input, MouseButtonsAndWheelInImagePixels) {

@@ -6,39 +6,41 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/desktop_internal.h"
 #include "platform/platform.h"
 
 namespace {
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// Seconds that `passes` passes take, each working `work` seconds, paced to
-// `rate` passes a second; `waited` gets the seconds spent in the pacing.
-double Paced(int passes, double work, int rate, double& waited) {
-    LimitFrameRate(rate);  // the schedule starts here
-    double start = Now();
-    waited = 0;
-    for (int i = 0; i < passes; i++) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(work));
-        const double before = Now();
-        LimitFrameRate(rate);
-        waited += Now() - before;
-    }
-    return Now() - start;
+// Quick passes wait for their slots: 60 at 120 a second take at least half a
+// second (a busy machine can only make them slower).
+TEST(Pacing, QuickPassesWaitForTheirSlots) {
+    LimitFrameRate(120);  // the schedule starts here
+    const double start = Now();
+    for (int i = 0; i < 60; i++) LimitFrameRate(120);
+    EXPECT_GE(Now() - start, 0.49);
 }
 
-TEST(Pacing, KeepsToTheRateAndDoesNotSlowPassesThatRunLate) {
-    double waited = 0;
-    // Quick passes wait for their slots: 60 at 120 a second take half a
-    // second.
-    EXPECT_GE(Paced(60, 0, 120, waited), 0.49);
-    EXPECT_GE(waited, 0.45);
-    // Passes of 9 ms, a little longer than a slot of 8.3 ms, are each late
-    // and go on at once: waiting a whole slot after each would add half a
-    // second. (The pacing's own time is measured, not the passes', so that
-    // a loaded machine that sleeps too long cannot fail it.)
-    Paced(60, 0.009, 120, waited);
-    EXPECT_LT(waited, 0.2);
+// The schedule itself, on a clock of our own with a period of 10: a pass
+// that goes on at a time no later than it came goes on at once.
+TEST(Pacing, LatePassesGoOnAtOnceAndStallsStartAgain) {
+    struct STEP {
+        double now;    // when the pass reaches the pacing
+        double until;  // when it may go on
+    } steps[] = {
+        {0, 10},   // the first slot ends a period later
+        {10, 20},  // a pass of no work waits a whole period
+        {23, 30},  // one of 3 waits for the rest of its slot
+        {42, 40},  // one of 12 ran late: at once
+        {45, 50},  // the rate is kept: the next slot still ends at 50
+        {50, 60},
+        {75, 70},  // 15 late, within a period of its slot's end: at once
+        {95, 95},  // a stall of more than a period: slots start from now
+        {96, 105},
+    };
+    double slotEnd = 0;
+    for (const STEP& s : steps) EXPECT_EQ(DesktopPaceSlot(slotEnd, s.now, 10), s.until) << "at " << s.now;
 }
 
 }  // namespace

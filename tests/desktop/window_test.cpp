@@ -83,7 +83,7 @@ TEST_F(Window, ClosingEndsTheProgram) {
     } ways[] = {
         {"window manager's close request", nullptr, desk::XDNDSOURCE + " close %W"},
         {"window destroyed by another client", nullptr, "xdotool windowclose %W"},
-        {"close request while the program thread is busy", "busy 30", desk::XDNDSOURCE + " close %W"},
+        {"close request while the program thread is busy", "busy 600", desk::XDNDSOURCE + " close %W"},
         {"close request while a line is being typed", "readline", desk::XDNDSOURCE + " close %W"},
     };
     for (const WAY& way : ways) {
@@ -94,14 +94,14 @@ TEST_F(Window, ClosingEndsTheProgram) {
         if (way.before) {
             size_t mark = probe.Lines().size();
             probe.Send(way.before);
-            ASSERT_GE(probe.WaitForPrefix(std::string(way.before) == "busy 30" ? "busy" : "reading", mark), 0);
+            ASSERT_GE(probe.WaitForPrefix(std::string(way.before) == "busy 600" ? "busy" : "reading", mark), 0);
         }
         std::string command = way.command;
         command.replace(command.find("%W"), 2, window);
         Shell(command);
-        // At once: well before the busy program thread would reach a safe
-        // point again.
-        EXPECT_EQ(probe.WaitExit(5), 0);
+        // Without waiting for the busy program thread, which would reach
+        // a safe point again only after ten minutes.
+        EXPECT_EQ(probe.WaitExit(desk::PATIENCE), 0);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(Window, TimersRunWhileThePassIsPaced) {
     StartProbe(probe, window);
     size_t mark = probe.Lines().size();
     probe.Send("timer");
-    EXPECT_GE(probe.WaitForLine("tick", mark, 5), 0);
+    EXPECT_GE(probe.WaitForLine("tick", mark), 0);
 }
 
 TEST_F(Window, ConsoleLinesAndSilentSound) {

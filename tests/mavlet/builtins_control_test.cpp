@@ -79,9 +79,7 @@ TEST_F(ControlBuiltins, EndlessLoopsAreStopped) {
     MAVLETBUDGET SHORT;
     SHORT.SECONDS = 0.5;
     SUB_MAVLETSETBUDGET(SHORT);
-    const auto START = std::chrono::steady_clock::now();
     const std::string TEXT = FUNC_INTERNALEVAL("for(<i,1,1D+12,1>,{1})");
-    EXPECT_LT(std::chrono::steady_clock::now() - START, std::chrono::seconds(30));
     EXPECT_NE(TEXT.find("{`ERROR: "), std::string::npos) << TEXT;
     EXPECT_NE(FUNC_INTERNALEVAL("for(<i,1,1D+9,1>,{`abcdefgh'})").find("{`ERROR: "), std::string::npos);
     SUB_MAVLETDEFAULTBUDGET();

@@ -65,15 +65,18 @@ TEST_F(Process, RunCommandHiddenWaitsAndGivesTheExitCode) {
 }
 
 TEST_F(Process, StartCommandReturnsAtOnceAndLeavesNoChild) {
-    std::string file = dir + "/late.txt";
-    auto start = std::chrono::steady_clock::now();
-    StartCommand("sleep 0.5; echo late > '" + file + "'");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+    // The command waits until the test lets it go (for two minutes at
+    // most): had StartCommand waited for it, the file would be there.
+    std::string file = dir + "/late.txt", go = dir + "/go";
+    StartCommand("i=0; while [ ! -e '" + go + "' ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; echo late > '" +
+                 file + "'");
     EXPECT_FALSE(std::filesystem::exists(file));
     // The command is no child of ours: nothing to wait for, no zombie.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    for (auto end = start + 10s; ReadAll(file) != "late\n" && std::chrono::steady_clock::now() < end;)
+    std::ofstream(go).put('\n');
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         ReadAll(file) != "late\n" && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(ReadAll(file), "late\n");
     EXPECT_TRUE(HeadlessErrors().empty());

@@ -203,7 +203,7 @@ protected:
     std::pair<std::string, std::string> Save() {
         std::set<std::string> before = SavedNames();
         Keys("ctrl+s");
-        for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.05)) {
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.05)) {
             std::set<std::string> now = SavedNames();
             std::vector<std::string> added;
             std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
@@ -221,7 +221,7 @@ protected:
     std::string ShowsSoon(const std::vector<std::string>& lines, CELLPOS cursor1 = {}, int width = 576,
                           int height = 391) {
         std::string difference = "no screenshot";
-        for (double give = desk::Now() + 10; desk::Now() < give && !difference.empty(); Pause(0.1))
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && !difference.empty(); Pause(0.1))
             difference = CompareText(desk::Screenshot(window), lines, cursor1, width, height);
         return difference;
     }
@@ -230,7 +230,7 @@ protected:
     // after a bounded wait, whatever it is then).
     static std::string ClipboardSoon(const std::string& want) {
         std::string got;
-        for (double give = desk::Now() + 10; desk::Now() < give; Pause(0.1))
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.1))
             if ((got = Shell("xclip -o -selection clipboard 2>/dev/null", 5).OUT) == want) break;
         return got;
     }
@@ -358,14 +358,14 @@ TEST_F(Program, RunsUntilTheWindowIsClosed) {
         // would change the status bar, after 5 s).
         SHOT first = desk::Screenshot(window), later;
         bool moving = false;
-        for (double give = desk::Now() + 3; !moving && desk::Now() < give; Pause(0.1)) {
+        for (double give = desk::Now() + desk::PATIENCE; !moving && desk::Now() < give; Pause(0.1)) {
             later = desk::Screenshot(window);
             moving = later.W > 0 && first.W > 0 && later.PIXELS != first.PIXELS;
         }
         EXPECT_TRUE(moving) << "the window shows no new frames";
         ASSERT_TRUE(program.Running());
         Shell(way.command + window);
-        EXPECT_EQ(program.WaitExit(60), 0) << "still running or killed";
+        EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0) << "still running or killed";
         program.Kill();
     }
 }
@@ -393,7 +393,7 @@ TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
         if (command.find("%P") != std::string::npos)
             command.replace(command.find("%P"), 2, std::to_string(program.Pid()));
         Shell(command);
-        EXPECT_EQ(program.WaitExit(60), 0);
+        EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0);
         std::set<std::string> names = SavedNames();
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names.begin()->rfind("Vorn_Recover_Tab_1-", 0), 0u) << *names.begin();
@@ -413,7 +413,7 @@ TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
     // Frames go on: the animation changes the picture again and again.
     int changes = 0;
     SHOT last = desk::Screenshot(window);
-    for (double give = desk::Now() + 60; changes < 3 && desk::Now() < give; Pause(0.2)) {
+    for (double give = desk::Now() + desk::PATIENCE; changes < 3 && desk::Now() < give; Pause(0.2)) {
         SHOT now = desk::Screenshot(window);
         if (now.W > 0 && last.W > 0 && now.PIXELS != last.PIXELS) changes++;
         last = now;
@@ -421,7 +421,7 @@ TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
     EXPECT_GE(changes, 3);
     ASSERT_TRUE(program.Running());
     Shell(desk::XDNDSOURCE + " close " + window);
-    EXPECT_EQ(program.WaitExit(60), 0);
+    EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0);
     std::set<std::string> names = SavedNames();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "#=sub({anchor_a:goto_a}) \r\n");
@@ -479,7 +479,7 @@ TEST_F(Program, ASaveThatCannotBeWrittenIsReportedAndTheTextKept) {
     Keys("ctrl+s");
     // The platform reports the run-time error and offers it; Enter goes on.
     std::string errors;
-    for (double give = desk::Now() + 60; desk::Now() < give && errors.empty(); Pause(0.05))
+    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && errors.empty(); Pause(0.05))
         errors = program.Errors();
     EXPECT_NE(errors.find("Vorn: run-time error"), std::string::npos) << errors;
     Keys("Return");

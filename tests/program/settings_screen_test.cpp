@@ -69,8 +69,8 @@ protected:
         Keys("F4 F5");
     }
 
-    // Screenshots until CHECK holds on one (true) or 10 s have passed.
-    bool Until(const std::function<bool(const SHOT&)>& check, double seconds = 10) {
+    // Screenshots until CHECK holds on one (true) or the patience runs out.
+    bool Until(const std::function<bool(const SHOT&)>& check, double seconds = desk::PATIENCE) {
         for (double give = desk::Now() + seconds; desk::Now() < give; Pause(0.1)) {
             last = desk::Screenshot(window);
             if (last.W > 0 && check(last)) return true;
