@@ -11,7 +11,7 @@
 extern std::string THEFILEIN;       // the file named on the command line
 extern std::string THEFIRSTSTRING;  // its text, the first text of tab 1 (empty once the chain holds it)
 extern int32_t KEYNOW;              // the key event of this pass (0 none)
-extern int16_t STATENOW;            // the dispatcher's result of this pass
+extern int16_t STATENOW;            // the dispatcher's last handled result of this pass, else its last
 
 // The data files, relative to the program's folder.
 extern const char* const DICTIONARYFILE;        // "../dict/english.txt"
@@ -22,6 +22,9 @@ extern const std::vector<std::string> HELPFILES; // the eight files of "../doc/"
 void MAINMODULE();
 // The start-up sequence of MAINMODULE.
 void SUB_STARTUP();
+// What runs on every way out of the program: the recovery files are
+// written and the shell prompt's temporary folder is removed.
+void SUB_LASTWORDS();
 // Steps of the start-up sequence that set the start values of a group of
 // variables; test fixtures and benchmarks build their start state from them.
 // Constants, the line-end texts and the key codes.

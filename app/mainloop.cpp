@@ -1,6 +1,6 @@
-// The main loop: one pass polls the TCP host, takes one key event, lets the
-// dispatcher handle one key token and the mouse, redraws after anything
-// handled, shows the idle clock, follows resizes, inserts a dropped file,
+// The main loop: one pass polls the TCP host, takes the key events that
+// wait, each with one turn of the dispatcher (a key token and the mouse),
+// redraws after anything handled, shows the idle clock, follows resizes, inserts a dropped file,
 // steps the animation, burns in the glow while idle, presents the frame and
 // keeps the pace.
 #include <cmath>
@@ -33,10 +33,14 @@ void SUB_NOTEACTION() {
 bool FUNC_CLOCKPAST(double MOMENT) { return float(GetDaySeconds()) > float(MOMENT); }
 bool FUNC_CLOCKBEFORE(double MOMENT) { return float(MOMENT) > float(GetDaySeconds()); }
 
+// The most key events one pass takes: a stream of keys that never ends
+// still leaves room for frames.
+constexpr int32_t KEYSPERPASS = 4096;
+
 // Step 2: a press, or the release of a Ctrl, Alt or Shift key, becomes a key
 // token; other releases are dropped. Keys taken while long work ran come
-// first, in the order they came.
-void SUB_TAKEKEYEVENT() {
+// first, in the order they came. False when no key event waited.
+bool SUB_TAKEKEYEVENT() {
     static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL,  &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
                                                    &KEYBOARDRIGHTALT,  &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
     if (!HELDKEYS.empty()) {
@@ -48,6 +52,7 @@ void SUB_TAKEKEYEVENT() {
     if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
     for (const int32_t* RELEASE : TOKENRELEASES)
         if (KEYNOW == -*RELEASE) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    return KEYNOW != 0;
 }
 
 // Step 7: the first dropped file that exists is inserted before cursor 1;
@@ -84,14 +89,21 @@ void SUB_MAINLOOPPASS() {
     // 1. The TCP host.
     SUB_NETWORKHOSTUPDATE();
 
-    // 2. One key event.
-    SUB_TAKEKEYEVENT();
-
-    // 3. One key token and the mouse.
-    STATENOW = FUNC_STATEUPDATE();
+    // 2 and 3. Every key event that waits, each followed by one turn of the
+    // dispatcher (one key token and the mouse), in the order they came; a
+    // pass without a key still gives the dispatcher its turn. Keys typed
+    // faster than frames are drawn so do not queue up behind them.
+    bool HANDLED = false;
+    for (int32_t TAKEN = 0; TAKEN < KEYSPERPASS; TAKEN++) {
+        const bool KEY = SUB_TAKEKEYEVENT();
+        const int16_t RESULT = FUNC_STATEUPDATE();
+        if (RESULT >= 0 || !HANDLED) STATENOW = RESULT;
+        HANDLED = HANDLED || RESULT >= 0;
+        if (!KEY) break;
+    }
 
     // 4. After a handled event: redraw, reset the glow, note the time.
-    if (STATENOW >= 0) {
+    if (HANDLED) {
         SUB_PRINTECHOEVERYTHING();
         if (GLOWTOGGLE == 1) SUB_GLOWRESET();
         SUB_NOTEACTION();

@@ -315,8 +315,9 @@ void SUB_STARTUP() {
     SUB_NOTETABSAVED(TABSTANDARDTOTAL, TABCONTENT[size_t(TABSTANDARDTOTAL)]);
     SUB_REPORTMISSINGFILES();
     SUB_REPORTRECOVERY();
-    // On every way out, the changed texts are written to the save folder.
-    SetEndHook(SUB_WRITERECOVERY);
+    // On every way out, the changed texts are written to the save folder
+    // and the shell prompt's temporary folder goes.
+    SetEndHook(SUB_LASTWORDS);
 
     // Steps 18 to 20: the first layout and frame, the time of the last
     // action, and the key-release timer, created stopped.
@@ -324,6 +325,11 @@ void SUB_STARTUP() {
     SUB_PRINTECHOEVERYTHING();
     LASTACTION = GetDaySeconds();
     KEYTIMER = CreateTimer(0.05, SUB_SOUNDKEYRELEASE);
+}
+
+void SUB_LASTWORDS() {
+    SUB_WRITERECOVERY();
+    SUB_REMOVEPRIVATEFOLDER();
 }
 
 void MAINMODULE() {

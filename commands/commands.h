@@ -73,8 +73,10 @@ struct WORKSCOPE {
 bool FUNC_WORKPULSE();
 bool FUNC_WORKSTOPPED();
 // Runs a command line through the shell as long work, its output and error
-// to /dev/null, and gives its exit code (-1 when it could not start).
-int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND);
+// to /dev/null, and gives its exit code (-1 when it could not start). With
+// a WATCHEDFILE, a command that makes that file larger than OUTPUTBOUND is
+// stopped as Esc stops it and PIPEOVERBOUND is given.
+int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND, const std::string& WATCHEDFILE = std::string());
 // "Running " and the start of a shell command.
 std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND);
 // FUNC_MAVLETEVAL on a thread of its own while the program thread pulses;
@@ -134,14 +136,26 @@ std::string FUNC_ELIZA(const std::string& INPUT);
 // The file shell prompt's temporary output file, in a private folder made
 // once per run.
 constexpr const char* TEMPFILENAME = "Vorntmp.tmp";
-// That folder (mode 0700 under $TMPDIR or /tmp), made on the first call;
-// empty when it cannot be made.
+// That folder (mode 0700 under $TMPDIR or /tmp), made on the first call and
+// made anew when it has gone; empty when it cannot be made.
 const std::string& FUNC_PRIVATEFOLDER();
+// Removes that folder and its file; also done when the process exits.
+void SUB_REMOVEPRIVATEFOLDER();
 // Runs COMMAND through /bin/sh -c with standard input from /dev/null and
 // returns its exit code (-1 when it cannot be run or its end cannot be
 // known); STDOUTTEXT and STDERRTEXT receive what it wrote to standard output
 // and standard error, every CR removed. Both are read side by side.
+// A command whose output grows beyond OUTPUTBOUND is stopped as Esc stops
+// it, both texts are emptied and PIPEOVERBOUND is given.
 int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::string& STDERRTEXT);
+// The most output (or "/batch" file) that a command takes in, in bytes: the
+// bound of "/open". Beyond it nothing is inserted and the status says
+// OUTPUTTOOLARGE.
+constexpr int64_t OUTPUTBOUND = int64_t(32) << 20;
+constexpr int32_t PIPEOVERBOUND = -2;
+// The size of a file in bytes, -1 when there is none.
+int64_t FUNC_FILEBYTES(const std::string& NAME);
+extern const char* const OUTPUTTOOLARGE;  // "Output too large (over 32 MB)"
 // The standard error text of FUNC_PIPECOM when it is not empty, else the
 // standard output text.
 std::string FUNC_PIPECOM_LITE(const std::string& COMMAND);

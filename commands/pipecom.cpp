@@ -4,6 +4,7 @@
 // ends the command's whole process group.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +12,16 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "commands/commands.h"
 #include "platform/platform.h"
 
+const char* const OUTPUTTOOLARGE = "Output too large (over 32 MB)";
+
 namespace {
 
-constexpr size_t READCHUNK = 4096;
+constexpr size_t READCHUNK = 65536;
 
 void CloseEnd(int& FD) {
     if (FD >= 0) close(FD);
@@ -60,13 +64,15 @@ constexpr int POLLMS = 10;
 struct STOPPING {
     bool ASKED = false;
     bool KILLED = false;
+    bool OVERBOUND = false;  // stopped because its output passed OUTPUTBOUND
     CLOCK::time_point TERMAT;
 };
 
 // One look at the work while the command runs: keys and frames, and the
-// stop's next step.
+// stop's next step. A command whose output passed the bound is stopped as
+// Esc would stop it.
 void SUB_STOPSTEP(int32_t PROCESS, STOPPING& S) {
-    const bool STOP = FUNC_WORKPULSE();
+    const bool STOP = FUNC_WORKPULSE() || S.OVERBOUND;
     if (!S.ASKED) {
         if (!STOP) return;
         S.ASKED = true;
@@ -83,10 +89,10 @@ void SUB_STOPSTEP(int32_t PROCESS, STOPPING& S) {
 void SUB_DRAINPIPES(int32_t PROCESS, int OUTFD, int ERRFD, std::string& OUT, std::string& ERR, STOPPING& S) {
     struct pollfd WATCH[2] = {{OUTFD, POLLIN, 0}, {ERRFD, POLLIN, 0}};
     std::string* TEXTS[2] = {&OUT, &ERR};
-    char BUFFER[READCHUNK];
+    std::vector<char> BUFFER(READCHUNK);
     while (WATCH[0].fd >= 0 || WATCH[1].fd >= 0) {
         SUB_STOPSTEP(PROCESS, S);
-        if (S.KILLED && CLOCK::now() - S.TERMAT >= KILLAFTER + DRAINAFTERKILL) break;
+        if (S.OVERBOUND || (S.KILLED && CLOCK::now() - S.TERMAT >= KILLAFTER + DRAINAFTERKILL)) break;
         const int READY = poll(WATCH, 2, POLLMS);
         if (READY < 0) {
             if (errno == EINTR) continue;
@@ -94,33 +100,47 @@ void SUB_DRAINPIPES(int32_t PROCESS, int OUTFD, int ERRFD, std::string& OUT, std
         }
         for (int I = 0; I < 2 && READY > 0; I++) {
             if (WATCH[I].fd < 0 || WATCH[I].revents == 0) continue;
-            const ssize_t GOT = read(WATCH[I].fd, BUFFER, READCHUNK);
+            const ssize_t GOT = read(WATCH[I].fd, BUFFER.data(), READCHUNK);
             if (GOT < 0 && errno == EINTR) continue;
             if (GOT <= 0) {
                 WATCH[I].fd = -1;  // closed by the caller
                 continue;
             }
-            AppendWithoutCR(*TEXTS[I], BUFFER, size_t(GOT));
+            AppendWithoutCR(*TEXTS[I], BUFFER.data(), size_t(GOT));
+            if (int64_t(OUT.size() + ERR.size()) > OUTPUTBOUND) S.OVERBOUND = true;
         }
+    }
+    // Reading stops here: the command is stopped, and what it wrote goes.
+    if (S.OVERBOUND) {
+        SUB_STOPSTEP(PROCESS, S);
+        std::string().swap(OUT);
+        std::string().swap(ERR);
     }
 }
 
-int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S) {
+
+int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S, const std::string& WATCHEDFILE = std::string()) {
     int32_t CODE = -1;
     while (!CommandEnded(PROCESS, CODE, S.ASKED)) {
+        if (!WATCHEDFILE.empty() && FUNC_FILEBYTES(WATCHEDFILE) > OUTPUTBOUND) S.OVERBOUND = true;
         SUB_STOPSTEP(PROCESS, S);
         std::this_thread::sleep_for(std::chrono::milliseconds(POLLMS / 2));
     }
-    return CODE;
+    return S.OVERBOUND ? PIPEOVERBOUND : CODE;
 }
 
 }  // namespace
 
-int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND) {
+int64_t FUNC_FILEBYTES(const std::string& NAME) {
+    struct stat INFO{};
+    return stat(NAME.c_str(), &INFO) == 0 ? int64_t(INFO.st_size) : -1;
+}
+
+int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND, const std::string& WATCHEDFILE) {
     const WORKSCOPE WORK(FUNC_WORKCOMMANDNAME(COMMAND));
     const int32_t PROCESS = StartCommandPiped(COMMAND, -1, -1);
     STOPPING S;
-    return PROCESS > 0 ? FUNC_AWAITCOMMAND(PROCESS, S) : -1;
+    return PROCESS > 0 ? FUNC_AWAITCOMMAND(PROCESS, S, WATCHEDFILE) : -1;
 }
 
 int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::string& STDERRTEXT) {

@@ -111,7 +111,9 @@ std::string FUNC_EVALHYBRID(const std::string& TEXT) {
     if (StartsWith(B, "##/")) B = FUNC_INTERPOLATE(B.substr(3));
     if (StartsWith(B, "/batch")) {
         const std::string NAME = FUNC_COMMANDARGUMENT(B, 6);
-        if (FileExists(NAME)) {
+        if (FileExists(NAME) && FUNC_FILEBYTES(NAME) > OUTPUTBOUND) {
+            STATUSMESSAGE = OUTPUTTOOLARGE;
+        } else if (FileExists(NAME)) {
             const WORKSCOPE WORK("Running batch " + NAME);
             SUB_EVALGENERAL(FUNC_INPUTFILETOSTRING(NAME));
         } else {

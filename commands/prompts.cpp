@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"
@@ -39,13 +41,22 @@ void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
 
 void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="); }
 
+// The reply is the command's standard error when it wrote any, else its
+// output; output beyond the bound inserts nothing.
 void SUB_PIPEPROMPT(const std::string& Q) {
-    if (!FUNC_SHELLCD(Q, "[]")) SUB_ANSWER(FUNC_PIPECOM_LITE(Q), "[]");
+    if (FUNC_SHELLCD(Q, "[]")) return;
+    std::string OUT, ERR;
+    if (FUNC_PIPECOM(Q, OUT, ERR) == PIPEOVERBOUND) {
+        STATUSMESSAGE = OUTPUTTOOLARGE;
+        return;
+    }
+    SUB_ANSWER(ERR.empty() ? OUT : ERR, "[]");
 }
 
 // The command's standard output goes to a temporary file, whose text is the
 // reply; "Null return" when no file was made. A file left from an earlier
-// run never stands in for this one's.
+// run never stands in for this one's; one larger than the bound stops the
+// command and inserts nothing.
 void SUB_FILEPROMPT(const std::string& Q) {
     if (FUNC_SHELLCD(Q, "<>")) return;
     const std::string& FOLDER = FUNC_PRIVATEFOLDER();
@@ -55,11 +66,15 @@ void SUB_FILEPROMPT(const std::string& Q) {
     } else {
         const std::string TMP = FOLDER + "/" + TEMPFILENAME;
         if (FileExists(TMP)) RemoveFile(TMP);
-        FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP));
+        const bool OVER = FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP), TMP) == PIPEOVERBOUND;
         if (FileExists(TMP)) {
-            REPLY = FUNC_INPUTFILETOSTRING(TMP);
+            if (!OVER) REPLY = FUNC_INPUTFILETOSTRING(TMP);
             WaitSeconds(0.1);
             RemoveFile(TMP);
+        }
+        if (OVER) {
+            STATUSMESSAGE = OUTPUTTOOLARGE;
+            return;
         }
     }
     SUB_ANSWER(REPLY, "<>");
@@ -97,14 +112,30 @@ const PROMPT PROMPTS[] = {
 
 }  // namespace
 
+namespace {
+
+std::string PRIVATEFOLDER;
+
+}  // namespace
+
+void SUB_REMOVEPRIVATEFOLDER() {
+    if (PRIVATEFOLDER.empty()) return;
+    unlink((PRIVATEFOLDER + "/" + TEMPFILENAME).c_str());
+    rmdir(PRIVATEFOLDER.c_str());
+    PRIVATEFOLDER.clear();
+}
+
 const std::string& FUNC_PRIVATEFOLDER() {
-    static std::string FOLDER;
-    if (FOLDER.empty()) {
+    // A folder that something else removed is made anew.
+    if (!PRIVATEFOLDER.empty() && !DirectoryExists(PRIVATEFOLDER)) PRIVATEFOLDER.clear();
+    if (PRIVATEFOLDER.empty()) {
+        static const bool REMOVEDATEND = std::atexit(SUB_REMOVEPRIVATEFOLDER) == 0;
+        (void)REMOVEDATEND;
         const char* BASE = std::getenv("TMPDIR");
         std::string PATTERN = std::string(BASE && *BASE ? BASE : "/tmp") + "/vorn-XXXXXX";
-        if (mkdtemp(PATTERN.data())) FOLDER = PATTERN;
+        if (mkdtemp(PATTERN.data())) PRIVATEFOLDER = PATTERN;
     }
-    return FOLDER;
+    return PRIVATEFOLDER;
 }
 
 std::string FUNC_EVALPROMPTS(const std::string& TEXT) {

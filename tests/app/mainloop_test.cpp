@@ -4,6 +4,7 @@
 // and the whole program run with a file named on its command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,18 +61,16 @@ TEST_F(MainLoopTest, EachPassPresentsOnceAndKeepsThePace) {
     EXPECT_EQ(HeadlessLastFrameHeight(), 391);
 }
 
-// One key event per pass: presses become tokens, releases of letters are
-// dropped, the release of a modifier reaches the dispatcher.
-TEST_F(MainLoopTest, KeyEventsOnePerPass) {
+// A pass takes every key event that waits, each with a turn of the
+// dispatcher: presses become tokens, releases of letters are dropped, the
+// release of a modifier reaches the dispatcher.
+TEST_F(MainLoopTest, APassTakesEveryWaitingKeyEvent) {
     HeadlessTypeText("ab");
     SUB_MAINLOOPPASS();
-    EXPECT_EQ(ChainText(), "a ");
-    EXPECT_EQ(STATENOW, 'a');
-    SUB_MAINLOOPPASS();  // the release of a
-    EXPECT_EQ(STATENOW, -1);
-    EXPECT_EQ(KEYBUFFER, "");
-    Passes(2);
     EXPECT_EQ(ChainText(), "ab ");
+    EXPECT_EQ(STATENOW, 'b');  // the last handled key
+    EXPECT_EQ(KEYBUFFER, "");
+    EXPECT_EQ(HeadlessPresentedFrameCount(), 1);
 
     // Ctrl held over c: the c is not typed; Ctrl's release clears the latch.
     HeadlessPushKey(KEYBOARDLEFTCTRL);
@@ -79,13 +78,38 @@ TEST_F(MainLoopTest, KeyEventsOnePerPass) {
     HeadlessPushKey(-'c');
     HeadlessPushKey(-KEYBOARDLEFTCTRL);
     HeadlessPushKey('d');
-    const std::vector<int16_t> RESULTS = {int16_t(100306 - 131072), 'c', -1, -1, 'd'};
-    for (int16_t EXPECTED : RESULTS) {
-        SUB_MAINLOOPPASS();
-        EXPECT_EQ(STATENOW, EXPECTED);
-    }
+    SUB_MAINLOOPPASS();
     EXPECT_EQ(ChainText(), "abd ");
     EXPECT_EQ(HOLDINGCTRL, -1);
+    // Only a modifier's press: nothing handled, no redraw.
+    HeadlessPushKey(KEYBOARDLEFTSHIFT);
+    SUB_MAINLOOPPASS();
+    EXPECT_LT(STATENOW, 0);
+    HeadlessPushKey(-KEYBOARDLEFTSHIFT);
+    SUB_MAINLOOPPASS();
+}
+
+// A burst of typing, faster than frames, lands in one pass in its order;
+// Ctrl+S at its end saves all of it, the same bytes as one key a pass.
+TEST_F(MainLoopTest, ABurstOfKeysLandsInOrderAndIsSaved) {
+    std::string BURST;
+    for (int I = 0; I < 2000; I++) BURST += char('a' + (I * 7) % 26);
+    for (int I = 0; I < 2000; I += 97) BURST[size_t(I)] = '\n';
+    HeadlessTypeText(BURST);
+    HeadlessPushKey(KEYBOARDLEFTCTRL);
+    HeadlessPushKey('s');
+    HeadlessPushKey(-'s');
+    HeadlessPushKey(-KEYBOARDLEFTCTRL);
+    SUB_MAINLOOPPASS();
+    std::string WANT = BURST;
+    for (char& C : WANT)
+        if (C == '\n') C = '\r';
+    EXPECT_EQ(ChainText(), WANT + " ");
+    EXPECT_EQ(HeadlessPresentedFrameCount(), 1);
+    std::vector<std::filesystem::path> SAVED;
+    for (const auto& ENTRY : std::filesystem::directory_iterator(FOLDER.ROOT / "save")) SAVED.push_back(ENTRY.path());
+    ASSERT_EQ(SAVED.size(), 1u);
+    EXPECT_EQ(corefixture::ReadBytes(SAVED[0]), WANT + " \r\n");
 }
 
 // A handled event redraws and restarts the idle phases; a negative result

@@ -182,4 +182,41 @@ TEST_F(Prompts, TenMegabytesOfShellOutputAreInsertedWhole) {
     EXPECT_EQ(OUT.find_first_not_of('a', 1), OUT.size() - 4);
 }
 
+// Output beyond the bound of "/open" (or a "/batch" file beyond it) stops
+// the command and inserts nothing: the text stays, the status says why.
+TEST_F(Prompts, OutputBeyondTheBoundInsertsNothing) {
+    const std::string PATH = (FOLDER.ROOT / "big.txt").string();
+    corefixture::WriteBytes(PATH, std::string((32u << 20) + 1, 'b'));
+    const std::string COMMANDS[] = {
+        "[]head -c 40000000 /dev/zero | tr '\\000' a",
+        "[]head -c 40000000 /dev/zero | tr '\\000' a >&2",
+        "[]yes",  // without end
+        "<>head -c 40000000 /dev/zero | tr '\\000' a",
+        "<>yes",
+        "/batch " + PATH,
+    };
+    for (const std::string& COMMAND : COMMANDS) {
+        EvalSelection("kept text\r" + COMMAND + " ", 10, int64_t(10 + COMMAND.size()));
+        EXPECT_EQ(ChainText(), "kept text\r" + COMMAND + " ") << COMMAND;
+        EXPECT_EQ(STATUSMESSAGE, "Output too large (over 32 MB)") << COMMAND;
+    }
+    // The temporary file went with the command.
+    EXPECT_FALSE(fs::exists(fs::path(FUNC_PRIVATEFOLDER()) / "Vorntmp.tmp"));
+}
+
+// The private folder is made again when something removed it, and goes
+// when asked (as on every way out of the program).
+TEST_F(Prompts, ThePrivateFolderIsMadeAgainAndRemoved) {
+    const std::string FIRST = FUNC_PRIVATEFOLDER();
+    ASSERT_FALSE(FIRST.empty());
+    fs::remove_all(FIRST);
+    Eval("<>echo again");
+    EXPECT_EQ(Output(), "\ragain\r\r<>");
+    const std::string SECOND = FUNC_PRIVATEFOLDER();
+    EXPECT_TRUE(fs::is_directory(SECOND));
+    SUB_REMOVEPRIVATEFOLDER();
+    EXPECT_FALSE(fs::exists(SECOND));
+    EXPECT_FALSE(FUNC_PRIVATEFOLDER().empty());
+}
+
 }  // namespace

@@ -75,7 +75,7 @@ void SendState(int OUT) {
                     HeadlessPushKey(KEY);
                     HeadlessPushKey(-KEY);
                 }
-                // One key event per pass, then a few more passes.
+                // Passes enough for one key event each, then a few more.
                 PASSESLEFT = int(REQUEST.size() - 5 + 1) * 2 + 4 + 3;
             }
         }

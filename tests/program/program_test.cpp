@@ -326,9 +326,7 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
     // Middle of the cell of "d": column 5, row 2.
     click(5 * CELLW + 4, 2 * CELLH + 8);
     Type("X");
-    // The editor takes one key a pass but all waiting mouse events at once:
-    // the key must have landed before the next click, or the click would
-    // overtake it.
+    // The key lands before the next click is made.
     ASSERT_EQ(ShowsSoon({"abcXdef", "ghijkl"}, {0, 4}), "");
     // A window below 512 x 256 keeps the image at its size, shown reduced:
     // the pointer still names the image's cell under it (the "j", column 5,
