@@ -9,9 +9,12 @@
 // screen buffers are on); "</msg>" and "</msgx>" are chat and closing
 // messages for the inbox. Every client has its own receive buffer, so that a
 // client's unfinished or stray text never holds up another's messages.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/commands.h"
 #include "core/chain.h"
@@ -23,6 +26,35 @@ namespace {
 
 // ---------------------------------------------------------------- shared steps
 
+// What the status adds when a host listens beyond loopback.
+const char* const WIDEHOSTWARNING = "; anyone who can reach it can type into this editor";
+
+// The first bytes of each slot's connection (up to PEERSTARTBYTES) and
+// the last byte it sent: a connection that speaks HTTP is closed before
+// anything it sent is typed.
+constexpr size_t PEERSTARTBYTES = 8;
+std::vector<std::string> PEERSTART(REMOTECLIENTS + 1);
+std::vector<char> PEERLAST(REMOTECLIENTS + 1, '\n');
+
+// Request lines of HTTP: a browser that a web page sends to the host's
+// port begins with one of them.
+const char* const HTTPMETHODS[] = {"GET ",    "POST ",    "PUT ",     "OPTIONS ",
+                                   "HEAD ",   "DELETE ",  "CONNECT ", "PATCH "};
+
+// True when the slot's connection speaks HTTP: its first bytes are a
+// request line, or a line of what just came (after LAST, the byte before
+// it) is a "Host:" header.
+bool FUNC_SPEAKSHTTP(const std::string& START, char LAST, const std::string& NEW) {
+    for (const char* METHOD : HTTPMETHODS)
+        if (START.starts_with(METHOD)) return true;
+    const std::string TEXT = std::string(1, LAST) + NEW;
+    for (size_t AT = 0; AT + 5 < TEXT.size(); AT++) {
+        if (TEXT[AT] != '\n' && TEXT[AT] != '\r') continue;
+        if (strncasecmp(TEXT.c_str() + AT + 1, "host:", 5) == 0) return true;
+    }
+    return false;
+}
+
 // A handle as the user types it: the number read from the text, rounded to
 // the nearest whole number (ties to even).
 int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) { return FUNC_ROUNDTOLONG(ParseNumber(TEXT)); }
@@ -32,6 +64,8 @@ void SUB_CLOSECLIENT(int32_t SLOT) {
     CloseTcp(REMOTECLIENTHANDLE[size_t(SLOT)]);
     REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
     STREAMIN[size_t(SLOT)].clear();
+    PEERSTART[size_t(SLOT)].clear();
+    PEERLAST[size_t(SLOT)] = '\n';
 }
 
 // ---------------------------------------------------------------- the command stage
@@ -58,6 +92,7 @@ void SUB_OPENHOST(const std::string& ARGUMENT) {
     const std::string MESSAGE = "_Listening to port: " + ARGUMENT;
     SUB_ANSWER(MESSAGE);
     STATUSMESSAGE = MESSAGE + " on " + GetTcpHostAddress(LOCALHOSTHANDLE);
+    if (!TcpHostLoopbackOnly(LOCALHOSTHANDLE)) STATUSMESSAGE += WIDEHOSTWARNING;
 }
 
 // "_openclient TCP/IP:port:host": waits until connected or failed.
@@ -198,6 +233,50 @@ void SUB_SERVECLIENT(int32_t SLOT) {
     }
 }
 
+// Connections that the host refused (another user's, on a loopback-only
+// host) are noted in the inbox, as far as it has room.
+void SUB_NOTEREFUSEDPEERS() {
+    for (std::string NOTE = TakeTcpRefusal(); !NOTE.empty(); NOTE = TakeTcpRefusal()) {
+        const std::string ENTRY = "Connection refused: " + NOTE + " (at " + GetTimeText() + ")" + CR;
+        if (INBOX.size() + ENTRY.size() <= INBOXLIMIT) INBOX = ENTRY + INBOX;
+    }
+}
+
+// Serves every slot once: takes a new client into a free slot, reads the
+// client and acts on what it sent.
+void SUB_SERVESLOTS() {
+    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
+        // Read afresh at every step: a played key may close or open the host
+        // or close a client.
+        if (LOCALHOSTHANDLE == 0) return;
+        int32_t& HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
+        if (HANDLE == 0) {
+            HANDLE = AcceptTcpClient(LOCALHOSTHANDLE);
+            STREAMIN[size_t(SLOT)].clear();
+            PEERSTART[size_t(SLOT)].clear();
+            PEERLAST[size_t(SLOT)] = '\n';
+            if (HANDLE == 0) continue;
+        }
+        std::string NEW;
+        for (int32_t READ = 1; READ <= 3; READ++) NEW += ReceiveTcp(HANDLE);
+        if (!NEW.empty()) {
+            std::string& START = PEERSTART[size_t(SLOT)];
+            if (START.size() < PEERSTARTBYTES) START.append(NEW, 0, PEERSTARTBYTES - START.size());
+            const bool HTTP = FUNC_SPEAKSHTTP(START, PEERLAST[size_t(SLOT)], NEW);
+            PEERLAST[size_t(SLOT)] = NEW.back();
+            if (HTTP) {
+                SUB_CLOSECLIENT(SLOT);
+                continue;
+            }
+            STREAMIN[size_t(SLOT)] += NEW;
+        }
+        if (!STREAMIN[size_t(SLOT)].empty()) SUB_SERVECLIENT(SLOT);
+        // A client that has gone frees its slot once what it sent is served.
+        if (REMOTECLIENTHANDLE[size_t(SLOT)] != 0 && TcpPeerGone(REMOTECLIENTHANDLE[size_t(SLOT)]))
+            SUB_CLOSECLIENT(SLOT);
+    }
+}
+
 }  // namespace
 
 std::string FUNC_EVALTCPIP(const std::string& TEXT) {
@@ -217,20 +296,6 @@ float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE) {
 }
 
 void SUB_NETWORKHOSTUPDATE() {
-    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
-        // Read afresh at every step: a played key may close or open the host
-        // or close a client.
-        if (LOCALHOSTHANDLE == 0) return;
-        int32_t& HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
-        if (HANDLE == 0) {
-            HANDLE = AcceptTcpClient(LOCALHOSTHANDLE);
-            STREAMIN[size_t(SLOT)].clear();
-            if (HANDLE == 0) continue;
-        }
-        for (int32_t READ = 1; READ <= 3; READ++) STREAMIN[size_t(SLOT)] += ReceiveTcp(HANDLE);
-        if (!STREAMIN[size_t(SLOT)].empty()) SUB_SERVECLIENT(SLOT);
-        // A client that has gone frees its slot once what it sent is served.
-        if (REMOTECLIENTHANDLE[size_t(SLOT)] != 0 && TcpPeerGone(REMOTECLIENTHANDLE[size_t(SLOT)]))
-            SUB_CLOSECLIENT(SLOT);
-    }
+    SUB_SERVESLOTS();
+    SUB_NOTEREFUSEDPEERS();
 }

@@ -224,13 +224,28 @@ bool TouchFile(const std::string& path);
 // Handles are negative, 0 means failure, and no handle is given out twice.
 // Spec texts: "TCP/IP:port" for a host on the loopback addresses 127.0.0.1
 // and ::1, "TCP/IP:port:address" for a host on that address ("*" every
-// interface), "TCP/IP:port:host" for a client, which gives up after 4.5 s.
+// IPv4 and IPv6 address; an IPv6 address may stand in brackets, "[::1]"),
+// "TCP/IP:port:host" for a client, which gives up after 4.5 s.
 int32_t OpenTcpHost(const std::string& spec);
 int32_t OpenTcpClient(const std::string& spec);
 // The addresses a host listens on, "127.0.0.1 and ::1" for instance.
 std::string GetTcpHostAddress(int32_t host);
-// Takes one pending connection, or gives 0 at once.
+// True when every address the host listens on is a loopback address: only
+// this machine reaches it, and the host takes only connections whose other
+// end belongs to this process's user.
+bool TcpHostLoopbackOnly(int32_t host);
+// Takes one pending connection, or gives 0 at once. A loopback-only host
+// closes at once a connection from another user's socket (or one whose
+// owner cannot be found) and notes it for TakeTcpRefusal.
 int32_t AcceptTcpClient(int32_t host);
+// The oldest note of a refused connection ("127.0.0.1 port 40312, user
+// 65534"), "" when there is none.
+std::string TakeTcpRefusal();
+// The owner (user id) of the socket that a kernel socket table (the text of
+// /proc/net/tcp or /proc/net/tcp6) lists with the local address `local` and
+// the remote address `remote`, each as the table writes them
+// ("0100007F:1F90"); -1 when no such line is there.
+int64_t TcpTableOwner(const std::string& table, const std::string& local, const std::string& remote);
 // What has arrived (at most 64 KiB), possibly "", at once.
 std::string ReceiveTcp(int32_t connection);
 // Sends every byte; a peer that takes nothing for 5 s (or for the limit,

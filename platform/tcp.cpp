@@ -6,7 +6,9 @@
 // spec names an address: "TCP/IP:port" or "TCP/IP:port:address", where the
 // address "*" means every interface. A host dispatches the keystrokes that
 // peers send like local keys, so it is reachable from other machines only
-// when asked.
+// when asked, and while it is on loopback only it takes only connections
+// from sockets of its own user: other accounts of the machine cannot type
+// into it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -20,7 +22,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -41,10 +48,13 @@ struct TCPHANDLE {
     bool ended = false;   // the peer has finished sending; reads give ""
     bool lost = false;    // the connection failed; reads and sends do nothing
     int fd6 = -1;         // a host's second listener (::1 beside 127.0.0.1)
+    bool loopbackOnly = false;  // a host that every listener holds to loopback
 };
 
 std::unordered_map<int32_t, TCPHANDLE> HANDLES;
 int32_t NEXTHANDLE = -1;
+std::deque<std::string> REFUSALS;
+constexpr size_t REFUSALS_KEPT = 64;
 
 int32_t AddHandle(int fd, bool host, int fd6 = -1) {
     int32_t handle = NEXTHANDLE--;
@@ -143,7 +153,16 @@ int ConnectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadl
     return fd;
 }
 
-// A listening socket bound to one address; -1 when it cannot be made.
+// An address as the spec may write it: an IPv6 address in brackets loses
+// them ("[::1]" is "::1").
+std::string Unbracketed(const std::string& address) {
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        return address.substr(1, address.size() - 2);
+    return address;
+}
+
+// A listening socket bound to one address; -1 when it cannot be made. An
+// IPv6 listener takes IPv6 only: IPv4 has a listener of its own.
 int ListenOn(const addrinfo& a) {
     int fd = socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
     if (fd < 0) return -1;
@@ -155,9 +174,11 @@ int ListenOn(const addrinfo& a) {
     return -1;
 }
 
-// The first listener that the address gives; -1 when none can be made.
-int ListenOnAddress(const char* address, const std::string& port) {
+// The first listener that the address gives (of the family, when one is
+// named); -1 when none can be made.
+int ListenOnAddress(const char* address, const std::string& port, int family = AF_UNSPEC) {
     addrinfo hints{};
+    hints.ai_family = family;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     ADDRESSLIST list;
@@ -167,6 +188,61 @@ int ListenOnAddress(const char* address, const std::string& port) {
         if (fd >= 0) return fd;
     }
     return -1;
+}
+
+// A socket address as the kernel's socket tables write it: the address's
+// 32-bit words in hexadecimal as the machine stores them, a colon and the
+// port ("0100007F:1F90" for 127.0.0.1 port 8080 on a little-endian machine).
+std::string TableAddress(const sockaddr_storage& a) {
+    char text[64] = "";
+    if (a.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+        std::snprintf(text, sizeof text, "%08X:%04X", unsigned(v4.sin_addr.s_addr), unsigned(ntohs(v4.sin_port)));
+    } else if (a.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+        uint32_t words[4];
+        std::memcpy(words, &v6.sin6_addr, sizeof words);
+        std::snprintf(text, sizeof text, "%08X%08X%08X%08X:%04X", unsigned(words[0]), unsigned(words[1]),
+                      unsigned(words[2]), unsigned(words[3]), unsigned(ntohs(v6.sin6_port)));
+    }
+    return text;
+}
+
+bool IsLoopback(const sockaddr_storage& a) {
+    if (a.ss_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr) >> 24) == 127;
+    if (a.ss_family == AF_INET6) return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr);
+    return false;
+}
+
+bool ListensOnLoopback(int fd) {
+    sockaddr_storage a{};
+    socklen_t length = sizeof a;
+    return fd < 0 || (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0 && IsLoopback(a));
+}
+
+// The user that owns the other end of an accepted loopback connection: the
+// socket whose local address is our peer's and whose remote address is
+// ours. -1 when the kernel's tables do not list it.
+int64_t PeerOwner(int fd, std::string& peerText) {
+    sockaddr_storage self{}, peer{};
+    socklen_t selfLength = sizeof self, peerLength = sizeof peer;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLength) != 0 ||
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        return -1;
+    char host[INET6_ADDRSTRLEN] = "";
+    int port = 0;
+    if (peer.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in&>(peer).sin_addr, host, sizeof host);
+        port = ntohs(reinterpret_cast<sockaddr_in&>(peer).sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(peer).sin6_addr, host, sizeof host);
+        port = ntohs(reinterpret_cast<sockaddr_in6&>(peer).sin6_port);
+    }
+    peerText = std::string(host) + " port " + std::to_string(port);
+    std::ifstream in(peer.ss_family == AF_INET6 ? "/proc/net/tcp6" : "/proc/net/tcp");
+    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return TcpTableOwner(table, TableAddress(peer), TableAddress(self));
 }
 
 std::string LocalAddressText(int fd) {
@@ -189,14 +265,52 @@ int32_t OpenTcpHost(const std::string& spec) {
         RaiseSpecError("OpenTcpHost", spec);
         return 0;
     }
-    if (!address.empty()) {
-        int fd = ListenOnAddress(address == "*" ? nullptr : address.c_str(), port);
-        return fd < 0 ? 0 : AddHandle(fd, true);
+    int fd = -1, fd6 = -1;
+    if (address == "*") {
+        // Every address of both families; either alone will do.
+        fd = ListenOnAddress(nullptr, port, AF_INET);
+        fd6 = ListenOnAddress(nullptr, port, AF_INET6);
+        if (fd < 0) std::swap(fd, fd6);
+    } else if (!address.empty()) {
+        fd = ListenOnAddress(Unbracketed(address).c_str(), port);
+    } else {
+        // The loopback default: 127.0.0.1, and ::1 too where the machine has it.
+        fd = ListenOnAddress("127.0.0.1", port);
+        if (fd >= 0) fd6 = ListenOnAddress("::1", port);
     }
-    // The loopback default: 127.0.0.1, and ::1 too where the machine has it.
-    int fd = ListenOnAddress("127.0.0.1", port);
     if (fd < 0) return 0;
-    return AddHandle(fd, true, ListenOnAddress("::1", port));
+    int32_t handle = AddHandle(fd, true, fd6);
+    HANDLES[handle].loopbackOnly = ListensOnLoopback(fd) && ListensOnLoopback(fd6);
+    return handle;
+}
+
+bool TcpHostLoopbackOnly(int32_t host) {
+    auto it = HANDLES.find(host);
+    return it != HANDLES.end() && it->second.host && it->second.loopbackOnly;
+}
+
+std::string TakeTcpRefusal() {
+    if (REFUSALS.empty()) return "";
+    std::string note = REFUSALS.front();
+    REFUSALS.pop_front();
+    return note;
+}
+
+int64_t TcpTableOwner(const std::string& table, const std::string& local, const std::string& remote) {
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+        // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when
+        // retrnsmt uid timeout inode ..."
+        std::istringstream fields(line);
+        std::string slot, from, to, state, queues, timer, retransmits, uid;
+        if (!(fields >> slot >> from >> to >> state >> queues >> timer >> retransmits >> uid)) continue;
+        if (strcasecmp(from.c_str(), local.c_str()) != 0 || strcasecmp(to.c_str(), remote.c_str()) != 0) continue;
+        if (uid.empty() || uid.find_first_not_of("0123456789") != std::string::npos || uid.size() > 10) return -1;
+        return std::stoll(uid);
+    }
+    return -1;
 }
 
 std::string GetTcpHostAddress(int32_t host) {
@@ -217,7 +331,7 @@ int32_t OpenTcpClient(const std::string& spec) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     ADDRESSLIST list;
-    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &list.first) != 0) return 0;
+    if (getaddrinfo(Unbracketed(host).c_str(), port.c_str(), &hints, &list.first) != 0) return 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CONNECT_TIMEOUT_MS);
     for (addrinfo* a = list.first; a; a = a->ai_next) {
         int fd = ConnectWithin(*a, deadline);
@@ -241,6 +355,16 @@ int32_t AcceptTcpClient(int32_t host) {
         do fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) continue;  // none pending (or it vanished before it was taken)
+        if (h->loopbackOnly) {
+            std::string peer;
+            const int64_t owner = PeerOwner(fd, peer);
+            if (owner != int64_t(geteuid())) {
+                close(fd);
+                if (REFUSALS.size() < REFUSALS_KEPT)
+                    REFUSALS.push_back(peer + ", " + (owner < 0 ? std::string("user unknown") : "user " + std::to_string(owner)));
+                continue;
+            }
+        }
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         return AddHandle(fd, false);
@@ -316,4 +440,5 @@ void ResetTcp() {
     for (auto& [handle, h] : HANDLES) CloseDescriptors(h);
     HANDLES.clear();
     NEXTHANDLE = -1;
+    REFUSALS.clear();
 }

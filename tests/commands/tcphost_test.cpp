@@ -439,4 +439,62 @@ TEST_F(TcpHost, PeerThatNeverReadsCannotStallTheHost) {
     SCREENBUFFERTOGGLE = -1;
 }
 
+// A connection that speaks HTTP (a browser sent to the port by a web page)
+// is closed at once and nothing it sent is typed, whether its keys come
+// with the request or after it, and whether a "Host:" line comes first or
+// later.
+TEST_F(TcpHost, HttpRequestsTypeNothingAndAreClosed) {
+    const std::vector<std::vector<std::string>> PIECES = {
+        {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n$104$105"},
+        {"POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\n\r\n", "$104$105"},
+        {"PO", "ST / HTTP/1.1\r\n", "$104$105"},
+        {"PUT /x HTTP/1.1\r\n", "$104"},
+        {"OPTIONS * HTTP/1.1\r\n"},
+        {"$104\r\nhost: example.org\r\n", "$105"},
+        {"$104\r\n", "Host: example.org\r\n", "$105"},
+    };
+    for (const std::vector<std::string>& REQUEST : PIECES) {
+        SCOPED_TRACE(REQUEST[0]);
+        SetText("x ");
+        PEER P(PORT);
+        ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+        for (const std::string& PIECE : REQUEST) {
+            if (!P.Send(PIECE)) break;
+            Quiet(P);
+        }
+        ASSERT_TRUE(PassUntil([&] {
+            P.Take();
+            return OccupiedSlots() == 0 && P.ENDED;
+        }));
+        // At most the keys that came before a late "Host:" line.
+        EXPECT_TRUE(ChainText() == "x " || ChainText() == "xh ") << ChainText();
+        if (REQUEST[0][0] != '$') EXPECT_EQ(ChainText(), "x ");
+        EXPECT_EQ(KEYBUFFER, "");
+    }
+    // A plain peer is still served.
+    PEER Q(PORT);
+    ASSERT_TRUE(Q.Send("ping"));
+    EXPECT_EQ(Await(Q, 5), PONGREPLY);
+}
+
+// A host on loopback notes another user's connection in the inbox and
+// serves it nothing; its status says nothing of others. A host opened wider
+// says that anyone who can reach it can type into the editor.
+TEST_F(TcpHost, OtherUsersAreRefusedAndWideHostsWarned) {
+    EXPECT_EQ(STATUSMESSAGE.find("anyone"), std::string::npos);
+    const std::string BEFORE = ChainText();
+    if (geteuid() == 0) {
+        const pid_t OTHER = loopback::OtherUserPeer(PORT, "$104$105");
+        const bool NOTED = PassUntil([] { return INBOX.find("Connection refused: 127.0.0.1 port ") == 0; });
+        loopback::EndPeer(OTHER);
+        EXPECT_TRUE(NOTED) << INBOX;
+        EXPECT_NE(INBOX.find(", user 65534 (at 12:00:"), std::string::npos) << INBOX;
+        EXPECT_EQ(ChainText(), BEFORE);
+    }
+    const int WIDE = FreePort();
+    Command("_openhost TCP/IP:" + std::to_string(WIDE) + ":*");
+    EXPECT_NE(STATUSMESSAGE.find(" on 0.0.0.0"), std::string::npos) << STATUSMESSAGE;
+    EXPECT_TRUE(STATUSMESSAGE.ends_with("; anyone who can reach it can type into this editor")) << STATUSMESSAGE;
+}
+
 }  // namespace

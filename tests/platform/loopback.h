@@ -4,7 +4,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,6 +57,28 @@ inline std::string ListeningAddress(int port) {
         if (state == "0A" && local.size() == 13 && local.substr(9) == portHex) return local.substr(0, 8);
     }
     return "";
+}
+
+// A peer of another user: a child process that takes the rights of the user
+// nobody (65534), connects to 127.0.0.1:port, sends the text and holds the
+// connection until it is ended (a minute at most). Its process id, or -1
+// when this process may not take another user's rights (it is not root).
+inline pid_t OtherUserPeer(int port, const std::string& text) {
+    if (geteuid() != 0) return -1;
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    int fd = RawClient(port);
+    if (fd < 0) _exit(3);
+    if (!text.empty() && send(fd, text.data(), text.size(), 0) != ssize_t(text.size())) _exit(4);
+    sleep(60);
+    _exit(0);
+}
+
+inline void EndPeer(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 }  // namespace loopback

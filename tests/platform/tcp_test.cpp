@@ -254,4 +254,88 @@ TEST_F(Tcp, PeerGoneAndSendLimit) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
+// The owner of a socket, found in a table as the kernel writes it.
+TEST(TcpTable, OwnerOfTheSocketWithBothAddresses) {
+    const std::string table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1\n"
+        "   1: 0100007F:9D5A 0100007F:1F90 01 00000000:00000000 00:00000000 00000000 65534        0 2 1\n"
+        "   2: 0100007F:1F90 0100007F:9D5A 01 00000000:00000000 00:00000000 00000000  1000        0 3 1\n";
+    EXPECT_EQ(TcpTableOwner(table, "0100007F:9D5A", "0100007F:1F90"), 65534);
+    EXPECT_EQ(TcpTableOwner(table, "0100007F:1F90", "0100007F:9D5A"), 1000);
+    EXPECT_EQ(TcpTableOwner(table, "0100007f:9d5a", "0100007f:1f90"), 65534);  // hex in either case
+    EXPECT_EQ(TcpTableOwner(table, "0100007F:9D5B", "0100007F:1F90"), -1);
+    EXPECT_EQ(TcpTableOwner("", "0100007F:9D5A", "0100007F:1F90"), -1);
+    EXPECT_EQ(TcpTableOwner("heading\n   0: garbage\n", "garbage", ""), -1);
+}
+
+// A host on loopback only takes connections of its own user; another
+// user's is closed at once and noted. A host on a wider address takes
+// every connection.
+TEST_F(Tcp, LoopbackHostRefusesOtherUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "a peer of another user needs root to start";
+    int port = FreePort();
+    int32_t host = OpenTcpHost("TCP/IP:" + std::to_string(port));
+    ASSERT_LT(host, 0);
+    EXPECT_TRUE(TcpHostLoopbackOnly(host));
+    pid_t other = loopback::OtherUserPeer(port, "$104");
+    std::string note;
+    int32_t taken = 0;
+    for (auto end = std::chrono::steady_clock::now() + 60s; note.empty() && std::chrono::steady_clock::now() < end;) {
+        if (int32_t c = AcceptTcpClient(host)) taken = c;
+        note = TakeTcpRefusal();
+        std::this_thread::sleep_for(1ms);
+    }
+    loopback::EndPeer(other);
+    EXPECT_EQ(taken, 0);
+    EXPECT_NE(note.find("127.0.0.1 port "), std::string::npos) << note;
+    EXPECT_NE(note.find(", user 65534"), std::string::npos) << note;
+    EXPECT_EQ(TakeTcpRefusal(), "");
+    // The same user's connection is taken.
+    int mine = RawClient(port);
+    EXPECT_LT(AcceptSoon(host), 0);
+    close(mine);
+    CloseTcp(host);
+
+    int32_t wide = OpenTcpHost("TCP/IP:" + std::to_string(port) + ":0.0.0.0");
+    ASSERT_LT(wide, 0);
+    EXPECT_FALSE(TcpHostLoopbackOnly(wide));
+    other = loopback::OtherUserPeer(port, "");
+    EXPECT_LT(AcceptSoon(wide), 0);
+    loopback::EndPeer(other);
+    EXPECT_EQ(TakeTcpRefusal(), "");
+}
+
+// "*" listens on every address of both families; an IPv6 address may stand
+// in brackets, for hosts and clients.
+TEST_F(Tcp, EveryAddressMeansIPv4AndIPv6) {
+    int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    const bool six = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (probe >= 0) close(probe);
+    int port = FreePort();
+    const std::string spec = "TCP/IP:" + std::to_string(port);
+    int32_t host = OpenTcpHost(spec + ":*");
+    ASSERT_LT(host, 0);
+    EXPECT_FALSE(TcpHostLoopbackOnly(host));
+    EXPECT_EQ(GetTcpHostAddress(host), six ? "0.0.0.0 and ::" : "0.0.0.0");
+    int32_t four = OpenTcpClient(spec + ":127.0.0.1");
+    EXPECT_LT(four, 0);
+    EXPECT_LT(AcceptSoon(host), 0);
+    if (!six) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    int32_t client = OpenTcpClient(spec + ":[::1]");
+    EXPECT_LT(client, 0);
+    EXPECT_LT(AcceptSoon(host), 0);
+    CloseTcp(host);
+    int32_t bracketed = OpenTcpHost(spec + ":[::1]");
+    ASSERT_LT(bracketed, 0);
+    EXPECT_EQ(GetTcpHostAddress(bracketed), "::1");
+    EXPECT_TRUE(TcpHostLoopbackOnly(bracketed));
+    EXPECT_LT(OpenTcpClient(spec + ":::1"), 0);
+    EXPECT_LT(AcceptSoon(bracketed), 0);
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
 }  // namespace
