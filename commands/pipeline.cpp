@@ -19,14 +19,19 @@ std::string (*const STAGES[])(const std::string&) = {
 // Nesting of SUB_EVALGENERAL: a batch adds one level for the line it runs,
 // a "/batch" file one level for its text. Files that name themselves or
 // each other would nest without end; past the bound the whole evaluation
-// stops.
+// stops. The outermost level is the command the user started: all its
+// evaluations share one time budget.
 int32_t EVALDEPTH = 0;
 bool EVALSTOPPED = false;
 
 struct NESTING {
-    NESTING() { EVALDEPTH++; }
+    NESTING() {
+        if (EVALDEPTH++ == 0) SUB_MAVLETBEGINCOMMAND();
+    }
     ~NESTING() {
-        if (--EVALDEPTH == 0) EVALSTOPPED = false;
+        if (--EVALDEPTH > 0) return;
+        EVALSTOPPED = false;
+        SUB_MAVLETENDCOMMAND();
     }
 };
 

@@ -94,6 +94,17 @@ void SUB_MAVLETSTOP(const std::string& ERRORVALUE);
 // Counts one unit of work (a rewrite step, a pass of a built-in's loop) and
 // checks the step and time budgets; true when the evaluation is stopped.
 bool FUNC_MAVLETTICK();
+// Checks the time budget and the user's stop at once (not only every 64
+// steps); true when the evaluation is stopped. For long work inside one
+// step: products, divisions, walks over a deep structure.
+bool FUNC_MAVLETMUSTSTOP();
+// A command that the user started with one key (a batch, a "/batch" file,
+// an interpolation) shares one time budget among all its evaluations:
+// between BEGIN and END each outermost evaluation ends at the latest when
+// the command's budget, counted from BEGIN, is spent. Calls nest; the
+// outermost pair counts.
+void SUB_MAVLETBEGINCOMMAND();
+void SUB_MAVLETENDCOMMAND();
 // Whether a text of SIZE characters may be built; when it may not, the
 // evaluation is stopped with the text-length error value and false comes
 // back. Built-ins that multiply texts ask before they build.

@@ -5,11 +5,13 @@
 // evaluation is stopped: every loop and recursion returns at once and the
 // outermost evaluation answers the error value of the bound that stopped it.
 // When it has returned, nothing is stopped any more.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/numbers.h"
 
 const std::string MAVLETSTEPERROR = "{`ERROR: Step limit reached in evaluation.'}";
 const std::string MAVLETLENGTHERROR = "{`ERROR: Text length limit reached in evaluation.'}";
@@ -29,6 +31,12 @@ bool STOPPED = false;
 std::string STOPVALUE;
 uint64_t STEPS = 0;
 STEADY::time_point DEADLINE;
+int32_t COMMANDS = 0;  // open commands (nested calls)
+STEADY::time_point COMMANDDEADLINE;
+
+STEADY::duration FUNC_SPAN(double SECONDS) {
+    return std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(SECONDS));
+}
 uintptr_t STACKBASE = 0;
 // Set by another thread (the program thread, at the user's Esc).
 std::atomic<bool> STOPREQUEST{false};
@@ -38,6 +46,23 @@ std::atomic<bool> STOPREQUEST{false};
 [[gnu::noinline]] uintptr_t FUNC_STACKHERE() {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
+
+}  // namespace
+
+// Whether the running evaluation must stop now: asked from inside long
+// primitives (products, divisions, structure walks), which check the clock
+// and the user's stop themselves rather than waiting for the next step.
+bool FUNC_MAVLETMUSTSTOP() {
+    if (DEPTH == 0) return false;
+    if (STOPPED) return true;
+    if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
+    else if (STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    return STOPPED;
+}
+
+namespace {
+
+const bool NUMBERHOOKSET = (SUB_SETNUMBERSTOPHOOK(FUNC_MAVLETMUSTSTOP), true);
 
 }  // namespace
 
@@ -88,11 +113,17 @@ bool FUNC_MAVLETENTER() {
         STEPS = 0;
         FILEDEPTH = 0;
         STACKBASE = HERE;
-        const auto SPAN = std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(BUDGET.SECONDS));
-        DEADLINE = STEADY::now() + SPAN;
+        DEADLINE = STEADY::now() + FUNC_SPAN(BUDGET.SECONDS);
+        if (COMMANDS > 0) {
+            DEADLINE = std::min(DEADLINE, COMMANDDEADLINE);
+            if (STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+        }
     }
     ++DEPTH;
     if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
+    // A nested evaluation may stand for much work on a long text (a deep
+    // structure is taken apart level by level): the clock is read at each.
+    else if (DEPTH > 1 && STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
     if (STOPPED) return false;
     // The stack grows downward on every platform this runs on; the distance
     // is taken either way so that a surprise cannot wrap around.
@@ -102,7 +133,17 @@ bool FUNC_MAVLETENTER() {
 }
 
 void SUB_MAVLETWAITED(double SECONDS) {
-    if (SECONDS > 0) DEADLINE += std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(SECONDS));
+    if (SECONDS <= 0) return;
+    DEADLINE += FUNC_SPAN(SECONDS);
+    if (COMMANDS > 0) COMMANDDEADLINE += FUNC_SPAN(SECONDS);
+}
+
+void SUB_MAVLETBEGINCOMMAND() {
+    if (COMMANDS++ == 0) COMMANDDEADLINE = STEADY::now() + FUNC_SPAN(BUDGET.SECONDS);
+}
+
+void SUB_MAVLETENDCOMMAND() {
+    if (COMMANDS > 0) COMMANDS--;
 }
 
 void SUB_MAVLETLEAVE() {

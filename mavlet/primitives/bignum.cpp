@@ -45,6 +45,12 @@ bool FUNC_READDECIMAL(const std::string& s, DECIMALTEXT& out) {
   return true;
 }
 
+// The text of a product or division that the stop hook ended: the
+// evaluation that asked for it is stopped and answers its own error value.
+std::string FUNC_LIMBSSTOPPEDTEXT(const char* routine) {
+  return std::string("{`ERROR: Stopped in ") + routine + ".'}";
+}
+
 std::string FUNC_NOTANUMBER(const char* routine) {
   return std::string("{`ERROR: Not a number passed to ") + routine + ".'}";
 }
@@ -120,8 +126,13 @@ std::string FUNC_INTERNALMUL(const std::string& a, const std::string& b) {
     while (!d->FRACDIGITS.empty() && d->FRACDIGITS.back() == '0') d->FRACDIGITS.remove_suffix(1);
   }
   const size_t fraction = x.FRACDIGITS.size() + y.FRACDIGITS.size();
-  const LIMBS product = FUNC_LIMBSMUL(FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, x.FRACDIGITS.size()),
-                                      FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, y.FRACDIGITS.size()));
+  LIMBS product;
+  try {
+    product = FUNC_LIMBSMUL(FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, x.FRACDIGITS.size()),
+                            FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, y.FRACDIGITS.size()));
+  } catch (const LIMBSSTOPPED&) {
+    return FUNC_LIMBSSTOPPEDTEXT("InternalMul");
+  }
   std::string text(1, x.SIGN == y.SIGN ? '+' : '-');
   text += FUNC_PLACEPOINT(product, fraction);
   // A normal number: no trailing zeros, one digit at least after the point.
@@ -197,7 +208,11 @@ std::string FUNC_INTERNALINV(const std::string& x, int64_t prec) {
   std::string digits;
   if (steps >= 2) {
     const size_t kept = static_cast<size_t>(steps - 1);
-    digits = FUNC_LIMBSTODIGITS(FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m)));
+    try {
+      digits = FUNC_LIMBSTODIGITS(FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m)));
+    } catch (const LIMBSSTOPPED&) {
+      return FUNC_LIMBSSTOPPEDTEXT("InternalInv");
+    }
     digits.insert(0, kept - digits.size(), '0');
   }
   std::string text = FUNC_INSERTCHARACTER(digits, ".", frac + shift, 1);
@@ -215,6 +230,7 @@ namespace {
 // name the routine that was called.
 std::string FUNC_TIMESRECIPROCAL(const std::string& x, const std::string& y, int64_t prec, const char* routine) {
   const std::string reciprocal = FUNC_INTERNALINV(y, prec);
+  if (reciprocal.compare(0, 18, "{`ERROR: Stopped i") == 0) return reciprocal;
   if (reciprocal.compare(0, 7, "{`ERROR") == 0) {
     const char* what = reciprocal.find("Division by zero") != std::string::npos ? "Division by zero"
                                                                                  : "Precision out of range";

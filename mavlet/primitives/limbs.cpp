@@ -4,6 +4,22 @@
 
 #include <algorithm>
 
+#include "mavlet/primitives/numbers.h"
+
+bool (*LIMBSSTOPHOOK)() = nullptr;
+
+void SUB_SETNUMBERSTOPHOOK(bool (*hook)()) { LIMBSSTOPHOOK = hook; }
+
+void SUB_LIMBSWORK(uint64_t units) {
+  // About four milliseconds of work between two questions.
+  constexpr uint64_t ASKEVERY = uint64_t(1) << 22;
+  thread_local uint64_t gathered = 0;
+  gathered += units;
+  if (gathered < ASKEVERY) return;
+  gathered = 0;
+  if (LIMBSSTOPHOOK && LIMBSSTOPHOOK()) throw LIMBSSTOPPED{};
+}
+
 namespace {
 
 constexpr uint64_t BASE = LIMBBASE;
@@ -48,6 +64,7 @@ void SUB_SUBINTO(uint32_t* r, size_t rn, const uint32_t* x, size_t xn) {
 
 // r[0 .. na + nb) = a * b, row by row.
 void SUB_SCHOOLMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r) {
+  SUB_LIMBSWORK(uint64_t(na) * nb);
   std::fill(r, r + na + nb, 0u);
   for (size_t i = 0; i < na; ++i) {
     const uint64_t ai = a[i];
@@ -71,6 +88,7 @@ void SUB_KARATSUBA(const uint32_t* a, const uint32_t* b, size_t n, uint32_t* r) 
     SUB_SCHOOLMUL(a, n, b, n, r);
     return;
   }
+  SUB_LIMBSWORK(8 * uint64_t(n));
   const size_t h = n / 2;  // low halves
   const size_t k = n - h;  // high halves, k >= h
   SUB_KARATSUBA(a, b, h, r);                  // a0 * b0 -> r[0 .. 2h)
@@ -223,6 +241,7 @@ LIMBS FUNC_LONGDIVISION(const LIMBS& u, const LIMBS& v) {
 
   const uint64_t vtop = vn[n - 1], vnext = vn[n - 2];
   for (size_t j = u.size() - n + 1; j-- > 0;) {
+    SUB_LIMBSWORK(2 * uint64_t(n));
     const uint64_t num = un[j + n] * BASE + un[j + n - 1];
     uint64_t qhat = num / vtop;
     uint64_t rhat = num - qhat * vtop;

@@ -31,3 +31,12 @@ LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b);
 LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v);
 // 10^n - 1 (n nines); zero for n <= 0.
 LIMBS FUNC_LIMBSNINES(int64_t n);
+
+// Long products and divisions ask LIMBSSTOPHOOK (when set) every few
+// milliseconds of work whether to go on; when it answers true the work ends
+// by throwing LIMBSSTOPPED, which the number routines that call them catch.
+struct LIMBSSTOPPED {};
+extern bool (*LIMBSSTOPHOOK)();
+// Counts units of work (about a nanosecond each) and asks the hook once
+// enough have gathered.
+void SUB_LIMBSWORK(uint64_t units);

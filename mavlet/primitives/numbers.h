@@ -89,6 +89,12 @@ std::string FUNC_BIGNUMSUB(const std::string& a, const std::string& b);
 // different signs is "-0.0".
 std::string FUNC_BIGNUMMUL(const std::string& a, const std::string& b);
 
+// Long products, reciprocals and quotients ask the hook every few
+// milliseconds of work whether to go on (the evaluator's clock and stop);
+// when it answers true they end at once with "{`ERROR: Stopped in
+// InternalMul.'}" (or InternalInv). No hook: they always go on.
+void SUB_SETNUMBERSTOPHOOK(bool (*HOOK)());
+
 // The working routines of the three above, on signed decimal texts as given.
 std::string FUNC_INTERNALADD(const std::string& a, const std::string& b);
 std::string FUNC_INTERNALSUB(const std::string& a, const std::string& b);

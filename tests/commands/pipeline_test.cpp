@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mavlet/evaluator/evaluator.h"
 #include "render/render.h"
 #include "tests/commands/commands_fixture.h"
 
@@ -196,6 +197,33 @@ TEST_F(Pipeline, SelfNamingBatchesStopAtTheNestingBound) {
     }
     Eval("/batch " + SELF);
     EXPECT_EQ(Output().substr(0, 12), "\rline\r\rline\r");
+}
+
+// The time budget covers the whole command: once a batch, a "/batch" file
+// or an interpolation has spent it, the evaluations after it stop before
+// their first step (the variable is never set), and the next command has
+// the whole budget again.
+TEST_F(Pipeline, OneTimeBudgetCoversTheWholeCommand) {
+    MAVLETBUDGET SHORT;
+    SHORT.SECONDS = 0.3;
+    SUB_MAVLETSETBUDGET(SHORT);
+    const std::string ENDLESS = "for(<i,1,1D+12,1>,{1})";
+    const std::string FILE = FOLDER.ROOT.string() + "/loops.txt";
+    FOLDER.Write("loops.txt", "###\r#=" + ENDLESS + "\r#=" + ENDLESS + "\r#=let(seen,2)\r");
+    const std::string COMMANDS[] = {
+        "###\r#=" + ENDLESS + "\r#=let(seen,1)\r",
+        "/batch " + FILE,
+        "##/#(" + ENDLESS + ")# #(let(seen,3))#",
+    };
+    for (const std::string& COMMAND : COMMANDS) {
+        FUNC_INTERNALEVAL("let(seen,0)");
+        Eval(COMMAND);
+        EXPECT_NE(Output().find("Time limit reached"), std::string::npos) << COMMAND;
+        EXPECT_EQ(FUNC_INTERNALEVAL("[seen]"), "0") << COMMAND;
+        Eval("#=let(seen,5)");
+        EXPECT_EQ(FUNC_INTERNALEVAL("[seen]"), "5") << COMMAND;
+    }
+    SUB_MAVLETDEFAULTBUDGET();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bignum_reference.h"
+#include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/limbs.h"
 #include "mavlet/primitives/numbers.h"
 
@@ -480,6 +481,26 @@ TEST(LimbDivision, LongQuotientsAndDivisors) {
     ASSERT_LE(FUNC_LIMBSCOMPARE(product, u), 0) << "sizes " << u.size() << " / " << n;
     ASSERT_GT(FUNC_LIMBSCOMPARE(FUNC_LIMBSADD(product, v), u), 0) << "sizes " << u.size() << " / " << n;
   }
+}
+
+// Long products and divisions ask the stop hook as they go and end at once
+// when it says stop; short ones finish before it is ever asked, and without
+// a hook nothing stops.
+TEST(BigNumStop, LongWorkEndsWhenTheHookSaysStop) {
+    const std::string A(200000, '7'), B(100000, '3');
+    SUB_SETNUMBERSTOPHOOK([] { return true; });
+    EXPECT_EQ(FUNC_BIGNUMMUL(A, A), "{`ERROR: Stopped in InternalMul.'}");
+    EXPECT_EQ(FUNC_BIGNUMDIV(A, B, 300000), "{`ERROR: Stopped in InternalInv.'}");
+    EXPECT_EQ(FUNC_BIGNUMMUL("12", "-3.5"), "-42.0");
+    SUB_SETNUMBERSTOPHOOK(nullptr);
+    const std::string PRODUCT = FUNC_BIGNUMMUL(A, B);
+    SUB_SETNUMBERSTOPHOOK(FUNC_MAVLETMUSTSTOP);
+    // 7...7 (200,000 sevens) times 3...3 (100,000 threes), as python3's
+    // integers give it: 300,000 digits, "259259259259..." to
+    // "...740740740741".
+    ASSERT_EQ(PRODUCT.size(), size_t(1 + 300000 + 2)) << PRODUCT.substr(0, 20);
+    EXPECT_EQ(PRODUCT.substr(0, 13), "+259259259259");
+    EXPECT_EQ(PRODUCT.substr(PRODUCT.size() - 14), "740740740741.0");
 }
 
 }  // namespace

@@ -105,4 +105,20 @@ TEST_F(Limits, AFileThatIncludesItself) {
     rmdir(PATTERN);
 }
 
+// Long work inside one step holds the time budget: a structure nested far
+// past the nesting bound is taken apart level by level on a long text, and
+// the exact division of huge operands is one built-in call; both end with
+// the time error value, not after the work.
+TEST_F(Limits, LongWorkInsideAStepStopsOnTheClock) {
+    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 0.05));
+    const std::string DEEP = std::string(450000, '<') + "1" + std::string(450000, '>');
+    EXPECT_EQ(FUNC_INTERNALEVAL(DEEP), MAVLETTIMEERROR);
+    EXPECTNEXTEVALUATIONWORKS();
+    const std::string A(300000, '7'), B(150000, '3');
+    EXPECT_EQ(FUNC_INTERNALEVAL("largediv(" + A + "," + B + ")"), MAVLETTIMEERROR);
+    EXPECT_EQ(FUNC_INTERNALEVAL("largemul(" + A + "," + A + ")"), MAVLETTIMEERROR);
+    SUB_MAVLETDEFAULTBUDGET();
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
 }  // namespace
