@@ -4,6 +4,7 @@
 // steps the animation, burns in the glow while idle, presents the frame and
 // keeps the pace.
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "commands/commands.h"
@@ -55,6 +56,20 @@ bool SUB_TAKEKEYEVENT() {
     return KEYNOW != 0;
 }
 
+// A step that takes outside input (a key and the command it runs, a peer,
+// a dropped file) and finds no memory for it keeps the text as it was and
+// says so; the program goes on. True when it ran out.
+template <class STEP>
+bool FUNC_RANOUTOFMEMORY(STEP RUN) {
+    try {
+        RUN();
+        return false;
+    } catch (const std::bad_alloc&) {
+        STATUSMESSAGE = OUTOFMEMORY;
+        return true;
+    }
+}
+
 // Step 7: the first dropped file that exists is inserted before cursor 1;
 // both cursors end on the cell that preceded cursor 1 (on cursor 1's cell
 // when it was the first). The rest of the drop is discarded. A drop counts
@@ -87,7 +102,7 @@ void SUB_TAKEDROPPEDFILES() {
 
 void SUB_MAINLOOPPASS() {
     // 1. The TCP host.
-    SUB_NETWORKHOSTUPDATE();
+    FUNC_RANOUTOFMEMORY(SUB_NETWORKHOSTUPDATE);
 
     // 2 and 3. Every key event that waits, each followed by one turn of the
     // dispatcher (one key token and the mouse), in the order they came; a
@@ -96,7 +111,8 @@ void SUB_MAINLOOPPASS() {
     bool HANDLED = false;
     for (int32_t TAKEN = 0; TAKEN < KEYSPERPASS; TAKEN++) {
         const bool KEY = SUB_TAKEKEYEVENT();
-        const int16_t RESULT = FUNC_STATEUPDATE();
+        int16_t RESULT = -1;
+        if (FUNC_RANOUTOFMEMORY([&] { RESULT = FUNC_STATEUPDATE(); })) RESULT = 0;
         if (RESULT >= 0 || !HANDLED) STATENOW = RESULT;
         HANDLED = HANDLED || RESULT >= 0;
         if (!KEY) break;
@@ -124,7 +140,10 @@ void SUB_MAINLOOPPASS() {
     }
 
     // 7. Dropped files.
-    SUB_TAKEDROPPEDFILES();
+    if (FUNC_RANOUTOFMEMORY(SUB_TAKEDROPPEDFILES)) {
+        FinishFileDrop();
+        SUB_PRINTECHOEVERYTHING();
+    }
 
     // 8. The animation.
     if (FUNC_ANIMATIONPASS()) SUB_PRINTEVERYTHING();

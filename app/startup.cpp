@@ -3,6 +3,7 @@
 // chain, the background, the Mavlet and ELIZA tables, the animation, the
 // dictionary, the help tab and the first frame; then the main loop.
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "commands/commands.h"
@@ -20,6 +21,7 @@ int32_t KEYNOW = 0;
 int16_t STATENOW = 0;
 
 const char* const DICTIONARYFILE = "../dict/english.txt";
+const char* const OUTOFMEMORY = "Out of memory";
 const char* const READMEFILE = "../README.txt";
 const std::vector<std::string> HELPFILES = {
     "../doc/KEYSTROKES.txt", "../doc/ASCII.txt", "../doc/PROMPTS.txt", "../doc/COMMANDS.txt",
@@ -109,8 +111,13 @@ void SUB_READCOMMANDLINE() {
     THEFILEINERROR.clear();
     if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
         THEFILEIN = GetCommandText();
-        THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN);
-        THEFILEINERROR = FILEREADERROR;
+        try {
+            THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN);
+            THEFILEINERROR = FILEREADERROR;
+        } catch (const std::bad_alloc&) {
+            std::string().swap(THEFIRSTSTRING);
+            THEFILEINERROR = OUTOFMEMORY;
+        }
     }
 }
 
@@ -249,6 +256,8 @@ namespace {
 void SUB_REPORTMISSINGFILES() {
     if (!THEFILEIN.empty() && !FileExists(THEFILEIN)) {
         STATUSMESSAGE = "File not found";
+    } else if (THEFILEINERROR == OUTOFMEMORY) {
+        STATUSMESSAGE = OUTOFMEMORY;
     } else if (!THEFILEINERROR.empty()) {
         STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(THEFILEINERROR);
     } else if (!FileExists(DICTIONARYFILE)) {
@@ -303,7 +312,14 @@ void SUB_STARTUP() {
     // has nothing to recover.
     SUB_INITTEXTCHAIN(std::string());
     SUB_STARTRECOVERY();
-    SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+    // A text too large for the memory left starts the program empty.
+    try {
+        SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+    } catch (const std::bad_alloc&) {
+        std::string().swap(THEFIRSTSTRING);
+        SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+        THEFILEINERROR = OUTOFMEMORY;
+    }
     std::string().swap(THEFIRSTSTRING);
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
     ID1 = STARTINDEX;

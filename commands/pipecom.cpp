@@ -121,12 +121,14 @@ void SUB_DRAINPIPES(int32_t PROCESS, int OUTFD, int ERRFD, std::string& OUT, std
 
 int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S, const std::string& WATCHEDFILE = std::string()) {
     int32_t CODE = -1;
+    const auto OVER = [&] { return !WATCHEDFILE.empty() && FUNC_FILEBYTES(WATCHEDFILE) > OUTPUTBOUND; };
     while (!CommandEnded(PROCESS, CODE, S.ASKED)) {
-        if (!WATCHEDFILE.empty() && FUNC_FILEBYTES(WATCHEDFILE) > OUTPUTBOUND) S.OVERBOUND = true;
+        if (OVER()) S.OVERBOUND = true;
         SUB_STOPSTEP(PROCESS, S);
         std::this_thread::sleep_for(std::chrono::milliseconds(POLLMS / 2));
     }
-    return S.OVERBOUND ? PIPEOVERBOUND : CODE;
+    // A command may write past the bound and end between two looks.
+    return S.OVERBOUND || OVER() ? PIPEOVERBOUND : CODE;
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ void SUB_RESERVEEXACTLY(size_t CAPACITY) {
         AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
     }
     CELLBLOCK.SUB_RESERVE(CAPACITY);
+    SUB_RESERVEFREEMAP(CAPACITY);
 }
 
 // Room for at least NEED slots; the capacity grows by an eighth beyond it,
@@ -730,9 +731,16 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     SUB_CHAINAUDIT();
     if (!FUNC_INTEXT(K)) return;
     // Room for the whole text at once: a long text (a file, a dump) would
-    // otherwise copy the array at every growth by an eighth.
+    // otherwise copy the array at every growth by an eighth. The room is
+    // taken before the first cell changes, so that a text too large for
+    // the memory left fails (std::bad_alloc) with the chain as it was.
     const int64_t MORE = FUNC_CHAINTEXTLENGTH(TEXT) - std::max<int64_t>(0, int64_t(EOC) - 1 - TEXTCELLS);
-    if (MORE > FUNC_GROWTHSTEP()) SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1 + static_cast<size_t>(MORE) + 64);
+    if (MORE > FUNC_GROWTHSTEP()) {
+        SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1 + static_cast<size_t>(MORE) + 64);
+        const size_t BLOCKS = CHAINBLOCKS.size() + static_cast<size_t>(MORE / BLOCKTARGET) + 4;
+        CHAINBLOCKS.reserve(BLOCKS);
+        BLOCKORDER.reserve(BLOCKS);
+    }
     SUB_ASSIMILATESTRING(TEXT, K, THECHAIN[K].NEXTCELL);
     if (K == STARTINDEX) {
         const int32_t TIMES = TEXTHEIGHT / 2;

@@ -121,6 +121,12 @@ std::vector<uint64_t> FREEBITS;
 std::vector<uint64_t> FREESUMMARY;
 int32_t LOWFREE = 1;
 
+void SUB_RESERVEFREEMAP(size_t SLOTS) {
+    const size_t WORDS = (SLOTS + 63) / 64;
+    FREEBITS.reserve(WORDS);
+    FREESUMMARY.reserve((WORDS + 63) / 64);
+}
+
 void SUB_SIZEFREEMAP(size_t SLOTS) {
     const size_t WORDS = (SLOTS + 63) / 64;
     FREEBITS.resize(WORDS, 0);

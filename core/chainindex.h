@@ -119,6 +119,8 @@ extern std::vector<uint64_t> FREESUMMARY;
 extern int32_t LOWFREE;
 // Room in the map for SLOTS slots; the added ones are not free.
 void SUB_SIZEFREEMAP(size_t SLOTS);
+// Room for a map of SLOTS slots, taken now.
+void SUB_RESERVEFREEMAP(size_t SLOTS);
 inline void SUB_MARKFREE(int32_t I) {
     if (I < LOWFREE) LOWFREE = I;
     const size_t W = static_cast<size_t>(I) >> 6;

@@ -107,7 +107,17 @@ bool FUNC_SETTLED(const std::string& T) {
 
 }  // namespace
 
-std::string FUNC_MAVLETEVAL(const std::string& TEXT) { return FUNC_FORMATFORTERMINAL(FUNC_INTERNALEVAL(TEXT)); }
+std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
+    // An evaluation that fails (no memory left) leaves the scope it was
+    // called in, as one that ends does.
+    const int16_t LEVEL = SCOPELEVEL;
+    try {
+        return FUNC_FORMATFORTERMINAL(FUNC_INTERNALEVAL(TEXT));
+    } catch (...) {
+        SCOPELEVEL = LEVEL;
+        throw;
+    }
+}
 
 std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     const MAVLETEVALUATION EVALUATION;

@@ -61,9 +61,9 @@ protected:
         HeadlessPushKey(-CODE);
     }
     // F4 selects the first row, F5 evaluates it; KEYS follow, the first of
-    // them once the work has presented WORKFRAMES frames of its own (the F4
-    // press and release take one pass and one frame each). The passes run
-    // until every key was taken.
+    // them once the work has presented WORKFRAMES frames of its own (and
+    // the frames before the work began). The passes run until every key was
+    // taken.
     void Evaluate(const std::vector<int32_t>& KEYS, int64_t WORKFRAMES = 0) {
         const int64_t START = HeadlessPresentedFrameCount();
         Press(KEYBOARDF4);
