@@ -7,6 +7,7 @@
 #include "mavlet/primitives/numbers.h"
 
 bool (*LIMBSSTOPHOOK)() = nullptr;
+size_t LIMBSNTTFROM = 1800;
 
 void SUB_SETNUMBERSTOPHOOK(bool (*hook)()) { LIMBSSTOPHOOK = hook; }
 
@@ -117,6 +118,10 @@ void SUB_MULINTO(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uin
   }
   if (nb < KARATSUBATHRESHOLD) {
     SUB_SCHOOLMUL(a, na, b, nb, r);
+    return;
+  }
+  if (nb >= LIMBSNTTFROM && na + nb - 1 <= FUNC_NTTLONGEST()) {
+    SUB_NTTMUL(a, na, b, nb, r);
     return;
   }
   if (na == nb) {

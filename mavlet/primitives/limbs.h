@@ -25,8 +25,15 @@ int FUNC_LIMBSCOMPARE(const LIMBS& a, const LIMBS& b);
 LIMBS FUNC_LIMBSADD(const LIMBS& a, const LIMBS& b);
 // a - b for a >= b.
 LIMBS FUNC_LIMBSSUB(const LIMBS& a, const LIMBS& b);
-// a * b: schoolbook for short factors, Karatsuba above a threshold.
+// a * b: schoolbook for short factors, Karatsuba above a threshold, and
+// number-theoretic transforms from LIMBSNTTFROM limbs in the shorter
+// factor on.
 LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b);
+extern size_t LIMBSNTTFROM;
+// r[0 .. na + nb) = a * b by transforms, for na + nb - 1 up to
+// FUNC_NTTLONGEST() limbs.
+void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r);
+size_t FUNC_NTTLONGEST();
 // The whole part of u / v for v > 0 (long division on limbs).
 LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v);
 // 10^n - 1 (n nines); zero for n <= 0.

@@ -257,9 +257,14 @@ TEST_F(TcpHost, KeyQueueFromPeersIsBounded) {
     std::string MANY;
     for (int I = 0; I < 5000; I++) MANY += "$32";
     ASSERT_TRUE(P.Send(MANY));
-    ASSERT_TRUE(PollUntil([] { return !KEYBUFFER.empty(); }));
+    // However the message comes in pieces, the queue fills up to its limit
+    // and the rest is dropped.
+    ASSERT_TRUE(PollUntil([] { return KEYBUFFER.size() > PEERKEYBUFFERLIMIT - 8; })) << KEYBUFFER.size();
+    for (int I = 0; I < 50; I++) {
+        SUB_NETWORKHOSTUPDATE();
+        usleep(1000);
+    }
     EXPECT_LE(KEYBUFFER.size(), PEERKEYBUFFERLIMIT);
-    EXPECT_GT(KEYBUFFER.size(), PEERKEYBUFFERLIMIT - 8);
     EXPECT_TRUE(std::regex_match(KEYBUFFER, std::regex("(\\$32)+")));
 }
 

@@ -434,6 +434,36 @@ for line in sys.stdin:
 }
 
 // ---------------------------------------------------------------------------
+// Products by transforms against the Karatsuba products
+
+TEST(LimbProducts, TransformsGiveTheKaratsubaProducts) {
+  std::mt19937_64 rng(3003);
+  // Random limbs, limbs all at the top of their range (the largest
+  // coefficients the transforms must carry), and sparse ones.
+  auto limbs = [&](size_t n, int kind) {
+    LIMBS x(n);
+    for (auto& l : x)
+      l = kind == 0 ? static_cast<uint32_t>(rng() % LIMBBASE) : kind == 1 ? LIMBBASE - 1 : (rng() % 50 ? 0 : 7);
+    x.back() = kind == 1 ? LIMBBASE - 1 : 1 + static_cast<uint32_t>(rng() % (LIMBBASE - 1));
+    return x;
+  };
+  const size_t saved = LIMBSNTTFROM;
+  const std::pair<size_t, size_t> sizes[] = {{1000, 1000},   {1024, 1025}, {2047, 2049}, {5000, 1000},
+                                             {1200, 40000},  {32768, 32769}, {70001, 65536}, {3000, 3000}};
+  for (const auto& [na, nb] : sizes) {
+    for (int kind = 0; kind < 3; ++kind) {
+      const LIMBS a = limbs(na, kind), b = limbs(nb, kind);
+      LIMBSNTTFROM = 1000;
+      const LIMBS fast = FUNC_LIMBSMUL(a, b);
+      LIMBSNTTFROM = SIZE_MAX;
+      const LIMBS plain = FUNC_LIMBSMUL(a, b);
+      ASSERT_TRUE(fast == plain) << na << " x " << nb << " kind " << kind;
+    }
+  }
+  LIMBSNTTFROM = saved;
+}
+
+// ---------------------------------------------------------------------------
 // Long division on limbs where the estimated quotient digit is too large
 
 TEST(LimbDivision, QuotientAndRemainderHold) {
