@@ -112,9 +112,11 @@ bool FUNC_MAVLETFITS(uint64_t SIZE);
 // The budgets of every evaluation that starts from now on: rewrite steps,
 // the length of any text, seconds of time, nested evaluations and nested
 // file blocks. SUB_MAVLETDEFAULTBUDGET restores the standard ones.
+// The length bound, 8,000,000 characters, holds the call of an exact
+// built-in on two operands of a million digits each and its result.
 struct MAVLETBUDGET {
     uint64_t STEPS = 20000000;
-    uint64_t LENGTH = 1000000;
+    uint64_t LENGTH = 8000000;
     double SECONDS = 60.0;
     int32_t DEPTH = 1000;
     int32_t INCLUSIONS = 64;

@@ -12,6 +12,7 @@
 
 #include "mavlet/evaluator/builtins.h"
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/numbers.h"
 #include "mavlet/primitives/scanning.h"
 #include "evaluator_fixture.h"
 #include "platform/backend.h"
@@ -254,6 +255,25 @@ TEST_F(NumericBuiltins, HelpExamplesAnswer) {
         }
     }
     EXPECT_EQ(FOUND, NAMED.size());
+}
+
+// The exact built-ins take operands of a million digits: the call text of
+// two of them (2 MB) and the results fit the standard length bound, and the
+// evaluation gives what the primitives give.
+TEST_F(NumericBuiltins, MillionDigitOperandsFitTheLengthBound) {
+    std::string A(1000000, '0'), B(1000000, '0');
+    uint64_t X = 88172645463325252ull;
+    for (size_t I = 0; I < A.size(); I++) {
+        X ^= X << 13, X ^= X >> 7, X ^= X << 17;
+        A[I] = char('0' + X % 10), B[I] = char('0' + (X >> 20) % 10);
+    }
+    A[0] = '7', B[0] = '3';
+    const std::string PRODUCT = FUNC_INTERNALEVAL("largemul(" + A + "," + B + ")");
+    EXPECT_EQ(PRODUCT.size(), 2000000u + 3) << PRODUCT.substr(0, 60);
+    EXPECT_EQ(PRODUCT, FUNC_BIGNUMMUL(A, B));
+    const std::string QUOTIENT = FUNC_INTERNALEVAL("largediv(" + A + "," + B + ")");
+    EXPECT_EQ(QUOTIENT.rfind("{`ERROR", 0), std::string::npos) << QUOTIENT.substr(0, 60);
+    EXPECT_EQ(QUOTIENT, FUNC_BIGNUMDIV(A, B, 2000000));
 }
 
 }  // namespace

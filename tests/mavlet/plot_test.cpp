@@ -99,9 +99,13 @@ TEST_F(FunctionPlot, SizesAreBounded) {
 // A picture beyond the evaluation's text-length budget stops the evaluation
 // before its grid is made.
 TEST_F(FunctionPlot, PicturesBeyondTheLengthBudgetStop) {
+    MAVLETBUDGET MILLION;
+    MILLION.LENGTH = 1000000;
+    SUB_MAVLETSETBUDGET(MILLION);
     EXPECT_EQ(FUNC_INTERNALEVAL("plot(identity,0,1,1,1000,1000)"), MAVLETLENGTHERROR);
     EXPECT_EQ(FUNC_INTERNALEVAL("scatter(<1>,1000,1000,1)"), MAVLETLENGTHERROR);
     EXPECT_EQ(SPLIT(FUNC_INTERNALEVAL("plot(identity,0,1,1,999,999)")).size(), 1001u);
+    SUB_MAVLETDEFAULTBUDGET();
 }
 
 // At most 32,767 samples: from 0 to a million in steps of 1 only x up to
