@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -120,6 +121,26 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
                 4.0 * double(std::max(N, M) + 1) * double(std::max(N, M) + 1) / 1e6);
 }
 
+// The anchor: GNU diff on the same two texts as files (LF line ends), the
+// best of three runs of the whole process.
+void SUB_GNUDIFF(const fs::path& ROOT, std::string A, std::string B) {
+    if (std::system("command -v diff >/dev/null 2>&1") != 0) {
+        std::printf("%-44s not installed\n", "  GNU diff of the same texts");
+        return;
+    }
+    for (std::string* T : {&A, &B}) std::replace(T->begin(), T->end(), '\r', '\n');
+    SUB_WRITEFILE(ROOT / "a.txt", A);
+    SUB_WRITEFILE(ROOT / "b.txt", B);
+    const std::string COMMAND = "diff '" + (ROOT / "a.txt").string() + "' '" + (ROOT / "b.txt").string() + "' >/dev/null";
+    double BEST = 1e30;
+    for (int RUN = 0; RUN < 3; RUN++) {
+        const auto T0 = CLOCK::now();
+        if (std::system(COMMAND.c_str()) < 0) return;
+        BEST = std::min(BEST, SECONDS(T0, CLOCK::now()));
+    }
+    std::printf("%-44s %7.3f s  (anchor; target: /diff 1x or less)\n", "  GNU diff of the same texts", BEST);
+}
+
 }  // namespace
 
 int main() {
@@ -142,6 +163,9 @@ int main() {
     SUB_DIFFBENCH("/diff of 10,000 lines of two kinds vs reversed", A, std::string(A.rbegin(), A.rend()));
     SUB_DIFFTEXTS(90000, true, A, B);
     SUB_DIFFBENCH("/diff of two 90,000-line tabs, 1 in 10 edited", A, B);
+    SUB_DIFFTEXTS(100000, true, A, B);
+    SUB_DIFFBENCH("/diff of two 100,000-line tabs, 1 in 10 edited", A, B);
+    SUB_GNUDIFF(ROOT, A, B);
 
     SUB_WRITEFILE(ROOT / "one.txt", FUNC_PROSE(size_t(1) << 20, "\r\n"));
     SUB_FILEREPORT("/hex of a 1 MB file", FUNC_FILECOMMAND("/hex " + (ROOT / "one.txt").string(), 3),

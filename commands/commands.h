@@ -221,6 +221,10 @@ int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LI
 // CR, along the longest common subsequence taken back from the last lines.
 std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
                                  int32_t M);
-// The largest product of the two texts' line counts that "/diff" compares
-// (the time grows with it: one to two seconds at the bound).
-constexpr int64_t DIFFSIZEBOUND = int64_t(10000000000);
+// The largest product of the two texts' line counts, without the lines
+// they share at their start and at their end, that "/diff" compares (the
+// time grows with it: about two seconds at the bound).
+constexpr int64_t DIFFSIZEBOUND = int64_t(16000000000);
+// That product for two texts split by FUNC_STRINGTOARRAY.
+int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
+                           int32_t M);

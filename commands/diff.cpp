@@ -10,9 +10,17 @@
 // L(i, j) = L(i, j - 1) + 1, so the walk's test is one bit of the row it
 // stands in: on a line that differs, L(i, j - 1) >= L(i - 1, j) exactly when
 // that bit is set. A row follows from the one before in (m + 63) / 64 word
-// operations, and the walk needs the rows from n down to 1, which are
-// recomputed from a few kept rows by halving; memory stays linear in the
-// texts.
+// operations, and the walk needs the rows from n down to 1: one pass down
+// keeps every K-th row (K about the square root of n), and each stretch of
+// K rows is made again from its kept row when the walk comes to it, so the
+// rows cost two passes and memory stays near the texts' size.
+//
+// Lines common to both texts at their ends take no part in the table:
+// equal last lines are the walk's first steps; over equal first lines (p
+// of them) every length is p more than the table of the rest gives, so the
+// walk is the same until it reaches row p or column p, and from there the
+// lengths are simply min(i, j), which the walk follows without a table.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,8 +39,6 @@ namespace {
 
 using WORDS = std::vector<uint64_t>;
 
-// Rows computed at once at the bottom of the halving.
-constexpr int32_t ROWBLOCK = 64;
 
 // The rows of the length table for lines A(1..) against B(1..M), given as
 // line numbers from 0 to KINDS - 1 (equal lines, equal numbers).
@@ -82,25 +88,35 @@ public:
         if (!HEAVY) FORPLACES(K, [&](int32_t P) { SCRATCH_[size_t(P) >> 6] = 0; });
     }
 
-    // Calls VISIT(I, row I) for I = HI down to LO + 1, given row LO.
+    // Calls VISIT(I, row I) for I = N down to 1 while it answers true.
     template <class F>
-    void DESCEND(WORDS ROW, int32_t LO, int32_t HI, F&& VISIT) {
-        if (HI - LO <= ROWBLOCK) {
-            BLOCK_.resize(size_t(ROWBLOCK) * W_);
-            uint64_t* const FIRST = BLOCK_.data();
+    void DESCEND(int32_t N, F&& VISIT) {
+        if (N <= 0) return;
+        int32_t K = 1;
+        while (int64_t(K) * K < N) K++;
+        K = std::max(K, 16);
+        const int32_t STRETCHES = (N + K - 1) / K;
+        // Row (S * K) at KEPT[S]: row 0 first.
+        WORDS KEPT(size_t(STRETCHES) * W_);
+        WORDS ROW = FIRSTROW();
+        for (int32_t S = 0; S < STRETCHES; S++) {
+            if (S > 0)
+                for (int32_t I = (S - 1) * K + 1; I <= S * K; I++) STEP(ROW.data(), I);
+            if (W_) std::memcpy(&KEPT[size_t(S) * W_], ROW.data(), W_ * sizeof(uint64_t));
+        }
+        WORDS().swap(ROW);
+        BLOCK_.resize(size_t(K) * W_);
+        uint64_t* const FIRST = BLOCK_.data();
+        for (int32_t S = STRETCHES - 1; S >= 0; S--) {
+            const int32_t LO = S * K, HI = std::min(N, LO + K);
             for (int32_t I = LO + 1; I <= HI; I++) {
                 uint64_t* R = FIRST + size_t(I - LO - 1) * W_;
-                if (W_) std::memcpy(R, I == LO + 1 ? ROW.data() : R - W_, W_ * sizeof(uint64_t));
+                if (W_) std::memcpy(R, I == LO + 1 ? &KEPT[size_t(S) * W_] : R - W_, W_ * sizeof(uint64_t));
                 STEP(R, I);
             }
-            for (int32_t I = HI; I > LO; I--) VISIT(I, FIRST + size_t(I - LO - 1) * W_);
-            return;
+            for (int32_t I = HI; I > LO; I--)
+                if (!VISIT(I, FIRST + size_t(I - LO - 1) * W_)) return;
         }
-        const int32_t MID = LO + (HI - LO) / 2;
-        WORDS MIDROW = ROW;
-        for (int32_t I = LO + 1; I <= MID; I++) STEP(MIDROW.data(), I);
-        DESCEND(std::move(MIDROW), MID, HI, VISIT);
-        DESCEND(std::move(ROW), LO, MID, VISIT);
     }
 
 private:
@@ -142,6 +158,14 @@ int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LI
     return int32_t(LINES.size() - 1);
 }
 
+int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
+                           int32_t M) {
+    int32_t I = N, J = M, P = 0;
+    while (I > 0 && J > 0 && A[size_t(I)] == B[size_t(J)]) I--, J--;
+    while (P < I && P < J && A[size_t(P) + 1] == B[size_t(P) + 1]) P++;
+    return int64_t(I - P) * int64_t(J - P);
+}
+
 std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
                                  int32_t M) {
     // Lines become numbers: equal lines, equal numbers.
@@ -164,23 +188,48 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
         I--;
         J--;
     }
-    LCSROWS ROWS(NA, NB, J, int32_t(NUMBERS.size()));
-    ROWS.DESCEND(ROWS.FIRSTROW(), 0, I, [&](int32_t ROW, const uint64_t* BITS) {
-        // The walk enters row ROW at column J and leaves it upward.
-        while (J > 0) {
-            if (NA[size_t(ROW)] == NB[size_t(J)]) {
-                STEPS.push_back({' ', ROW});
+    // Equal first lines: the table covers the lines after them.
+    int32_t P = 0;
+    while (P < I && P < J && NA[size_t(P) + 1] == NB[size_t(P) + 1]) P++;
+    if (I > P && J > P) {
+        const std::vector<int32_t> RA(NA.begin() + P, NA.begin() + I + 1), RB(NB.begin() + P, NB.begin() + J + 1);
+        LCSROWS ROWS(RA, RB, J - P, int32_t(NUMBERS.size()));
+        ROWS.DESCEND(I - P, [&](int32_t ROW, const uint64_t* BITS) {
+            // The walk enters row ROW (line ROW + P of A) at column J and
+            // leaves it upward; at column P the rows of the table end.
+            const int32_t LINE = ROW + P;
+            while (J > P) {
+                if (NA[size_t(LINE)] == NB[size_t(J)]) {
+                    STEPS.push_back({' ', LINE});
+                    J--;
+                    I = LINE - 1;
+                    return true;
+                }
+                const int32_t BIT = J - P - 1;
+                if (!((BITS[size_t(BIT) >> 6] >> (BIT & 63)) & 1)) break;
+                STEPS.push_back({'+', J});
                 J--;
-                return;
             }
-            const int32_t P = J - 1;
-            if (!((BITS[size_t(P) >> 6] >> (P & 63)) & 1)) break;
-            STEPS.push_back({'+', J});
-            J--;
+            if (J == P) return false;  // I stays on this row
+            STEPS.push_back({'-', LINE});
+            I = LINE - 1;
+            return true;
+        });
+    }
+    // Where row or column P has been reached, L(i, j) = min(i, j): a
+    // common line steps diagonally, else left while i <= j, else up.
+    while (I > 0 && J > 0) {
+        if (NA[size_t(I)] == NB[size_t(J)]) {
+            STEPS.push_back({' ', I});
+            I--, J--;
+        } else if (I <= J) {
+            STEPS.push_back({'+', J--});
+        } else {
+            STEPS.push_back({'-', I--});
         }
-        STEPS.push_back({'-', ROW});
-    });
+    }
     for (; J > 0; J--) STEPS.push_back({'+', J});
+    for (; I > 0; I--) STEPS.push_back({'-', I});
 
     size_t SIZE = 0;
     for (const DIFFSTEP& S : STEPS) SIZE += 3 + (S.MARK == '+' ? B : A)[size_t(S.LINE)].size();
@@ -203,7 +252,7 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
     std::vector<std::string> LINESA, LINESB;
     const int32_t N = FUNC_STRINGTOARRAY(TEXTA, LINESA);
     const int32_t M = FUNC_STRINGTOARRAY(TEXTB, LINESB);
-    if (int64_t(N) * int64_t(M) > DIFFSIZEBOUND) {
+    if (FUNC_DIFFTABLESIZE(LINESA, N, LINESB, M) > DIFFSIZEBOUND) {
         STATUSMESSAGE = "Diff too large: " + std::to_string(N) + " x " + std::to_string(M) + " lines";
         return;
     }

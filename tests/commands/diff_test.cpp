@@ -136,8 +136,16 @@ TEST(CompareLines, RandomTextsAgreeWithTheFullTableAndRebuildBothTexts) {
     for (const SIZES S : {SIZES{8, 3000}, SIZES{70, 300}, SIZES{300, 40}}) {
         for (int32_t T = 0; T < S.TRIALS; T++) {
             const int32_t KINDS = 1 + int32_t(RNG() % unsigned(T % 2 ? 6 : S.MAXLINES));
-            const std::string A = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
-            const std::string B = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+            std::string A = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+            std::string B = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+            // Every third pair shares first and last lines from the same
+            // kinds, which the comparison takes out of its table.
+            if (T % 3 == 2) {
+                const std::string FRONT = TEXT(1 + int32_t(RNG() % unsigned(S.MAXLINES)), KINDS);
+                const std::string BACK = TEXT(1 + int32_t(RNG() % 4), KINDS);
+                A = FRONT + "\r" + A + "\r" + BACK;
+                B = FRONT + "\r" + B + (T % 2 ? "\r" + BACK : "");
+            }
             const std::string L = Listing(A, B);
             ASSERT_EQ(L, ReferenceListing(A, B)) << A << " / " << B;
             std::string RA, RB;
@@ -175,6 +183,25 @@ TEST_F(TabDiff, AppendsTheListingToTheOutputTab) {
     // An empty tab compares as one blank line.
     SUB_DIFF(1, 9, 3);
     EXPECT_EQ(TABCONTENT[3].substr(TABCONTENT[3].rfind("diff:")), "diff:\r- a\r- b\r- c\r+  \r");
+}
+
+// The bound counts the lines that the table must compare: long texts that
+// differ in a few lines near the middle are compared; texts that differ
+// throughout, past the bound, are refused and nothing is written.
+TEST_F(TabDiff, TheSizeBoundCountsTheLinesBetweenTheSharedEnds) {
+    std::string FRONT, BACK, A, B;
+    for (int K = 0; K < 150000; K++) FRONT += "f" + std::to_string(K) + "\r", BACK += "\rb" + std::to_string(K);
+    Tabs("x", FRONT + "old" + BACK, FRONT + "new" + BACK);
+    SUB_DIFF(2, 3, 1);
+    const std::string OUT = TabText(1);
+    EXPECT_NE(OUT.find("\r- old\r+ new\r  b0\r"), std::string::npos);
+    EXPECT_EQ(OUT.rfind("x\rdiff:\r  f0\r  f1\r", 0), 0u);
+    for (int K = 0; K < 130000; K++) A += "a\r", B += "b\r";
+    Tabs("x", A, B);
+    STATUSMESSAGE.clear();
+    SUB_DIFF(2, 3, 1);
+    EXPECT_EQ(STATUSMESSAGE, "Diff too large: 130001 x 130001 lines");
+    EXPECT_EQ(TabText(1), "x");
 }
 
 TEST_F(TabDiff, AnInputTabAsOutputKeepsTheListing) {

@@ -473,7 +473,9 @@ TEST_F(TcpHost, HttpRequestsTypeNothingAndAreClosed) {
         }));
         // At most the keys that came before a late "Host:" line.
         EXPECT_TRUE(ChainText() == "x " || ChainText() == "xh ") << ChainText();
-        if (REQUEST[0][0] != '$') EXPECT_EQ(ChainText(), "x ");
+        if (REQUEST[0][0] != '$') {
+            EXPECT_EQ(ChainText(), "x ");
+        }
         EXPECT_EQ(KEYBUFFER, "");
     }
     // A plain peer is still served.
