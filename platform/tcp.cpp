@@ -153,7 +153,7 @@ int ConnectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadl
     return fd;
 }
 
-// An address as the spec may write it: an IPv6 address in brackets loses
+// An address as a host text may write it: an IPv6 address in brackets loses
 // them ("[::1]" is "::1").
 std::string Unbracketed(const std::string& address) {
     if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
