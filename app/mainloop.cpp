@@ -1,8 +1,8 @@
 // The main loop: one pass polls the TCP host, takes the key events that
 // wait, each with one turn of the dispatcher (a key token and the mouse),
-// redraws after anything handled, shows the idle clock, follows resizes, inserts a dropped file,
-// steps the animation, burns in the glow while idle, presents the frame and
-// keeps the pace.
+// redraws after anything handled, shows the idle clock, follows resizes,
+// inserts a dropped file, steps the animation, burns in the glow while idle,
+// presents the frame and keeps the pace.
 #include <cmath>
 #include <new>
 #include <string>

@@ -118,7 +118,6 @@ void SUB_DRAINPIPES(int32_t PROCESS, int OUTFD, int ERRFD, std::string& OUT, std
     }
 }
 
-
 int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S, const std::string& WATCHEDFILE = std::string()) {
     int32_t CODE = -1;
     const auto OVER = [&] { return !WATCHEDFILE.empty() && FUNC_FILEBYTES(WATCHEDFILE) > OUTPUTBOUND; };

@@ -96,7 +96,7 @@ void SUB_MAVLETSTOP(const std::string& ERRORVALUE);
 bool FUNC_MAVLETTICK();
 // Checks the time budget and the user's stop at once (not only every 64
 // steps); true when the evaluation is stopped. For long work inside one
-// step: products, divisions, walks over a deep structure.
+// step: products and divisions of long numbers.
 bool FUNC_MAVLETMUSTSTOP();
 // A command that the user started with one key (a batch, a "/batch" file,
 // an interpolation) shares one time budget among all its evaluations:

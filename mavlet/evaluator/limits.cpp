@@ -50,8 +50,7 @@ std::atomic<bool> STOPREQUEST{false};
 }  // namespace
 
 // Whether the running evaluation must stop now: asked from inside long
-// primitives (products, divisions, structure walks), which check the clock
-// and the user's stop themselves rather than waiting for the next step.
+// products and divisions, which cannot wait for the next step to find out.
 bool FUNC_MAVLETMUSTSTOP() {
     if (DEPTH == 0) return false;
     if (STOPPED) return true;
