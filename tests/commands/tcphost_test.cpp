@@ -265,7 +265,9 @@ TEST_F(TcpHost, KeyQueueFromPeersIsBounded) {
         usleep(1000);
     }
     EXPECT_LE(KEYBUFFER.size(), PEERKEYBUFFERLIMIT);
-    EXPECT_TRUE(std::regex_match(KEYBUFFER, std::regex("(\\$32)+")));
+    // Whole tokens only: "$32" again and again.
+    ASSERT_EQ(KEYBUFFER.size() % 3, 0u);
+    for (size_t AT = 0; AT < KEYBUFFER.size(); AT += 3) ASSERT_EQ(KEYBUFFER.compare(AT, 3, "$32"), 0) << AT;
 }
 
 // Ten clients take the ten slots; the eleventh is not taken while they are
