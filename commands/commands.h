@@ -157,8 +157,8 @@ constexpr int32_t PIPEOVERBOUND = -2;
 int64_t FUNC_FILEBYTES(const std::string& NAME);
 extern const char* const OUTPUTTOOLARGE;  // "Output too large (over 32 MB)"
 // The standard error text of FUNC_PIPECOM when it is not empty, else the
-// standard output text.
-std::string FUNC_PIPECOM_LITE(const std::string& COMMAND);
+// standard output text; FUNC_PIPECOM's result goes to *RESULT when given.
+std::string FUNC_PIPECOM_LITE(const std::string& COMMAND, int32_t* RESULT = nullptr);
 // Runs FUNC_PIPECOM and drops what it gives.
 void SUB_PIPECOM_LITE(const std::string& COMMAND);
 

@@ -170,9 +170,10 @@ int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::s
     return RESULT;
 }
 
-std::string FUNC_PIPECOM_LITE(const std::string& COMMAND) {
+std::string FUNC_PIPECOM_LITE(const std::string& COMMAND, int32_t* RESULT) {
     std::string OUT, ERR;
-    FUNC_PIPECOM(COMMAND, OUT, ERR);
+    const int32_t CODE = FUNC_PIPECOM(COMMAND, OUT, ERR);
+    if (RESULT) *RESULT = CODE;
     return ERR.empty() ? OUT : ERR;
 }
 

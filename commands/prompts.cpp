@@ -45,12 +45,13 @@ void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="
 // output; output beyond the bound inserts nothing.
 void SUB_PIPEPROMPT(const std::string& Q) {
     if (FUNC_SHELLCD(Q, "[]")) return;
-    std::string OUT, ERR;
-    if (FUNC_PIPECOM(Q, OUT, ERR) == PIPEOVERBOUND) {
+    int32_t RESULT = 0;
+    const std::string REPLY = FUNC_PIPECOM_LITE(Q, &RESULT);
+    if (RESULT == PIPEOVERBOUND) {
         STATUSMESSAGE = OUTPUTTOOLARGE;
         return;
     }
-    SUB_ANSWER(ERR.empty() ? OUT : ERR, "[]");
+    SUB_ANSWER(REPLY, "[]");
 }
 
 // The command's standard output goes to a temporary file, whose text is the

@@ -30,11 +30,12 @@ namespace {
 const char* const WIDEHOSTWARNING = "; anyone who can reach it can type into this editor";
 
 // The first bytes of each slot's connection (up to PEERSTARTBYTES) and
-// the last byte it sent: a connection that speaks HTTP is closed before
-// anything it sent is typed.
-constexpr size_t PEERSTARTBYTES = 8;
+// the last ones it sent (PEERLASTBYTES: a line end and "Host"), so that a
+// "Host:" line split between two pieces is seen: a connection that
+// speaks HTTP is closed before anything it sent is typed.
+constexpr size_t PEERSTARTBYTES = 8, PEERLASTBYTES = 5;
 std::vector<std::string> PEERSTART(REMOTECLIENTS + 1);
-std::vector<char> PEERLAST(REMOTECLIENTS + 1, '\n');
+std::vector<std::string> PEERLAST(REMOTECLIENTS + 1, "\n");
 
 // Request lines of HTTP: a browser that a web page sends to the host's
 // port begins with one of them.
@@ -42,12 +43,12 @@ const char* const HTTPMETHODS[] = {"GET ",    "POST ",    "PUT ",     "OPTIONS "
                                    "HEAD ",   "DELETE ",  "CONNECT ", "PATCH "};
 
 // True when the slot's connection speaks HTTP: its first bytes are a
-// request line, or a line of what just came (after LAST, the byte before
+// request line, or a line of what just came (after LAST, the bytes before
 // it) is a "Host:" header.
-bool FUNC_SPEAKSHTTP(const std::string& START, char LAST, const std::string& NEW) {
+bool FUNC_SPEAKSHTTP(const std::string& START, const std::string& LAST, const std::string& NEW) {
     for (const char* METHOD : HTTPMETHODS)
         if (START.starts_with(METHOD)) return true;
-    const std::string TEXT = std::string(1, LAST) + NEW;
+    const std::string TEXT = LAST + NEW;
     for (size_t AT = 0; AT + 5 < TEXT.size(); AT++) {
         if (TEXT[AT] != '\n' && TEXT[AT] != '\r') continue;
         if (strncasecmp(TEXT.c_str() + AT + 1, "host:", 5) == 0) return true;
@@ -65,7 +66,7 @@ void SUB_CLOSECLIENT(int32_t SLOT) {
     REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
     STREAMIN[size_t(SLOT)].clear();
     PEERSTART[size_t(SLOT)].clear();
-    PEERLAST[size_t(SLOT)] = '\n';
+    PEERLAST[size_t(SLOT)] = "\n";
 }
 
 // ---------------------------------------------------------------- the command stage
@@ -254,7 +255,7 @@ void SUB_SERVESLOTS() {
             HANDLE = AcceptTcpClient(LOCALHOSTHANDLE);
             STREAMIN[size_t(SLOT)].clear();
             PEERSTART[size_t(SLOT)].clear();
-            PEERLAST[size_t(SLOT)] = '\n';
+            PEERLAST[size_t(SLOT)] = "\n";
             if (HANDLE == 0) continue;
         }
         std::string NEW;
@@ -263,7 +264,9 @@ void SUB_SERVESLOTS() {
             std::string& START = PEERSTART[size_t(SLOT)];
             if (START.size() < PEERSTARTBYTES) START.append(NEW, 0, PEERSTARTBYTES - START.size());
             const bool HTTP = FUNC_SPEAKSHTTP(START, PEERLAST[size_t(SLOT)], NEW);
-            PEERLAST[size_t(SLOT)] = NEW.back();
+            std::string& LAST = PEERLAST[size_t(SLOT)];
+            LAST = NEW.size() >= PEERLASTBYTES ? NEW.substr(NEW.size() - PEERLASTBYTES) : LAST + NEW;
+            if (LAST.size() > PEERLASTBYTES) LAST.erase(0, LAST.size() - PEERLASTBYTES);
             if (HTTP) {
                 SUB_CLOSECLIENT(SLOT);
                 continue;

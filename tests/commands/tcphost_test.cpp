@@ -459,6 +459,7 @@ TEST_F(TcpHost, HttpRequestsTypeNothingAndAreClosed) {
         {"OPTIONS * HTTP/1.1\r\n"},
         {"$104\r\nhost: example.org\r\n", "$105"},
         {"$104\r\n", "Host: example.org\r\n", "$105"},
+        {"$104\r\nHo", "st: example.org\r\n", "$105"},
     };
     for (const std::vector<std::string>& REQUEST : PIECES) {
         SCOPED_TRACE(REQUEST[0]);
