@@ -53,7 +53,7 @@ struct MODULUS {
 
 constexpr MODULUS PRIMES[3] = {{998244353u, 3u, 23}, {167772161u, 3u, 25}, {469762049u, 3u, 26}};
 // The smallest 2-adic order of the three: the longest transform.
-constexpr int LONGESTORDER = 23;
+constexpr int LONGESTORDER = std::min({PRIMES[0].ORDER, PRIMES[1].ORDER, PRIMES[2].ORDER});
 
 // The twiddles of every stage of a transform of length n (in Montgomery
 // form): TABLE[h + j] = w^j for the 2h-th root of unity w, 1 <= h < n. The
