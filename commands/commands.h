@@ -225,6 +225,9 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
 // they share at their start and at their end, that "/diff" compares (the
 // time grows with it: about two seconds at the bound).
 constexpr int64_t DIFFSIZEBOUND = int64_t(16000000000);
+// How many diagonals beyond the difference of the line counts the
+// comparison's first band takes on each side (it widens as it must).
+extern int32_t DIFFFIRSTBAND;
 // That product for two texts split by FUNC_STRINGTOARRAY.
 int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
                            int32_t M);

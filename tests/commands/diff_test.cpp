@@ -156,6 +156,48 @@ TEST(CompareLines, RandomTextsAgreeWithTheFullTableAndRebuildBothTexts) {
     }
 }
 
+// Texts made from one another by a number of edits (so that the band of
+// the comparison starts narrow and, with many edits, must widen), some of
+// them over few kinds of lines, some with lines that only one text holds.
+TEST(CompareLines, EditedTextsAgreeWithTheFullTable) {
+    std::mt19937 RNG(20261215);
+    for (int32_t T = 0; T < 400; T++) {
+        const int32_t LINES = 1 + int32_t(RNG() % (T % 4 == 3 ? 1500u : 400u));
+        const unsigned KINDS = T % 3 == 0 ? 3u : T % 3 == 1 ? 40u : 100000u;
+        std::vector<std::string> A;
+        for (int32_t K = 0; K < LINES; K++) A.push_back(std::to_string(RNG() % KINDS));
+        std::vector<std::string> B = A;
+        // Up to a third of the lines edited, in runs or one by one.
+        const int32_t EDITS = int32_t(RNG() % unsigned(1 + (T % 5 == 0 ? LINES / 3 : 12)));
+        for (int32_t E = 0; E < EDITS && !B.empty(); E++) {
+            const size_t AT = RNG() % B.size();
+            const size_t RUN = 1 + RNG() % (T % 2 ? 1u : 30u);
+            switch (RNG() % 3) {
+                case 0:  // removed
+                    B.erase(B.begin() + std::ptrdiff_t(AT), B.begin() + std::ptrdiff_t(std::min(B.size(), AT + RUN)));
+                    break;
+                case 1:  // inserted: new lines or lines of the text's kinds
+                    for (size_t K = 0; K < RUN; K++)
+                        B.insert(B.begin() + std::ptrdiff_t(AT), RNG() % 2 ? "new " + std::to_string(RNG() % 5)
+                                                                         : std::to_string(RNG() % KINDS));
+                    break;
+                default:  // changed
+                    for (size_t K = AT; K < std::min(B.size(), AT + RUN); K++) B[K] = std::to_string(RNG() % KINDS);
+            }
+        }
+        if (B.empty()) B.push_back("");
+        const std::string TA = Joined(A), TB = Joined(B);
+        // From the usual first band and from the narrowest one, which
+        // must widen on nearly every pair.
+        for (const int32_t BAND : {128, 1}) {
+            DIFFFIRSTBAND = BAND;
+            ASSERT_EQ(Listing(TA, TB), ReferenceListing(TA, TB)) << T << ": " << TA << " / " << TB;
+            ASSERT_EQ(Listing(TB, TA), ReferenceListing(TB, TA)) << T << ": " << TB << " / " << TA;
+        }
+        DIFFFIRSTBAND = 128;
+    }
+}
+
 class TabDiff : public editfixture::EDITINGTEST {
 protected:
     // Tabs 1 to 3 hold these texts; tab 1 is active.
