@@ -59,6 +59,17 @@ std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN,
 std::string FUNC_FORMATFORTERMINAL(const std::string& TEXT);
 // One operator step.
 std::string FUNC_NUMBERCRUNCH(const std::string& TEXT);
+// Operator steps repeated until one changes nothing (or the evaluation
+// stops or its text outgrows the length budget).
+std::string FUNC_OPERATORSTEPS(const std::string& TEXT);
+// What a step on the tail of a text knows of the head before it: the
+// position in OPLIST of the head's first operator (OPLIST's size when it
+// has none); REFUSED when the step of the tail would not be the step of
+// the whole text.
+struct OPERATORWINDOW {
+    size_t HEADRANK;
+    bool REFUSED;
+};
 // The built-in dispatcher: NAME and the call's unevaluated GROUP, both
 // parentheses included; returns what takes the place of the call.
 std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, const std::string& GROUP);

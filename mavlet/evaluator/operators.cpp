@@ -2,6 +2,8 @@
 // is applied once. Its operands are cut out by the value kind of the
 // characters beside it and the result of that pair of kinds takes their
 // place.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "mavlet/evaluator/evaluator.h"
@@ -143,7 +145,26 @@ std::string FUNC_OPERATORNUMBERTEXT(double VALUE) {
     return T;
 }
 
-std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
+namespace {
+
+// Whether the backward scan of the operator search leaves T at quote depth
+// 0 and bracket depth 0, as it entered it.
+bool FUNC_LEAVESLEVEL(const std::string& T) {
+    const int ESC = FUNC_ESCAPECODE();
+    int64_t QUOTE = 0, BRACKET = 0;
+    for (size_t I = T.size(); I-- > 0;) {
+        if (FUNC_ISESCAPED(T, I, ESC)) continue;
+        const unsigned char C = static_cast<unsigned char>(T[I]);
+        QUOTE += QUOTESTEP[C];
+        if (QUOTE == 0) BRACKET += BRACKETSTEP[C];
+    }
+    return QUOTE == 0 && BRACKET == 0;
+}
+
+// The operator step of a text, or of the tail of one (WINDOW not null): the
+// step is then refused, before any rule runs, unless it is the step of the
+// whole text as well (see FUNC_OPERATORSTEPS).
+std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
     // 1-2. Fold the signs, mask the exponent signs.
     const std::string F = FUNC_NEEDSFOLDING(TEXT) ? FUNC_MANAGEOPERATORS(TEXT) : TEXT;
     const std::string S = FUNC_MASKEXPONENTS(F);
@@ -152,12 +173,19 @@ std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
     // 3. The operator: the first of OPLIST that occurs, its rightmost place.
     int64_t P = -1;
     char OP = 0;
-    for (char C : OPLIST) {
-        P = FUNC_SCANFOROPERATOR(S, std::string(1, C));
+    size_t RANK = 0;
+    for (; RANK < OPLIST.size(); RANK++) {
+        P = FUNC_SCANFOROPERATOR(S, std::string(1, OPLIST[RANK]));
         if (P != -1) {
-            OP = C;
+            OP = OPLIST[RANK];
             break;
         }
+    }
+    // The tail's operator is the whole text's when the head holds none that
+    // comes first and the search reaches the head as it would from the end.
+    if (WINDOW && (P == -1 || RANK > WINDOW->HEADRANK || !FUNC_LEAVESLEVEL(S))) {
+        WINDOW->REFUSED = true;
+        return TEXT;
     }
     if (P == -1) return F;
 
@@ -167,6 +195,10 @@ std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
         const int64_t N = FUNC_SCANFORNAME(S, P - 1, "left");
         OPTEXT = FUNC_MIDRANGE(F, N - 1, P);
         P = N - 1;
+        if (WINDOW && P < 2) {
+            WINDOW->REFUSED = true;
+            return TEXT;
+        }
     }
 
     // 5-7. The neighbours and their kinds.
@@ -192,6 +224,12 @@ std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
         if (SBEGIN == -1) SBEGIN = 1;
     } else if (LEFTKIND == "word") {
         SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
+    }
+    // Every look to the left stays in the tail when its left operand starts
+    // at its third character or later.
+    if (WINDOW && (SIGNTAKEN ? SBEGIN + 1 : SBEGIN) < 3) {
+        WINDOW->REFUSED = true;
+        return TEXT;
     }
 
     // 9. Where the right operand ends. A group or symbol runs to its partner,
@@ -272,4 +310,68 @@ std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
     // 12. A stopped evaluation leaves the text as it was.
     if (RESULT.empty() || FUNC_MAVLETSTOPPED()) return F;
     return RESULT;
+}
+
+// The longest tail that the operator steps could work on alone: everything
+// after the head T(1..CUT), where the head ends with an operator, the tail
+// begins with a letter, a digit or a point, and the head holds no quote,
+// no escape and no pair that sign folding would change. Its best operator
+// (OPLIST's position, OPLIST's size when none) goes to HEADRANK; 0 when no
+// such head of at least HEADMIN characters exists.
+size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, size_t& HEADRANK) {
+    if (T.size() < HEADMIN + 2) return 0;
+    size_t CUT = T.size() > TAILMAX ? T.size() - TAILMAX : 1;
+    CUT = std::max(CUT, HEADMIN);
+    auto FIRSTOFTAIL = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '.'; };
+    while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FIRSTOFTAIL(T[CUT])))
+        CUT++;
+    if (CUT >= T.size()) return 0;
+    const std::string HEAD = T.substr(0, CUT);
+    if (HEAD.find_first_of("`'") != std::string::npos || FUNC_NEEDSFOLDING(HEAD)) return 0;
+    if (ESCAPECHAR.size() != 1 || HEAD.find(ESCAPECHAR[0]) != std::string::npos) return 0;
+    const std::string S = FUNC_MASKEXPONENTS(HEAD);
+    for (HEADRANK = 0; HEADRANK < OPLIST.size(); HEADRANK++)
+        if (FUNC_SCANFOROPERATOR(S, std::string(1, OPLIST[HEADRANK])) != -1) break;
+    return CUT;
+}
+
+}  // namespace
+
+std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) { return FUNC_CRUNCH(TEXT, nullptr); }
+
+std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
+    // A step changes the text only around its operator, which in a long
+    // chain is mostly near the end: the steps then work on a tail of the
+    // text while a head stays as it is, whenever that gives the step of the
+    // whole text, and on the whole text otherwise, from which a new head is
+    // cut. A tail of about twice the square root of the length balances the
+    // two.
+    std::string HEAD, TAIL = TEXT;
+    size_t HEADRANK = 0;
+    for (;;) {
+        if (!HEAD.empty()) {
+            OPERATORWINDOW WINDOW{HEADRANK, false};
+            std::string NEXT = FUNC_CRUNCH(TAIL, &WINDOW);
+            if (!WINDOW.REFUSED) {
+                if (NEXT == TAIL) break;
+                TAIL = std::move(NEXT);
+                if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(HEAD.size() + TAIL.size())) break;
+                if (!TAIL.empty() && (std::isalnum(static_cast<unsigned char>(TAIL[0])) || TAIL[0] == '.'))
+                    continue;
+            }
+            TAIL.insert(0, HEAD);
+            HEAD.clear();
+        }
+        std::string NEXT = FUNC_NUMBERCRUNCH(TAIL);
+        if (NEXT == TAIL) break;
+        TAIL = std::move(NEXT);
+        if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(TAIL.size())) break;
+        const size_t SPAN = 2 * size_t(std::sqrt(double(TAIL.size()))) + 64;
+        const size_t CUT = FUNC_CUTFORTAIL(TAIL, SPAN, SPAN, HEADRANK);
+        if (CUT > 0) {
+            HEAD = TAIL.substr(0, CUT);
+            TAIL.erase(0, CUT);
+        }
+    }
+    return HEAD + TAIL;
 }

@@ -58,19 +58,6 @@ bool FUNC_APPLYUSERFUNCTION(const std::string& NAME, const std::string& GROUP, s
     return true;
 }
 
-// The operator steps repeated until one changes nothing. EMPTIED tells that
-// they reduced the text to nothing.
-std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
-    std::string T = TEXT;
-    for (;;) {
-        std::string NEXT = FUNC_NUMBERCRUNCH(T);
-        if (NEXT == T) break;
-        T = std::move(NEXT);
-        if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(T.size())) break;
-    }
-    return T;
-}
-
 // A number literal: an optional sign, digits and points, at least one digit.
 bool FUNC_PLAINLITERAL(const std::string& T, size_t FROM, size_t TO) {
     size_t K = FROM < TO && (T[FROM] == '+' || T[FROM] == '-') ? FROM + 1 : FROM;

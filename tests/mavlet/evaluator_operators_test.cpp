@@ -1,5 +1,7 @@
 // The operator step: choice of operator, operand extents and the rule of
 // each pair of value kinds.
+#include <random>
+
 #include "evaluator_fixture.h"
 
 namespace {
@@ -128,6 +130,56 @@ TEST_F(Operators, ResultsOutsideTheDoubleRangeHaveOneStableText) {
     // The largest finite results are still written as numbers and read back.
     EXPECT_EQ(FUNC_INTERNALEVAL("1D+300*1D+8"), "+1D+308.0");
     EXPECT_EQ(FUNC_INTERNALEVAL("1D+300*1D+8/1D+308"), "+1.0");
+}
+
+// The repeated operator steps (which work on the tail of a long text while
+// its head stays) give what the single steps repeated give, on random
+// chains of operands and operators long enough to be cut, with quotes,
+// escapes, vectors, braces, exponents, sign pairs and calls among them.
+TEST_F(Operators, RepeatedStepsGiveWhatSingleStepsGive) {
+    EXPECTVALUES({{"func(f,{[x]*10+[y]})", "f"}, {"func(g,{[x]+1})", "g"}});
+    // Repeated quotes grow fast: a smaller length bound keeps the test short
+    // and brings the bound's stop into it.
+    MAVLETBUDGET B;
+    B.SECONDS = 120;
+    B.LENGTH = 100000;
+    SUB_MAVLETSETBUDGET(B);
+    // Each within an evaluation of its own, so that both start with the
+    // same step count.
+    auto REPEATED = [](const std::string& T) {
+        const MAVLETEVALUATION EVALUATION;
+        return FUNC_OPERATORSTEPS(T);
+    };
+    auto STEPWISE = [](std::string T) {
+        const MAVLETEVALUATION EVALUATION;
+        for (;;) {
+            std::string NEXT = FUNC_NUMBERCRUNCH(T);
+            if (NEXT == T) return T;
+            T = std::move(NEXT);
+            if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(T.size())) return T;
+        }
+    };
+    const char* const OPERANDS[] = {"1",   "+2",   "-3.5", ".5",  "7.",    "1e5",  "2E-3", "1D+3", "x",
+                                    "abc", "`ab'", "`'",   "<1,2>", "{a}", "\\+1", "0",    "12",   "E"};
+    const char* const RARE[] = {"*", "/", "^", "%", "=", "&", "|", "!", "~f~", "?", "+-", "--", "*+", "}{", "'", "`",
+                                "~",   "(",   ")",   "<",   ">",    "\\"};
+    // The operators that most joints take, per text; the others now and then.
+    const std::vector<std::vector<const char*>> COMMON = {
+        {"+", "-"}, {"+", "-", "+"}, {"*", "/", "+"}, {"~f~", "+"}, {"~f~"}, {"=", "&", "|"}, {"?", "-"}, {"^", "%"}};
+    std::mt19937 RNG(4242);
+    for (int K = 0; K < 1500; K++) {
+        const std::vector<const char*>& JOINTS = COMMON[RNG() % COMMON.size()];
+        std::string TEXT = OPERANDS[RNG() % 8];
+        const int TERMS = 20 + int(RNG() % 400);
+        const unsigned RARITY = 2 + RNG() % 60;  // one rare joint in so many
+        for (int I = 0; I < TERMS; I++) {
+            TEXT += RNG() % RARITY == 0 ? RARE[RNG() % std::size(RARE)] : JOINTS[RNG() % JOINTS.size()];
+            if (RNG() % RARITY == 0) TEXT += RNG() % 2 ? "(" : "<";
+            TEXT += RNG() % 4 ? OPERANDS[RNG() % 8] : OPERANDS[RNG() % std::size(OPERANDS)];
+            if (RNG() % RARITY == 0) TEXT += RNG() % 2 ? ")" : ">";
+        }
+        ASSERT_EQ(REPEATED(TEXT), STEPWISE(TEXT)) << "text: " << TEXT;
+    }
 }
 
 TEST(OperatorNumberText, Forms) {
