@@ -110,13 +110,15 @@ TEST_F(Limits, AFileThatIncludesItself) {
 // the exact division of huge operands is one built-in call; both end with
 // the time error value, not after the work.
 TEST_F(Limits, LongWorkInsideAStepStopsOnTheClock) {
-    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 0.05));
+    // Each piece of work is many times the budget on any machine (the
+    // product of two 2,000,000-digit numbers included).
+    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 0.01));
     const std::string DEEP = std::string(450000, '<') + "1" + std::string(450000, '>');
     EXPECT_EQ(FUNC_INTERNALEVAL(DEEP), MAVLETTIMEERROR);
     EXPECTNEXTEVALUATIONWORKS();
-    const std::string A(300000, '7'), B(150000, '3');
+    const std::string A(300000, '7'), B(150000, '3'), C(2000000, '7');
     EXPECT_EQ(FUNC_INTERNALEVAL("largediv(" + A + "," + B + ")"), MAVLETTIMEERROR);
-    EXPECT_EQ(FUNC_INTERNALEVAL("largemul(" + A + "," + A + ")"), MAVLETTIMEERROR);
+    EXPECT_EQ(FUNC_INTERNALEVAL("largemul(" + C + "," + C + ")"), MAVLETTIMEERROR);
     SUB_MAVLETDEFAULTBUDGET();
     EXPECTNEXTEVALUATIONWORKS();
 }
