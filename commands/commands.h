@@ -213,6 +213,9 @@ uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT);
 // tab C (C below 1 or above the tab count wraps as a tab switch does);
 // afterwards tab B is active, or holds the listing itself when it is C.
 void SUB_DIFF(int32_t A, int32_t B, int32_t C);
+// SUB_DIFF(A, B, C) followed by the switch to tab C, as "/diff" does them,
+// with the same texts, tabs and cursors afterwards but only tab C loaded.
+void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C);
 // Splits a text at CR into LINES(1..n), LINES(0) empty; returns n, the
 // number of CRs plus one.
 int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LINES);

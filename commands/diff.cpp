@@ -406,6 +406,30 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
     ID2 = ID1;
 }
 
+void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
+    // As SUB_DIFF and then the switch to tab C, without loading tabs A and B
+    // into the chain on the way: their texts become chain text where they
+    // are stored, as the switches would leave them, and only tab C is
+    // loaded.
+    if (TABEXTENDEDTOTAL < 1) return;
+    if (TABCONTENT.size() != size_t(TABEXTENDEDTOTAL) + 1) TABCONTENT.resize(size_t(TABEXTENDEDTOTAL) + 1);
+    auto WRAP = [](int32_t N) { return N < 1 ? TABEXTENDEDTOTAL : N > TABEXTENDEDTOTAL ? 1 : N; };
+    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) TABCONTENT[size_t(TABACTIVE)] = FUNC_WHOLETEXT();
+    TABACTIVE = 0;  // the chain's text is stored: the switch below must not store it again
+    std::string& TEXTA = TABCONTENT[size_t(WRAP(A))];
+    TEXTA = FUNC_CHAINTEXT(TEXTA);
+    std::string& TEXTB = TABCONTENT[size_t(WRAP(B))];
+    TEXTB = FUNC_CHAINTEXT(TEXTB);
+    std::vector<std::string> LINESA, LINESB;
+    const int32_t N = FUNC_STRINGTOARRAY(TEXTA, LINESA);
+    const int32_t M = FUNC_STRINGTOARRAY(TEXTB, LINESB);
+    if (FUNC_DIFFTABLESIZE(LINESA, N, LINESB, M) > DIFFSIZEBOUND)
+        STATUSMESSAGE = "Diff too large: " + std::to_string(N) + " x " + std::to_string(M) + " lines";
+    else
+        TABCONTENT[size_t(WRAP(C))] += CR + "diff:" + CR + FUNC_COMPAREFILESLCS(LINESA, N, LINESB, M);
+    SUB_TABSELECT(C, TABEXTENDEDTOTAL);
+}
+
 std::string FUNC_EVALDIFF(const std::string& TEXT) {
     if (TEXT.compare(0, 5, "/diff") != 0) return TEXT;
     const std::string V = FUNC_WATCHEDEVAL(FUNC_COMMANDARGUMENT(TEXT, 5));
@@ -413,7 +437,6 @@ std::string FUNC_EVALDIFF(const std::string& TEXT) {
         return FUNC_ROUNDTOLONG(ParseNumber(FUNC_WATCHEDEVAL("elem(" + V + "," + K + ")")));
     };
     const int32_t A = TABNUMBER("1"), B = TABNUMBER("2"), C = TABNUMBER("3");
-    SUB_DIFF(A, B, C);
-    SUB_TABSELECT(C, TABEXTENDEDTOTAL);
+    SUB_DIFFANDSHOW(A, B, C);
     return std::string();
 }

@@ -649,6 +649,15 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     if (BLK.COUNT > BLOCKLIMIT) SUB_SPLITBLOCK(BLOCK);
 }
 
+std::string FUNC_CHAINTEXT(const std::string& TEXT) {
+    std::string OUT;
+    OUT.reserve(TEXT.size() + 1);
+    CHAINTEXTREADER READER(TEXT);
+    do OUT += READER.NEXT();
+    while (!READER.DONE());
+    return OUT;
+}
+
 void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     CHAINSERIAL++;
     if (EOC < 1) EOC = SPACECHUNK >= 2 ? SPACECHUNK : 64;

@@ -70,6 +70,8 @@ extern int32_t SPACECHUNK;          // growth step of the array: 64
 // array keeps its size and grows when the text needs more slots. STARTINDEX,
 // ID1 and ID2 are left to the caller.
 void SUB_INITTEXTCHAIN(const std::string& TEXT);
+// TEXT as chain text: what the chain holds after SUB_INITTEXTCHAIN(TEXT).
+std::string FUNC_CHAINTEXT(const std::string& TEXT);
 // Links the cells of TEXT in immediately before cell A. With A = BOC and
 // B = EOC it builds the text into the empty chain between the sentinels;
 // otherwise B is A's successor and is not used.

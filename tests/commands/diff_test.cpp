@@ -189,10 +189,11 @@ TEST(CompareLines, EditedTextsAgreeWithTheFullTable) {
         const std::string TA = Joined(A), TB = Joined(B);
         // From the usual first band and from the narrowest one, which
         // must widen on nearly every pair.
+        const std::string FORWARD = ReferenceListing(TA, TB), BACKWARD = ReferenceListing(TB, TA);
         for (const int32_t BAND : {128, 1}) {
             DIFFFIRSTBAND = BAND;
-            ASSERT_EQ(Listing(TA, TB), ReferenceListing(TA, TB)) << T << ": " << TA << " / " << TB;
-            ASSERT_EQ(Listing(TB, TA), ReferenceListing(TB, TA)) << T << ": " << TB << " / " << TA;
+            ASSERT_EQ(Listing(TA, TB), FORWARD) << T << ": " << TA << " / " << TB;
+            ASSERT_EQ(Listing(TB, TA), BACKWARD) << T << ": " << TB << " / " << TA;
         }
         DIFFFIRSTBAND = 128;
     }
@@ -264,6 +265,60 @@ TEST_F(TabDiff, OutputTabsOutsideTheRangeWrapAsTheSwitchDoes) {
     EXPECT_EQ(TABCONTENT[size_t(TABEXTENDEDTOTAL)], "\rdiff:\r- x\r+ y\r");
     SUB_DIFF(1, 2, TABEXTENDEDTOTAL + 5);
     EXPECT_EQ(TABCONTENT[1], "x\rdiff:\r- x\r+ y\r");
+}
+
+// "/diff" loads only the tab it shows; tabs, texts, cursors and status
+// come out as from the diff with its switches followed by the switch to
+// the output tab: any three tab numbers (equal ones, the active one, out of
+// range), texts with TABs, LFs and CR LFs, empty ones, and texts past the
+// size bound.
+TEST_F(TabDiff, ShowingLoadsOnlyTheShownTabAndEndsAsTheSwitchesDo) {
+    const int32_t LAST = TABEXTENDEDTOTAL;
+    const int32_t NUMBERS[] = {-1, 0, 1, 2, 3, 4, LAST, LAST + 1};
+    const std::string TEXTS[] = {"a\rb\rc", "a\tx\nb\r\nc", "", "b\rc\r", "\n\n", "a\rc"};
+    std::string BIGA, BIGB;
+    for (int K = 0; K < 130000; K++) BIGA += "a\r", BIGB += "b\r";
+    std::mt19937 RNG(7);
+    struct STATE {
+        int32_t ACTIVE, START, ONE, TWO;
+        std::string CHAIN, STATUS, CHECK;
+        std::vector<std::string> TABS;
+    };
+    auto STATENOW = [&] {
+        STATE S{TABACTIVE, STARTINDEX, ID1, ID2, ChainText(), STATUSMESSAGE, FUNC_CHAINCHECK(), {}};
+        for (int32_t K : {1, 2, 3, 4, LAST}) S.TABS.push_back(TABCONTENT[size_t(K)]);
+        return S;
+    };
+    for (int T = 0; T < 300; T++) {
+        const int32_t A = NUMBERS[RNG() % 8], B = NUMBERS[RNG() % 8], C = NUMBERS[RNG() % 8];
+        const int32_t ACTIVE = 1 + int32_t(RNG() % 3);
+        std::string SETUP[5];
+        for (std::string& X : SETUP) X = T % 25 == 0 ? (RNG() % 2 ? BIGA : BIGB) : TEXTS[RNG() % std::size(TEXTS)];
+        auto PREPARE = [&] {
+            for (int32_t K = 1; K <= 4; K++) TABCONTENT[size_t(K)] = SETUP[K - 1];
+            TABCONTENT[size_t(LAST)] = SETUP[4];
+            TABACTIVE = 0;
+            SUB_TABSELECT(ACTIVE, LAST);
+            STATUSMESSAGE = "unchanged";
+        };
+        PREPARE();
+        SUB_DIFF(A, B, C);
+        SUB_TABSELECT(C, LAST);
+        const STATE PLAIN = STATENOW();
+        PREPARE();
+        SUB_DIFFANDSHOW(A, B, C);
+        const STATE SHOWN = STATENOW();
+        const std::string CASE = std::to_string(A) + " " + std::to_string(B) + " " + std::to_string(C) + " in " +
+                                 std::to_string(ACTIVE);
+        ASSERT_EQ(SHOWN.ACTIVE, PLAIN.ACTIVE) << CASE;
+        ASSERT_EQ(SHOWN.CHAIN, PLAIN.CHAIN) << CASE;
+        ASSERT_EQ(SHOWN.TABS, PLAIN.TABS) << CASE;
+        ASSERT_EQ(SHOWN.STATUS, PLAIN.STATUS) << CASE;
+        ASSERT_EQ(SHOWN.START, PLAIN.START) << CASE;
+        ASSERT_EQ(SHOWN.ONE, PLAIN.ONE) << CASE;
+        ASSERT_EQ(SHOWN.TWO, PLAIN.TWO) << CASE;
+        ASSERT_EQ(SHOWN.CHECK, "") << CASE;
+    }
 }
 
 TEST_F(TabDiff, TheCommandReadsThreeTabNumbersFromAVector) {
