@@ -345,14 +345,18 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
     // text while a head stays as it is, whenever that gives the step of the
     // whole text, and on the whole text otherwise, from which a new head is
     // cut. A tail of about twice the square root of the length balances the
-    // two.
+    // two. Where heads serve for no step (the text's best operator stands
+    // early, or no head can be cut), the cuts are tried ever more rarely.
     std::string HEAD, TAIL = TEXT;
-    size_t HEADRANK = 0;
+    size_t HEADRANK = 0, WAIT = 0, PAUSE = 1, SERVED = 0;
     for (;;) {
         if (!HEAD.empty()) {
             OPERATORWINDOW WINDOW{HEADRANK, false};
             std::string NEXT = FUNC_CRUNCH(TAIL, &WINDOW);
+            if (WINDOW.REFUSED && SERVED == 0) WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
             if (!WINDOW.REFUSED) {
+                SERVED++;
+                PAUSE = 1;
                 if (NEXT == TAIL) break;
                 TAIL = std::move(NEXT);
                 if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(HEAD.size() + TAIL.size())) break;
@@ -366,11 +370,18 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
         if (NEXT == TAIL) break;
         TAIL = std::move(NEXT);
         if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(TAIL.size())) break;
+        if (WAIT > 0) {
+            WAIT--;
+            continue;
+        }
         const size_t SPAN = 2 * size_t(std::sqrt(double(TAIL.size()))) + 64;
         const size_t CUT = FUNC_CUTFORTAIL(TAIL, SPAN, SPAN, HEADRANK);
+        SERVED = 0;
         if (CUT > 0) {
             HEAD = TAIL.substr(0, CUT);
             TAIL.erase(0, CUT);
+        } else if (TAIL.size() >= 2 * SPAN) {
+            WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
         }
     }
     return HEAD + TAIL;
