@@ -50,8 +50,11 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT);
 // ---------------------------------------------------------------- rewriting
 // The value of a text: rewrite steps until a step changes nothing.
 std::string FUNC_INTERNALEVAL(const std::string& TEXT);
-// One rewrite step.
-std::string FUNC_EVALSTEP(const std::string& TEXT);
+// One rewrite step. GROUPS, when given, remembers the search for the
+// innermost group from the step before (the text must then be that step's
+// result).
+class GROUPMEMORY;
+std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS = nullptr);
 // The leading structure (OPEN ... CLOSE) with each element evaluated, then the
 // value of the rest.
 std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN, const std::string& CLOSE);

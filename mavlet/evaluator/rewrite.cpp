@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/evaluator/groupmemory.h"
 #include "mavlet/primitives/scanning.h"
 
 namespace {
@@ -113,19 +114,30 @@ std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     // A settled text is its own value: no step needs to look at it.
     if (FUNC_MAVLETFITS(CURRENT.size()) && !FUNC_SETTLED(CURRENT)) {
         std::string PREVIOUS;
+        GROUPMEMORY GROUPS;
         while (CURRENT != PREVIOUS) {
             if (FUNC_MAVLETTICK()) break;
             PREVIOUS = std::move(CURRENT);
-            CURRENT = FUNC_EVALSTEP(PREVIOUS);
+            CURRENT = FUNC_EVALSTEP(PREVIOUS, &GROUPS);
             if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
         }
     }
     return EVALUATION.ANSWER(std::move(CURRENT));
 }
 
-std::string FUNC_EVALSTEP(const std::string& TEXT) {
+std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS) {
     if (FUNC_MAVLETSTOPPED()) return TEXT;
     std::string RESULT;
+    // Unless a call or group is replaced below, the next text is new to
+    // the group search.
+    bool SPLICED = false;
+    struct FORGETTING {
+        GROUPMEMORY* G;
+        const bool& KEEP;
+        ~FORGETTING() {
+            if (G && !KEEP) G->FORGET();
+        }
+    } const FORGET{GROUPS, SPLICED};
 
     // 1. Variables.
     if (VARIABLELISTSIZE > 0) {
@@ -135,7 +147,7 @@ std::string FUNC_EVALSTEP(const std::string& TEXT) {
 
     // 2. The innermost group, its name, the text in front and behind.
     if (RESULT.empty()) {
-        const int64_t START = FUNC_FINDMOSTEMBEDDED(TEXT);
+        const int64_t START = GROUPS ? GROUPS->FIND(TEXT) : FUNC_FINDMOSTEMBEDDED(TEXT);
         if (START < 1) {
             // 3. No group: operators, then the elements of a leading vector.
             std::string T = FUNC_OPERATORSTEPS(TEXT);
@@ -160,6 +172,10 @@ std::string FUNC_EVALSTEP(const std::string& TEXT) {
                 R.append(TEXT, 0, size_t(NAMESTART - 1));
                 R += VALUE;
                 R.append(TEXT, size_t(END), std::string::npos);
+                if (GROUPS && R != "{null}") {
+                    GROUPS->CHANGED(TEXT, size_t(NAMESTART - 1), size_t(END), VALUE.size());
+                    SPLICED = true;
+                }
                 return R;
             };
             if (NAMESTART == START) {

@@ -1,6 +1,9 @@
 // The rewrite driver, display text and element-wise builders.
+#include <random>
+
 #include "evaluator_fixture.h"
 
+#include "mavlet/evaluator/groupmemory.h"
 #include "mavlet/primitives/scanning.h"
 
 namespace {
@@ -121,7 +124,6 @@ TEST(ElementWise, Builders) {
     }
 }
 
-}  // namespace
 
 // Texts that are their own value at once (number literals, tuples and
 // vectors of them) give what the plain driver gives: the steps repeated
@@ -154,3 +156,62 @@ TEST_F(Rewrite, SettledTextsGiveWhatTheStepsGive) {
         ASSERT_EQ(FUNC_INTERNALEVAL(TEXT), STEPWISE(TEXT)) << "text: " << TEXT;
     }
 }
+
+// The remembered group search finds what the plain search finds, after
+// any sequence of told changes: stretches replaced before, across and after
+// where the last search stood, over texts of quotes, brackets, escapes and
+// unmatched marks, and with the escape character changed between two.
+TEST(GroupMemory, FindsWhatThePlainSearchFindsAfterEveryChange) {
+    const std::string MARKS = "ab((())),`'<>{}[]\\+";
+    std::mt19937 RNG(99);
+    auto PIECE = [&](size_t N) {
+        std::string P;
+        for (size_t K = 0; K < N; K++) P += MARKS[RNG() % MARKS.size()];
+        return P;
+    };
+    for (int T = 0; T < 300; T++) {
+        GROUPMEMORY MEMORY(0);
+        std::string TEXT = PIECE(RNG() % 300);
+        for (int STEP = 0; STEP < 60; STEP++) {
+            ASSERT_EQ(MEMORY.FIND(TEXT), FUNC_FINDMOSTEMBEDDED(TEXT)) << T << "/" << STEP << ": " << TEXT;
+            if (STEP % 20 == 19) ESCAPECHAR = ESCAPECHAR == "\\" ? "a" : "\\";
+            // Mostly a short stretch around the innermost group, as a call
+            // step replaces; sometimes anywhere.
+            const int64_t AT = FUNC_FINDMOSTEMBEDDED(TEXT);
+            size_t FROM = RNG() % (TEXT.size() + 1);
+            if (AT > 0 && RNG() % 4) FROM = size_t(AT - 1) - std::min<size_t>(size_t(AT - 1), RNG() % 4);
+            const size_t END = std::min(TEXT.size(), FROM + RNG() % 12);
+            const std::string VALUE = PIECE(RNG() % 12);
+            MEMORY.CHANGED(TEXT, FROM, END, VALUE.size());
+            TEXT = TEXT.substr(0, FROM) + VALUE + TEXT.substr(END);
+        }
+        ESCAPECHAR = "\\";
+    }
+}
+
+// Long texts of calls, which the driver steps through with the group search
+// remembered, give what single steps from scratch give.
+TEST_F(Rewrite, LongTextsOfCallsGiveWhatSingleStepsGive) {
+    EXPECTVALUES({{"func(f,{[x]*2+[y]})", "f"}, {"func(g,{<[x],`q'>})", "g"}, {"func(h,{f([x],1)})", "h"}});
+    auto STEPWISE = [](const std::string& TEXT) {
+        std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT), PREVIOUS;
+        while (CURRENT != PREVIOUS) {
+            PREVIOUS = CURRENT;
+            CURRENT = FUNC_EVALSTEP(PREVIOUS);
+        }
+        return CURRENT;
+    };
+    const char* const TERMS[] = {"f(1,2)", "g(3)",   "h(4)",  "(5)",    "f(g(1),2)", "h(h(2))", "`a(b)'",
+                                 "<1,(2)>", "{x}",    "\\(",  "abs(-3)", "f(1,",      ")",       "3"};
+    std::mt19937 RNG(5);
+    for (int T = 0; T < 40; T++) {
+        std::string TEXT = "1";
+        while (TEXT.size() < 2500 + RNG() % 3000) {
+            TEXT += RNG() % 3 ? "+" : "*";
+            TEXT += TERMS[RNG() % (T % 2 ? 4 : std::size(TERMS))];
+        }
+        ASSERT_EQ(FUNC_INTERNALEVAL(TEXT), STEPWISE(TEXT)) << TEXT;
+    }
+}
+
+}  // namespace
