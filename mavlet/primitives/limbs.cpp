@@ -304,6 +304,34 @@ constexpr size_t NEWTONTHRESHOLD = 400;
 // Reciprocals of divisors up to this many limbs come from long division.
 constexpr size_t RECIPROCALBASE = 60;
 
+// k when x is 10^k - 1 (k nines, k > 0), else 0.
+int64_t FUNC_NINES(const LIMBS& x) {
+  if (x.empty()) return 0;
+  for (size_t i = 0; i + 1 < x.size(); ++i)
+    if (x[i] != LIMBBASE - 1) return 0;
+  uint32_t top = 10;
+  for (int r = 1; r <= LIMBDIGITS; ++r, top *= 10)
+    if (x.back() == top - 1) return static_cast<int64_t>(x.size() - 1) * LIMBDIGITS + r;
+  return 0;
+}
+
+// (10^k - 1) y = 10^(k mod 9) y B^(k div 9) - y: a shift and a
+// subtraction instead of a product.
+LIMBS FUNC_NINESTIMES(int64_t k, const LIMBS& y) {
+  uint32_t scale = 1;
+  for (int r = 0; r < k % LIMBDIGITS; ++r) scale *= 10;
+  LIMBS scaled(y.size() + 1, 0u);
+  uint64_t carry = 0;
+  for (size_t i = 0; i < y.size(); ++i) {
+    const uint64_t t = uint64_t(y[i]) * scale + carry;
+    scaled[i] = static_cast<uint32_t>(t % LIMBBASE);
+    carry = t / LIMBBASE;
+  }
+  scaled.back() = static_cast<uint32_t>(carry);
+  SUB_TRIM(scaled);
+  return FUNC_LIMBSSUB(FUNC_SHIFTUP(scaled, static_cast<size_t>(k / LIMBDIGITS)), y);
+}
+
 // An approximation of B^(2d) / x for x of d limbs, within a few units: the
 // reciprocal of the top half of x, refined by one Newton step
 // y + y (B^(2d) - x y) / B^(2d).
@@ -342,16 +370,35 @@ LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v) {
   // B^(n + d) / v, and u y / B^(n + d) misses u / v by less than 1 or 2.
   const size_t d = q + 2;
   const LIMBS top = n >= d ? FUNC_SHIFTDOWN(v, n - d) : FUNC_SHIFTUP(v, d - n);
-  LIMBS quotient = FUNC_SHIFTDOWN(FUNC_LIMBSMUL(u, FUNC_RECIPROCAL(top)), n + d);
-  // Exact correction: 0 <= u - quotient v < v.
+  const LIMBS y = FUNC_RECIPROCAL(top);
+  const LIMBS quotient = FUNC_SHIFTDOWN(FUNC_NINES(u) > 0 ? FUNC_NINESTIMES(FUNC_NINES(u), y) : FUNC_LIMBSMUL(u, y), n + d);
+  return FUNC_LIMBSDIVFROM(u, v, quotient);
+}
+
+LIMBS FUNC_LIMBSDIVFROM(const LIMBS& u, const LIMBS& v, LIMBS quotient) {
+  const size_t n = v.size();
+  // The remainder r = u - quotient v is within a few v of 0, far inside
+  // +-B^(n + 1) / 2, so its last n + 1 limbs tell it, and those need only
+  // the last n + 1 limbs of the quotient.
+  const size_t w = n + 1;
+  auto last = [w](const LIMBS& x) {
+    LIMBS r(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(w, x.size())));
+    SUB_TRIM(r);
+    return r;
+  };
+  LIMBS power(w + 1, 0u);  // B^w
+  power.back() = 1;
+  // r mod B^w, then as a sign and a size.
+  LIMBS rest = last(FUNC_LIMBSSUB(FUNC_LIMBSADD(last(u), power), last(FUNC_LIMBSMUL(last(quotient), v))));
+  bool negative = rest.size() == w && rest.back() >= LIMBBASE / 2;
+  if (negative) rest = FUNC_LIMBSSUB(power, rest);
   const LIMBS one{1u};
-  LIMBS product = FUNC_LIMBSMUL(quotient, v);
-  for (int k = 0; FUNC_LIMBSCOMPARE(product, u) > 0; ++k) {
+  for (int k = 0; negative; ++k) {
     if (k == 8) return FUNC_LONGDIVISION(u, v);
     quotient = FUNC_LIMBSSUB(quotient, one);
-    product = FUNC_LIMBSSUB(product, v);
+    negative = FUNC_LIMBSCOMPARE(rest, v) > 0;
+    rest = negative ? FUNC_LIMBSSUB(rest, v) : FUNC_LIMBSSUB(v, rest);
   }
-  LIMBS rest = FUNC_LIMBSSUB(u, product);
   for (int k = 0; FUNC_LIMBSCOMPARE(rest, v) >= 0; ++k) {
     if (k == 8) return FUNC_LONGDIVISION(u, v);
     quotient = FUNC_LIMBSADD(quotient, one);

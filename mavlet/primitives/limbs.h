@@ -36,6 +36,9 @@ void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint
 size_t FUNC_NTTLONGEST();
 // The whole part of u / v for v > 0 (long division on limbs).
 LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v);
+// The same from an estimate within eight of it (one off by more, but by
+// less than 10^8, is handed to long division); v > 0.
+LIMBS FUNC_LIMBSDIVFROM(const LIMBS& u, const LIMBS& v, LIMBS estimate);
 // 10^n - 1 (n nines); zero for n <= 0.
 LIMBS FUNC_LIMBSNINES(int64_t n);
 

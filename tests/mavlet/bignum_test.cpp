@@ -502,14 +502,38 @@ TEST(LimbDivision, LongQuotientsAndDivisors) {
     x.back() = 1 + static_cast<uint32_t>(rng() % (LIMBBASE - 1));
     return x;
   };
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const size_t n = 100 + rng() % 1500, q = 100 + rng() % 1500;
     const LIMBS v = limbs(n, i % 2 == 0);
-    const LIMBS u = i % 4 == 1 ? FUNC_LIMBSNINES(static_cast<int64_t>((n + q) * LIMBDIGITS)) : limbs(n + q, i % 2 == 0);
+    // Every other dividend is a run of nines (the dividend of reciprocals),
+    // of whole limbs or not.
+    const LIMBS u = i % 2 == 1 ? FUNC_LIMBSNINES(static_cast<int64_t>((n + q) * LIMBDIGITS) - (i % 4 == 1 ? 0 : int64_t(rng() % 9)))
+                               : limbs(n + q, i % 4 == 0);
     const LIMBS quotient = FUNC_LIMBSDIV(u, v);
     const LIMBS product = FUNC_LIMBSMUL(quotient, v);
     ASSERT_LE(FUNC_LIMBSCOMPARE(product, u), 0) << "sizes " << u.size() << " / " << n;
     ASSERT_GT(FUNC_LIMBSCOMPARE(FUNC_LIMBSADD(product, v), u), 0) << "sizes " << u.size() << " / " << n;
+  }
+}
+
+TEST(LimbDivision, EstimatesNearTheQuotientGiveIt) {
+  // Each estimate from nine below to nine above the quotient (none below
+  // zero); the last limbs of edge values, where the remainder's sign is
+  // read, included.
+  std::mt19937_64 rng(3003);
+  for (int i = 0; i < 300; ++i) {
+    LIMBS v(1 + rng() % 30), u(v.size() + rng() % 30);
+    for (auto& l : v) l = rng() % 3 ? static_cast<uint32_t>(rng() % LIMBBASE) : LIMBBASE - 1;
+    for (auto& l : u) l = rng() % 3 ? static_cast<uint32_t>(rng() % LIMBBASE) : (rng() % 2 ? LIMBBASE - 1 : 0);
+    v.back() = 1 + static_cast<uint32_t>(rng() % (LIMBBASE - 1));
+    u.back() = 1 + static_cast<uint32_t>(rng() % (LIMBBASE - 1));
+    const LIMBS q = FUNC_LIMBSDIV(u, v);  // long division at these sizes
+    for (int e = -9; e <= 9; ++e) {
+      const LIMBS step{static_cast<uint32_t>(std::abs(e))};
+      if (e < 0 && FUNC_LIMBSCOMPARE(q, step) < 0) continue;
+      const LIMBS estimate = e < 0 ? FUNC_LIMBSSUB(q, step) : FUNC_LIMBSADD(q, step);
+      ASSERT_TRUE(FUNC_LIMBSDIVFROM(u, v, estimate) == q) << i << " off by " << e;
+    }
   }
 }
 
