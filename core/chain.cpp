@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "core/chainindex.h"
 #include "platform/platform.h"
@@ -656,6 +657,27 @@ std::string FUNC_CHAINTEXT(const std::string& TEXT) {
     do OUT += READER.NEXT();
     while (!READER.DONE());
     return OUT;
+}
+
+bool FUNC_CHAINTEXTINPLACE(std::string& TEXT) {
+    if (TEXT.empty() || TEXT.find('\t') != std::string::npos) return false;
+    // CR LF becomes CR and a lone LF becomes CR: the text can only shrink.
+    char* const DATA = TEXT.data();
+    const size_t N = TEXT.size();
+    size_t OUT = 0;
+    for (size_t I = 0; I < N;) {
+        const void* AT = std::memchr(DATA + I, '\n', N - I);
+        const size_t END = AT ? size_t(static_cast<const char*>(AT) - DATA) : N;
+        if (OUT != I) std::memmove(DATA + OUT, DATA + I, END - I);
+        OUT += END - I;
+        if (END == N) break;
+        // The LF follows a CR of the text only when the stretch before it
+        // is not empty (its last character, just moved, is that CR).
+        if (END == I || DATA[OUT - 1] != '\r') DATA[OUT++] = '\r';
+        I = END + 1;
+    }
+    TEXT.resize(OUT);
+    return true;
 }
 
 void SUB_INITTEXTCHAIN(const std::string& TEXT) {

@@ -72,6 +72,9 @@ extern int32_t SPACECHUNK;          // growth step of the array: 64
 void SUB_INITTEXTCHAIN(const std::string& TEXT);
 // TEXT as chain text: what the chain holds after SUB_INITTEXTCHAIN(TEXT).
 std::string FUNC_CHAINTEXT(const std::string& TEXT);
+// Turns TEXT into FUNC_CHAINTEXT(TEXT) where it lies, when that does not
+// lengthen it (no TAB, not empty); false, with TEXT unchanged, otherwise.
+bool FUNC_CHAINTEXTINPLACE(std::string& TEXT);
 // Links the cells of TEXT in immediately before cell A. With A = BOC and
 // B = EOC it builds the text into the empty chain between the sentinels;
 // otherwise B is A's successor and is not used.

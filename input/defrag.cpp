@@ -1,9 +1,12 @@
 // Chain defragmentation: the chain rebuilt in place from its own text.
+#include <string>
+#include <utility>
+
 #include "core/chain.h"
 #include "input/input.h"
 
 void SUB_CHAINDEFRAG() {
-    const std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));
+    std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));
     SUB_INITTEXTCHAIN(TEXT);
     STARTINDEX = THECHAIN[BOC].NEXTCELL;
     ID1 = STARTINDEX;
@@ -11,4 +14,5 @@ void SUB_CHAINDEFRAG() {
     SUB_MAPANDCALIBRATE();
     // The snapshots name the text as it was; the ring starts empty.
     SUB_EMPTYUNDO();
+    SUB_UNDOLOADBASE(std::move(TEXT));
 }

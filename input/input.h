@@ -88,6 +88,10 @@ void SUB_SINGLEUNDO();
 void SUB_SINGLEREDO();
 // Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
 void SUB_EMPTYUNDO();
+// Called after the chain was loaded from TEXT and the ring emptied: TEXT
+// (taken over, not copied) is what the first push compares the chain
+// with, so that it copies only what changed since the load.
+void SUB_UNDOLOADBASE(std::string&& TEXT);
 // Rebuilds the chain in place from its own text (slots 1..n in list order),
 // puts both cursors and the view start on the first cell, lays the text out
 // and empties the undo ring.

@@ -26,4 +26,8 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();
     SUB_EMPTYUNDO();
+    // The stored text is the chain's now; it is stored anew when the tab is
+    // left.
+    SUB_UNDOLOADBASE(std::move(TABCONTENT[static_cast<size_t>(TABACTIVE)]));
+    TABCONTENT[static_cast<size_t>(TABACTIVE)].clear();
 }

@@ -206,6 +206,10 @@ void SUB_MARKBASE(const UNDOSNAPSHOT& S) {
 
 bool FUNC_MARKEDIS(const UNDOSNAPSHOT& S) { return S.PIECES && MARKEDBASE.lock() == S.PIECES; }
 
+// The text the chain was last loaded from, kept (not copied) for the first
+// push after the load, which then copies only what changed since.
+UNDOSNAPSHOT LOADBASE;
+
 // ---------------------------------------------------------------- snapshots
 // Appends the text of the pieces to OUT.
 void SUB_SPELLPIECES(const std::vector<UNDOPIECE>& PIECES, std::string& OUT) {
@@ -465,10 +469,19 @@ bool operator==(const UNDOSNAPSHOT& A, const std::string& B) {
 // ---------------------------------------------------------------- the ring
 void SUB_PUSHUNDO() {
     SUB_FITRING();
-    const UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    if (BASE.empty() && FUNC_MARKEDIS(LOADBASE)) BASE = LOADBASE;
+    LOADBASE = UNDOSNAPSHOT();
     UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_SNAPSHOTCHAIN(BASE);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
+}
+
+void SUB_UNDOLOADBASE(std::string&& TEXT) {
+    LOADBASE = UNDOSNAPSHOT();
+    if (!FUNC_CHAINTEXTINPLACE(TEXT) || TEXT.size() != FUNC_TEXTLENGTH()) return;
+    LOADBASE = UNDOSNAPSHOT(std::move(TEXT));
+    SUB_MARKBASE(LOADBASE);
 }
 
 void SUB_SINGLEUNDO() {
@@ -482,6 +495,7 @@ void SUB_SINGLEREDO() {
 }
 
 void SUB_EMPTYUNDO() {
+    LOADBASE = UNDOSNAPSHOT();
     if (UNDOTOTAL < 1) UNDOTOTAL = 1;
     UNDODATA.assign(static_cast<size_t>(UNDOTOTAL) + 1, UNDOSNAPSHOT());
     UNDOINDEX = UNDOTOTAL;

@@ -57,6 +57,29 @@ TEST(ChainText, BuiltTextIsConverted) {
     EXPECT_EQ(THECHAIN[1].CONTENT, ' ');
 }
 
+// The chain text of a text, made apart and made where the text lies, is
+// what the chain holds once built from it: the table above, then random
+// texts of line ends, TABs and letters.
+TEST(ChainText, MadeApartAndInPlaceAsTheChainHoldsIt) {
+    std::vector<std::string> TEXTS;
+    for (const auto& C : CONVERSIONS) TEXTS.push_back(C.IN);
+    std::mt19937 RNG(11);
+    for (int K = 0; K < 300; K++) {
+        std::string T;
+        for (size_t N = RNG() % 40; N > 0; N--) T += "\r\n\tab"[RNG() % (K % 2 ? 6 : 4)];
+        TEXTS.push_back(T);
+    }
+    for (const std::string& T : TEXTS) {
+        SETUP(T);
+        const std::string HELD = reference::TEXT();
+        EXPECT_EQ(FUNC_CHAINTEXT(T), HELD) << testing::PrintToString(T);
+        std::string INPLACE = T;
+        const bool DONE = FUNC_CHAINTEXTINPLACE(INPLACE);
+        EXPECT_EQ(DONE, !T.empty() && T.find('\t') == std::string::npos) << testing::PrintToString(T);
+        EXPECT_EQ(INPLACE, DONE ? HELD : T) << testing::PrintToString(T);
+    }
+}
+
 TEST(ChainStore, InsertBeforeFirstMiddleAndLastCell) {
     SETUP("abc");
     const int32_t A = CELLAT(0), B = CELLAT(1), C = CELLAT(2);

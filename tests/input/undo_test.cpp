@@ -300,6 +300,13 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
             SUB_EMPTYUNDO();
             MODEL.assign(8, std::string());
             INDEX = 7;
+            // Half the time as a load does it: a new text whose line ends
+            // the chain converts, kept for the first push to compare with.
+            if (R.Next(2)) {
+                const std::string LOADED = R.Next(2) ? TEXT + "\nx\ny" : "a\nb\r\n\r\nc" + TEXT;
+                Load(LOADED, 0);
+                SUB_UNDOLOADBASE(std::string(LOADED));
+            }
         } else if (KIND < 11) {
             SUB_PUSHUNDO();
             INDEX = INDEX % 7 + 1;
