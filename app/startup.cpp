@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "app/app.h"
+#include "core/chainindex.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -224,8 +225,11 @@ namespace {
 
 // Step 11: the background picture, when present and readable, and the
 // background layer. A picture that cannot be decoded counts as none.
+// The background picture, from the program's folder.
+std::string FUNC_BACKGROUNDFILE() { return std::string("../background/") + "mandel-b-75.png"; }
+
 void SUB_LOADBACKGROUND() {
-    BGIMGFILE = std::string("../background/") + "mandel-b-75.png";
+    BGIMGFILE = FUNC_BACKGROUNDFILE();
     BGIMG = NOPICTURE;
     if (FileExists(BGIMGFILE)) {
         const int32_t PICTURE = LoadImageFile(BGIMGFILE);
@@ -288,6 +292,8 @@ std::string FUNC_HELPTEXT() {
 }
 
 void SUB_STARTUP() {
+    // The background picture decodes while the steps before its own run.
+    PreloadImageFile(FUNC_BACKGROUNDFILE());
     SUB_STARTWINDOWANDCONSOLE();
     SUB_SETCONSTANTS();
     SUB_SETSERVICES();
@@ -297,7 +303,6 @@ void SUB_STARTUP() {
     SUB_MAKETABLES();
     SUB_SETGEOMETRY();
     SUB_SETSWITCHES();
-    SUB_LOADBACKGROUND();
     SUB_INITMAVLET();
     SUB_INITELIZA();
     SUB_SETANIMATION();
@@ -305,6 +310,9 @@ void SUB_STARTUP() {
     // Step 15: the dictionary.
     SUB_DICTIONARYCLEAR();
     SUB_DICTIONARYLOAD(DICTIONARYFILE);
+    // The background picture (a step before the dictionary, which reads
+    // nothing of it) is taken last, when its decoding is done or nearly.
+    SUB_LOADBACKGROUND();
 
     // Step 16: the first text; view and both cursors on its first cell. The
     // chain holds the text from here on: the read copy is let go.
@@ -320,12 +328,19 @@ void SUB_STARTUP() {
         SUB_INITTEXTCHAIN(THEFIRSTSTRING);
         THEFILEINERROR = OUTOFMEMORY;
     }
-    SUB_UNDOLOADBASE(std::move(THEFIRSTSTRING));
-    std::string().swap(THEFIRSTSTRING);
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
-    if (!THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
+    // The read text, made chain text where it lies, is the chain's text: it
+    // is noted as saved and kept for the history's first push, without
+    // reading the chain back.
+    if (FUNC_CHAINTEXTINPLACE(THEFIRSTSTRING) && int64_t(THEFIRSTSTRING.size()) == TEXTCELLS) {
+        if (!THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, THEFIRSTSTRING);
+        SUB_UNDOLOADBASE(std::move(THEFIRSTSTRING));
+    } else if (!THEFILEIN.empty()) {
+        SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
+    }
+    std::string().swap(THEFIRSTSTRING);
 
     // Step 17: the help tab.
     TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/raster.h"
 
@@ -113,24 +116,82 @@ void ReleaseImage(int32_t handle) {
     images[size_t(-(int64_t(handle) + 1))].reset();
 }
 
-int32_t LoadImageFile(const std::string& path) {
+namespace {
+
+// A picture file decoded into pixels, without the image table (so that it
+// may run on a thread of its own).
+struct DECODED {
+    enum { NONE, PIXELS, NOMEMORY } result = NONE;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+};
+
+DECODED DecodePictureFile(const std::string& path) {
+    DECODED d;
     // Only plain files: a named pipe or a device would keep the decoder
     // waiting for bytes forever.
-    if (!FileExists(path)) return 0;
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &channels)) return 0;
-    if (w < 1 || h < 1 || w > MAX_SIDE || h > MAX_SIDE || int64_t(w) * h > MAX_PIXELS) return 0;
-    stbi_uc* rgba = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!rgba) return 0;
-    auto image = NewImage(w, h, "LoadImageFile");
-    if (image) {
-        uint32_t* out = image->pixels.data();
+    if (!FileExists(path)) return d;
+    int channels = 0;
+    if (!stbi_info(path.c_str(), &d.w, &d.h, &channels)) return d;
+    if (d.w < 1 || d.h < 1 || d.w > MAX_SIDE || d.h > MAX_SIDE || int64_t(d.w) * d.h > MAX_PIXELS) return d;
+    stbi_uc* rgba = stbi_load(path.c_str(), &d.w, &d.h, &channels, 4);
+    if (!rgba) return d;
+    try {
+        d.pixels.resize(size_t(d.w) * size_t(d.h));
         const stbi_uc* in = rgba;
-        for (size_t i = 0, n = image->pixels.size(); i < n; i++, in += 4)
-            out[i] = (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+        for (size_t i = 0, n = d.pixels.size(); i < n; i++, in += 4)
+            d.pixels[i] = (uint32_t(in[3]) << 24) | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
+        d.result = DECODED::PIXELS;
+    } catch (const std::bad_alloc&) {
+        d.result = DECODED::NOMEMORY;
     }
     stbi_image_free(rgba);
-    return image ? AddImage(std::move(image)) : 0;
+    return d;
+}
+
+// A decoding started ahead of its LoadImageFile.
+struct PRELOAD {
+    std::string path;
+    DECODED decoded;
+    std::thread worker;
+    ~PRELOAD() {
+        if (worker.joinable()) worker.join();
+    }
+};
+std::unique_ptr<PRELOAD> preload;
+
+}  // namespace
+
+void PreloadImageFile(const std::string& path) {
+    preload.reset();
+    auto next = std::make_unique<PRELOAD>();
+    next->path = path;
+    PRELOAD* p = next.get();
+    try {
+        p->worker = std::thread([p] { p->decoded = DecodePictureFile(p->path); });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the picture is decoded when it is loaded
+    }
+    preload = std::move(next);
+}
+
+int32_t LoadImageFile(const std::string& path) {
+    DECODED d;
+    if (preload && preload->path == path) {
+        preload->worker.join();
+        d = std::move(preload->decoded);
+        preload.reset();
+    } else {
+        d = DecodePictureFile(path);
+    }
+    if (d.result == DECODED::NOMEMORY) RaiseError(7, "Out of memory: LoadImageFile");
+    if (d.result != DECODED::PIXELS) return 0;
+    auto image = std::make_unique<RasterImage>();
+    image->width = d.w;
+    image->height = d.h;
+    image->pixels = std::move(d.pixels);
+    image->MarkChanged();
+    return AddImage(std::move(image));
 }
 
 bool IsImage(int32_t handle) { return Lookup(handle) != nullptr; }

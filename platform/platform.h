@@ -37,6 +37,10 @@ void ReleaseImage(int32_t image);
 // Decodes a picture file (PNG and the other formats stb_image knows).
 // Returns a negative handle, or 0 when the file cannot be decoded.
 int32_t LoadImageFile(const std::string& path);
+// Starts decoding a picture file on a thread of its own; the next
+// LoadImageFile of the same path takes its result (as it would have
+// decoded it then).
+void PreloadImageFile(const std::string& path);
 bool IsImage(int32_t image);
 int32_t GetImageWidth(int32_t image);
 int32_t GetImageHeight(int32_t image);

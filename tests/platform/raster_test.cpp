@@ -393,17 +393,28 @@ TEST_F(Raster, LoadImageFileDecodesPngAndRefusesOthers) {
     ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, rgba, 3 * 4), 0);
     std::ofstream(text) << "just some words\n";
     size_t before = Errors();
-    int32_t image = LoadImageFile(png);
-    ASSERT_LT(image, 0);
-    EXPECT_EQ(GetImageWidth(image), 3);
-    EXPECT_EQ(GetImageHeight(image), 2);
-    const uint32_t want[] = {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0x04010203u, 0xFDFAFBFCu, 0xFF090807u};
-    for (int i = 0; i < 6; i++) EXPECT_EQ(GetImagePixels(image)[i], want[i]) << i;
-    SetDrawTarget(image);
-    EXPECT_EQ(GetForeColor(), 0xFFFFFFFFu);
-    EXPECT_EQ(LoadImageFile(dir + "raster_test_missing.png"), 0);
-    EXPECT_EQ(LoadImageFile(text), 0);
-    EXPECT_EQ(LoadImageFile(dir), 0);
+    // Decoded when loaded, and decoded ahead on a thread of its own (while
+    // another picture is loaded, which the decoding ahead leaves alone).
+    for (const bool AHEAD : {false, true}) {
+        SCOPED_TRACE(AHEAD ? "decoded ahead" : "decoded when loaded");
+        if (AHEAD) {
+            PreloadImageFile(png);
+            EXPECT_EQ(LoadImageFile(text), 0);
+        }
+        int32_t image = LoadImageFile(png);
+        ASSERT_LT(image, 0);
+        EXPECT_EQ(GetImageWidth(image), 3);
+        EXPECT_EQ(GetImageHeight(image), 2);
+        const uint32_t want[] = {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0x04010203u, 0xFDFAFBFCu, 0xFF090807u};
+        for (int i = 0; i < 6; i++) EXPECT_EQ(GetImagePixels(image)[i], want[i]) << i;
+        SetDrawTarget(image);
+        EXPECT_EQ(GetForeColor(), 0xFFFFFFFFu);
+        if (AHEAD) PreloadImageFile(dir + "raster_test_missing.png");
+        EXPECT_EQ(LoadImageFile(dir + "raster_test_missing.png"), 0);
+        if (AHEAD) PreloadImageFile(text);
+        EXPECT_EQ(LoadImageFile(text), 0);
+        EXPECT_EQ(LoadImageFile(dir), 0);
+    }
     EXPECT_EQ(Errors(), before);
     std::remove(png.c_str());
     std::remove(text.c_str());

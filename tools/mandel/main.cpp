@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
   for (unsigned t = 0; t < threads; ++t) workers.emplace_back(render_rows, static_cast<int>(t), static_cast<int>(threads));
   for (std::thread& w : workers) w.join();
 
+  // Rows unfiltered and light compression: the editor decodes this file at
+  // every start, and so it decodes several times faster (and the file is
+  // smaller, the picture being smooth) than with the writer's defaults.
+  stbi_write_force_png_filter = 0;
+  stbi_write_png_compression_level = 1;
   const std::string output = argv[1];
   const std::string temporary = output + ".part";
   if (!stbi_write_png(temporary.c_str(), width, height, 4, pixels.data(), width * 4) ||

@@ -1,0 +1,189 @@
+// First use beside the editors users compare it with, measured in one run:
+// whole processes to the first frame (no file, a 10 MB file, a 100 MB file)
+// with the headless backend, against vim (and nvim where installed) opening
+// the same files and drawing once; the peak memory of each and the memory
+// per character of a loaded text; and, inside one process, a paste of
+// 10 MB and the first typed key with history on after a 100 MB load.
+// Targets: first frame 1.2x vim, files 1.5x vim, 10 bytes a character,
+// paste under 0.2 s, first key under 50 ms.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "bench/bench_timing.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A whole process: its wall time and peak resident memory.
+struct RUN {
+    double SECONDS;
+    double PEAKMB;
+};
+
+// Runs ARGS (the program and its arguments) with no input and no output;
+// the median time of ROUNDS runs and the largest peak.
+RUN FUNC_RUN(const std::vector<std::string>& ARGS, int ROUNDS) {
+    std::vector<double> TIMES;
+    double PEAK = 0;
+    for (int R = 0; R < ROUNDS; R++) {
+        const auto T0 = CLOCK::now();
+        const pid_t CHILD = fork();
+        if (CHILD == 0) {
+            const int NUL = open("/dev/null", O_RDWR);
+            dup2(NUL, 0), dup2(NUL, 1), dup2(NUL, 2);
+            std::vector<char*> ARGV;
+            for (const std::string& A : ARGS) ARGV.push_back(const_cast<char*>(A.c_str()));
+            ARGV.push_back(nullptr);
+            execvp(ARGV[0], ARGV.data());
+            _exit(127);
+        }
+        int STATUS = 0;
+        rusage USAGE{};
+        if (CHILD < 0 || wait4(CHILD, &STATUS, 0, &USAGE) < 0 || !WIFEXITED(STATUS) || WEXITSTATUS(STATUS) != 0)
+            return RUN{-1, -1};
+        TIMES.push_back(SECONDS(T0, CLOCK::now()));
+        PEAK = std::max(PEAK, double(USAGE.ru_maxrss) / 1024.0);
+    }
+    std::sort(TIMES.begin(), TIMES.end());
+    return RUN{TIMES[TIMES.size() / 2], PEAK};
+}
+
+bool FUNC_HAVE(const char* PROGRAM) {
+    return std::system(("command -v " + std::string(PROGRAM) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A file of about MEGABYTES MB of prose lines with LF line ends.
+fs::path FUNC_PROSEFILE(const fs::path& DIR, int MEGABYTES) {
+    const fs::path PATH = DIR / ("text" + std::to_string(MEGABYTES) + ".txt");
+    std::ofstream OUT(PATH, std::ios::binary);
+    const std::string TEXT = FUNC_PROSE(size_t(1) << 20, "\n");
+    for (int K = 0; K < MEGABYTES; K++) OUT << TEXT;
+    return PATH;
+}
+
+void SUB_PRESS(int32_t CODE) {
+    HeadlessPushKey(CODE);
+    HeadlessPushKey(-CODE);
+}
+
+// The child: start-up with the file named (if any) and the first frame,
+// then out at once.
+int FUNC_CHILD(const std::string& FILE) {
+    fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
+    HeadlessReset();
+    HeadlessSetCommandLine(FILE.empty() ? std::vector<std::string>{} : std::vector<std::string>{FILE});
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+    std::fflush(stdout);
+    _exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "child") return FUNC_CHILD(argc >= 3 ? argv[2] : "");
+    if (!fs::is_directory(fs::path(VORN_PROGRAM_DIR) / "bin")) {
+        std::printf("no program folder at %s: build the data first\n", VORN_PROGRAM_DIR);
+        return 1;
+    }
+    const fs::path DIR = fs::temp_directory_path() / ("vorn_bench_firstuse_" + std::to_string(getpid()));
+    fs::create_directories(DIR);
+    const fs::path TEN = FUNC_PROSEFILE(DIR, 10), HUNDRED = FUNC_PROSEFILE(DIR, 100);
+    const double TENCHARS = double(fs::file_size(TEN)), HUNDREDCHARS = double(fs::file_size(HUNDRED));
+    const std::string SELF = fs::canonical("/proc/self/exe").string();
+
+    struct ANCHOR {
+        const char* NAME;
+        std::vector<std::string> ARGS;  // the file's name follows
+    };
+    std::vector<ANCHOR> ANCHORS;
+    for (const char* EDITOR : {"vim", "nvim"})
+        if (FUNC_HAVE(EDITOR))
+            ANCHORS.push_back({EDITOR, {EDITOR, "-i", "NONE", "-n", "-X", "--not-a-term", "-c", "redraw", "-c", "qa!"}});
+
+    struct CASE {
+        const char* WHAT;
+        std::string FILE;
+        double TARGET;  // times the first anchor
+        int ROUNDS;
+    } CASES[] = {
+        {"first frame, no file", "", 1.2, 7},
+        {"10 MB file to the first frame", TEN.string(), 1.5, 5},
+        {"100 MB file to the first frame", HUNDRED.string(), 1.5, 3},
+    };
+    // "inside" skips the whole processes.
+    const bool WHOLE = !(argc >= 2 && std::string(argv[1]) == "inside");
+    if (WHOLE)
+        std::printf("%-34s %10s %10s   %s\n", "whole process, headless", "Vorn s", "peak MB", "anchors (s, peak MB)");
+    double NOFILEPEAK = 0;
+    for (const CASE& C : CASES) {
+        if (!WHOLE) break;
+        std::vector<std::string> ARGS{SELF, "child"};
+        if (!C.FILE.empty()) ARGS.push_back(C.FILE);
+        const RUN OURS = FUNC_RUN(ARGS, C.ROUNDS);
+        if (C.FILE.empty()) NOFILEPEAK = OURS.PEAKMB;
+        std::printf("%-34s %10.3f %10.1f  ", C.WHAT, OURS.SECONDS, OURS.PEAKMB);
+        double FIRST = -1;
+        for (const ANCHOR& A : ANCHORS) {
+            std::vector<std::string> AARGS = A.ARGS;
+            if (!C.FILE.empty()) AARGS.push_back(C.FILE);
+            const RUN THEIRS = FUNC_RUN(AARGS, C.ROUNDS);
+            if (FIRST < 0) FIRST = THEIRS.SECONDS;
+            std::printf(" %s %.3f s %.1f MB", A.NAME, THEIRS.SECONDS, THEIRS.PEAKMB);
+        }
+        if (FIRST > 0) std::printf("  ratio %.1fx (target %.1fx)", OURS.SECONDS / FIRST, C.TARGET);
+        if (!C.FILE.empty())
+            std::printf("  %.1f bytes a character",
+                        (OURS.PEAKMB - NOFILEPEAK) * 1048576.0 / (C.FILE == TEN.string() ? TENCHARS : HUNDREDCHARS));
+        std::printf("\n");
+    }
+    if (WHOLE && ANCHORS.empty()) std::printf("(vim and nvim are not installed: no anchor)\n");
+
+    // Inside one process: a paste of 10 MB into an empty text, and the first
+    // key with history on after a load of 100 MB.
+    fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
+    HeadlessReset();
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+    HeadlessSetClipboard(FUNC_PROSE(size_t(10) << 20, "\n"));
+    int64_t BEFORE = RESIDENT();
+    auto T0 = CLOCK::now();
+    HeadlessPushKey(KEYBOARDLEFTCTRL);
+    SUB_PRESS('v');
+    HeadlessPushKey(-KEYBOARDLEFTCTRL);
+    SUB_MAINLOOPPASS();
+    std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.2 s)\n", "paste of 10 MB (Ctrl+V)", SECONDS(T0, CLOCK::now()),
+                double(RESIDENT() - BEFORE) / 1e6);
+
+    HeadlessSetCommandLine({HUNDRED.string()});
+    HeadlessReset();
+    HeadlessSetCommandLine({HUNDRED.string()});
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+    UNDOTOGGLE = 1;
+    BEFORE = RESIDENT();
+    T0 = CLOCK::now();
+    SUB_PRESS('x');
+    SUB_MAINLOOPPASS();
+    std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.05 s; text now %lld characters, history at %d)\n",
+                "first key, history on, 100 MB", SECONDS(T0, CLOCK::now()), double(RESIDENT() - BEFORE) / 1e6,
+                (long long)FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, EOC), int(UNDOINDEX));
+    fs::remove_all(DIR);
+    return 0;
+}
