@@ -766,8 +766,11 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     // taken before the first cell changes, so that a text too large for
     // the memory left fails (std::bad_alloc) with the chain as it was.
     const int64_t MORE = FUNC_CHAINTEXTLENGTH(TEXT) - std::max<int64_t>(0, int64_t(EOC) - 1 - TEXTCELLS);
-    if (MORE > FUNC_GROWTHSTEP()) {
-        SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1 + static_cast<size_t>(MORE) + 64);
+    const int64_t STEP = FUNC_GROWTHSTEP();
+    if (MORE > STEP) {
+        // Each growth step leaves its former tail slot behind: the array
+        // grows by a slot more for every STEP - 1 new cells.
+        SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1 + static_cast<size_t>(MORE + MORE / (STEP - 1) + 2 * STEP));
         const size_t BLOCKS = CHAINBLOCKS.size() + static_cast<size_t>(MORE / BLOCKTARGET) + 4;
         CHAINBLOCKS.reserve(BLOCKS);
         BLOCKORDER.reserve(BLOCKS);
