@@ -574,6 +574,57 @@ int32_t FUNC_NEXTOPENIDENTITY(int32_t START) {
     return FUNC_OPENSLOT(START);
 }
 
+namespace {
+
+// The last REST cells of an insertion after cell P into an array with no
+// free slot left, laid out at once as the growth steps lay them out one by
+// one: each step leaves the tail slot behind (in use, unlinked, its old
+// contents kept) and the cells fill the STEP - 1 slots after it; the slots
+// after the last cell stay free. Returns the last cell, or -1 (nothing
+// done) when the array would pass the largest slot number.
+int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32_t BLOCK, int32_t& ADDED,
+                         int32_t& ADDEDCRS) {
+    const int64_t STEP = FUNC_GROWTHSTEP();
+    const int32_t OLD = EOC;
+    const int32_t T = THECHAIN[OLD].PREVCELL;  // the last text cell, the tails' neighbour
+    const int64_t STEPS = (REST + STEP - 2) / (STEP - 1);
+    const int64_t FINAL = int64_t(OLD) + STEPS * STEP;
+    if (FINAL >= INT32_MAX) return -1;
+    CHAINSERIAL += uint64_t(STEPS);
+    SUB_RESERVESLOTS(size_t(FINAL) + 1);
+    THECHAIN.resize(size_t(FINAL) + 1);  // not cleared (see CELL): every new slot is written below
+    CELLBLOCK.SUB_RESIZE(size_t(FINAL) + 1);
+    SUB_SIZEFREEMAP(size_t(FINAL) + 1);
+    CELL* const OUT = THECHAIN.data();
+    int32_t LAST = P;
+    int64_t LEFT = REST;
+    for (int64_t TAIL = OLD; LEFT > 0; TAIL += STEP) {
+        if (TAIL > OLD) OUT[TAIL] = CELL{int32_t(TAIL), -1, T, ' '};
+        OUT[LAST].NEXTCELL = int32_t(TAIL + 1);
+        const int64_t RUN = std::min<int64_t>(LEFT, STEP - 1);
+        for (int64_t K = 1; K <= RUN; ++K) {
+            const int32_t S = int32_t(TAIL + K);
+            const char C = READER.NEXT();
+            OUT[S] = CELL{S, K < RUN ? S + 1 : -1, LAST, C};
+            CELLBLOCK.SUB_SET(size_t(S), BLOCK);
+            ADDEDCRS += C == '\r';
+            LAST = S;
+        }
+        ADDED += int32_t(RUN);
+        LEFT -= RUN;
+    }
+    for (int64_t K = int64_t(LAST) + 1; K < FINAL; ++K) OUT[K] = CLEARCELL;
+    SUB_MARKFREERANGE(LAST + 1, int32_t(FINAL));
+    EOC = int32_t(FINAL);
+    OUT[EOC] = CELL{EOC, -1, T, ' '};
+    if (T >= 0 && T <= OLD) OUT[T].NEXTCELL = EOC;
+    return LAST;
+}
+
+}  // namespace
+
+bool CHAINGROWSATONCE = true;
+
 void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     SUB_CHAINAUDIT();
     const bool BUILD = (A == BOC && B == EOC);
@@ -623,6 +674,15 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         P = S;
         S = FUNC_OPENSLOT(P);
         if (S < 0) {
+            // A long rest into a full array is laid out at once.
+            const int64_t REST = CHAINGROWSATONCE && !BUILD ? FUNC_CHAINTEXTLENGTH(TEXT) - ADDED : 0;
+            if (REST >= 2 * FUNC_GROWTHSTEP()) {
+                const int32_t LAST = FUNC_GROWANDFILL(READER, P, REST, BLOCK, ADDED, ADDEDCRS);
+                if (LAST >= 0) {
+                    S = LAST;
+                    break;
+                }
+            }
             SUB_GROWCHAIN();
             S = FUNC_OPENSLOT(P);
         }

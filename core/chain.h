@@ -79,6 +79,9 @@ bool FUNC_CHAINTEXTINPLACE(std::string& TEXT);
 // B = EOC it builds the text into the empty chain between the sentinels;
 // otherwise B is A's successor and is not used.
 void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B);
+// Whether a long insertion that fills the array lays out the rest of its
+// cells at once (true) or step by step (the same slots either way).
+extern bool CHAINGROWSATONCE;
 // The first free slot from START up to EOC, else the first from 1 up to
 // START, else -1. START is at least 1.
 int32_t FUNC_NEXTOPENIDENTITY(int32_t START);

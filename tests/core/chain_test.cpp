@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/chainindex.h"
 
 using chainfixture::CELLAT;
 using chainfixture::SETUP;
@@ -77,6 +79,62 @@ TEST(ChainText, MadeApartAndInPlaceAsTheChainHoldsIt) {
         const bool DONE = FUNC_CHAINTEXTINPLACE(INPLACE);
         EXPECT_EQ(DONE, !T.empty() && T.find('\t') == std::string::npos) << testing::PrintToString(T);
         EXPECT_EQ(INPLACE, DONE ? HELD : T) << testing::PrintToString(T);
+    }
+}
+
+// A long insertion that fills the array lays out the rest of its cells at
+// once exactly as step after step would: every slot, the array's end, the
+// slots' blocks and the free slots, after edits that leave free slots
+// scattered (taken first) or none, with line ends and TABs in the text.
+TEST(ChainStore, LongInsertionsGrowAtOnceAsStepByStep) {
+    struct STATE {
+        std::vector<std::tuple<int32_t, int32_t, int32_t, char>> CELLS;
+        std::vector<int32_t> BLOCKS, OPEN;
+        int32_t END;
+        uint64_t SERIAL;
+        std::string TEXT, CHECK;
+        bool operator==(const STATE&) const = default;
+    };
+    auto RUN = [](uint32_t SEED, bool ATONCE) {
+        std::mt19937 RNG(SEED);
+        SETUP(std::string(1 + RNG() % 300, 'x'));
+        // Edits first: insertions and removals here and there.
+        for (int K = int(RNG() % 6); K > 0; K--) {
+            const int64_t LENGTH = int64_t(reference::TEXT().size());
+            const int32_t AT = CELLAT(int64_t(RNG() % uint32_t(LENGTH)));
+            if (RNG() % 2 && LENGTH > 2)
+                SUB_UNLINKRANGE(AT, FUNC_NTHP(AT, int32_t(1 + RNG() % uint32_t(LENGTH / 2))));
+            else
+                SUB_INSERTSTRING(std::string(1 + RNG() % 100, 'y'), AT);
+        }
+        std::string LONG;
+        for (size_t N = 64 + RNG() % 3000; N > 0; N--) LONG += "ab\r\n\tc\n"[RNG() % 7];
+        const int32_t AT = CELLAT(int64_t(RNG() % uint32_t(reference::TEXT().size())));
+        CHAINGROWSATONCE = ATONCE;
+        SUB_INSERTSTRING(LONG, AT);
+        CHAINGROWSATONCE = true;
+        STATE S;
+        for (int32_t K = 0; K <= EOC; K++) {
+            const CELL C = THECHAIN[size_t(K)];
+            S.CELLS.emplace_back(C.IDENTITY, C.NEXTCELL, C.PREVCELL, C.CONTENT);
+            S.BLOCKS.push_back(CELLBLOCK[size_t(K)]);
+        }
+        for (int32_t K = 1; K <= EOC; K += 7) S.OPEN.push_back(FUNC_NEXTOPENIDENTITY(K));
+        S.END = EOC;
+        S.SERIAL = CHAINSERIAL;
+        S.TEXT = reference::TEXT();
+        S.CHECK = FUNC_CHAINCHECK();
+        return S;
+    };
+    for (uint32_t SEED = 1; SEED <= 200; SEED++) {
+        const uint64_t SERIAL = CHAINSERIAL;
+        const STATE STEPWISE = RUN(SEED, false);
+        CHAINSERIAL = SERIAL;
+        const STATE ATONCE = RUN(SEED, true);
+        ASSERT_EQ(ATONCE.CHECK, "") << SEED;
+        ASSERT_EQ(ATONCE.TEXT, STEPWISE.TEXT) << SEED;
+        ASSERT_EQ(ATONCE.END, STEPWISE.END) << SEED;
+        ASSERT_TRUE(ATONCE == STEPWISE) << SEED;
     }
 }
 
