@@ -143,7 +143,6 @@ public:
         size_t SLOT = 1;
         for (int32_t I = 1; I <= N_; I++) SLOT = std::max(SLOT, WIDTH(I));
         BLOCK_.resize(size_t(K_) * SLOT);
-        std::vector<size_t> FROM(size_t(K_), 0);
         WORDS ROW(W_);
         for (int32_t S = STRETCHES - 1; S >= 0; S--) {
             const int32_t LO = S * K_, HI = std::min(N_, LO + K_);
@@ -153,7 +152,6 @@ public:
                 STEP(ROW.data(), I);
                 size_t FIRST = 0, LAST = 0;
                 BAND(I, FIRST, LAST);
-                FROM[size_t(I - LO - 1)] = FIRST;
                 if (FIRST <= LAST)
                     std::copy(ROW.begin() + std::ptrdiff_t(FIRST), ROW.begin() + std::ptrdiff_t(LAST + 1),
                               BLOCK_.begin() + std::ptrdiff_t(size_t(I - LO - 1) * SLOT));

@@ -55,6 +55,9 @@ std::string FUNC_INTERNALEVAL(const std::string& TEXT);
 // result).
 class GROUPMEMORY;
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS = nullptr);
+// Texts from this length on are stepped through with the group search
+// remembered (shorter ones are searched whole at every step).
+extern size_t GROUPMEMORYFROM;
 // The leading structure (OPEN ... CLOSE) with each element evaluated, then the
 // value of the rest.
 std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN, const std::string& CLOSE);

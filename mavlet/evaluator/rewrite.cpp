@@ -95,6 +95,8 @@ bool FUNC_SETTLED(const std::string& T) {
 
 }  // namespace
 
+size_t GROUPMEMORYFROM = 2048;
+
 std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
     // An evaluation that fails (no memory left) leaves the scope it was
     // called in, as one that ends does.
@@ -114,7 +116,7 @@ std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     // A settled text is its own value: no step needs to look at it.
     if (FUNC_MAVLETFITS(CURRENT.size()) && !FUNC_SETTLED(CURRENT)) {
         std::string PREVIOUS;
-        GROUPMEMORY GROUPS;
+        GROUPMEMORY GROUPS(GROUPMEMORYFROM);
         while (CURRENT != PREVIOUS) {
             if (FUNC_MAVLETTICK()) break;
             PREVIOUS = std::move(CURRENT);

@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     BUDGET.DEPTH = 200;
     BUDGET.INCLUSIONS = 16;
     SUB_MAVLETSETBUDGET(BUDGET);
+    // Every text, short ones too, goes through the remembered group search.
+    GROUPMEMORYFROM = 0;
     return 0;
 }
 
