@@ -107,7 +107,8 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
     const double S = SECONDS(T0, CLOCK::now());
     const int64_t PEAK = FUNC_PEAKRESIDENT();
     std::printf("%-44s %7.3f s  peak memory over the start %7.1f MB (texts %.1f MB, listing %.1f MB)\n", WHAT, S,
-                double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6, double(TABCONTENT[4].size()) / 1e6);
+                double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
+                double((TABACTIVE == 4 ? FUNC_WHOLETEXT() : TABCONTENT[4]).size()) / 1e6);
     // The same diff in one call of the comparison alone.
     std::vector<std::string> LA, LB;
     const int32_t N = FUNC_STRINGTOARRAY(A, LA), M = FUNC_STRINGTOARRAY(B, LB);
