@@ -100,7 +100,16 @@ void SUB_TAKEDROPPEDFILES() {
 
 }  // namespace
 
+namespace {
+
+bool FRAMESHOWN = false;  // a pass has presented its frame
+
+}  // namespace
+
 void SUB_MAINLOOPPASS() {
+    // Once a frame is shown: the dictionary that start-up left for later.
+    if (FRAMESHOWN) SUB_DICTIONARYFINISH();
+
     // 1. The TCP host.
     FUNC_RANOUTOFMEMORY(SUB_NETWORKHOSTUPDATE);
 
@@ -167,5 +176,6 @@ void SUB_MAINLOOPPASS() {
 
     // 10. The frame is shown; 11. the pace.
     PresentFrame();
+    FRAMESHOWN = true;
     LimitFrameRate(WindowHasFocus() ? 120 : 30);
 }

@@ -307,9 +307,10 @@ void SUB_STARTUP() {
     SUB_INITELIZA();
     SUB_SETANIMATION();
 
-    // Step 15: the dictionary.
+    // Step 15: the dictionary, loaded when it is first asked (the first
+    // frame of a text with words asks it) or after the first frame.
     SUB_DICTIONARYCLEAR();
-    SUB_DICTIONARYLOAD(DICTIONARYFILE);
+    SUB_DICTIONARYLOADLATER(DICTIONARYFILE);
     // The background picture (a step before the dictionary, which reads
     // nothing of it) is taken last, when its decoding is done or nearly.
     SUB_LOADBACKGROUND();

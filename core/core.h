@@ -62,6 +62,11 @@ bool FUNC_DICTIONARYKNOWS(uint64_t SLOT);
 void SUB_DICTIONARYADDLINE(const std::string& LINE);
 // Frees every slot and forgets the lines.
 void SUB_DICTIONARYCLEAR();
+// SUB_DICTIONARYLOAD(NAME), made when the dictionary is first asked
+// anything (or changed, or SUB_DICTIONARYFINISH is called): start-up's
+// first frame of an empty text needs none of it.
+void SUB_DICTIONARYLOADLATER(const std::string& NAME);
+void SUB_DICTIONARYFINISH();
 
 // ---------------------------------------------------------------- long reads of the chain
 // A read of the chain (FUNC_GATHERFORWARD, FUNC_GATHERBACKWARD) of at least

@@ -154,11 +154,31 @@ void SUB_PLACELINE(uint32_t N, uint32_t SLOTNUMBER, bool WORDED) {
 
 }  // namespace
 
+namespace {
+
+// A load asked for and not made yet (see SUB_DICTIONARYLOADLATER).
+bool PENDING = false;
+std::string PENDINGFILE;
+
+}  // namespace
+
+void SUB_DICTIONARYLOADLATER(const std::string& NAME) {
+    PENDING = true;
+    PENDINGFILE = NAME;
+}
+
+void SUB_DICTIONARYFINISH() {
+    if (!PENDING) return;
+    PENDING = false;
+    SUB_DICTIONARYLOAD(PENDINGFILE);
+}
+
 uint64_t FUNC_HASHSTRING(const std::string& TEXT, const int32_t& P) {
     return FUNC_HASHBYTES(TEXT.data(), TEXT.size(), uint32_t(P), false);
 }
 
 void SUB_DICTIONARYLOAD(const std::string& NAME) {
+    SUB_DICTIONARYFINISH();
     if (!FileExists(NAME)) return;
     if (!OpenBinaryInput(NAME)) return;
     SUB_FITTABLE();
@@ -223,6 +243,7 @@ void SUB_DICTIONARYLOAD(const std::string& NAME) {
 }
 
 void SUB_DICTIONARYADDLINE(const std::string& LINE) {
+    SUB_DICTIONARYFINISH();
     SUB_FITTABLE();
     SUB_SOURCEFROMHERE(0);
     const size_t AT = DICTIONARYTEXT.size();
@@ -233,6 +254,7 @@ void SUB_DICTIONARYADDLINE(const std::string& LINE) {
 }
 
 void SUB_DICTIONARYCLEAR() {
+    PENDING = false;  // a load asked for before is cleared away at once
     if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
     DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
     std::string().swap(DICTIONARYTEXT);
@@ -243,10 +265,12 @@ void SUB_DICTIONARYCLEAR() {
 }
 
 bool FUNC_DICTIONARYKNOWS(uint64_t SLOT) {
+    SUB_DICTIONARYFINISH();
     return SLOT < DICTIONARY.size() && (DICTIONARY[size_t(SLOT)].FIRST & OWNEDSLOT) != 0;
 }
 
 std::string FUNC_DICTIONARYLOOKUP(const std::string& WORD) {
+    SUB_DICTIONARYFINISH();
     const DICTIONARYWORD& SLOT = FUNC_DICTIONARYSLOT(WORD);
     const uint32_t FIRST = SLOT.FIRST & ~OWNEDSLOT;
     if (FIRST == 0 || FIRST >= DICTIONARYLINES.size()) return "\r\r";

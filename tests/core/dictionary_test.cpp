@@ -129,6 +129,29 @@ TEST_F(DictionaryTest, LoadingAddsToWhatIsThere) {
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("fig"), "fig\r(n.)First.; [fig] (v.)Second.\r");
 }
 
+// A load left for later is made at the first question or change, before
+// it, so that every way gives what loading at once gives; a clear drops it.
+TEST_F(DictionaryTest, ALoadLeftForLaterIsMadeBeforeTheFirstUse) {
+    const std::string FILE = FOLDER.Write("english.txt", ENTRIES);
+    const uint64_t APPLE = FUNC_HASHSTRING("apple", DICT);
+    SUB_DICTIONARYLOADLATER(FILE);
+    EXPECT_TRUE(FUNC_DICTIONARYKNOWS(APPLE));
+    SUB_DICTIONARYCLEAR();
+    SUB_DICTIONARYLOADLATER(FILE);
+    SUB_DICTIONARYADDLINE("\"apple\",\"adj.\",\"Added after.\"");
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("apple"),
+              "apple\r(n.)A fruit.; [Apple] (n.)A maker of computers.; [apple] (adj.)Added after.\r");
+    SUB_DICTIONARYCLEAR();
+    SUB_DICTIONARYLOADLATER(FILE);
+    SUB_DICTIONARYLOAD(FOLDER.Write("two.txt", "\"fig\",\"v.\",\"Second.\"\n"));
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("pear"), "pear\r(n.)A fruit with \"quotes\", commas.\r");
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("fig"), "fig\r(v.)Second.\r");
+    SUB_DICTIONARYLOADLATER(FILE);
+    SUB_DICTIONARYCLEAR();
+    EXPECT_FALSE(FUNC_DICTIONARYKNOWS(APPLE));
+    EXPECT_EQ(FUNC_DICTIONARYLOOKUP("apple"), "\r\r");
+}
+
 // The loaded file's lines are read from it at look-up: removing the file
 // changes nothing, and a file cut short afterwards gives what is left of
 // its lines and never more.
