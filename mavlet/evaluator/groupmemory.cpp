@@ -12,30 +12,6 @@ namespace {
 // thirteen bytes a character.
 constexpr size_t LARGESTREMEMBERED = size_t(4) << 20;
 
-// The search of FUNC_FINDMOSTEMBEDDED over T(FROM .. TO - 1), carried on
-// from S.
-void SUB_SEARCH(const std::string& T, size_t FROM, size_t TO, int ESC, GROUPMEMORY::STATE& S) {
-    for (size_t I = FROM; I < TO; ++I) {
-        const char C = T[I];
-        S.OPEN |= C == '(';
-        S.CLOSE |= C == ')';
-        if (FUNC_ISESCAPED(T, I, ESC)) continue;
-        S.QUOTE += QUOTESTEP[static_cast<unsigned char>(C)];
-        if (S.QUOTE != 0) continue;
-        if (C == '(' || C == ')') {
-            if (S.OUTER != 0) continue;
-            if (C == ')') {
-                --S.PAREN;
-            } else if (++S.PAREN > S.DEEPEST) {
-                S.DEEPEST = S.PAREN;
-                S.FOUND = static_cast<int64_t>(I) + 1;
-            }
-        } else {
-            S.OUTER += BRACKETSTEP[static_cast<unsigned char>(C)];
-        }
-    }
-}
-
 }  // namespace
 
 void GROUPMEMORY::REBUILD(const std::string& T) {
@@ -48,14 +24,14 @@ void GROUPMEMORY::REBUILD(const std::string& T) {
     FIRST_.assign(L0_ + 1, -1);
     LASTOPEN_ = LASTCLOSE_ = -1;
     std::vector<uint8_t> COUNTED(L0_, 0);  // a "(" that the search counts
-    STATE S;
+    GROUPSEARCH S;
     for (size_t I = 0; I < L0_; ++I) {
         LEVEL_[I] = S.QUOTE == 0 && S.OUTER == 0 && (I == 0 || static_cast<unsigned char>(T[I - 1]) != ESC_);
         DEPTH_[I] = static_cast<int32_t>(S.PAREN);
         if (T[I] == '(') LASTOPEN_ = int64_t(I);
         if (T[I] == ')') LASTCLOSE_ = int64_t(I);
         const int64_t BEFORE = S.PAREN, QUOTE = S.QUOTE, OUTER = S.OUTER;
-        SUB_SEARCH(T, I, I + 1, ESC_, S);
+        S.SCAN(T, I, I + 1, ESC_);
         COUNTED[I] = T[I] == '(' && S.PAREN == BEFORE + 1 && QUOTE == 0 && OUTER == 0;
     }
     for (size_t I = L0_; I-- > 0;) {
@@ -69,7 +45,7 @@ void GROUPMEMORY::REBUILD(const std::string& T) {
     FROM0_ = 0;
     SHIFT_ = 0;
     PREFIXEND_ = 0;
-    PREFIX_ = STATE();
+    PREFIX_ = GROUPSEARCH();
 }
 
 int64_t GROUPMEMORY::FIND(const std::string& T) {
@@ -84,8 +60,8 @@ int64_t GROUPMEMORY::FIND(const std::string& T) {
         REBUILD(T);
         return FIND(T);
     }
-    STATE S = PREFIX_;
-    SUB_SEARCH(T, PREFIXEND_, REST, ESC_, S);
+    GROUPSEARCH S = PREFIX_;
+    S.SCAN(T, PREFIXEND_, REST, ESC_);
     if (FROM0_ < L0_) {
         // The rest reads as it did when it starts at depth 0 here as there,
         // with no escape reaching into it.
@@ -99,18 +75,18 @@ int64_t GROUPMEMORY::FIND(const std::string& T) {
         if (BEST_[FROM0_] != INT32_MIN && S.PAREN + (BEST_[FROM0_] - DEPTH_[FROM0_]) > S.DEEPEST)
             S.FOUND = int64_t(FIRST_[FROM0_]) + SHIFT_ + 1;
     }
-    return S.OPEN && S.CLOSE ? S.FOUND : -1;
+    return S.RESULT();
 }
 
 void GROUPMEMORY::CHANGED(const std::string& TEXT, size_t FROM, size_t OLDEND, size_t NEWLENGTH) {
     if (!HAVE_) return;
     // The known start moves up to the change (or back to the beginning).
     if (FROM >= PREFIXEND_) {
-        SUB_SEARCH(TEXT, PREFIXEND_, FROM, ESC_, PREFIX_);
+        PREFIX_.SCAN(TEXT, PREFIXEND_, FROM, ESC_);
         PREFIXEND_ = FROM;
     } else {
         PREFIXEND_ = 0;
-        PREFIX_ = STATE();
+        PREFIX_ = GROUPSEARCH();
     }
     // What stays of the unchanged rest starts after the change.
     const int64_t END0 = int64_t(OLDEND) - SHIFT_;

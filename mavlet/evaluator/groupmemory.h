@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "mavlet/primitives/scanning.h"
+
 class GROUPMEMORY {
 public:
     // Texts shorter than FROMSIZE are searched whole each time.
@@ -22,13 +24,8 @@ public:
     // The next text has no known relation to the last.
     void FORGET() { HAVE_ = false; }
 
-    // The search's running state over a stretch of text.
-    struct STATE {
-        int64_t QUOTE = 0, OUTER = 0, PAREN = 0, DEEPEST = 0, FOUND = -1;
-        bool OPEN = false, CLOSE = false;  // a "(" or ")" seen anywhere
-    };
-
 private:
+
     void REBUILD(const std::string& T);
 
     size_t FROMSIZE_;
@@ -48,5 +45,5 @@ private:
     int64_t SHIFT_ = 0;
     // The current text's first PREFIXEND_ characters give PREFIX_.
     size_t PREFIXEND_ = 0;
-    STATE PREFIX_;
+    GROUPSEARCH PREFIX_;
 };

@@ -166,28 +166,33 @@ int64_t FUNC_FINDMATCHING(const std::string& a, const std::string& mark, int64_t
   return -1;
 }
 
-int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a) {
-  if (!FUNC_HOLDSCHAR(a, '(') || !FUNC_HOLDSCHAR(a, ')')) return -1;
-  const int esc = FUNC_ESCAPECODE();
-  int64_t quote = 0, outer = 0, paren = 0, deepest = 0, found = -1;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FUNC_ISESCAPED(a, i, esc)) continue;
+void GROUPSEARCH::SCAN(const std::string& a, size_t from, size_t to, int esc) {
+  for (size_t i = from; i < to; ++i) {
     const char c = a[i];
-    quote += QUOTESTEP[static_cast<unsigned char>(c)];
-    if (quote != 0) continue;
+    OPEN |= c == '(';
+    CLOSE |= c == ')';
+    if (FUNC_ISESCAPED(a, i, esc)) continue;
+    QUOTE += QUOTESTEP[static_cast<unsigned char>(c)];
+    if (QUOTE != 0) continue;
     if (c == '(' || c == ')') {
-      if (outer != 0) continue;
+      if (OUTER != 0) continue;
       if (c == ')') {
-        --paren;
-      } else if (++paren > deepest) {
-        deepest = paren;
-        found = static_cast<int64_t>(i) + 1;
+        --PAREN;
+      } else if (++PAREN > DEEPEST) {
+        DEEPEST = PAREN;
+        FOUND = static_cast<int64_t>(i) + 1;
       }
     } else {
-      outer += BRACKETSTEP[static_cast<unsigned char>(c)];
+      OUTER += BRACKETSTEP[static_cast<unsigned char>(c)];
     }
   }
-  return found;
+}
+
+int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a) {
+  if (!FUNC_HOLDSCHAR(a, '(') || !FUNC_HOLDSCHAR(a, ')')) return -1;
+  GROUPSEARCH s;
+  s.SCAN(a, 0, a.size(), FUNC_ESCAPECODE());
+  return s.RESULT();
 }
 
 std::string FUNC_MANAGEWHITESPACE(const std::string& a) {

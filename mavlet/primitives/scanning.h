@@ -70,6 +70,19 @@ int64_t FUNC_FINDMATCHING(const std::string& a, const std::string& mark, int64_t
 // lacks "(" or ")" or no "(" qualifies.
 int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a);
 
+// That search's running state over a stretch of a text, carried from one
+// stretch to the next: the depths, the deepest level and its first "("
+// (from 1, -1 for none), and whether a "(" or ")" was seen anywhere.
+struct GROUPSEARCH {
+  int64_t QUOTE = 0, OUTER = 0, PAREN = 0, DEEPEST = 0, FOUND = -1;
+  bool OPEN = false, CLOSE = false;
+  // Reads a[from .. to - 1] (from 0) with escape character code esc (-1:
+  // none).
+  void SCAN(const std::string& a, size_t from, size_t to, int esc);
+  // What FUNC_FINDMOSTEMBEDDED gives for the text read.
+  int64_t RESULT() const { return OPEN && CLOSE ? FOUND : -1; }
+};
+
 // a without the blanks, TABs, LFs and CRs that stand outside quotes; escaped
 // characters always stay.
 std::string FUNC_MANAGEWHITESPACE(const std::string& a);
