@@ -25,7 +25,6 @@ public:
     void FORGET() { HAVE_ = false; }
 
 private:
-
     void REBUILD(const std::string& T);
 
     size_t FROMSIZE_;
