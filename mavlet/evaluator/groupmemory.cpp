@@ -9,8 +9,8 @@
 namespace {
 
 // Texts longer than this are searched whole each time: the memory takes
-// thirteen bytes a character.
-constexpr size_t LARGESTREMEMBERED = size_t(4) << 20;
+// thirteen bytes a character, and every nested evaluation has its own.
+constexpr size_t LARGESTREMEMBERED = size_t(1) << 20;
 
 }  // namespace
 
