@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 
 int32_t HASHPRIMEDICT = 0;
-std::vector<DICTIONARYWORD> DICTIONARY;
+std::vector<DICTIONARYWORD, ZEROEDALLOCATOR<DICTIONARYWORD>> DICTIONARY;
 std::string DICTIONARYTEXT;
 std::vector<DICTIONARYLINE> DICTIONARYLINES;
 std::vector<DICTIONARYSOURCE> DICTIONARYSOURCES;
@@ -87,11 +87,14 @@ uint64_t FUNC_HASHBYTES(const char* TEXT, size_t LENGTH, uint32_t MODULUS, bool 
     return H;
 }
 
+// A new table of empty slots, in memory that is not written until used.
+void SUB_ZEROTABLE() { DICTIONARY = decltype(DICTIONARY)(size_t(HASHPRIMEDICT) + 1); }
+
 // The table, made now when it was never dimensioned, so a load or a
 // look-up before start-up cannot address a missing slot.
 void SUB_FITTABLE() {
     if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
-    if (DICTIONARY.size() != size_t(HASHPRIMEDICT) + 1) DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    if (DICTIONARY.size() != size_t(HASHPRIMEDICT) + 1) SUB_ZEROTABLE();
     if (DICTIONARYLINES.empty()) DICTIONARYLINES.push_back(DICTIONARYLINE{0, 0, 0});
 }
 
@@ -256,7 +259,7 @@ void SUB_DICTIONARYADDLINE(const std::string& LINE) {
 void SUB_DICTIONARYCLEAR() {
     PENDING = false;  // a load asked for before is cleared away at once
     if (HASHPRIMEDICT < 2) HASHPRIMEDICT = 1048583;
-    DICTIONARY.assign(size_t(HASHPRIMEDICT) + 1, DICTIONARYWORD{});
+    SUB_ZEROTABLE();
     std::string().swap(DICTIONARYTEXT);
     std::vector<DICTIONARYLINE>(1, DICTIONARYLINE{0, 0, 0}).swap(DICTIONARYLINES);
     for (const DICTIONARYSOURCE& S : DICTIONARYSOURCES)
