@@ -377,19 +377,31 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
     return LISTING;
 }
 
-void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
-    SUB_TABSELECT(A, TABEXTENDEDTOTAL);
-    const std::string TEXTA = FUNC_WHOLETEXT();
-    SUB_TABSELECT(B, TABEXTENDEDTOTAL);
-    const std::string TEXTB = FUNC_WHOLETEXT();
+namespace {
+
+// CR + "diff:" + CR + the listing of TEXTA against TEXTB into SECTION; false,
+// with the status saying so, past the size bound.
+bool FUNC_DIFFSECTION(const std::string& TEXTA, const std::string& TEXTB, std::string& SECTION) {
     std::vector<std::string> LINESA, LINESB;
     const int32_t N = FUNC_STRINGTOARRAY(TEXTA, LINESA);
     const int32_t M = FUNC_STRINGTOARRAY(TEXTB, LINESB);
     if (FUNC_DIFFTABLESIZE(LINESA, N, LINESB, M) > DIFFSIZEBOUND) {
         STATUSMESSAGE = "Diff too large: " + std::to_string(N) + " x " + std::to_string(M) + " lines";
-        return;
+        return false;
     }
-    const std::string SECTION = CR + "diff:" + CR + FUNC_COMPAREFILESLCS(LINESA, N, LINESB, M);
+    SECTION = CR + "diff:" + CR + FUNC_COMPAREFILESLCS(LINESA, N, LINESB, M);
+    return true;
+}
+
+}  // namespace
+
+void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
+    SUB_TABSELECT(A, TABEXTENDEDTOTAL);
+    const std::string TEXTA = FUNC_WHOLETEXT();
+    SUB_TABSELECT(B, TABEXTENDEDTOTAL);
+    const std::string TEXTB = FUNC_WHOLETEXT();
+    std::string SECTION;
+    if (!FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) return;
     // The listing goes to the tab that the final switch shows.
     const int32_t OUT = C < 1 ? TABEXTENDEDTOTAL : C > TABEXTENDEDTOTAL ? 1 : C;
     if (OUT != TABACTIVE) {
@@ -418,13 +430,8 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     TEXTA = FUNC_CHAINTEXT(TEXTA);
     std::string& TEXTB = TABCONTENT[size_t(WRAP(B))];
     TEXTB = FUNC_CHAINTEXT(TEXTB);
-    std::vector<std::string> LINESA, LINESB;
-    const int32_t N = FUNC_STRINGTOARRAY(TEXTA, LINESA);
-    const int32_t M = FUNC_STRINGTOARRAY(TEXTB, LINESB);
-    if (FUNC_DIFFTABLESIZE(LINESA, N, LINESB, M) > DIFFSIZEBOUND)
-        STATUSMESSAGE = "Diff too large: " + std::to_string(N) + " x " + std::to_string(M) + " lines";
-    else
-        TABCONTENT[size_t(WRAP(C))] += CR + "diff:" + CR + FUNC_COMPAREFILESLCS(LINESA, N, LINESB, M);
+    std::string SECTION;
+    if (FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) TABCONTENT[size_t(WRAP(C))] += SECTION;
     SUB_TABSELECT(C, TABEXTENDEDTOTAL);
 }
 
