@@ -171,7 +171,6 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.2 s)\n", "paste of 10 MB (Ctrl+V)", SECONDS(T0, CLOCK::now()),
                 double(RESIDENT() - BEFORE) / 1e6);
 
-    HeadlessSetCommandLine({HUNDRED.string()});
     HeadlessReset();
     HeadlessSetCommandLine({HUNDRED.string()});
     SUB_STARTUP();

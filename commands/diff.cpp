@@ -379,6 +379,10 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
 
 namespace {
 
+// A tab number as a tab switch takes it: below 1 the last tab, above the
+// last the first.
+int32_t FUNC_WRAPTAB(int32_t N) { return N < 1 ? TABEXTENDEDTOTAL : N > TABEXTENDEDTOTAL ? 1 : N; }
+
 // CR + "diff:" + CR + the listing of TEXTA against TEXTB into SECTION; false,
 // with the status saying so, past the size bound.
 bool FUNC_DIFFSECTION(const std::string& TEXTA, const std::string& TEXTB, std::string& SECTION) {
@@ -403,7 +407,7 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
     std::string SECTION;
     if (!FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) return;
     // The listing goes to the tab that the final switch shows.
-    const int32_t OUT = C < 1 ? TABEXTENDEDTOTAL : C > TABEXTENDEDTOTAL ? 1 : C;
+    const int32_t OUT = FUNC_WRAPTAB(C);
     if (OUT != TABACTIVE) {
         TABCONTENT[size_t(OUT)] += SECTION;
         return;
@@ -423,15 +427,14 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     // loaded.
     if (TABEXTENDEDTOTAL < 1) return;
     if (TABCONTENT.size() != size_t(TABEXTENDEDTOTAL) + 1) TABCONTENT.resize(size_t(TABEXTENDEDTOTAL) + 1);
-    auto WRAP = [](int32_t N) { return N < 1 ? TABEXTENDEDTOTAL : N > TABEXTENDEDTOTAL ? 1 : N; };
     if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) TABCONTENT[size_t(TABACTIVE)] = FUNC_WHOLETEXT();
     TABACTIVE = 0;  // the chain's text is stored: the switch below must not store it again
-    std::string& TEXTA = TABCONTENT[size_t(WRAP(A))];
+    std::string& TEXTA = TABCONTENT[size_t(FUNC_WRAPTAB(A))];
     TEXTA = FUNC_CHAINTEXT(TEXTA);
-    std::string& TEXTB = TABCONTENT[size_t(WRAP(B))];
+    std::string& TEXTB = TABCONTENT[size_t(FUNC_WRAPTAB(B))];
     TEXTB = FUNC_CHAINTEXT(TEXTB);
     std::string SECTION;
-    if (FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) TABCONTENT[size_t(WRAP(C))] += SECTION;
+    if (FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) TABCONTENT[size_t(FUNC_WRAPTAB(C))] += SECTION;
     SUB_TABSELECT(C, TABEXTENDEDTOTAL);
 }
 

@@ -312,6 +312,9 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
     return RESULT;
 }
 
+// Whether a tail may begin with C: a letter, a digit or a point.
+bool FUNC_STARTSTAIL(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '.'; }
+
 // The longest tail that the operator steps could work on alone: everything
 // after the head T(1..CUT), where the head ends with an operator, the tail
 // begins with a letter, a digit or a point, and the head holds no quote,
@@ -322,8 +325,7 @@ size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, siz
     if (T.size() < HEADMIN + 2) return 0;
     size_t CUT = T.size() > TAILMAX ? T.size() - TAILMAX : 1;
     CUT = std::max(CUT, HEADMIN);
-    auto FIRSTOFTAIL = [](char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '.'; };
-    while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FIRSTOFTAIL(T[CUT])))
+    while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FUNC_STARTSTAIL(T[CUT])))
         CUT++;
     if (CUT >= T.size()) return 0;
     const std::string HEAD = T.substr(0, CUT);
@@ -360,7 +362,7 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
                 if (NEXT == TAIL) break;
                 TAIL = std::move(NEXT);
                 if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(HEAD.size() + TAIL.size())) break;
-                if (!TAIL.empty() && (std::isalnum(static_cast<unsigned char>(TAIL[0])) || TAIL[0] == '.'))
+                if (!TAIL.empty() && FUNC_STARTSTAIL(TAIL[0]))
                     continue;
             }
             TAIL.insert(0, HEAD);

@@ -371,7 +371,8 @@ LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v) {
   const size_t d = q + 2;
   const LIMBS top = n >= d ? FUNC_SHIFTDOWN(v, n - d) : FUNC_SHIFTUP(v, d - n);
   const LIMBS y = FUNC_RECIPROCAL(top);
-  const LIMBS quotient = FUNC_SHIFTDOWN(FUNC_NINES(u) > 0 ? FUNC_NINESTIMES(FUNC_NINES(u), y) : FUNC_LIMBSMUL(u, y), n + d);
+  const int64_t nines = FUNC_NINES(u);
+  const LIMBS quotient = FUNC_SHIFTDOWN(nines > 0 ? FUNC_NINESTIMES(nines, y) : FUNC_LIMBSMUL(u, y), n + d);
   return FUNC_LIMBSDIVFROM(u, v, quotient);
 }
 
