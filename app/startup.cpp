@@ -179,7 +179,7 @@ void SUB_MAKETABLES() {
     BOC = 0;
     SPACECHUNK = 64;
     EOC = SPACECHUNK;
-    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
+    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
     TABSTANDARDTOTAL = 9;
     TABEXTENDEDTOTAL = 65536;
     TABCONTENT.assign(size_t(TABEXTENDEDTOTAL) + 1, std::string());

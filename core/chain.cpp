@@ -14,7 +14,7 @@
 std::string CR = "\r";
 std::string LF = "\n";
 
-std::vector<CELL> THECHAIN(65, CELL{0, 0, 0, 0});
+std::vector<CELL> THECHAIN(65, CELL{0, 0, 0});
 int32_t BOC = 0;
 int32_t EOC = 64;
 int32_t SPACECHUNK = 64;
@@ -29,7 +29,7 @@ int64_t TEXTSAMETAIL = 0;
 
 namespace {
 
-constexpr CELL CLEARCELL{0, -1, -1, ' '};
+constexpr CELL CLEARCELL{-1, -1, ' '};
 
 // Blocks are built with up to BLOCKTARGET cells and split when they outgrow
 // BLOCKLIMIT.
@@ -70,7 +70,7 @@ void SUB_GROWCHAIN() {
     CELLBLOCK.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     SUB_SIZEFREEMAP(static_cast<size_t>(EOC) + 1);
     SUB_MARKFREERANGE(OLD + 1, EOC);
-    THECHAIN[EOC] = CELL{EOC, -1, T, ' '};
+    THECHAIN[EOC] = CELL{-1, T, ' '};
     if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
 }
 
@@ -389,7 +389,6 @@ void SUB_INDEXRECHAR(int32_t K, char OLD, char NEW) {
 void SUB_RELEASESLOT(int32_t K) {
     CHAINSERIAL++;
     if (const int32_t H = CELLBLOCK[K]; H >= 0) SUB_INDEXREMOVE(K, H);
-    THECHAIN[K].IDENTITY = 0;
     SUB_MARKFREE(K);
 }
 
@@ -419,8 +418,7 @@ void SUB_MARKTEXTSAME() {
 
 // ---------------------------------------------------------------- index services
 bool FUNC_INTEXT(int32_t X) {
-    return X > 0 && X < EOC && static_cast<size_t>(X) < CELLBLOCK.size() && CELLBLOCK[X] >= 0 &&
-           THECHAIN[X].IDENTITY == X;
+    return X > 0 && X < EOC && static_cast<size_t>(X) < CELLBLOCK.size() && CELLBLOCK[X] >= 0;
 }
 
 bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE) {
@@ -546,7 +544,8 @@ void SUB_CHAINWATCH() {
 }
 
 void SUB_CHAINAUDIT() {
-    if (INDEXSTALE || CELLBLOCK.size() != THECHAIN.size() || THECHAIN.size() != static_cast<size_t>(EOC) + 1) {
+    if (INDEXSTALE || CELLBLOCK.size() != THECHAIN.size() || THECHAIN.size() != static_cast<size_t>(EOC) + 1 ||
+        FREEBITS.size() != (THECHAIN.size() + 63) / 64) {
         SUB_REINDEXCHAIN();
         return;
     }
@@ -554,11 +553,6 @@ void SUB_CHAINAUDIT() {
         const int32_t K = WATCHCELL[I];
         if (K < 0 || CELLBLOCK[K] < 0) continue;
         const CELL& C = THECHAIN[K];
-        if (C.IDENTITY != K) {
-            // Freed by hand: the free-slot map and the counts no longer fit.
-            SUB_REINDEXCHAIN();
-            return;
-        }
         if (C.CONTENT != WATCHCONTENT[I]) {
             CHAINSERIAL++;
             SUB_NOTECHANGE(0, 0);
@@ -572,6 +566,14 @@ void SUB_CHAINAUDIT() {
 int32_t FUNC_NEXTOPENIDENTITY(int32_t START) {
     SUB_CHAINAUDIT();
     return FUNC_OPENSLOT(START);
+}
+
+int32_t FUNC_CELLIDENTITY(int32_t K) {
+    if (K <= BOC || K > EOC || static_cast<size_t>(K) >= THECHAIN.size()) return 0;
+    if (K == EOC) return EOC;
+    const size_t W = static_cast<size_t>(K) >> 6;
+    if (W >= FREEBITS.size()) return 0;
+    return (FREEBITS[W] >> (K & 63)) & 1 ? 0 : K;
 }
 
 namespace {
@@ -599,13 +601,13 @@ int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32
     int32_t LAST = P;
     int64_t LEFT = REST;
     for (int64_t TAIL = OLD; LEFT > 0; TAIL += STEP) {
-        if (TAIL > OLD) OUT[TAIL] = CELL{int32_t(TAIL), -1, T, ' '};
+        if (TAIL > OLD) OUT[TAIL] = CELL{-1, T, ' '};
         OUT[LAST].NEXTCELL = int32_t(TAIL + 1);
         const int64_t RUN = std::min<int64_t>(LEFT, STEP - 1);
         for (int64_t K = 1; K <= RUN; ++K) {
             const int32_t S = int32_t(TAIL + K);
             const char C = READER.NEXT();
-            OUT[S] = CELL{S, K < RUN ? S + 1 : -1, LAST, C};
+            OUT[S] = CELL{K < RUN ? S + 1 : -1, LAST, C};
             CELLBLOCK.SUB_SET(size_t(S), BLOCK);
             ADDEDCRS += C == '\r';
             LAST = S;
@@ -616,7 +618,7 @@ int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32
     for (int64_t K = int64_t(LAST) + 1; K < FINAL; ++K) OUT[K] = CLEARCELL;
     SUB_MARKFREERANGE(LAST + 1, int32_t(FINAL));
     EOC = int32_t(FINAL);
-    OUT[EOC] = CELL{EOC, -1, T, ' '};
+    OUT[EOC] = CELL{-1, T, ' '};
     if (T >= 0 && T <= OLD) OUT[T].NEXTCELL = EOC;
     return LAST;
 }
@@ -664,7 +666,7 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     CHAINTEXTREADER READER(TEXT);
     for (;;) {
         const char C = READER.NEXT();
-        THECHAIN[S] = CELL{S, -1, P, C};
+        THECHAIN[S] = CELL{-1, P, C};
         THECHAIN[P].NEXTCELL = S;
         SUB_MARKUSED(S);
         CELLBLOCK.SUB_SET(S, BLOCK);
@@ -778,10 +780,10 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     int32_t NEXTTAIL = FINAL > OLD ? static_cast<int32_t>(OLD) : -1;  // the next former tail slot
     // Writes the former tail slot NEXTTAIL.
     const auto SUB_PUTTAIL = [&]() {
-        OUT[NEXTTAIL] = CELL{NEXTTAIL, -1, -1, ' '};
+        OUT[NEXTTAIL] = CELL{-1, -1, ' '};
         NEXTTAIL = NEXTTAIL + STEP < FINAL ? NEXTTAIL + static_cast<int32_t>(STEP) : -1;
     };
-    OUT[BOC] = CELL{BOC, NEXTTAIL == 1 ? 2 : 1, -1, ' '};
+    OUT[BOC] = CELL{NEXTTAIL == 1 ? 2 : 1, -1, ' '};
     int32_t P = BOC;
     int32_t S = 1;
     for (;; ++S) {
@@ -792,7 +794,7 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
         const char C = READER.NEXT();
         const bool DONE = READER.DONE();
         const int32_t NEXT = DONE ? static_cast<int32_t>(FINAL) : S + 1 == NEXTTAIL ? S + 2 : S + 1;
-        OUT[S] = CELL{S, NEXT, P, C};
+        OUT[S] = CELL{NEXT, P, C};
         GROUPCRS[size_t(S) / BLOCKTARGET] += C == '\r';
         P = S;
         if (DONE) break;
@@ -804,7 +806,7 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
             OUT[S] = CLEARCELL;
     }
     EOC = static_cast<int32_t>(FINAL);
-    OUT[EOC] = CELL{EOC, -1, P, ' '};
+    OUT[EOC] = CELL{-1, P, ' '};
 
     // The free slots: those after the text but the former tail slots there.
     FREEBITS.assign((SLOTS + 63) / 64, 0);
@@ -906,7 +908,11 @@ void SUB_REINDEXCHAIN() {
     SUB_NOTECHANGE(0, 0);
     if (EOC < 1) EOC = 64;
     if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
-    SUB_REBUILDFREEMAP();
+    // The chain's routines keep the free-slot map and the slot map of the
+    // index the size of the array: an array of another size was set up by
+    // hand, and its map is made from its links.
+    if (CELLBLOCK.size() != THECHAIN.size() || FREEBITS.size() != (THECHAIN.size() + 63) / 64)
+        SUB_REBUILDFREEMAP();
     SUB_BUILDINDEX();
     SUB_CLEARWATCH();
 }
@@ -916,8 +922,9 @@ std::string FUNC_CHAINCHECK() {
     const auto FAULT = [](const std::string& WHAT, int64_t AT) { return WHAT + " at " + std::to_string(AT); };
     if (BOC != 0) return "BOC is not 0";
     if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
-    if (THECHAIN[BOC].PREVCELL != -1 || THECHAIN[BOC].IDENTITY != 0) return "head sentinel damaged";
-    if (THECHAIN[EOC].NEXTCELL != -1 || THECHAIN[EOC].IDENTITY != EOC) return "tail sentinel damaged";
+    if (FREEBITS.size() != (THECHAIN.size() + 63) / 64) return "free-slot map does not fit the array";
+    if (THECHAIN[BOC].PREVCELL != -1) return "head sentinel damaged";
+    if (THECHAIN[EOC].NEXTCELL != -1) return "tail sentinel damaged";
     std::vector<char> INLIST(THECHAIN.size(), 0);
     int32_t PREV = BOC;
     int32_t C = THECHAIN[BOC].NEXTCELL;
@@ -937,7 +944,7 @@ std::string FUNC_CHAINCHECK() {
         if (C <= 0 || C > EOC) return FAULT("broken forward link after cell", PREV);
         if (INLIST[C]) return FAULT("cycle through cell", C);
         INLIST[C] = 1;
-        if (THECHAIN[C].IDENTITY != C) return FAULT("text cell without its identity", C);
+        if (FUNC_CELLIDENTITY(C) != C) return FAULT("text cell marked free at slot", C);
         if (THECHAIN[C].PREVCELL != PREV) return FAULT("backward link wrong at cell", C);
         COUNT++;
         CRS += THECHAIN[C].CONTENT == '\r';
@@ -966,16 +973,9 @@ std::string FUNC_CHAINCHECK() {
     const std::string F = CLOSEBLOCK();
     if (!F.empty()) return F;
     if (COUNT != TEXTCELLS || CRS != TEXTCRS) return "text totals wrong";
-    for (int32_t I = 1; I < EOC; ++I) {
-        if (INLIST[I]) continue;
-        const int32_t ID = THECHAIN[I].IDENTITY;
-        if (ID != 0 && ID != I) return FAULT("stray identity in slot", I);
-        if (CELLBLOCK[I] >= 0) return FAULT("slot outside the text in the index", I);
-        const bool MARKED = (FREEBITS[static_cast<size_t>(I) >> 6] >> (I & 63)) & 1;
-        if (MARKED != (ID == 0)) return FAULT("free-slot map wrong at slot", I);
-    }
+    // Slots outside the text are free or former tail slots; the index
+    // knows none of them.
     for (int32_t I = 1; I < EOC; ++I)
-        if (INLIST[I] && ((FREEBITS[static_cast<size_t>(I) >> 6] >> (I & 63)) & 1))
-            return FAULT("text cell marked free at slot", I);
+        if (!INLIST[I] && CELLBLOCK[I] >= 0) return FAULT("slot outside the text in the index", I);
     return "";
 }

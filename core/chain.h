@@ -17,12 +17,13 @@
 // every change made through the routines below. Code that edits the chain by
 // hand must keep them current:
 //   - a cell taken out of the list is freed with SUB_FREECELL (or a run of
-//     cells with SUB_UNLINKRANGE), never by writing CELL.IDENTITY itself;
+//     cells with SUB_UNLINKRANGE): the free-slot map is the only record of
+//     which slots are free;
 //   - the character of a text cell is changed with SUB_WRITECELL, never by
 //     writing CELL.CONTENT itself;
 //   - the links may be written directly (the list order is read from them);
-//   - after any other change made by hand, SUB_REINDEXCHAIN rebuilds both
-//     structures from the links (a walk over the whole text).
+//   - after any other change made by hand, SUB_REINDEXCHAIN rebuilds the
+//     position index from the links (a walk over the whole text).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,15 @@
 #include <vector>
 
 // ---------------------------------------------------------------- records
-// One character of the text. The record is packed to its 13 bytes (not
-// padded to 16): the array holds one per character, and the long walks
+// One character of the text. The record is packed to its 9 bytes (not
+// padded to 12): the array holds one per character, and the long walks
 // read it end to end. Its fields are read and written by value only.
+//
+// A slot's identity (its own index while in use, 0 for a free slot) is not
+// stored in the record: the free-slot map already knows every free slot, so
+// the identity is read from it (FUNC_CELLIDENTITY), and a slot is freed
+// through SUB_FREECELL or SUB_UNLINKRANGE, which mark it in the map.
 struct [[gnu::packed]] CELL {
-    int32_t IDENTITY;  // the cell's own index while in use, 0 for a free slot
     int32_t NEXTCELL;  // following cell (towards EOC), -1 for none
     int32_t PREVCELL;  // preceding cell (towards BOC), -1 for none
     char CONTENT;      // the character; an empty text is stored as a blank
@@ -42,10 +47,9 @@ struct [[gnu::packed]] CELL {
     // is not: the array grown for a text of many megabytes is then written
     // once, by the text, instead of being cleared first.
     CELL() {}
-    constexpr CELL(int32_t ID, int32_t NEXT, int32_t PREV, char C)
-        : IDENTITY(ID), NEXTCELL(NEXT), PREVCELL(PREV), CONTENT(C) {}
+    constexpr CELL(int32_t NEXT, int32_t PREV, char C) : NEXTCELL(NEXT), PREVCELL(PREV), CONTENT(C) {}
 };
-static_assert(sizeof(CELL) == 13, "a cell takes 13 bytes");
+static_assert(sizeof(CELL) == 9, "a cell takes 9 bytes");
 
 // A position on the window's character grid, column and row from 0.
 // (-1, -1) means that cursor 2 is not shown. The fields are 32-bit: in wrap
@@ -85,6 +89,9 @@ extern bool CHAINGROWSATONCE;
 // The first free slot from START up to EOC, else the first from 1 up to
 // START, else -1. START is at least 1.
 int32_t FUNC_NEXTOPENIDENTITY(int32_t START);
+// The identity of slot K: K while the slot is in use (a text cell, a former
+// tail slot, EOC), 0 for a free slot, for BOC and for no slot of the array.
+int32_t FUNC_CELLIDENTITY(int32_t K);
 // Inserts TEXT (as chain text) immediately before the text cell K; a cursor
 // on K stays on its character behind the new text. When K is STARTINDEX the
 // view start moves back by half the text height in display rows. ID1 and
@@ -114,7 +121,10 @@ void SUB_MARKTEXTSAME();
 void SUB_FREECELL(int32_t K);
 // Sets the character of the text cell K (an empty text stores a blank).
 void SUB_WRITECELL(int32_t K, const std::string& C);
-// Rebuilds the free-slot map and the position index from the chain.
+// Rebuilds the position index from the chain's links; the free-slot map is
+// kept, or, for an array set up by hand (its size is not the size the
+// chain's routines left), made again with every slot that is not linked into
+// the text free.
 void SUB_REINDEXCHAIN();
 // Checks the chain's invariants and its side structures; the empty text
 // when all hold, else a description of the first fault found.

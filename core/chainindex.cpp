@@ -191,10 +191,15 @@ int32_t FUNC_OPENSLOT(int32_t START) {
 }
 
 void SUB_REBUILDFREEMAP() {
-    LOWFREE = EOC;
+    LOWFREE = 1;
     FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
-    for (int32_t I = 1; I < EOC; ++I)
-        if (THECHAIN[I].IDENTITY == 0) SUB_MARKFREE(I);
+    SUB_MARKFREERANGE(1, EOC);
+    // The cells linked from BOC are in use (a walk that stops at a broken
+    // link, a slot met twice or the end of the array).
+    int64_t LEFT = EOC;
+    for (int32_t C = THECHAIN[BOC].NEXTCELL; C > BOC && C < EOC && LEFT-- > 0; C = THECHAIN[C].NEXTCELL) {
+        if (((FREEBITS[static_cast<size_t>(C) >> 6] >> (C & 63)) & 1) == 0) break;
+        SUB_MARKUSED(C);
+    }
 }
-

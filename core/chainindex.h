@@ -139,7 +139,8 @@ int32_t FUNC_FIRSTFREE(int32_t LO, int32_t HI);
 // The free-slot search of FUNC_NEXTOPENIDENTITY without the audit (for the
 // linking loops).
 int32_t FUNC_OPENSLOT(int32_t START);
-// The map made again from the cells' identities.
+// The map made again for an array set up by hand: the slots linked into the
+// text are in use, every other slot from 1 to EOC - 1 is free.
 void SUB_REBUILDFREEMAP();
 
 // Walks shorter than this go cell by cell; longer ones continue through the

@@ -243,7 +243,7 @@ void SUB_DROPFIRSTROW() {
 
 // ---------------------------------------------------------------- positions
 bool FUNC_TEXTCELL(int32_t K) {
-    return K > BOC && K < EOC && size_t(K) < THECHAIN.size() && THECHAIN[size_t(K)].IDENTITY == K;
+    return K > BOC && K < EOC && FUNC_CELLIDENTITY(K) == K;
 }
 
 bool FUNC_CELLAFTER(int32_t A, int32_t B) {

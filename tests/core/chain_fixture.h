@@ -25,7 +25,7 @@ inline void SETUP(const std::string& TEXT, int W = 68, int H = 19, int MODE = 1)
     BOC = 0;
     SPACECHUNK = 64;
     EOC = 64;
-    THECHAIN.assign(65, CELL{0, 0, 0, 0});
+    THECHAIN.assign(65, CELL{0, 0, 0});
     SUB_INITTEXTCHAIN(TEXT);
     STARTINDEX = THECHAIN[static_cast<size_t>(BOC)].NEXTCELL;
     ID1 = STARTINDEX;

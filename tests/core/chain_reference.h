@@ -271,10 +271,18 @@ inline void CALIBRATE(int32_t ID, PLACED& P, int32_t ID1NOW) {
 }
 
 // ---------------------------------------------------------------- a chain of its own
-// A second chain kept by the plain rules: the free-slot search scans the
-// array, growth re-dimensions by STEP slots (new slots all zero).
+// A second chain kept by the plain rules: every slot holds its identity (0
+// for a free slot), the free-slot search scans the array, growth
+// re-dimensions by STEP slots (new slots all zero).
+struct MODELCELL {
+    int32_t IDENTITY;
+    int32_t NEXTCELL;
+    int32_t PREVCELL;
+    char CONTENT;
+};
+
 struct MODEL {
-    std::vector<CELL> C = std::vector<CELL>(65, CELL{0, 0, 0, 0});
+    std::vector<MODELCELL> C = std::vector<MODELCELL>(65, MODELCELL{0, 0, 0, 0});
     int32_t EOC = 64;
     int32_t STEP = 64;
 
@@ -288,7 +296,7 @@ struct MODEL {
     void GROW() {
         const int32_t T = C[EOC].PREVCELL;
         EOC += STEP;
-        C.resize(static_cast<size_t>(EOC) + 1, CELL{0, 0, 0, 0});
+        C.resize(static_cast<size_t>(EOC) + 1, MODELCELL{0, 0, 0, 0});
         C[EOC].IDENTITY = EOC;
         if (T != -1) C[T].NEXTCELL = EOC;
         C[EOC].PREVCELL = T;
@@ -348,7 +356,7 @@ struct MODEL {
         }
     }
     void INIT(const std::string& TEXT) {
-        for (auto& X : C) X = CELL{0, -1, -1, ' '};
+        for (auto& X : C) X = MODELCELL{0, -1, -1, ' '};
         C[0].IDENTITY = 0;
         C[EOC].IDENTITY = EOC;
         ASSIMILATE(TEXT, 0, EOC);
@@ -359,7 +367,7 @@ struct MODEL {
         int32_t X = A, N;
         for (;;) {
             N = C[X].NEXTCELL;
-            C[X] = CELL{0, -1, -1, ' '};
+            C[X] = MODELCELL{0, -1, -1, ' '};
             if (X == B) break;
             X = N;
         }

@@ -116,7 +116,7 @@ TEST(ChainStore, LongInsertionsGrowAtOnceAsStepByStep) {
         STATE S;
         for (int32_t K = 0; K <= EOC; K++) {
             const CELL C = THECHAIN[size_t(K)];
-            S.CELLS.emplace_back(C.IDENTITY, C.NEXTCELL, C.PREVCELL, C.CONTENT);
+            S.CELLS.emplace_back(FUNC_CELLIDENTITY(K), C.NEXTCELL, C.PREVCELL, C.CONTENT);
             S.BLOCKS.push_back(CELLBLOCK[size_t(K)]);
         }
         for (int32_t K = 1; K <= EOC; K += 7) S.OPEN.push_back(FUNC_NEXTOPENIDENTITY(K));
@@ -163,7 +163,7 @@ TEST(ChainStore, NewChainGrowsOnlyWhenTheTextNeedsIt) {
     EXPECT_EQ(EOC, 128);
     EXPECT_EQ(reference::LAST(), 65);  // the 64th character
     EXPECT_EQ(THECHAIN[65].CONTENT, 'Z');
-    EXPECT_EQ(THECHAIN[64].IDENTITY, 64);  // the former tail slot stays in use, unlinked
+    EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);  // the former tail slot stays in use, unlinked
     // It is not handed out until the next rebuild.
     SUB_INSERTSTRING("a", 65);
     EXPECT_EQ(THECHAIN[65].PREVCELL, 66);
@@ -183,7 +183,7 @@ TEST(ChainStore, FullChainGrowsWhileInserting) {
     EXPECT_EQ(THECHAIN[65].PREVCELL, 9);
     EXPECT_EQ(THECHAIN[63].NEXTCELL, 128);
     EXPECT_EQ(THECHAIN[128].PREVCELL, 63);
-    EXPECT_EQ(THECHAIN[64].IDENTITY, 64);
+    EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
 
@@ -206,8 +206,8 @@ TEST(ChainStore, FreedSlotsAreReusedInSearchOrder) {
     SUB_UNLINKRANGE(1, 2);
     SUB_UNLINKRANGE(5, 6);
     EXPECT_EQ(reference::TEXT(), "cd");
-    EXPECT_EQ(THECHAIN[1].IDENTITY, 0);
-    EXPECT_EQ(THECHAIN[6].IDENTITY, 0);
+    EXPECT_EQ(FUNC_CELLIDENTITY(1), 0);
+    EXPECT_EQ(FUNC_CELLIDENTITY(6), 0);
     SUB_INSERTSTRING("XYZ", 4);  // the search starts at the insertion cell
     EXPECT_EQ(reference::CELLS(), (std::vector<int32_t>{3, 5, 6, 7, 4}));
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(3), 8);
@@ -232,9 +232,11 @@ TEST(ChainStore, UnsoundArgumentsLeaveTheChainAlone) {
     SETUP("abcdef");
     SUB_UNLINKRANGE(2, 5);
     const std::vector<CELL> BEFORE = THECHAIN;
+    std::vector<int32_t> BEFOREID;
+    for (int32_t I = 0; I <= EOC; ++I) BEFOREID.push_back(FUNC_CELLIDENTITY(I));
     const auto SAME = [&] {
         for (int32_t I = 0; I <= EOC; ++I) {
-            if (THECHAIN[I].IDENTITY != BEFORE[I].IDENTITY || THECHAIN[I].NEXTCELL != BEFORE[I].NEXTCELL ||
+            if (FUNC_CELLIDENTITY(I) != BEFOREID[size_t(I)] || THECHAIN[I].NEXTCELL != BEFORE[I].NEXTCELL ||
                 THECHAIN[I].PREVCELL != BEFORE[I].PREVCELL || THECHAIN[I].CONTENT != BEFORE[I].CONTENT)
                 return false;
         }
@@ -319,12 +321,13 @@ TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
         } else if (OP < 95 && N > 1) {
             // The Delete key by hand: neighbours relinked, the cell freed.
             const int32_t K = CELLS[static_cast<size_t>(POS(G))];
-            for (std::vector<CELL>* CH : {&THECHAIN, &M.C}) {
-                std::vector<CELL>& C = *CH;
+            const auto SUB_RELINK = [K](auto& C) {
                 const int32_t P = C[K].PREVCELL, NX = C[K].NEXTCELL;
                 C[NX].PREVCELL = P;
                 C[P].NEXTCELL = NX;
-            }
+            };
+            SUB_RELINK(THECHAIN);
+            SUB_RELINK(M.C);
             SUB_FREECELL(K);
             M.C[K].IDENTITY = 0;
         } else if (OP < 99) {
@@ -338,7 +341,7 @@ TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
             M.INIT(TEXT);
         }
         ASSERT_EQ(EOC, M.EOC) << "step " << STEP;
-        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(THECHAIN[I].IDENTITY, M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
+        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
         ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL);
         ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL);
         for (int32_t K : reference::CELLS()) {
@@ -370,7 +373,7 @@ TEST(ChainStore, ManyInsertionsAtOnePlaceKeepTheIndex) {
 }
 
 TEST(ChainStore, HandEditsNextToTheCursorAreTakenOver) {
-    // Edits that set CELL.IDENTITY or CELL.CONTENT directly next to cursor 1
+    // Edits that relink cells or set CELL.CONTENT directly next to cursor 1
     // are noticed at the next layout.
     std::string TEXT;
     for (int I = 0; I < 2000; ++I) TEXT += (I % 10 == 9) ? '\r' : 'a';
@@ -383,13 +386,44 @@ TEST(ChainStore, HandEditsNextToTheCursorAreTakenOver) {
     THECHAIN[ID1].CONTENT = '\r';
     SUB_MAPANDCALIBRATE();
     EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
-    // Backspace by hand: the cell before cursor 1 freed without SUB_FREECELL.
+    // Backspace by hand: the cell before cursor 1 linked out by hand and
+    // freed.
     const int32_t P = THECHAIN[ID1].PREVCELL, PP = THECHAIN[P].PREVCELL;
     THECHAIN[ID1].PREVCELL = PP;
-    THECHAIN[P].IDENTITY = 0;
+    SUB_FREECELL(P);
     THECHAIN[PP].NEXTCELL = ID1;
     SUB_MAPANDCALIBRATE();
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), P);
     EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), reference::LAST()), 1998);
+}
+
+TEST(ChainStore, AnArraySetUpByHandFreesWhatIsNotLinked) {
+    SETUP("abc");
+    // A new array of another size, linked by hand: BOC -> 3 -> 7 -> 5 -> EOC.
+    EOC = 70;
+    THECHAIN.assign(71, CELL{-1, -1, ' '});
+    const int32_t ORDER[] = {BOC, 3, 7, 5, EOC};
+    for (int I = 0; I + 1 < 5; ++I) {
+        THECHAIN[ORDER[I]].NEXTCELL = ORDER[I + 1];
+        THECHAIN[ORDER[I + 1]].PREVCELL = ORDER[I];
+        THECHAIN[ORDER[I + 1]].CONTENT = 'x';
+    }
+    ASSERT_EQ(FUNC_CHAINCHECK(), "");
+    for (int32_t I = 0; I <= EOC; ++I) {
+        const bool USED = I == 3 || I == 5 || I == 7 || I == EOC;
+        EXPECT_EQ(FUNC_CELLIDENTITY(I), USED ? I : 0) << "slot " << I;
+    }
+    EXPECT_EQ(FUNC_NEXTOPENIDENTITY(3), 4);
+    EXPECT_EQ(reference::TEXT(), "xxx");
+    // A cycle in the links ends the walk: the map is made, nothing hangs.
+    EOC = 80;
+    THECHAIN.assign(81, CELL{-1, -1, ' '});
+    THECHAIN[BOC].NEXTCELL = 2;
+    THECHAIN[2].NEXTCELL = 4;
+    THECHAIN[4].NEXTCELL = 2;
+    EXPECT_NE(FUNC_CHAINCHECK(), "");
+    EXPECT_EQ(FUNC_CELLIDENTITY(2), 2);
+    EXPECT_EQ(FUNC_CELLIDENTITY(4), 4);
+    EXPECT_EQ(FUNC_CELLIDENTITY(3), 0);
 }

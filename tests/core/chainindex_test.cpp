@@ -162,17 +162,17 @@ TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
         SETUP("");
         SPACECHUNK = K.STEP;
         EOC = K.EOCNOW;
-        THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
+        THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
         reference::MODEL M;
         M.STEP = K.STEP;
         M.EOC = K.EOCNOW;
-        M.C.assign(size_t(EOC) + 1, CELL{0, 0, 0, 0});
+        M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, 0, 0, 0});
         SUB_INITTEXTCHAIN(TEXT);
         M.INIT(TEXT);
         const std::string WHAT = "step " + std::to_string(K.STEP) + ", EOC " + std::to_string(K.EOCNOW) + ", " +
                                  std::to_string(K.LENGTH) + " characters";
         ASSERT_EQ(EOC, M.EOC) << WHAT;
-        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(THECHAIN[I].IDENTITY, M.C[I].IDENTITY) << "slot " << I << ", " << WHAT;
+        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << ", " << WHAT;
         ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL) << WHAT;
         ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL) << WHAT;
         for (int32_t C : reference::CELLS()) {

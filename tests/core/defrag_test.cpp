@@ -45,7 +45,7 @@ TEST(ChainDefrag, KeepsTheTextInSlotOrder) {
     EXPECT_EQ(EOC, SIZE);
     const std::vector<int32_t> CELLS = reference::CELLS();
     for (size_t I = 0; I < CELLS.size(); ++I) ASSERT_EQ(CELLS[I], static_cast<int32_t>(I) + 1);
-    for (int32_t I = static_cast<int32_t>(CELLS.size()) + 1; I < EOC; ++I) ASSERT_EQ(THECHAIN[I].IDENTITY, 0);
+    for (int32_t I = static_cast<int32_t>(CELLS.size()) + 1; I < EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), 0);
     EXPECT_EQ(STARTINDEX, 1);
     EXPECT_EQ(ID1, 1);
     EXPECT_EQ(ID2, 1);
@@ -77,10 +77,10 @@ TEST(ChainDefrag, OneBlankCell) {
 
 TEST(ChainDefrag, ReclaimsLeftBehindTailSlots) {
     SETUP(std::string(200, 'w'));
-    ASSERT_EQ(THECHAIN[64].IDENTITY, 64);
+    ASSERT_EQ(FUNC_CELLIDENTITY(64), 64);
     SUB_CHAINDEFRAG();
     EXPECT_EQ(reference::LAST(), 200);
-    EXPECT_EQ(THECHAIN[64].IDENTITY, 64);  // now a text cell in its own slot
+    EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);  // now a text cell in its own slot
     EXPECT_EQ(THECHAIN[64].NEXTCELL, 65);
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), 201);
 }

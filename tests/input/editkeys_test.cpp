@@ -27,8 +27,8 @@ protected:
         EXPECT_EQ(FUNC_CHAINCHECK(), "") << WHAT;
         EXPECT_EQ(ID2, STARTINDEX) << WHAT;
         EXPECT_LE(RankOf(STARTINDEX), RankOf(ID1)) << WHAT;
-        EXPECT_EQ(THECHAIN[size_t(ID1)].IDENTITY, ID1) << WHAT;
-        EXPECT_EQ(THECHAIN[size_t(STARTINDEX)].IDENTITY, STARTINDEX) << WHAT;
+        EXPECT_EQ(FUNC_CELLIDENTITY(ID1), ID1) << WHAT;
+        EXPECT_EQ(FUNC_CELLIDENTITY(STARTINDEX), STARTINDEX) << WHAT;
     }
 };
 
@@ -72,7 +72,7 @@ TEST_F(EditKeysTest, DeleteTable) {
         const std::vector<int32_t> NOW = Cells();
         for (int32_t K : OLD) {
             if (std::find(NOW.begin(), NOW.end(), K) == NOW.end()) {
-                EXPECT_EQ(THECHAIN[size_t(K)].IDENTITY, 0) << C.NAME;
+                EXPECT_EQ(FUNC_CELLIDENTITY(K), 0) << C.NAME;
             }
         }
     }
