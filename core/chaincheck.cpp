@@ -1,0 +1,70 @@
+// The chain's invariants checked against its links, its free-slot map and
+// its position index (for tests and the debugging checks).
+#include <string>
+#include <vector>
+
+#include "core/chain.h"
+#include "core/chainindex.h"
+
+std::string FUNC_CHAINCHECK() {
+    SUB_CHAINAUDIT();
+    const auto FAULT = [](const std::string& WHAT, int64_t AT) { return WHAT + " at " + std::to_string(AT); };
+    if (BOC != 0) return "BOC is not 0";
+    if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
+    if (FREEBITS.size() != (THECHAIN.size() + 63) / 64) return "free-slot map does not fit the array";
+    if (THECHAIN[BOC].PREVCELL != -1) return "head sentinel damaged";
+    if (THECHAIN[EOC].NEXTCELL != -1) return "tail sentinel damaged";
+    std::vector<char> INLIST(THECHAIN.size(), 0);
+    int32_t PREV = BOC;
+    int32_t C = THECHAIN[BOC].NEXTCELL;
+    int64_t COUNT = 0;
+    int64_t CRS = 0;
+    int32_t BLOCK = -1;
+    int64_t BLOCKCOUNT = 0;
+    int64_t BLOCKCRS = 0;
+    int32_t ORDERPOS = -1;
+    const auto CLOSEBLOCK = [&]() -> std::string {
+        if (BLOCK < 0) return "";
+        if (CHAINBLOCKS[BLOCK].COUNT != BLOCKCOUNT || CHAINBLOCKS[BLOCK].CRS != BLOCKCRS)
+            return FAULT("block counts wrong for block", BLOCK);
+        return "";
+    };
+    while (C != EOC) {
+        if (C <= 0 || C > EOC) return FAULT("broken forward link after cell", PREV);
+        if (INLIST[C]) return FAULT("cycle through cell", C);
+        INLIST[C] = 1;
+        if (FUNC_CELLIDENTITY(C) != C) return FAULT("text cell marked free at slot", C);
+        if (THECHAIN[C].PREVCELL != PREV) return FAULT("backward link wrong at cell", C);
+        COUNT++;
+        CRS += THECHAIN[C].CONTENT == '\r';
+        const int32_t H = CELLBLOCK[C];
+        if (H < 0) return FAULT("text cell missing from the index", C);
+        if (H != BLOCK) {
+            const std::string F = CLOSEBLOCK();
+            if (!F.empty()) return F;
+            if (CHAINBLOCKS[H].HEAD != C) return FAULT("block head wrong at cell", C);
+            if (CHAINBLOCKS[H].ORDER <= ORDERPOS) return FAULT("blocks out of order at cell", C);
+            for (int32_t P = ORDERPOS + 1; P < CHAINBLOCKS[H].ORDER; ++P)
+                if (CHAINBLOCKS[BLOCKORDER[P]].COUNT != 0) return FAULT("block skipped before cell", C);
+            if (BLOCKORDER[CHAINBLOCKS[H].ORDER] != H) return FAULT("block order wrong at cell", C);
+            ORDERPOS = CHAINBLOCKS[H].ORDER;
+            BLOCK = H;
+            BLOCKCOUNT = 0;
+            BLOCKCRS = 0;
+        }
+        BLOCKCOUNT++;
+        BLOCKCRS += THECHAIN[C].CONTENT == '\r';
+        PREV = C;
+        C = THECHAIN[C].NEXTCELL;
+    }
+    if (COUNT < 1) return "the text is empty";
+    if (THECHAIN[EOC].PREVCELL != PREV) return "tail sentinel does not name the last cell";
+    const std::string F = CLOSEBLOCK();
+    if (!F.empty()) return F;
+    if (COUNT != TEXTCELLS || CRS != TEXTCRS) return "text totals wrong";
+    // Slots outside the text are free or former tail slots; the index
+    // knows none of them.
+    for (int32_t I = 1; I < EOC; ++I)
+        if (!INLIST[I] && CELLBLOCK[I] >= 0) return FAULT("slot outside the text in the index", I);
+    return "";
+}
