@@ -49,5 +49,13 @@ void SUB_SETANIMATION();
 std::string FUNC_HELPTEXT();
 // One pass of the main loop.
 void SUB_MAINLOOPPASS();
+// The background picture that start-up left decoding: its file name while
+// the first frames are shown without it, else empty.
+extern std::string PICTUREPENDING;
+// Takes the pending picture when its decoding is done (or, with WAIT, once
+// it is done): BGIMG and the background layer as start-up would have made
+// them, and the frame drawn again. A picture that the picture command
+// replaced meanwhile is let go. True when a picture was taken.
+bool FUNC_TAKEPENDINGPICTURE(bool WAIT);
 // The glow passes run since the burn after the last action began.
 extern int32_t GLOWPASSES;

@@ -107,7 +107,9 @@ bool FRAMESHOWN = false;  // a pass has presented its frame
 }  // namespace
 
 void SUB_MAINLOOPPASS() {
-    // Once a frame is shown: the dictionary that start-up left for later.
+    // The background picture that start-up left decoding, once it is done;
+    // once a frame is shown, the dictionary that start-up left for later.
+    FUNC_TAKEPENDINGPICTURE(false);
     if (FRAMESHOWN) SUB_DICTIONARYFINISH();
 
     // 1. The TCP host.

@@ -231,7 +231,12 @@ std::string FUNC_BACKGROUNDFILE() { return std::string("../background/") + "mand
 void SUB_LOADBACKGROUND() {
     BGIMGFILE = FUNC_BACKGROUNDFILE();
     BGIMG = NOPICTURE;
-    if (FileExists(BGIMGFILE)) {
+    PICTUREPENDING.clear();
+    // A picture still decoding is not waited for: the first frames show the
+    // plain box, and the main loop lays the picture in when it is ready.
+    if (FileExists(BGIMGFILE) && ImageFileDecoding(BGIMGFILE)) {
+        PICTUREPENDING = BGIMGFILE;
+    } else if (FileExists(BGIMGFILE)) {
         const int32_t PICTURE = LoadImageFile(BGIMGFILE);
         if (PICTURE != 0) BGIMG = PICTURE;
     }
@@ -358,6 +363,25 @@ void SUB_STARTUP() {
     SUB_PRINTECHOEVERYTHING();
     LASTACTION = GetDaySeconds();
     KEYTIMER = CreateTimer(0.05, SUB_SOUNDKEYRELEASE);
+}
+
+std::string PICTUREPENDING;
+
+bool FUNC_TAKEPENDINGPICTURE(bool WAIT) {
+    if (PICTUREPENDING.empty() || (!WAIT && ImageFileDecoding(PICTUREPENDING))) return false;
+    const std::string FILE = PICTUREPENDING;
+    PICTUREPENDING.clear();
+    // The picture command chose another picture (or this one again) since.
+    if (BGIMG != NOPICTURE || BGIMGFILE != FILE) {
+        DropPreloadedImage(FILE);
+        return false;
+    }
+    const int32_t PICTURE = LoadImageFile(FILE);
+    if (PICTURE == 0) return false;
+    BGIMG = PICTURE;
+    SUB_INITBACKGROUND();
+    SUB_PRINTEVERYTHING();
+    return true;
 }
 
 void SUB_LASTWORDS() {

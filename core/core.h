@@ -4,13 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "core/chain.h"
+#include "platform/zeroed.h"
 
 // ---------------------------------------------------------------- dictionary
 // The dictionary keeps the places of the lines of the files it loaded (the
@@ -27,33 +25,6 @@
 // that fell into it).
 struct DICTIONARYWORD {
     uint32_t FIRST;  // made as zero bits (see ZEROEDALLOCATOR)
-};
-// Memory that reads as zeros without being written: a large block comes
-// from the system as untouched pages, and an element made without a value
-// is left as it is. For types whose zero bits are their empty value.
-template <class T>
-struct ZEROEDALLOCATOR {
-    using value_type = T;
-    ZEROEDALLOCATOR() = default;
-    template <class U>
-    ZEROEDALLOCATOR(const ZEROEDALLOCATOR<U>&) {}
-    T* allocate(size_t N) {
-        if (void* P = std::calloc(N, sizeof(T))) return static_cast<T*>(P);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* P, size_t) { std::free(P); }
-    template <class U>
-    void construct(U* P) {
-        ::new (static_cast<void*>(P)) U;
-    }
-    template <class U, class... ARGS>
-    void construct(U* P, ARGS&&... VALUES) {
-        ::new (static_cast<void*>(P)) U(std::forward<ARGS>(VALUES)...);
-    }
-    template <class U>
-    bool operator==(const ZEROEDALLOCATOR<U>&) const {
-        return true;
-    }
 };
 constexpr uint32_t OWNEDSLOT = uint32_t{1} << 31;
 // A line: its first byte in its source and its length (without its line

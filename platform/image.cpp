@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -54,7 +55,7 @@ std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char*
         auto image = std::make_unique<RasterImage>();
         image->width = int32_t(width);
         image->height = int32_t(height);
-        image->pixels.assign(size_t(width * height), 0u);
+        image->pixels.resize(size_t(width * height));  // zeros: transparent black
         image->MarkChanged();
         return image;
     } catch (const std::bad_alloc&) {
@@ -123,7 +124,7 @@ namespace {
 struct DECODED {
     enum { NONE, PIXELS, NOMEMORY } result = NONE;
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, ZEROEDALLOCATOR<uint32_t>> pixels;
 };
 
 DECODED DecodePictureFile(const std::string& path) {
@@ -153,6 +154,7 @@ DECODED DecodePictureFile(const std::string& path) {
 struct PRELOAD {
     std::string path;
     DECODED decoded;
+    std::atomic<bool> done{false};
     std::thread worker;
     ~PRELOAD() {
         if (worker.joinable()) worker.join();
@@ -168,11 +170,22 @@ void PreloadImageFile(const std::string& path) {
     next->path = path;
     PRELOAD* p = next.get();
     try {
-        p->worker = std::thread([p] { p->decoded = DecodePictureFile(p->path); });
+        p->worker = std::thread([p] {
+            p->decoded = DecodePictureFile(p->path);
+            p->done.store(true, std::memory_order_release);
+        });
     } catch (const std::system_error&) {
         return;  // no thread to be had: the picture is decoded when it is loaded
     }
     preload = std::move(next);
+}
+
+bool ImageFileDecoding(const std::string& path) {
+    return preload && preload->path == path && !preload->done.load(std::memory_order_acquire);
+}
+
+void DropPreloadedImage(const std::string& path) {
+    if (preload && preload->path == path) preload.reset();
 }
 
 int32_t LoadImageFile(const std::string& path) {
@@ -278,7 +291,7 @@ void DrawImage(int32_t source, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::vector<uint32_t> copy;
     const uint32_t* pixels = src->pixels.data();
     if (src == &dst) {
-        copy = src->pixels;
+        copy.assign(src->pixels.begin(), src->pixels.end());
         pixels = copy.data();
     }
     std::vector<int32_t> columns, rows;

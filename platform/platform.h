@@ -41,6 +41,12 @@ int32_t LoadImageFile(const std::string& path);
 // LoadImageFile of the same path takes its result (as it would have
 // decoded it then).
 void PreloadImageFile(const std::string& path);
+// Whether a decoding started by PreloadImageFile for this path is still
+// running (its LoadImageFile would wait for it).
+bool ImageFileDecoding(const std::string& path);
+// Lets go of a decoding started for this path (once its thread is done), so
+// that its pixels are not kept.
+void DropPreloadedImage(const std::string& path);
 bool IsImage(int32_t image);
 int32_t GetImageWidth(int32_t image);
 int32_t GetImageHeight(int32_t image);

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/services.h"
+#include "platform/zeroed.h"
 
 // Generated from the console fonts by tools/fontgen: 256 glyphs of 16 rows,
 // bit 7 the leftmost pixel, and the code page 437 -> Unicode mapping (the
@@ -20,7 +21,9 @@ extern const uint16_t CP437_TO_UNICODE[256];
 
 struct RasterImage {
     int32_t width = 0, height = 0;
-    std::vector<uint32_t> pixels;       // row-major packed colours
+    // Row-major packed colours; a new image's pixels are zeros that no
+    // one wrote (see ZEROEDALLOCATOR), so a layer costs nothing until drawn.
+    std::vector<uint32_t, ZEROEDALLOCATOR<uint32_t>> pixels;
     uint32_t fore = 0xFFFFFFFFu;        // opaque white
     uint32_t back = 0xFF000000u;        // opaque black
     int32_t font = BUILTIN_FONT;

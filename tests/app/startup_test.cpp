@@ -3,7 +3,12 @@
 // files are missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -382,6 +387,73 @@ TEST_F(StartupTest, UndecodablePictureCountsAsNone) {
     SUB_STARTUP();
     EXPECT_EQ(BGIMG, 999);
     EXPECT_TRUE(IsImage(SCRBACKHAND));
+}
+
+// The background picture that start-up did not wait for: taken once it is
+// decoded (by the main loop, or at once when asked to wait), it leaves
+// BGIMG, the background layer and the frame as loading it at once does; a
+// picture that the picture command replaced meanwhile is let go.
+TEST_F(StartupTest, APictureLeftDecodingComesAsLoadingItAtOnce) {
+    std::ifstream IN(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png", std::ios::binary);
+    std::stringstream BYTES;
+    BYTES << IN.rdbuf();
+    ASSERT_GT(BYTES.str().size(), 1000u);
+    FOLDER.Write("background/mandel-b-75.png", BYTES.str());
+    const std::string FILE = "../background/mandel-b-75.png";
+    const auto LAYER = [](int32_t IMAGE) {
+        const uint32_t* P = GetImagePixels(IMAGE);
+        return std::vector<uint32_t>(P, P + size_t(GetImageWidth(IMAGE)) * size_t(GetImageHeight(IMAGE)));
+    };
+    // The plain way: the picture loaded at once.
+    const auto LOADEDATONCE = [&] {
+        if (BGIMG != NOPICTURE) ReleaseImage(BGIMG);
+        BGIMG = LoadImageFile(FILE);
+        SUB_INITBACKGROUND();
+        SUB_PRINTEVERYTHING();
+        return std::make_pair(LAYER(SCRBACKHAND), LAYER(SCRMAINHAND));
+    };
+    // Left pending as start-up leaves it when the decoding is not done.
+    const auto LEAVEPENDING = [&] {
+        if (BGIMG != NOPICTURE) ReleaseImage(BGIMG);
+        BGIMG = NOPICTURE;
+        BGIMGFILE = FILE;
+        PreloadImageFile(FILE);
+        PICTUREPENDING = FILE;
+        SUB_INITBACKGROUND();
+    };
+
+    SUB_STARTUP();
+    FUNC_TAKEPENDINGPICTURE(true);
+    ASSERT_TRUE(PICTUREPENDING.empty());
+    ASSERT_TRUE(IsImage(BGIMG));
+    const auto STARTED = std::make_pair(LAYER(SCRBACKHAND), LAYER(SCRMAINHAND));
+    const auto PLAIN = LOADEDATONCE();
+    EXPECT_TRUE(STARTED == PLAIN);
+
+    // Taken by the main loop, once the decoding is done.
+    LEAVEPENDING();
+    EXPECT_EQ(BGIMG, NOPICTURE);
+    for (int PASS = 0; !PICTUREPENDING.empty() && PASS < 100000; PASS++) {
+        SUB_MAINLOOPPASS();
+        if (!PICTUREPENDING.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(PICTUREPENDING.empty());
+    ASSERT_TRUE(IsImage(BGIMG));
+    EXPECT_TRUE(LAYER(SCRBACKHAND) == PLAIN.first);
+    EXPECT_TRUE(LAYER(SCRMAINHAND) == LOADEDATONCE().second);
+
+    // The picture command chose another picture meanwhile: it stays.
+    LEAVEPENDING();
+    BGIMGFILE = "../background/other.png";
+    EXPECT_FALSE(FUNC_TAKEPENDINGPICTURE(true));
+    EXPECT_EQ(BGIMG, NOPICTURE);
+    EXPECT_TRUE(PICTUREPENDING.empty());
+    // ... or the same picture again, loaded at once.
+    LEAVEPENDING();
+    BGIMG = LoadImageFile(FILE);
+    const int32_t CHOSEN = BGIMG;
+    EXPECT_FALSE(FUNC_TAKEPENDINGPICTURE(true));
+    EXPECT_EQ(BGIMG, CHOSEN);
 }
 
 }  // namespace
