@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/undosnapshot.h"
+#include "platform/zeroed.h"
 
 // ---------------------------------------------------------------- key codes
 // A press gives the key's code, its release the negative of it; extended
@@ -34,9 +35,49 @@ extern int16_t CURSORMODE;          // -1 cursor 2 follows cursor 1
 extern int32_t KEYTIMER;            // the key-release timer
 
 // ---------------------------------------------------------------- tabs
+// The stored texts of the tabs, read and written as a table of strings. A
+// tab's string is made when the tab is first named; until then its slot is
+// a null pointer in memory that no one wrote (see ZEROEDALLOCATOR), so that
+// the 65,537 tabs cost nothing at start-up.
+class TABTEXTS {
+public:
+    TABTEXTS() = default;
+    TABTEXTS(const TABTEXTS&) = delete;
+    TABTEXTS& operator=(const TABTEXTS&) = delete;
+    ~TABTEXTS() { resize(0); }
+    std::string& operator[](size_t K) {
+        std::string*& P = SLOTS[K];
+        if (!P) P = new std::string();
+        return *P;
+    }
+    size_t size() const { return SLOTS.size(); }
+    // N tabs; the ones added are empty, the ones dropped are let go.
+    void resize(size_t N) {
+        const size_t OLD = SLOTS.size();
+        for (size_t K = N; K < OLD; K++) delete SLOTS[K];
+        // Growth past the room taken comes in new memory, which reads as
+        // null pointers; slots that come back in the old room are cleared.
+        const bool FRESH = SLOTS.capacity() < N;
+        SLOTS.resize(N);
+        if (!FRESH)
+            for (size_t K = OLD; K < N; K++) SLOTS[K] = nullptr;
+    }
+    // N tabs, each holding TEXT.
+    void assign(size_t N, const std::string& TEXT) {
+        resize(0);
+        decltype(SLOTS)().swap(SLOTS);
+        resize(N);
+        if (!TEXT.empty())
+            for (size_t K = 0; K < N; K++) (*this)[K] = TEXT;
+    }
+
+private:
+    std::vector<std::string*, ZEROEDALLOCATOR<std::string*>> SLOTS;
+};
+
 extern int16_t TABSTANDARDTOTAL;            // tabs reached by the keys; the last holds the help
 extern int32_t TABEXTENDEDTOTAL;            // all tabs
-extern std::vector<std::string> TABCONTENT; // 1..TABEXTENDEDTOTAL (element 0 unused)
+extern TABTEXTS TABCONTENT;                 // 1..TABEXTENDEDTOTAL (element 0 unused)
 extern int32_t TABACTIVE;                   // the tab whose text is in the chain
 
 // ---------------------------------------------------------------- undo ring

@@ -100,4 +100,34 @@ TEST_F(TabsTest, UndoAfterASwitchKeepsTheLoadedText) {
     EXPECT_EQ(std::string(UNDODATA[1]), "thir!d");
 }
 
+// The table of tab texts: what is written stays, a tab first named is
+// empty, and tabs that come back after the table shrank are empty again
+// (their old strings are gone, not found again in the old room).
+TEST(TabTexts, HoldWhatIsWrittenAndComeBackEmpty) {
+    TABTEXTS T;
+    T.assign(10, std::string());
+    T[3] = "three";
+    T[9] = "nine";
+    EXPECT_EQ(T.size(), 10u);
+    EXPECT_EQ(T[3], "three");
+    EXPECT_EQ(T[4], "");
+    T.resize(4);
+    EXPECT_EQ(T.size(), 4u);
+    EXPECT_EQ(T[3], "three");
+    T.resize(12);
+    EXPECT_EQ(T[9], "");
+    EXPECT_EQ(T[11], "");
+    EXPECT_EQ(T[3], "three");
+    T.assign(3, "x");
+    for (size_t K = 0; K < 3; K++) EXPECT_EQ(T[K], "x") << K;
+    T.resize(70000);
+    EXPECT_EQ(T[69999], "");
+    EXPECT_EQ(T[2], "x");
+    T.resize(1);
+    T.resize(3);
+    EXPECT_EQ(T[0], "x");
+    EXPECT_EQ(T[1], "");
+    EXPECT_EQ(T[2], "");
+}
+
 }  // namespace
