@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
     HeadlessReset();
     SUB_STARTUP();
     SUB_MAINLOOPPASS();
+    // What start-up left for after the first frame (the picture, the
+    // dictionary) is done first: the paste is timed alone.
+    FUNC_TAKEPENDINGPICTURE(true);
+    SUB_MAINLOOPPASS();
     HeadlessSetClipboard(FUNC_PROSE(size_t(10) << 20, "\n"));
     int64_t BEFORE = RESIDENT();
     auto T0 = CLOCK::now();
@@ -174,6 +178,8 @@ int main(int argc, char** argv) {
     HeadlessReset();
     HeadlessSetCommandLine({HUNDRED.string()});
     SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+    FUNC_TAKEPENDINGPICTURE(true);
     SUB_MAINLOOPPASS();
     UNDOTOGGLE = 1;
     BEFORE = RESIDENT();
