@@ -38,13 +38,19 @@ constexpr int32_t BLOCKLIMIT = 2 * BLOCKTARGET;
 
 // ---------------------------------------------------------------- growth
 // Room for at least CAPACITY slots in the array and the index, reserved at
-// once.
-void SUB_RESERVEEXACTLY(size_t CAPACITY) {
+// once; the first NEED slots are about to be used.
+void SUB_RESERVEEXACTLY(size_t CAPACITY, size_t NEED) {
     if (THECHAIN.capacity() < CAPACITY) {
-        THECHAIN.reserve(CAPACITY);
-        // Large pages: a text of many megabytes costs far fewer page faults
-        // to fill and to walk.
-        AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
+        // The larger array's pages for what it holds and is about to hold
+        // are made at once, before the cells are copied into them (see
+        // PrepareLargeMemory); large pages: a text of many megabytes costs
+        // far fewer page faults to fill and to walk.
+        std::vector<CELL> LARGER;
+        LARGER.reserve(CAPACITY);
+        AdviseLargeMemory(LARGER.data(), LARGER.capacity() * sizeof(CELL));
+        PrepareLargeMemory(LARGER.data(), std::min(NEED, CAPACITY) * sizeof(CELL));
+        LARGER.insert(LARGER.end(), THECHAIN.begin(), THECHAIN.end());
+        THECHAIN.swap(LARGER);
     }
     CELLBLOCK.SUB_RESERVE(CAPACITY);
     SUB_RESERVEFREEMAP(CAPACITY);
@@ -53,7 +59,7 @@ void SUB_RESERVEEXACTLY(size_t CAPACITY) {
 // Room for at least NEED slots; the capacity grows by an eighth beyond it,
 // so that growth by 64 slots at a time costs no copy each time.
 void SUB_RESERVESLOTS(size_t NEED) {
-    if (THECHAIN.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8);
+    if (THECHAIN.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8, NEED);
 }
 
 int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
@@ -517,17 +523,15 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
 }
 
 int64_t FUNC_CHAINTEXTLENGTH(const std::string& TEXT) {
-    int64_t L = 0;
-    const size_t N = TEXT.size();
-    for (size_t I = 0; I < N; ++I) {
-        const char C = TEXT[I];
-        if (C == '\t')
-            L += 4;
-        else {
-            L += 1;
-            if (C == '\r' && I + 1 < N && TEXT[I + 1] == '\n') ++I;
-        }
-    }
+    // Every character gives a cell, a TAB three more, and the LF of a CR LF
+    // none (such pairs cannot overlap); TABs and CRs are found by memchr,
+    // which passes over long runs without them at once.
+    const char* const BEGIN = TEXT.data();
+    const char* const END = BEGIN + TEXT.size();
+    int64_t L = int64_t(TEXT.size());
+    for (const char* P = BEGIN; (P = static_cast<const char*>(std::memchr(P, '\t', size_t(END - P)))); ++P) L += 3;
+    for (const char* P = BEGIN; (P = static_cast<const char*>(std::memchr(P, '\r', size_t(END - P)))); ++P)
+        if (P + 1 < END && P[1] == '\n') L -= 1;
     return L > 0 ? L : 1;
 }
 
@@ -767,9 +771,10 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     if (THECHAIN.capacity() < SLOTS) {
         std::vector<CELL>().swap(THECHAIN);
         THECHAIN.reserve(SLOTS + SLOTS / 8);
-        CELLBLOCK.SUB_RESERVE(SLOTS + SLOTS / 8);
-        PrepareLargeMemory(THECHAIN.data(), SLOTS * sizeof(CELL));
         AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
+        PrepareLargeMemory(THECHAIN.data(), SLOTS * sizeof(CELL));
+        CELLBLOCK.SUB_RESERVE(SLOTS + SLOTS / 8);
+        SUB_RESERVEFREEMAP(SLOTS);
     }
 
     THECHAIN.resize(SLOTS);  // not cleared (see CELL): every slot is written below

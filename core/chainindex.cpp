@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "core/chainindex.h"
+#include "platform/platform.h"
 
 SLOTBLOCKS CELLBLOCK;
 
@@ -114,6 +115,8 @@ void SLOTBLOCKS::SUB_RESERVE(size_t N) {
     const size_t PAGES = (N + 63) >> 6;
     INTEXT.reserve(PAGES);
     PAGEBLOCK.reserve(PAGES);
+    PrepareLargeMemory(INTEXT.data(), PAGES * sizeof(uint64_t));
+    PrepareLargeMemory(PAGEBLOCK.data(), PAGES * sizeof(int32_t));
 }
 
 // ---------------------------------------------------------------- free-slot map
@@ -125,6 +128,7 @@ void SUB_RESERVEFREEMAP(size_t SLOTS) {
     const size_t WORDS = (SLOTS + 63) / 64;
     FREEBITS.reserve(WORDS);
     FREESUMMARY.reserve((WORDS + 63) / 64);
+    PrepareLargeMemory(FREEBITS.data(), WORDS * sizeof(uint64_t));
 }
 
 void SUB_SIZEFREEMAP(size_t SLOTS) {

@@ -1,7 +1,11 @@
 // Memory: large blocks supplied at once and backed by large pages.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,16 +33,36 @@ void AdviseLargeMemory(void* data, size_t bytes) {
 void PrepareLargeMemory(void* data, size_t bytes) {
     if (bytes < 64 * SMALLPAGE) return;
 #if defined(__linux__)
-    // Faulting the pages in writable (their contents stay as they are); a
-    // system without the request faults them at first use instead.
+    // Large pages first, then the pages faulted in writable (their contents
+    // stay as they are) by a few threads at once, each a run of whole large
+    // pages: the system makes pages much faster so than one small page at a
+    // time on one thread. A system without the request faults them at
+    // first use instead.
 #if defined(MADV_POPULATE_WRITE)
     constexpr int POPULATEWRITE = MADV_POPULATE_WRITE;
 #else
     constexpr int POPULATEWRITE = 23;  // since Linux 5.14
 #endif
+    AdviseLargeMemory(data, bytes);
     const uintptr_t from = reinterpret_cast<uintptr_t>(data) & ~(SMALLPAGE - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes + SMALLPAGE - 1) & ~(SMALLPAGE - 1);
-    madvise(reinterpret_cast<void*>(from), to - from, POPULATEWRITE);
+    const auto POPULATE = [](uintptr_t a, uintptr_t b) {
+        if (b > a) madvise(reinterpret_cast<void*>(a), b - a, POPULATEWRITE);
+    };
+    const size_t helpers = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
+    if (helpers == 0 || to - from < 32 * LARGEPAGE) return POPULATE(from, to);
+    const uintptr_t share = (((to - from) / (helpers + 1)) + LARGEPAGE - 1) & ~(LARGEPAGE - 1);
+    std::vector<std::thread> threads;
+    uintptr_t at = from;
+    for (size_t k = 0; k < helpers && at + share < to; k++, at += share) {
+        try {
+            threads.emplace_back(POPULATE, at, at + share);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the rest is faulted here
+        }
+    }
+    POPULATE(at, to);
+    for (std::thread& t : threads) t.join();
 #else
     (void)data;
 #endif

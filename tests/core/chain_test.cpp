@@ -59,9 +59,10 @@ TEST(ChainText, BuiltTextIsConverted) {
     EXPECT_EQ(THECHAIN[1].CONTENT, ' ');
 }
 
-// The chain text of a text, made apart and made where the text lies, is
-// what the chain holds once built from it: the table above, then random
-// texts of line ends, TABs and letters.
+// The chain text of a text, made apart and made where the text lies, and
+// its length counted without making it, are what the chain holds once built
+// from it: the table above, then random texts of line ends, TABs and
+// letters.
 TEST(ChainText, MadeApartAndInPlaceAsTheChainHoldsIt) {
     std::vector<std::string> TEXTS;
     for (const auto& C : CONVERSIONS) TEXTS.push_back(C.IN);
@@ -75,6 +76,7 @@ TEST(ChainText, MadeApartAndInPlaceAsTheChainHoldsIt) {
         SETUP(T);
         const std::string HELD = reference::TEXT();
         EXPECT_EQ(FUNC_CHAINTEXT(T), HELD) << testing::PrintToString(T);
+        EXPECT_EQ(FUNC_CHAINTEXTLENGTH(T), int64_t(HELD.size())) << testing::PrintToString(T);
         std::string INPLACE = T;
         const bool DONE = FUNC_CHAINTEXTINPLACE(INPLACE);
         EXPECT_EQ(DONE, !T.empty() && T.find('\t') == std::string::npos) << testing::PrintToString(T);
