@@ -45,7 +45,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "commands/commands.h"
@@ -262,11 +261,26 @@ int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const s
 
 std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
                                  int32_t M) {
-    // Lines become numbers: equal lines, equal numbers.
-    std::unordered_map<std::string_view, int32_t> NUMBERS;
-    NUMBERS.reserve(size_t(N) + size_t(M));
-    auto NUMBER = [&](const std::string& LINE) {
-        return NUMBERS.emplace(LINE, int32_t(NUMBERS.size())).first->second;
+    // Lines become numbers: equal lines, equal numbers, in the order the
+    // kinds first come (an open-addressing table of the kinds by the lines'
+    // hashes, at least half empty).
+    size_t SLOTS = 16;
+    while (SLOTS < 2 * (size_t(N) + size_t(M)) + 2) SLOTS <<= 1;
+    std::vector<int32_t> TABLE(SLOTS, -1);
+    std::vector<const std::string*> KINDLINE;
+    std::vector<size_t> KINDHASH;
+    const auto NUMBER = [&](const std::string& LINE) {
+        const size_t H = std::hash<std::string_view>{}(LINE);
+        for (size_t K = H & (SLOTS - 1);; K = (K + 1) & (SLOTS - 1)) {
+            const int32_t E = TABLE[K];
+            if (E < 0) {
+                TABLE[K] = int32_t(KINDLINE.size());
+                KINDLINE.push_back(&LINE);
+                KINDHASH.push_back(H);
+                return TABLE[K];
+            }
+            if (KINDHASH[size_t(E)] == H && *KINDLINE[size_t(E)] == LINE) return E;
+        }
     };
     std::vector<int32_t> NA(size_t(N) + 1, 0), NB(size_t(M) + 1, 0);
     for (int32_t I = 1; I <= N; I++) NA[size_t(I)] = NUMBER(A[size_t(I)]);
@@ -289,7 +303,7 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
         // The table's rows and columns: lines P + 1 to I of A, P + 1 to J
         // of B (local numbers from 1), and of them the lines the other
         // part holds too, numbered R and C from 1.
-        const int32_t N0 = I - P, M0 = J - P, KINDS = int32_t(NUMBERS.size());
+        const int32_t N0 = I - P, M0 = J - P, KINDS = int32_t(KINDLINE.size());
         std::vector<char> INA(size_t(KINDS), 0), INB(size_t(KINDS), 0);
         for (int32_t K = 1; K <= N0; K++) INA[size_t(NA[size_t(P + K)])] = 1;
         for (int32_t K = 1; K <= M0; K++) INB[size_t(NB[size_t(P + K)])] = 1;
@@ -429,12 +443,23 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     if (TABCONTENT.size() != size_t(TABEXTENDEDTOTAL) + 1) TABCONTENT.resize(size_t(TABEXTENDEDTOTAL) + 1);
     if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) TABCONTENT[size_t(TABACTIVE)] = FUNC_WHOLETEXT();
     TABACTIVE = 0;  // the chain's text is stored: the switch below must not store it again
+    // (Made where it lies unless it grows: an empty text or TABs.)
+    const auto SUB_MAKECHAINTEXT = [](std::string& TEXT) {
+        if (!FUNC_CHAINTEXTINPLACE(TEXT)) TEXT = FUNC_CHAINTEXT(TEXT);
+    };
     std::string& TEXTA = TABCONTENT[size_t(FUNC_WRAPTAB(A))];
-    TEXTA = FUNC_CHAINTEXT(TEXTA);
+    SUB_MAKECHAINTEXT(TEXTA);
     std::string& TEXTB = TABCONTENT[size_t(FUNC_WRAPTAB(B))];
-    TEXTB = FUNC_CHAINTEXT(TEXTB);
+    SUB_MAKECHAINTEXT(TEXTB);
     std::string SECTION;
-    if (FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) TABCONTENT[size_t(FUNC_WRAPTAB(C))] += SECTION;
+    if (FUNC_DIFFSECTION(TEXTA, TEXTB, SECTION)) {
+        // An empty output tab takes the listing as it is, without a copy.
+        std::string& OUT = TABCONTENT[size_t(FUNC_WRAPTAB(C))];
+        if (OUT.empty())
+            OUT = std::move(SECTION);
+        else
+            OUT += SECTION;
+    }
     SUB_TABSELECT(C, TABEXTENDEDTOTAL);
 }
 
