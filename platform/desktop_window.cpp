@@ -221,6 +221,9 @@ void BackendStart(int argc, char** argv) {
         DesktopPump();
         SleepFor(0.002);
     }
+    // Shown at the size it was made with, the window has not been resized:
+    // the program makes its layers at that size.
+    if (sawFirstReshape && clientWidth == START_WIDTH && clientHeight == START_HEIGHT) resized = false;
     (void)argc, (void)argv;
 }
 

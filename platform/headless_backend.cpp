@@ -31,8 +31,9 @@ struct HEADLESSSTATE {
     std::deque<std::string> typedLines;
     std::deque<HEADLESSMOUSEEVENT> mouseEvents;
     HEADLESSMOUSEEVENT mouse{};  // the event polled last
-    // A window reports its first size once, as soon as it is shown.
-    std::deque<std::pair<int32_t, int32_t>> resizes{{START_WIDTH, START_HEIGHT}};
+    // A window shown at the size it was asked for reports no size: nothing
+    // changed (see the desktop window's first reshape).
+    std::deque<std::pair<int32_t, int32_t>> resizes;
     int32_t width = START_WIDTH, height = START_HEIGHT;
     // The size of the display image when the window last followed it.
     int32_t displayWidth = 0, displayHeight = 0;

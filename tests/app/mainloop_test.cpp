@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ protected:
         HeadlessReset(NOON, 2026, 12, 14);
         FOLDER.Write("README.txt", "readme\n");
         SUB_STARTUP();
-        SUB_MAINLOOPPASS();  // takes the size report that the window gives once
+        SUB_MAINLOOPPASS();
         HeadlessClearRecords();
     }
     // Replaces the text of the chain, with the view and both cursors on the
@@ -215,6 +217,34 @@ TEST_F(MainLoopTest, GlowPassesKeepTheirPaceAtBothLoopRates) {
     }
     ASSERT_EQ(GLOW.size(), 2u);
     EXPECT_TRUE(GLOW[0] == GLOW[1]);
+}
+
+// The window shown at its start size reports no resize, so the first pass
+// does not build the layers again: its frame is the frame that a report of
+// that size, rebuilding everything, gives.
+TEST(MainModule, TheFirstFrameIsTheFrameOfARebuildAtTheStartSize) {
+    PROGRAMFOLDER FOLDER;
+    FOLDER.Write("README.txt", "readme\n");
+    std::ifstream PICTURE(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png", std::ios::binary);
+    std::stringstream BYTES;
+    BYTES << PICTURE.rdbuf();
+    FOLDER.Write("background/mandel-b-75.png", BYTES.str());
+    std::vector<uint32_t> FRAMES[2];
+    int32_t LAYERS[2];
+    for (int REPORTED = 0; REPORTED < 2; REPORTED++) {
+        HeadlessReset(NOON, 2026, 12, 14);
+        SUB_STARTUP();
+        FUNC_TAKEPENDINGPICTURE(true);
+        const int32_t STARTLAYER = SCRMAINHAND;
+        if (REPORTED) HeadlessPushResize(576, 391);
+        SUB_MAINLOOPPASS();
+        FRAMES[REPORTED] = HeadlessLastFrame();
+        LAYERS[REPORTED] = SCRMAINHAND == STARTLAYER;
+    }
+    EXPECT_EQ(LAYERS[0], 1);  // no report: the start-up layers stay
+    EXPECT_EQ(LAYERS[1], 0);  // a report: everything built again
+    ASSERT_FALSE(FRAMES[0].empty());
+    EXPECT_TRUE(FRAMES[0] == FRAMES[1]);
 }
 
 TEST_F(MainLoopTest, ResizeAtAndBelowTheLeastSize) {

@@ -64,11 +64,12 @@ TEST_F(Headless, MouseStateFollowsThePolledEvent) {
     EXPECT_EQ(GetMouseY(), 22);
 }
 
-TEST_F(Headless, ResizesAreReportedInOrderStartingWithTheStartSize) {
-    ASSERT_TRUE(PollResize());
+// The window shown at its start size reports no resize (nothing changed);
+// later sizes are reported in order.
+TEST_F(Headless, ResizesAreReportedInOrderAfterTheStartSize) {
+    EXPECT_FALSE(PollResize());
     EXPECT_EQ(GetResizeWidth(), 576);
     EXPECT_EQ(GetResizeHeight(), 391);
-    EXPECT_FALSE(PollResize());
     HeadlessPushResize(800, 600);
     HeadlessPushResize(300, 200);
     ASSERT_TRUE(PollResize());
@@ -225,7 +226,7 @@ TEST_F(Headless, ClearRecordsKeepsInputAndResetForgetsEverything) {
     HeadlessSetCommandLine({"a", "b"});
     EnableFileDrop();
     HeadlessDropFiles({"f"});
-    ASSERT_TRUE(PollResize());
+    HeadlessPushResize(800, 600);
     HeadlessReset();
     EXPECT_EQ(PollKey(), 0);
     EXPECT_FALSE(PollMouse());
@@ -237,7 +238,7 @@ TEST_F(Headless, ClearRecordsKeepsInputAndResetForgetsEverything) {
     EnableFileDrop();
     EXPECT_EQ(GetDroppedFileCount(), 0);
     EXPECT_FALSE(IsImage(image));
-    ASSERT_TRUE(PollResize());  // the start size is reported again
+    EXPECT_FALSE(PollResize());  // the pushed size is gone; the start size is no resize
     EXPECT_EQ(GetResizeWidth(), 576);
 }
 
