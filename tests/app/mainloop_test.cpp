@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,10 +223,8 @@ TEST_F(MainLoopTest, GlowPassesKeepTheirPaceAtBothLoopRates) {
 TEST(MainModule, TheFirstFrameIsTheFrameOfARebuildAtTheStartSize) {
     PROGRAMFOLDER FOLDER;
     FOLDER.Write("README.txt", "readme\n");
-    std::ifstream PICTURE(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png", std::ios::binary);
-    std::stringstream BYTES;
-    BYTES << PICTURE.rdbuf();
-    FOLDER.Write("background/mandel-b-75.png", BYTES.str());
+    FOLDER.Write("background/mandel-b-75.png",
+                 corefixture::ReadBytes(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png"));
     std::vector<uint32_t> FRAMES[2];
     int32_t LAYERS[2];
     for (int REPORTED = 0; REPORTED < 2; REPORTED++) {

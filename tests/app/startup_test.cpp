@@ -5,9 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -394,11 +391,9 @@ TEST_F(StartupTest, UndecodablePictureCountsAsNone) {
 // BGIMG, the background layer and the frame as loading it at once does; a
 // picture that the picture command replaced meanwhile is let go.
 TEST_F(StartupTest, APictureLeftDecodingComesAsLoadingItAtOnce) {
-    std::ifstream IN(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png", std::ios::binary);
-    std::stringstream BYTES;
-    BYTES << IN.rdbuf();
-    ASSERT_GT(BYTES.str().size(), 1000u);
-    FOLDER.Write("background/mandel-b-75.png", BYTES.str());
+    const std::string BYTES = corefixture::ReadBytes(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png");
+    ASSERT_GT(BYTES.size(), 1000u);
+    FOLDER.Write("background/mandel-b-75.png", BYTES);
     const std::string FILE = "../background/mandel-b-75.png";
     const auto LAYER = [](int32_t IMAGE) {
         const uint32_t* P = GetImagePixels(IMAGE);
