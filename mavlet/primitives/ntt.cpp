@@ -13,6 +13,18 @@
 
 namespace {
 
+// The loops of the transforms are made in several forms, the widest the
+// processor runs chosen when the program starts: the compiler turns each
+// pass of butterflies into vector arithmetic (eight or sixteen lanes
+// instead of one); the results are the same in every form.
+#if defined(__x86_64__) && defined(__clang__)
+#define WIDELOOPS __attribute__((target_clones("avx2", "default")))
+#elif defined(__x86_64__) && defined(__GNUC__)
+#define WIDELOOPS __attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
+#else
+#define WIDELOOPS
+#endif
+
 // Arithmetic modulo an odd prime p below 2^31 in Montgomery form (R = 2^32).
 struct MODULUS {
   uint32_t P;
@@ -87,6 +99,7 @@ void SUB_TWIDDLESFOR(size_t n) {
 
 // Forward transform, decimation in frequency: natural order in, bit-reversed
 // order out. Values stay in Montgomery form throughout.
+WIDELOOPS
 void SUB_FORWARD(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint32_t>& w) {
   for (size_t h = n >> 1; h >= 1; h >>= 1) {
     const uint32_t* tw = w.data() + h;
@@ -102,6 +115,7 @@ void SUB_FORWARD(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint
 
 // Inverse transform, decimation in time: bit-reversed order in, natural
 // order out, not yet divided by n.
+WIDELOOPS
 void SUB_INVERSE(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint32_t>& w) {
   for (size_t h = 1; h < n; h <<= 1) {
     const uint32_t* tw = w.data() + h;
