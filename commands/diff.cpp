@@ -251,35 +251,51 @@ int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LI
     return int32_t(LINES.size() - 1);
 }
 
-int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
-                           int32_t M) {
+namespace {
+
+// The lines of TEXT split at CR as views into it, 1..n (as FUNC_STRINGTOARRAY
+// splits them, without copying them).
+int32_t FUNC_LINEVIEWS(const std::string& TEXT, std::vector<std::string_view>& LINES) {
+    LINES.assign(1, std::string_view());
+    const std::string_view T(TEXT);
+    size_t FROM = 0;
+    for (size_t AT; (AT = T.find('\r', FROM)) != std::string_view::npos; FROM = AT + 1)
+        LINES.push_back(T.substr(FROM, AT - FROM));
+    LINES.push_back(T.substr(FROM));
+    return int32_t(LINES.size() - 1);
+}
+
+// FUNC_DIFFTABLESIZE and FUNC_COMPAREFILESLCS for lines held as strings or
+// as views.
+template <class TEXTLINE>
+int64_t FUNC_TABLESIZEOF(const std::vector<TEXTLINE>& A, int32_t N, const std::vector<TEXTLINE>& B, int32_t M) {
     int32_t I = N, J = M, P = 0;
     while (I > 0 && J > 0 && A[size_t(I)] == B[size_t(J)]) I--, J--;
     while (P < I && P < J && A[size_t(P) + 1] == B[size_t(P) + 1]) P++;
     return int64_t(I - P) * int64_t(J - P);
 }
 
-std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
-                                 int32_t M) {
+template <class TEXTLINE>
+std::string FUNC_LISTINGOF(const std::vector<TEXTLINE>& A, int32_t N, const std::vector<TEXTLINE>& B, int32_t M) {
     // Lines become numbers: equal lines, equal numbers, in the order the
     // kinds first come (an open-addressing table of the kinds by the lines'
     // hashes, at least half empty).
     size_t SLOTS = 16;
     while (SLOTS < 2 * (size_t(N) + size_t(M)) + 2) SLOTS <<= 1;
     std::vector<int32_t> TABLE(SLOTS, -1);
-    std::vector<const std::string*> KINDLINE;
+    std::vector<const TEXTLINE*> KINDLINE;
     std::vector<size_t> KINDHASH;
-    const auto NUMBER = [&](const std::string& LINE) {
-        const size_t H = std::hash<std::string_view>{}(LINE);
+    const auto NUMBER = [&](const TEXTLINE& TEXT) {
+        const size_t H = std::hash<std::string_view>{}(TEXT);
         for (size_t K = H & (SLOTS - 1);; K = (K + 1) & (SLOTS - 1)) {
             const int32_t E = TABLE[K];
             if (E < 0) {
                 TABLE[K] = int32_t(KINDLINE.size());
-                KINDLINE.push_back(&LINE);
+                KINDLINE.push_back(&TEXT);
                 KINDHASH.push_back(H);
                 return TABLE[K];
             }
-            if (KINDHASH[size_t(E)] == H && *KINDLINE[size_t(E)] == LINE) return E;
+            if (KINDHASH[size_t(E)] == H && *KINDLINE[size_t(E)] == TEXT) return E;
         }
     };
     std::vector<int32_t> NA(size_t(N) + 1, 0), NB(size_t(M) + 1, 0);
@@ -391,6 +407,18 @@ std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, c
     return LISTING;
 }
 
+}  // namespace
+
+int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
+                           int32_t M) {
+    return FUNC_TABLESIZEOF(A, N, B, M);
+}
+
+std::string FUNC_COMPAREFILESLCS(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
+                                 int32_t M) {
+    return FUNC_LISTINGOF(A, N, B, M);
+}
+
 namespace {
 
 // A tab number as a tab switch takes it: below 1 the last tab, above the
@@ -400,14 +428,15 @@ int32_t FUNC_WRAPTAB(int32_t N) { return N < 1 ? TABEXTENDEDTOTAL : N > TABEXTEN
 // CR + "diff:" + CR + the listing of TEXTA against TEXTB into SECTION; false,
 // with the status saying so, past the size bound.
 bool FUNC_DIFFSECTION(const std::string& TEXTA, const std::string& TEXTB, std::string& SECTION) {
-    std::vector<std::string> LINESA, LINESB;
-    const int32_t N = FUNC_STRINGTOARRAY(TEXTA, LINESA);
-    const int32_t M = FUNC_STRINGTOARRAY(TEXTB, LINESB);
-    if (FUNC_DIFFTABLESIZE(LINESA, N, LINESB, M) > DIFFSIZEBOUND) {
+    // The lines are views into the two texts, which stay as they are.
+    std::vector<std::string_view> LINESA, LINESB;
+    const int32_t N = FUNC_LINEVIEWS(TEXTA, LINESA);
+    const int32_t M = FUNC_LINEVIEWS(TEXTB, LINESB);
+    if (FUNC_TABLESIZEOF(LINESA, N, LINESB, M) > DIFFSIZEBOUND) {
         STATUSMESSAGE = "Diff too large: " + std::to_string(N) + " x " + std::to_string(M) + " lines";
         return false;
     }
-    SECTION = CR + "diff:" + CR + FUNC_COMPAREFILESLCS(LINESA, N, LINESB, M);
+    SECTION = CR + "diff:" + CR + FUNC_LISTINGOF(LINESA, N, LINESB, M);
     return true;
 }
 

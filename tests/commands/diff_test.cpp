@@ -321,6 +321,35 @@ TEST_F(TabDiff, ShowingLoadsOnlyTheShownTabAndEndsAsTheSwitchesDo) {
     }
 }
 
+// The listing "/diff" writes (its lines read where they lie in the texts)
+// is the listing of the texts split into arrays of lines, on random pairs
+// of edited texts with repeated, empty and long lines.
+TEST_F(TabDiff, TheListingIsTheComparisonOfTheLineArrays) {
+    std::mt19937 RNG(21);
+    const std::string KINDS[] = {"", "x", "a line", "another line of the text, long enough to need its own memory"};
+    for (int T = 0; T < 200; T++) {
+        std::string A, B;
+        for (int K = int(RNG() % 60); K > 0; K--) {
+            const std::string LINE = KINDS[RNG() % 4] + (RNG() % 3 ? "" : std::to_string(RNG() % 5));
+            A += LINE + "\r";
+            const unsigned EDIT = RNG() % 6;
+            if (EDIT == 0) continue;
+            B += (EDIT == 1 ? "changed " : "") + LINE + "\r";
+            if (EDIT == 2) B += "inserted\r";
+        }
+        TABCONTENT[2] = A;
+        TABCONTENT[3] = B;
+        TABCONTENT[4].clear();
+        TABACTIVE = 0;
+        SUB_TABSELECT(1, TABEXTENDEDTOTAL);
+        SUB_DIFFANDSHOW(2, 3, 4);
+        std::vector<std::string> LA, LB;
+        const int32_t N = FUNC_STRINGTOARRAY(FUNC_CHAINTEXT(A), LA), M = FUNC_STRINGTOARRAY(FUNC_CHAINTEXT(B), LB);
+        ASSERT_EQ(TABACTIVE, 4);
+        ASSERT_EQ(ChainText(), FUNC_CHAINTEXT("\rdiff:\r" + FUNC_COMPAREFILESLCS(LA, N, LB, M))) << T;
+    }
+}
+
 TEST_F(TabDiff, TheCommandReadsThreeTabNumbersFromAVector) {
     struct CASE {
         std::string COMMAND;
