@@ -44,8 +44,8 @@ void PreloadImageFile(const std::string& path);
 // Whether a decoding started by PreloadImageFile for this path is still
 // running (its LoadImageFile would wait for it).
 bool ImageFileDecoding(const std::string& path);
-// Lets go of a decoding started for this path (once its thread is done), so
-// that its pixels are not kept.
+// Lets go of a decoding started for this path (waiting for its thread to
+// end), so that its pixels are not kept.
 void DropPreloadedImage(const std::string& path);
 bool IsImage(int32_t image);
 int32_t GetImageWidth(int32_t image);
@@ -204,15 +204,15 @@ std::string GetFileErrorText();
 void ClearFileError();
 
 // ---------------------------------------------------------------- memory
-// Prepares a large block of memory that is about to be filled: the system
-// supplies its pages at once rather than one fault at a time. Small blocks
-// are left alone; the contents never change.
+// Prepares a large block of memory that is about to be filled: large pages
+// (AdviseLargeMemory), supplied at once by a few threads side by side rather
+// than one fault at a time. Small blocks are left alone; the contents never
+// change.
 void PrepareLargeMemory(void* data, size_t bytes);
 // Asks for large pages for a large block, which then costs fewer faults to
-// fill and fewer misses to walk. Asked for before a block is filled, each
-// fault of a large page may wait for the system to make one (tens of
-// milliseconds now and then); asked for after PrepareLargeMemory, the system
-// merges the pages in the background.
+// fill and fewer misses to walk. A block filled without PrepareLargeMemory
+// may wait at a fault for the system to make a large page (tens of
+// milliseconds now and then).
 void AdviseLargeMemory(void* data, size_t bytes);
 
 // ---------------------------------------------------------------- directories
