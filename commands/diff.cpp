@@ -238,23 +238,9 @@ struct DIFFSTEP {
 
 int32_t DIFFFIRSTBAND = 128;
 
-int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LINES) {
-    LINES.assign(1, std::string());
-    size_t FROM = 0;
-    for (;;) {
-        const size_t AT = TEXT.find('\r', FROM);
-        if (AT == std::string::npos) break;
-        LINES.emplace_back(TEXT, FROM, AT - FROM);
-        FROM = AT + 1;
-    }
-    LINES.emplace_back(TEXT, FROM);
-    return int32_t(LINES.size() - 1);
-}
-
 namespace {
 
-// The lines of TEXT split at CR as views into it, 1..n (as FUNC_STRINGTOARRAY
-// splits them, without copying them).
+// The lines of TEXT split at CR as views into it, 1..n, element 0 empty.
 int32_t FUNC_LINEVIEWS(const std::string& TEXT, std::vector<std::string_view>& LINES) {
     LINES.assign(1, std::string_view());
     const std::string_view T(TEXT);
@@ -264,6 +250,17 @@ int32_t FUNC_LINEVIEWS(const std::string& TEXT, std::vector<std::string_view>& L
     LINES.push_back(T.substr(FROM));
     return int32_t(LINES.size() - 1);
 }
+
+}  // namespace
+
+int32_t FUNC_STRINGTOARRAY(const std::string& TEXT, std::vector<std::string>& LINES) {
+    std::vector<std::string_view> VIEWS;
+    const int32_t N = FUNC_LINEVIEWS(TEXT, VIEWS);
+    LINES.assign(VIEWS.begin(), VIEWS.end());
+    return N;
+}
+
+namespace {
 
 // FUNC_DIFFTABLESIZE and FUNC_COMPAREFILESLCS for lines held as strings or
 // as views.
