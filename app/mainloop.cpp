@@ -98,10 +98,6 @@ void SUB_TAKEDROPPEDFILES() {
     FinishFileDrop();
 }
 
-}  // namespace
-
-namespace {
-
 bool FRAMESHOWN = false;  // a pass has presented its frame
 
 }  // namespace

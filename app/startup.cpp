@@ -8,7 +8,6 @@
 
 #include "commands/commands.h"
 #include "app/app.h"
-#include "core/chainindex.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -223,22 +222,25 @@ void SUB_SETSWITCHES() {
 
 namespace {
 
-// Step 11: the background picture, when present and readable, and the
-// background layer. A picture that cannot be decoded counts as none.
 // The background picture, from the program's folder.
 std::string FUNC_BACKGROUNDFILE() { return std::string("../background/") + "mandel-b-75.png"; }
 
+// Step 11: the background picture, when present and readable, and the
+// background layer. A picture that cannot be decoded counts as none.
 void SUB_LOADBACKGROUND() {
     BGIMGFILE = FUNC_BACKGROUNDFILE();
     BGIMG = NOPICTURE;
     PICTUREPENDING.clear();
-    // A picture still decoding is not waited for: the first frames show the
-    // plain box, and the main loop lays the picture in when it is ready.
-    if (FileExists(BGIMGFILE) && ImageFileDecoding(BGIMGFILE)) {
-        PICTUREPENDING = BGIMGFILE;
-    } else if (FileExists(BGIMGFILE)) {
-        const int32_t PICTURE = LoadImageFile(BGIMGFILE);
-        if (PICTURE != 0) BGIMG = PICTURE;
+    if (FileExists(BGIMGFILE)) {
+        // A picture still decoding is not waited for: the first frames show
+        // the plain box, and the main loop lays the picture in when it is
+        // ready.
+        if (ImageFileDecoding(BGIMGFILE)) {
+            PICTUREPENDING = BGIMGFILE;
+        } else {
+            const int32_t PICTURE = LoadImageFile(BGIMGFILE);
+            if (PICTURE != 0) BGIMG = PICTURE;
+        }
     }
     SUB_INITBACKGROUND();
 }
@@ -340,7 +342,7 @@ void SUB_STARTUP() {
     // The read text, made chain text where it lies, is the chain's text: it
     // is noted as saved and kept for the history's first push, without
     // reading the chain back.
-    if (FUNC_CHAINTEXTINPLACE(THEFIRSTSTRING) && int64_t(THEFIRSTSTRING.size()) == TEXTCELLS) {
+    if (FUNC_CHAINTEXTINPLACE(THEFIRSTSTRING) && THEFIRSTSTRING.size() == FUNC_TEXTLENGTH()) {
         if (!THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, THEFIRSTSTRING);
         SUB_UNDOLOADBASE(std::move(THEFIRSTSTRING));
     } else if (!THEFILEIN.empty()) {

@@ -201,9 +201,8 @@ void SUB_REBUILDFREEMAP() {
     SUB_MARKFREERANGE(1, EOC);
     // The cells linked from BOC are in use (a walk that stops at a broken
     // link, a slot met twice or the end of the array).
-    int64_t LEFT = EOC;
-    for (int32_t C = THECHAIN[BOC].NEXTCELL; C > BOC && C < EOC && LEFT-- > 0; C = THECHAIN[C].NEXTCELL) {
-        if (((FREEBITS[static_cast<size_t>(C) >> 6] >> (C & 63)) & 1) == 0) break;
+    for (int32_t C = THECHAIN[BOC].NEXTCELL; C > BOC && C < EOC; C = THECHAIN[C].NEXTCELL) {
+        if (FUNC_CELLIDENTITY(C) == C) break;  // met before
         SUB_MARKUSED(C);
     }
 }

@@ -129,6 +129,8 @@ void SUB_SINGLEUNDO();
 void SUB_SINGLEREDO();
 // Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
 void SUB_EMPTYUNDO();
+// The number of cells of the text in the chain.
+size_t FUNC_TEXTLENGTH();
 // Called after the chain was loaded from TEXT and the ring emptied: TEXT
 // (taken over, not copied) is what the first push compares the chain
 // with, so that it copies only what changed since the load.

@@ -22,6 +22,12 @@
 
 int16_t UNDOSTEPBLOCKED = -1;
 
+// ---------------------------------------------------------------- reading the chain
+// From the chain's position index.
+size_t FUNC_TEXTLENGTH() {
+    return static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL)) + 1;
+}
+
 namespace {
 
 // A snapshot is stored whole again beyond this many pieces.
@@ -34,12 +40,6 @@ constexpr size_t SLACKBYTES = 4096;
 constexpr size_t SMALLPIECE = 64;
 // Characters read from the chain at a time while comparing.
 constexpr size_t GATHERBLOCK = 4096;
-
-// ---------------------------------------------------------------- reading the chain
-// The number of cells of the text, from the chain's position index.
-size_t FUNC_TEXTLENGTH() {
-    return static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL)) + 1;
-}
 
 // ---------------------------------------------------------------- comparing
 // The number of equal bytes at the start of X and Y (N bytes each).
