@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/evaluator/plans.h"
 #include "mavlet/primitives/scanning.h"
 #include "platform/platform.h"
 
@@ -64,6 +65,18 @@ std::vector<std::string> FUNC_SPLITSTATEMENTS(const std::string& BLOCK) {
     return STATEMENTS;
 }
 
+// What a statement does, told by the prefix it starts with.
+enum class STATEMENTKIND { EVALUATE, DO, LOOP, GOTO, IF, ANCHOR };
+
+struct KINDPREFIX {
+    const char* PREFIX;
+    STATEMENTKIND KIND;
+};
+
+const KINDPREFIX KINDPREFIXES[] = {{"_do", STATEMENTKIND::DO},     {"_loop", STATEMENTKIND::LOOP},
+                                   {"goto_", STATEMENTKIND::GOTO}, {"if_", STATEMENTKIND::IF},
+                                   {"anchor_", STATEMENTKIND::ANCHOR}};
+
 struct ANCHOR {
     std::string LABEL;
     int64_t INDEX;
@@ -110,50 +123,70 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
         if (ISANCHOR) ANCHORS.push_back({FUNC_INTERNALEVAL(T.substr(7)), K});
     }
 
+    // What each statement is, read once: the statements do not change
+    // while they run.
+    std::vector<STATEMENTKIND> KIND(size_t(N + 1), STATEMENTKIND::EVALUATE);
+    std::vector<int64_t> MARKER(size_t(N + 1), 0);
+    std::vector<STATEMENTPLAN> PLANS(size_t(N + 1));
+    for (int64_t K = 1; K <= N; K++) {
+        const std::string& T = ST[size_t(K)];
+        for (const KINDPREFIX& P : KINDPREFIXES)
+            if (FUNC_STARTSWITH(T, P.PREFIX)) {
+                KIND[size_t(K)] = P.KIND;
+                break;
+            }
+        if (KIND[size_t(K)] == STATEMENTKIND::DO) MARKER[size_t(K)] = FUNC_MARKERNUMBER(T, 3);
+        if (KIND[size_t(K)] == STATEMENTKIND::LOOP) MARKER[size_t(K)] = FUNC_MARKERNUMBER(T, 5);
+        if (KIND[size_t(K)] == STATEMENTKIND::EVALUATE) PLANS[size_t(K)] = FUNC_PLANSTATEMENT(T);
+    }
+
     std::string RESULT;
     int64_t PC = 0;
     while (PC < N && !FUNC_MAVLETTICK()) {
         PC++;
-        std::string M = ST[size_t(PC)];
-        bool CONTROL = false;
-        if (FUNC_STARTSWITH(M, "_do")) {
-            CONTROL = true;
-            const int64_t LOOP = FUNC_MARKERNUMBER(M, 3);
-            const int16_t COUNT = FUNC_LOOPCOUNT(FUNC_INTERNALEVAL(ST[size_t(PC - 1)]));
-            if (LOOP >= 0 && LOOP <= N + 1) LOOPCOUNT[size_t(LOOP)] = COUNT;
-        }
-        if (FUNC_STARTSWITH(M, "_loop")) {
-            CONTROL = true;
-            const int64_t LOOP = FUNC_MARKERNUMBER(M, 5);
-            if (LOOP >= 0 && LOOP <= N + 1 && LOOPCOUNT[size_t(LOOP)] > 1) {
-                LOOPCOUNT[size_t(LOOP)]--;
-                PC = LOOPSTART[size_t(LOOP)];
+        const std::string& M = ST[size_t(PC)];
+        const int64_t LOOP = MARKER[size_t(PC)];
+        switch (KIND[size_t(PC)]) {
+            case STATEMENTKIND::DO: {
+                const int16_t COUNT = FUNC_LOOPCOUNT(FUNC_INTERNALEVAL(ST[size_t(PC - 1)]));
+                if (LOOP >= 0 && LOOP <= N + 1) LOOPCOUNT[size_t(LOOP)] = COUNT;
+                break;
             }
-        }
-        if (FUNC_STARTSWITH(M, "goto_")) {
-            CONTROL = true;
-            const std::string LABEL = FUNC_INTERNALEVAL(M.substr(5));
-            for (const ANCHOR& A : ANCHORS)
-                if (A.LABEL == LABEL) PC = A.INDEX;
-        }
-        if (FUNC_STARTSWITH(M, "if_")) {
-            CONTROL = true;
-            M.erase(0, 3);
-            const int64_t AT = FUNC_SCANFOROPERATOR(M, "@");
-            const std::string LABEL = FUNC_INTERNALEVAL(AT == -1 ? M : M.substr(size_t(AT)));
-            const std::string CONDITION = AT == -1 ? std::string() : FUNC_INTERNALEVAL(M.substr(0, size_t(AT - 1)));
-            if (ParseNumber(CONDITION) == 1.0L) {
+            case STATEMENTKIND::LOOP:
+                if (LOOP >= 0 && LOOP <= N + 1 && LOOPCOUNT[size_t(LOOP)] > 1) {
+                    LOOPCOUNT[size_t(LOOP)]--;
+                    PC = LOOPSTART[size_t(LOOP)];
+                }
+                break;
+            case STATEMENTKIND::GOTO: {
+                const std::string LABEL = FUNC_INTERNALEVAL(M.substr(5));
                 for (const ANCHOR& A : ANCHORS)
-                    if (A.LABEL == LABEL) {
-                        PC = A.INDEX;
-                        break;
-                    }
+                    if (A.LABEL == LABEL) PC = A.INDEX;
+                break;
             }
-        }
-        if (FUNC_STARTSWITH(M, "anchor_")) CONTROL = true;
-        if (!CONTROL) {
-            const std::string VALUE = FUNC_INTERNALEVAL(M);
-            if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
+            case STATEMENTKIND::IF: {
+                const std::string C = M.substr(3);
+                const int64_t AT = FUNC_SCANFOROPERATOR(C, "@");
+                const std::string LABEL = FUNC_INTERNALEVAL(AT == -1 ? C : C.substr(size_t(AT)));
+                const std::string CONDITION =
+                    AT == -1 ? std::string() : FUNC_INTERNALEVAL(C.substr(0, size_t(AT - 1)));
+                if (ParseNumber(CONDITION) == 1.0L) {
+                    for (const ANCHOR& A : ANCHORS)
+                        if (A.LABEL == LABEL) {
+                            PC = A.INDEX;
+                            break;
+                        }
+                }
+                break;
+            }
+            case STATEMENTKIND::ANCHOR: break;
+            case STATEMENTKIND::EVALUATE: {
+                const int64_t AT = PC;
+                std::string VALUE;
+                if (!FUNC_RUNPLAN(PLANS[size_t(AT)], VALUE)) VALUE = FUNC_INTERNALEVAL(M);
+                if (PRINTS[size_t(AT)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
+                break;
+            }
         }
     }
     return RESULT;

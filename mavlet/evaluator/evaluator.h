@@ -50,11 +50,25 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT);
 // ---------------------------------------------------------------- rewriting
 // The value of a text: rewrite steps until a step changes nothing.
 std::string FUNC_INTERNALEVAL(const std::string& TEXT);
+// The evaluator's shortcuts, taken while this is on: statement plans in
+// blocks (plans.h) and the operator step of one or two plain numbers. Each
+// gives what the rewrite steps give; off, the steps alone run.
+extern bool MAVLETSHORTCUTS;
 // One rewrite step. GROUPS, when given, remembers the search for the
 // innermost group from the step before (the text must then be that step's
 // result).
 class GROUPMEMORY;
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS = nullptr);
+// The steps that follow a step which gave CURRENT from PREVIOUS, as the
+// driver takes them: none when CURRENT outgrows the length budget or is
+// settled (its own value), else steps until one changes nothing.
+std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS);
+// Whether a text is its own value, which no step changes: a number literal,
+// a tuple of two or more number literals or a vector of number literals.
+bool FUNC_SETTLED(const std::string& TEXT);
+// The driver's first kind of step: every variable row substituted in turn,
+// "[name]" at brace depth 0 and "{name}" up to three braces deep.
+std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT);
 // Texts from this length on are stepped through with the group search
 // remembered (shorter ones are searched whole at every step).
 extern size_t GROUPMEMORYFROM;
@@ -162,6 +176,12 @@ void SUB_MAVLETLEAVEFILE();
 // Time spent waiting for the user (a typed line) does not count against the
 // time budget: the waiting built-in reports it here.
 void SUB_MAVLETWAITED(double SECONDS);
+// Rewrite steps counted since the outermost evaluation began (the last
+// one's, once it has ended).
+uint64_t FUNC_MAVLETSTEPSTAKEN();
+// Whether BYTES more of stack would stay within the budget of the running
+// evaluation (always, outside one).
+bool FUNC_MAVLETSTACKROOM(uint64_t BYTES);
 // Whether an evaluation is running, and the error value that stopped it.
 bool FUNC_MAVLETRUNNING();
 const std::string& FUNC_MAVLETSTOPVALUE();

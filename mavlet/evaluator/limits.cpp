@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/numbers.h"
@@ -34,6 +35,20 @@ STEADY::time_point DEADLINE;
 int32_t COMMANDS = 0;  // open commands (nested calls)
 STEADY::time_point COMMANDDEADLINE;
 
+// The monotonic clock as the system last ticked it: a few nanoseconds to
+// read where the exact clock takes thirty, and exact to a few milliseconds,
+// which a budget of seconds does not notice. It is read at every nested
+// evaluation.
+STEADY::time_point FUNC_NOW() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec T;
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &T) == 0)
+        return STEADY::time_point(std::chrono::duration_cast<STEADY::duration>(
+            std::chrono::seconds(T.tv_sec) + std::chrono::nanoseconds(T.tv_nsec)));
+#endif
+    return STEADY::now();
+}
+
 STEADY::duration FUNC_SPAN(double SECONDS) {
     return std::chrono::duration_cast<STEADY::duration>(std::chrono::duration<double>(SECONDS));
 }
@@ -55,7 +70,7 @@ bool FUNC_MAVLETMUSTSTOP() {
     if (DEPTH == 0) return false;
     if (STOPPED) return true;
     if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
-    else if (STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    else if (FUNC_NOW() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
     return STOPPED;
 }
 
@@ -87,7 +102,7 @@ bool FUNC_MAVLETTICK() {
         SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
     } else if (STEPS > BUDGET.STEPS) {
         SUB_MAVLETSTOP(MAVLETSTEPERROR);
-    } else if ((STEPS & 63) == 0 && STEADY::now() > DEADLINE) {
+    } else if ((STEPS & 63) == 0 && FUNC_NOW() > DEADLINE) {
         SUB_MAVLETSTOP(MAVLETTIMEERROR);
     }
     return STOPPED;
@@ -112,17 +127,17 @@ bool FUNC_MAVLETENTER() {
         STEPS = 0;
         FILEDEPTH = 0;
         STACKBASE = HERE;
-        DEADLINE = STEADY::now() + FUNC_SPAN(BUDGET.SECONDS);
+        DEADLINE = FUNC_NOW() + FUNC_SPAN(BUDGET.SECONDS);
         if (COMMANDS > 0) {
             DEADLINE = std::min(DEADLINE, COMMANDDEADLINE);
-            if (STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+            if (FUNC_NOW() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
         }
     }
     ++DEPTH;
     if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
     // A nested evaluation may stand for much work on a long text (a deep
     // structure is taken apart level by level): the clock is read at each.
-    else if (DEPTH > 1 && STEADY::now() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    else if (DEPTH > 1 && FUNC_NOW() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
     if (STOPPED) return false;
     // The stack grows downward on every platform this runs on; the distance
     // is taken either way so that a surprise cannot wrap around.
@@ -138,7 +153,7 @@ void SUB_MAVLETWAITED(double SECONDS) {
 }
 
 void SUB_MAVLETBEGINCOMMAND() {
-    if (COMMANDS++ == 0) COMMANDDEADLINE = STEADY::now() + FUNC_SPAN(BUDGET.SECONDS);
+    if (COMMANDS++ == 0) COMMANDDEADLINE = FUNC_NOW() + FUNC_SPAN(BUDGET.SECONDS);
 }
 
 void SUB_MAVLETENDCOMMAND() {
@@ -158,6 +173,15 @@ bool FUNC_MAVLETENTERFILE() {
 
 void SUB_MAVLETLEAVEFILE() {
     if (FILEDEPTH > 0) --FILEDEPTH;
+}
+
+uint64_t FUNC_MAVLETSTEPSTAKEN() { return STEPS; }
+
+bool FUNC_MAVLETSTACKROOM(uint64_t BYTES) {
+    if (DEPTH == 0) return true;
+    const uintptr_t HERE = FUNC_STACKHERE();
+    const uintptr_t USED = STACKBASE > HERE ? STACKBASE - HERE : HERE - STACKBASE;
+    return USED + BYTES <= BUDGET.STACKBYTES;
 }
 
 // The error value that stopped the evaluation, for the outermost one.

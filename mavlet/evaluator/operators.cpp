@@ -337,9 +337,42 @@ size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, siz
     return CUT;
 }
 
+bool FUNC_NUMERAL(char C) { return (C >= '0' && C <= '9') || C == '.'; }
+
+// A text of one number, or of two numbers around one of "*/%+-", the first
+// perhaps signed: the position of the operator, 0 for a lone number, -1 for
+// any other text. With the scanners' start-up lists the step reads such a
+// text plainly: nothing to fold or mask, the sign no operator (it stands at
+// position 1), the operator between the two numbers, the sign part of the
+// left operand and no text on either side.
+int64_t FUNC_PLAINARITHMETIC(const std::string& T) {
+    size_t K = !T.empty() && (T[0] == '+' || T[0] == '-') ? 1 : 0;
+    const size_t FIRST = K;
+    while (K < T.size() && FUNC_NUMERAL(T[K])) K++;
+    if (K == FIRST) return -1;
+    if (K == T.size()) return 0;
+    const char OP = T[K];
+    if (OP != '*' && OP != '/' && OP != '%' && OP != '+' && OP != '-') return -1;
+    const size_t AT = K++;
+    const size_t SECOND = K;
+    while (K < T.size() && FUNC_NUMERAL(T[K])) K++;
+    return K == T.size() && K > SECOND ? int64_t(AT) : -1;
+}
+
 }  // namespace
 
-std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) { return FUNC_CRUNCH(TEXT, nullptr); }
+std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
+    if (MAVLETSHORTCUTS && FUNC_SCANNERLISTSASSTARTED()) {
+        const int64_t AT = FUNC_PLAINARITHMETIC(TEXT);
+        if (AT == 0) return TEXT;
+        if (AT > 0) {
+            const size_t P = size_t(AT);
+            std::string RESULT = FUNC_NUMBERS(TEXT.substr(0, P), TEXT.substr(P + 1), std::string(1, TEXT[P]));
+            return FUNC_MAVLETSTOPPED() ? TEXT : RESULT;
+        }
+    }
+    return FUNC_CRUNCH(TEXT, nullptr);
+}
 
 std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
     // A step changes the text only around its operator, which in a long

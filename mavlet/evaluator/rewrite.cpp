@@ -25,21 +25,6 @@ std::string FUNC_SUBSTITUTE(const std::string& TEXT, const std::string& FIND, co
     return FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH);
 }
 
-// Every variable row substituted in turn, "[name]" at brace depth 0 and
-// "{name}" up to three enclosing braces deep.
-std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
-    if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
-    std::string T = TEXT;
-    for (int32_t K = 1; K <= VARIABLELISTSIZE && !FUNC_MAVLETSTOPPED(); K++) {
-        const std::string& NAME = VARIABLELIST[K][1];
-        if (T.find(NAME) == std::string::npos) continue;
-        const std::string& VALUE = VARIABLELIST[K][2];
-        T = FUNC_SUBSTITUTE(T, "[" + NAME + "]", VALUE, 0);
-        T = FUNC_SUBSTITUTE(T, "{" + NAME + "}", VALUE, 4);
-    }
-    return T;
-}
-
 // A user function's body with its arguments put in its parameter slots, or
 // false when no user function has the name (the newest row wins).
 bool FUNC_APPLYUSERFUNCTION(const std::string& NAME, const std::string& GROUP, std::string& BODY) {
@@ -71,10 +56,25 @@ bool FUNC_PLAINLITERAL(const std::string& T, size_t FROM, size_t TO) {
     return DIGIT;
 }
 
-// A text that no rewrite step changes and that is therefore its own value:
-// a number literal, a tuple of two or more number literals, or a vector of
-// number literals. Nothing in it can be substituted, it holds no group to
-// reduce (a tuple's elements are values already), no operator stands past a
+}  // namespace
+
+size_t GROUPMEMORYFROM = 2048;
+
+std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
+    if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
+    std::string T = TEXT;
+    for (int32_t K = 1; K <= VARIABLELISTSIZE && !FUNC_MAVLETSTOPPED(); K++) {
+        const std::string& NAME = VARIABLELIST[K][1];
+        if (T.find(NAME) == std::string::npos) continue;
+        const std::string& VALUE = VARIABLELIST[K][2];
+        T = FUNC_SUBSTITUTE(T, "[" + NAME + "]", VALUE, 0);
+        T = FUNC_SUBSTITUTE(T, "{" + NAME + "}", VALUE, 4);
+    }
+    return T;
+}
+
+// Nothing in a settled text can be substituted, it holds no group to reduce
+// (a tuple's elements are values already), no operator stands past a
 // literal's leading sign, and evaluating the elements gives them back.
 bool FUNC_SETTLED(const std::string& T) {
     if (T.empty()) return false;
@@ -93,10 +93,6 @@ bool FUNC_SETTLED(const std::string& T) {
     return OPEN == '<' || COMMAS > 0;
 }
 
-}  // namespace
-
-size_t GROUPMEMORYFROM = 2048;
-
 std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
     // An evaluation that fails (no memory left) leaves the scope it was
     // called in, as one that ends does.
@@ -112,19 +108,22 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
 std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     const MAVLETEVALUATION EVALUATION;
     if (!EVALUATION.OK) return EVALUATION.ANSWER(TEXT);
-    std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT);
+    // The text as it stands is the first "result"; the empty text before it
+    // differs from every text that is not empty.
+    return EVALUATION.ANSWER(FUNC_REWRITEFROM(FUNC_MANAGEWHITESPACE(TEXT), std::string()));
+}
+
+std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS) {
     // A settled text is its own value: no step needs to look at it.
-    if (FUNC_MAVLETFITS(CURRENT.size()) && !FUNC_SETTLED(CURRENT)) {
-        std::string PREVIOUS;
-        GROUPMEMORY GROUPS(GROUPMEMORYFROM);
-        while (CURRENT != PREVIOUS) {
-            if (FUNC_MAVLETTICK()) break;
-            PREVIOUS = std::move(CURRENT);
-            CURRENT = FUNC_EVALSTEP(PREVIOUS, &GROUPS);
-            if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
-        }
+    if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) return CURRENT;
+    GROUPMEMORY GROUPS(GROUPMEMORYFROM);
+    while (CURRENT != PREVIOUS) {
+        if (FUNC_MAVLETTICK()) break;
+        PREVIOUS = std::move(CURRENT);
+        CURRENT = FUNC_EVALSTEP(PREVIOUS, &GROUPS);
+        if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
     }
-    return EVALUATION.ANSWER(std::move(CURRENT));
+    return CURRENT;
 }
 
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS) {

@@ -5,14 +5,24 @@
 #include "mavlet/primitives/scanning.h"
 #include "mavlet/primitives/structure_scan.h"
 
-std::string BRACKLIST = "`',()<>[]{}";
-std::string OPLIST = "!^*/%+-=&|~?";
-std::string ESCAPECHAR = "\\";
+namespace {
+const char* const STARTBRACKLIST = "`',()<>[]{}";
+const char* const STARTOPLIST = "!^*/%+-=&|~?";
+const char* const STARTESCAPECHAR = "\\";
+}  // namespace
+
+std::string BRACKLIST = STARTBRACKLIST;
+std::string OPLIST = STARTOPLIST;
+std::string ESCAPECHAR = STARTESCAPECHAR;
 
 void SUB_INITSCANNERLISTS() {
-  BRACKLIST = "`',()<>[]{}";
-  OPLIST = "!^*/%+-=&|~?";
-  ESCAPECHAR = "\\";
+  BRACKLIST = STARTBRACKLIST;
+  OPLIST = STARTOPLIST;
+  ESCAPECHAR = STARTESCAPECHAR;
+}
+
+bool FUNC_SCANNERLISTSASSTARTED() {
+  return ESCAPECHAR == STARTESCAPECHAR && OPLIST == STARTOPLIST && BRACKLIST == STARTBRACKLIST;
 }
 
 std::string FUNC_TYPECHECK(const std::string& a) {

@@ -28,6 +28,9 @@ extern std::string ESCAPECHAR;
 // Gives BRACKLIST, OPLIST and ESCAPECHAR their start-up values (they also hold
 // them from program start, so the scanners work before the Mavlet set-up).
 void SUB_INITSCANNERLISTS();
+// Whether the three lists hold their start-up values (shortcuts that read
+// texts as the scanners read them with those lists ask this first).
+bool FUNC_SCANNERLISTSASSTARTED();
 
 // ---------------------------------------------------------------------------
 // Value kinds and structure scanning

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "evaluator_fixture.h"
+#include "mavlet/primitives/scanning.h"
 
 namespace {
 
@@ -180,6 +181,33 @@ TEST_F(Operators, RepeatedStepsGiveWhatSingleStepsGive) {
         }
         ASSERT_EQ(REPEATED(TEXT), STEPWISE(TEXT)) << "text: " << TEXT;
     }
+}
+
+// The step of one or two plain numbers, taken at once, is the step the
+// rules give: every short text over digits, points, signs and operators
+// (and a few other marks), with the shortcut and without.
+TEST_F(Operators, PlainArithmeticStepsAreTheRulesSteps) {
+    const std::string ALPHABET = "0123456789..++--*/%^=!eD(`";
+    std::mt19937 RNG(77);
+    for (int K = 0; K < 20000; K++) {
+        std::string TEXT;
+        const size_t LENGTH = 1 + RNG() % 9;
+        for (size_t I = 0; I < LENGTH; I++)
+            TEXT += ALPHABET[RNG() % (K % 2 ? ALPHABET.size() : 18)];
+        const std::string FAST = FUNC_NUMBERCRUNCH(TEXT);
+        MAVLETSHORTCUTS = false;
+        const std::string RULES = FUNC_NUMBERCRUNCH(TEXT);
+        MAVLETSHORTCUTS = true;
+        ASSERT_EQ(FAST, RULES) << "text: " << TEXT;
+    }
+    // A digit as the escape character makes "+" in "21+3" plain text: the
+    // shortcut stands aside.
+    ESCAPECHAR = "1";
+    const std::string FAST = FUNC_NUMBERCRUNCH("21+3");
+    MAVLETSHORTCUTS = false;
+    EXPECT_EQ(FAST, FUNC_NUMBERCRUNCH("21+3"));
+    MAVLETSHORTCUTS = true;
+    ESCAPECHAR = "\\";
 }
 
 TEST(OperatorNumberText, Forms) {

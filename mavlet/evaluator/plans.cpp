@@ -1,0 +1,158 @@
+// Statement plans (see plans.h). A pass of "let(name,value)" through the
+// rewrite steps goes:
+//   1. the variables are put in ("let(i,[i]+1)" becomes "let(i,+5.0+1)");
+//   2. the call: its group "(i,+5.0+1)" is evaluated as a tuple, the name
+//      (one step that changes nothing) and the value; the tuple once more,
+//      which gives it back; then the built-in stores the value and its
+//      answer takes the call's place;
+//   3. steps on that answer, none when it is settled.
+// The plan takes the same steps with the texts it already knows: the
+// statement's shape, the group, the name and where the value stands.
+#include "mavlet/evaluator/plans.h"
+
+#include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
+
+bool MAVLETSHORTCUTS = true;
+
+namespace {
+
+// Stack that the rewrite steps of a pass use beyond the plan: a pass whose
+// steps could reach the stack bound takes the steps themselves.
+constexpr uint64_t PLANSTACK = 64 << 10;
+
+bool FUNC_NAMECHAR(char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
+}
+
+// A value the plan takes: numbers and the operators on them. No character
+// of it opens a group, a quote or a structure, separates elements or names
+// a variable; '^', '~' and '?' (which may report an error or call a
+// function) are left to the steps.
+bool FUNC_VALUECHAR(char C) {
+    return (C >= '0' && C <= '9') || C == '.' || C == '+' || C == '-' || C == '*' || C == '/' || C == '%' ||
+           C == '=' || C == '&' || C == '|' || C == '!';
+}
+
+bool FUNC_ALL(const std::string& T, size_t FROM, size_t TO, bool (*TEST)(char)) {
+    for (size_t K = FROM; K < TO; K++)
+        if (!TEST(T[K])) return false;
+    return true;
+}
+
+// Whether S, the statement after step 1, is "let(name,value)" with a value
+// the plan takes.
+bool FUNC_SHAPED(const STATEMENTPLAN& P, const std::string& S) {
+    return S.size() > P.VALUEAT + 1 && S.back() == ')' && S.compare(0, P.VALUEAT, P.TEXT, 0, P.VALUEAT) == 0 &&
+           FUNC_ALL(S, P.VALUEAT, S.size() - 1, FUNC_VALUECHAR);
+}
+
+// The name inside the tuple: its evaluation takes one step, which changes
+// nothing (no variable, group or operator in it). False when the evaluation
+// stopped.
+bool FUNC_NAMESTEP(const STATEMENTPLAN& P) {
+    const MAVLETEVALUATION NAME;
+    return NAME.OK && FUNC_MAVLETFITS(P.NAME.size()) && !FUNC_MAVLETTICK();
+}
+
+// Step 2 on S: the value that takes the place of the call. A stopped
+// evaluation gives S (nothing reads it then).
+std::string FUNC_CALLSTEP(STATEMENTPLAN& P, const std::string& S) {
+    const MAVLETEVALUATION CALL;
+    if (!CALL.OK) return S;
+    const std::string GROUP = S.substr(3);
+    const std::string VALUE = S.substr(P.VALUEAT, S.size() - P.VALUEAT - 1);
+    std::string TUPLE;
+    bool PLAIN = true;  // the tuple is "(name,value)" as the steps leave it
+    {
+        const MAVLETEVALUATION ARGUMENTS;
+        if (!ARGUMENTS.OK || !FUNC_MAVLETFITS(GROUP.size()) || FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return S;
+        std::string EVALUATED = FUNC_INTERNALEVAL(VALUE);
+        if (FUNC_MAVLETSTOPPED()) return S;
+        TUPLE = "(" + P.NAME + "," + EVALUATED + ")";
+        if (!FUNC_MAVLETFITS(TUPLE.size())) return S;
+        if (EVALUATED == VALUE) {
+            // The step changed nothing: the tuple is its own value.
+        } else if (FUNC_SETTLED(EVALUATED)) {
+            // The next step gives the tuple back: the name once more, the
+            // value settled at once.
+            if (FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return S;
+            const MAVLETEVALUATION SETTLEDVALUE;
+            if (!SETTLEDVALUE.OK || !FUNC_MAVLETFITS(EVALUATED.size())) return S;
+        } else {
+            TUPLE = FUNC_REWRITEFROM(std::move(TUPLE), GROUP);
+            PLAIN = false;
+        }
+        if (PLAIN) P.FRAME.SLOT[2] = std::move(EVALUATED);
+    }
+    // The dispatcher calls no built-in in a stopped evaluation.
+    if (FUNC_MAVLETSTOPPED()) return S;
+    if (!PLAIN) {
+        BUILTINFRAME FRAME;
+        SUB_FILLFRAME(FRAME, TUPLE);
+        P.LET(FRAME);
+        return std::move(FRAME.GROUP);
+    }
+    P.FRAME.SLOT[1] = P.NAME;
+    P.FRAME.N = 2;
+    P.FRAME.GROUP = std::move(TUPLE);
+    P.LET(P.FRAME);
+    return std::move(P.FRAME.GROUP);
+}
+
+std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P) {
+    const std::string& M = P.TEXT;
+    const MAVLETEVALUATION STATEMENT;
+    // The statement holds no blank and is not settled: step 1 comes at once.
+    if (!STATEMENT.OK || !FUNC_MAVLETFITS(M.size()) || FUNC_MAVLETTICK()) return M;
+    std::string S = VARIABLELISTSIZE > 0 ? FUNC_SUBSTITUTEVARIABLES(M) : M;
+    if (S != M) {
+        if (!FUNC_MAVLETFITS(S.size())) return S;
+        if (!FUNC_SHAPED(P, S)) return FUNC_REWRITEFROM(std::move(S), M);
+        if (FUNC_MAVLETTICK()) return S;
+    } else if (!FUNC_SHAPED(P, S)) {
+        // No variable was put in: the first step is the steps' own.
+        return FUNC_REWRITEFROM(FUNC_EVALSTEP(M), M);
+    }
+    std::string ANSWER = FUNC_CALLSTEP(P, S);
+    if (FUNC_MAVLETSTOPPED()) return S;
+    // The call's answer takes its place; an empty answer changes nothing,
+    // "{null}" leaves the empty text.
+    if (ANSWER.empty()) ANSWER = S;
+    else if (ANSWER == "{null}") ANSWER.clear();
+    return FUNC_REWRITEFROM(std::move(ANSWER), S);
+}
+
+}  // namespace
+
+STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
+    STATEMENTPLAN P;
+    P.TEXT = STATEMENT;
+    const std::string& M = STATEMENT;
+    if (M.size() < 7 || M.compare(0, 4, "let(") != 0 || M.back() != ')') return P;
+    const size_t COMMA = M.find(',', 4);
+    if (COMMA == std::string::npos || COMMA == 4 || (M[4] >= '0' && M[4] <= '9')) return P;
+    if (!FUNC_ALL(M, 4, COMMA, FUNC_NAMECHAR) || COMMA + 2 >= M.size()) return P;
+    for (size_t K = COMMA + 1; K + 1 < M.size(); K++)
+        if (!FUNC_VALUECHAR(M[K]) && !FUNC_NAMECHAR(M[K]) && M[K] != '[' && M[K] != ']') return P;
+    P.LET = FUNC_FINDBUILTIN("let");
+    if (P.LET == nullptr) return P;
+    P.NAME = M.substr(4, COMMA - 4);
+    P.VALUEAT = COMMA + 1;
+    P.FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());
+    P.OK = true;
+    return P;
+}
+
+bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE) {
+    // The plan reads texts as the scanners read them with their start-up
+    // lists: names end at "(" and ",", no character of a name or a value is
+    // a bracket, an operator of a name, or the escape.
+    if (!P.OK || !MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED()) return false;
+    // A user function named "let" takes the call.
+    for (int32_t K = 1; K <= FUNCTIONLISTSIZE; K++)
+        if (FUNCTIONLIST[K][1] == "let") return false;
+    if (!FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
+    VALUE = FUNC_PLANNEDVALUE(P);
+    return true;
+}

@@ -1,0 +1,174 @@
+// Statement plans against the rewrite steps alone: random blocks of
+// assignments in loops, run once with plans and once without from the same
+// tables and budgets, must give the same text, count the same steps, stop
+// with the same error and leave the same tables.
+#include <random>
+
+#include "evaluator_fixture.h"
+#include "mavlet/primitives/scanning.h"
+
+namespace {
+
+using Plans = EvaluatorTest;
+
+struct OUTCOME {
+    std::string RESULT;
+    uint64_t STEPS;
+    std::vector<std::vector<std::string>> VARIABLES;
+    int16_t VARIABLESIZE;
+    int16_t SCOPE;
+    size_t ERRORS;  // run-time errors raised
+};
+
+bool operator==(const OUTCOME& A, const OUTCOME& B) {
+    return A.RESULT == B.RESULT && A.STEPS == B.STEPS && A.VARIABLES == B.VARIABLES &&
+           A.VARIABLESIZE == B.VARIABLESIZE && A.SCOPE == B.SCOPE && A.ERRORS == B.ERRORS;
+}
+
+// The starting state of one case: variable rows, user functions, budgets,
+// the escape character.
+struct START {
+    std::vector<std::pair<std::string, std::string>> VARIABLES;
+    std::vector<std::pair<std::string, std::string>> FUNCTIONS;
+    MAVLETBUDGET BUDGET;
+    std::string ESCAPE = "\\";
+    bool PUBLIC = true;
+};
+
+OUTCOME FUNC_RUN(const std::string& BLOCK, const START& S, bool PLANS) {
+    HeadlessReset();
+    SUB_INITMAVLET();
+    ESCAPECHAR = S.ESCAPE;
+    for (const auto& [NAME, VALUE] : S.VARIABLES) {
+        VARIABLELISTSIZE++;
+        VARIABLELIST[size_t(VARIABLELISTSIZE)][1] = NAME;
+        VARIABLELIST[size_t(VARIABLELISTSIZE)][2] = VALUE;
+    }
+    for (const auto& [NAME, BODY] : S.FUNCTIONS) {
+        FUNCTIONLISTSIZE++;
+        FUNCTIONLIST[size_t(FUNCTIONLISTSIZE)][1] = NAME;
+        FUNCTIONLIST[size_t(FUNCTIONLISTSIZE)][2] = BODY;
+    }
+    SUB_MAVLETSETBUDGET(S.BUDGET);
+    MAVLETSHORTCUTS = PLANS;
+    OUTCOME O;
+    O.RESULT = FUNC_SUBEXECUTE(BLOCK, "inline", S.PUBLIC ? "_public" : "_private");
+    O.STEPS = FUNC_MAVLETSTEPSTAKEN();
+    MAVLETSHORTCUTS = true;
+    O.VARIABLES = VARIABLELIST;
+    O.VARIABLESIZE = VARIABLELISTSIZE;
+    O.SCOPE = SCOPELEVEL;
+    O.ERRORS = HeadlessErrors().size();
+    ESCAPECHAR = "\\";
+    return O;
+}
+
+std::string FUNC_DESCRIBE(const OUTCOME& O) {
+    std::string T = "result " + O.RESULT + ", steps " + std::to_string(O.STEPS) + ", rows";
+    for (int16_t K = 1; K <= O.VARIABLESIZE; K++)
+        T += " " + O.VARIABLES[size_t(K)][1] + "=" + O.VARIABLES[size_t(K)][2];
+    return T;
+}
+
+// Values the variables start with: numbers in every form the operators
+// give and read, and texts a plan must leave to the steps.
+const char* const VALUES[] = {"5",   "+5.0", "-3",     "1.5",   "0",         "+0.0",       ".5",   "7.",
+                              "-0.25", "1e5", "+1D+20.0", "`q'",  "<1,2>",    "(1,2)",      "{x}",  "[j]",
+                              "",    "1,2",  "{`ERROR: Division by zero sent to /.'}", "12.3.4", "-",    "(3)",
+                              "a b", "{null}"};
+const char* const NAMES[] = {"i", "a", "x1", "_t", "n"};
+const char* const TERMS[] = {"[i]", "[a]", "[x1]", "[_t]", "[n]", "[j]", "1", "2.5", "0", "-1", "+1", "3.", "7"};
+const char* const OPERATORS[] = {"+", "-", "*", "/", "%", "=", "&", "|", "!", "^", "+-", "*-"};
+const char* const ODDITIES[] = {"(", ")", "`", ",", "<", "{", " ", "e", "D"};
+
+TEST_F(Plans, LoopsOfAssignmentsGiveWhatTheStepsGive) {
+    std::mt19937 RNG(2026);
+    auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
+    int PLANNED = 0;
+    for (int CASE = 0; CASE < 1200; CASE++) {
+        START S;
+        const int ROWS = int(RNG() % 5);
+        for (int K = 0; K < ROWS; K++) S.VARIABLES.push_back({PICK(NAMES), PICK(VALUES)});
+        if (RNG() % 10 == 0) S.FUNCTIONS.push_back({"let", "{[x]}"});
+        if (RNG() % 10 == 0) S.FUNCTIONS.push_back({"f", "{[x]+1}"});
+        // A table with one free row, or none.
+        if (RNG() % 20 == 0)
+            for (int K = int(S.VARIABLES.size()); K < MAVLETLISTROWS - int(RNG() % 2); K++)
+                S.VARIABLES.push_back({"v" + std::to_string(K), "1"});
+        // Bounds small enough for texts that never settle to stop soon.
+        S.BUDGET.SECONDS = 120;
+        S.BUDGET.STEPS = 1500;
+        S.BUDGET.LENGTH = 5000;
+        switch (RNG() % 6) {
+            case 0: S.BUDGET.STEPS = 1 + RNG() % 400; break;
+            case 1: S.BUDGET.LENGTH = 4 + RNG() % 40; break;
+            case 2: S.BUDGET.DEPTH = 1 + int32_t(RNG() % 7); break;
+            default: break;
+        }
+        if (RNG() % 25 == 0) S.ESCAPE = RNG() % 2 ? "a" : "+";
+        S.PUBLIC = RNG() % 4 != 0;
+
+        // A block: a start value, loops of assignments, a print.
+        std::string BLOCK = "let(" + PICK(NAMES) + "," + PICK(TERMS) + ")";
+        const int STATEMENTS = 1 + int(RNG() % 3);
+        BLOCK += ":" + std::to_string(RNG() % 12) + ":do";
+        for (int K = 0; K < STATEMENTS; K++) {
+            std::string VALUE = PICK(TERMS);
+            const int MORE = int(RNG() % 4);
+            for (int J = 0; J < MORE; J++) VALUE += PICK(OPERATORS) + PICK(TERMS);
+            if (RNG() % 12 == 0) VALUE.insert(RNG() % (VALUE.size() + 1), PICK(ODDITIES));
+            if (RNG() % 15 == 0) VALUE = "f(" + VALUE + ")";
+            BLOCK += std::string(RNG() % 5 == 0 ? ":print_" : ":") + "let(" + PICK(NAMES) + "," + VALUE + ")";
+        }
+        BLOCK += ":loop:print_[" + PICK(NAMES) + "]";
+
+        const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+        const OUTCOME WITHOUT = FUNC_RUN(BLOCK, S, false);
+        ASSERT_TRUE(WITH == WITHOUT) << "block: " << BLOCK << "\nwith plans:    " << FUNC_DESCRIBE(WITH)
+                                     << "\nwithout plans: " << FUNC_DESCRIBE(WITHOUT);
+        if (WITH.RESULT.find("ERROR") == std::string::npos) PLANNED++;
+    }
+    // Most cases ran to their end rather than into a bound.
+    EXPECT_GT(PLANNED, 400);
+}
+
+// Every bound met at every point of a pass: the steps, the length and the
+// nesting budgets set to each value up to past what a few blocks need, so
+// that the plan stops where the steps stop, with the same error.
+TEST_F(Plans, EveryBoundAtEveryPoint) {
+    const char* const BLOCKS[] = {
+        "let(i,1):3:do:let(i,[i]/7):loop",          // values longer than their texts
+        "let(i,0):2:do:let(i,[i]+1):let(i,[i]):loop",  // a settled value, a value unchanged
+        "let(q,`a'):2:do:let(i,1+2):let(i,[q]):loop",  // a quote: the steps take over
+        "let(i,2):2:do:let(i,1/0):let(i,[i]+1):loop",  // an error value
+    };
+    for (const char* BLOCK : BLOCKS) {
+        START S;
+        S.BUDGET.SECONDS = 120;
+        for (uint64_t STEPS = 1; STEPS <= 90; STEPS++) {
+            S.BUDGET.STEPS = STEPS;
+            ASSERT_TRUE(FUNC_RUN(BLOCK, S, true) == FUNC_RUN(BLOCK, S, false)) << BLOCK << ", steps " << STEPS;
+        }
+        S.BUDGET = MAVLETBUDGET();
+        S.BUDGET.SECONDS = 120;
+        for (uint64_t LENGTH = 1; LENGTH <= 60; LENGTH++) {
+            S.BUDGET.LENGTH = LENGTH;
+            ASSERT_TRUE(FUNC_RUN(BLOCK, S, true) == FUNC_RUN(BLOCK, S, false)) << BLOCK << ", length " << LENGTH;
+        }
+        S.BUDGET = MAVLETBUDGET();
+        S.BUDGET.SECONDS = 120;
+        for (int32_t DEPTH = 1; DEPTH <= 8; DEPTH++) {
+            S.BUDGET.DEPTH = DEPTH;
+            ASSERT_TRUE(FUNC_RUN(BLOCK, S, true) == FUNC_RUN(BLOCK, S, false)) << BLOCK << ", depth " << DEPTH;
+        }
+    }
+}
+
+// A counting loop through plans gives the sum: 2 * (1 + ... + 100).
+TEST_F(Plans, ACountingLoop) {
+    EXPECT_EQ(FUNC_SUBEXECUTE("let(i,0):let(s,0):100:do:let(i,[i]+1):let(s,[s]+[i]*2):loop:print_[s]", "inline",
+                              "_private"),
+              "+10100.0");
+}
+
+}  // namespace
