@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/platform.h"
@@ -46,6 +47,14 @@ std::string FormatFloating(double value, int precision, bool nineRule, int maxPl
     if (std::isnan(value)) return " NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
     if (value == 0) return " 0";  // negative zero too
+    // A whole double below 10^15 has at most 15 digits: rounded to 16 they
+    // come back as they are, so the text is the integer's digits.
+    if (precision == 16 && std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char buffer[24];
+        buffer[0] = value < 0 ? '-' : ' ';
+        auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, int64_t(std::fabs(value)));
+        return std::string(buffer, result.ptr);
+    }
 
     std::string digits;
     int exponent = RoundToDigits(value, precision, digits);
@@ -173,6 +182,20 @@ long double ParseNumber(const std::string& text) {
             break;
     }
     if (digits.empty()) return 0;
+
+    // Up to 19 digits and a scale within 10^27 are exact as long doubles
+    // (64-bit mantissa, and 10^27 = 2^27 * 5^27 with 5^27 < 2^64): one
+    // multiplication or division then rounds as the full conversion does.
+    constexpr int64_t EXACTPOWERS = 27;
+    if (digits.size() <= 19 && scale >= -EXACTPOWERS && scale <= EXACTPOWERS &&
+        std::numeric_limits<long double>::digits >= 64) {
+        uint64_t m = 0;
+        for (char c : digits) m = m * 10 + uint64_t(c - '0');
+        long double power = 1;
+        for (int64_t k = 0; k < (scale < 0 ? -scale : scale); k++) power *= 10;
+        const long double value = scale < 0 ? static_cast<long double>(m) / power : static_cast<long double>(m) * power;
+        return negative ? -value : value;
+    }
 
     digits += 'e';
     digits += std::to_string(scale);

@@ -79,6 +79,11 @@ std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN,
 std::string FUNC_FORMATFORTERMINAL(const std::string& TEXT);
 // One operator step.
 std::string FUNC_NUMBERCRUNCH(const std::string& TEXT);
+// Whether TEXT is two plain numbers around one of "*/%+-" (the first one
+// perhaps signed) whose operator step gives a settled number, which goes to
+// VALUE: the operator steps then end with it. Only while the shortcuts are
+// on and the scanners' lists are as they start.
+bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE);
 // Operator steps repeated until one changes nothing (or the evaluation
 // stops or its text outgrows the length budget).
 std::string FUNC_OPERATORSTEPS(const std::string& TEXT);

@@ -361,17 +361,37 @@ int64_t FUNC_PLAINARITHMETIC(const std::string& T) {
 
 }  // namespace
 
+namespace {
+
+// The shortcut's reading of TEXT: -1 when it stands aside.
+int64_t FUNC_SHORTCUTREADING(const std::string& TEXT) {
+    return MAVLETSHORTCUTS && FUNC_SCANNERLISTSASSTARTED() ? FUNC_PLAINARITHMETIC(TEXT) : -1;
+}
+
+// The step of two plain numbers: what the number rule gives them.
+std::string FUNC_ARITHMETICSTEP(const std::string& TEXT, size_t AT) {
+    return FUNC_NUMBERS(TEXT.substr(0, AT), TEXT.substr(AT + 1), std::string(1, TEXT[AT]));
+}
+
+}  // namespace
+
 std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
-    if (MAVLETSHORTCUTS && FUNC_SCANNERLISTSASSTARTED()) {
-        const int64_t AT = FUNC_PLAINARITHMETIC(TEXT);
-        if (AT == 0) return TEXT;
-        if (AT > 0) {
-            const size_t P = size_t(AT);
-            std::string RESULT = FUNC_NUMBERS(TEXT.substr(0, P), TEXT.substr(P + 1), std::string(1, TEXT[P]));
-            return FUNC_MAVLETSTOPPED() ? TEXT : RESULT;
-        }
+    const int64_t AT = FUNC_SHORTCUTREADING(TEXT);
+    if (AT == 0) return TEXT;
+    if (AT > 0) {
+        std::string RESULT = FUNC_ARITHMETICSTEP(TEXT, size_t(AT));
+        return FUNC_MAVLETSTOPPED() ? TEXT : RESULT;
     }
     return FUNC_CRUNCH(TEXT, nullptr);
+}
+
+bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE) {
+    const int64_t AT = FUNC_SHORTCUTREADING(TEXT);
+    if (AT <= 0) return false;
+    VALUE = FUNC_ARITHMETICSTEP(TEXT, size_t(AT));
+    // A lone number is no text to cut a tail from (shorter than the least
+    // tail), and the next operator step leaves it as it is.
+    return VALUE.size() < 64 && FUNC_PLAINARITHMETIC(VALUE) == 0 && FUNC_SETTLED(VALUE);
 }
 
 std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {

@@ -13,16 +13,16 @@ namespace {
 // The parameter slots of a user-function body, first to sixth argument.
 const char* const PARAMETERSLOTS[] = {"[x]", "[y]", "[z]", "[t]", "[u]", "[v]"};
 
-// FUNC_REPLACEWORD, after making sure that the text it builds stays within
-// the length budget (every occurrence of FIND counted, quoted or not).
-std::string FUNC_SUBSTITUTE(const std::string& TEXT, const std::string& FIND, const std::string& VALUE,
-                            int64_t DEPTH) {
+// TEXT becomes FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH), after making sure
+// that the text it builds stays within the length budget (every occurrence
+// of FIND counted, quoted or not); a text without FIND is left untouched.
+void SUB_SUBSTITUTE(std::string& TEXT, const std::string& FIND, const std::string& VALUE, int64_t DEPTH) {
     size_t COUNT = 0;
     for (size_t K = TEXT.find(FIND); K != std::string::npos; K = TEXT.find(FIND, K + FIND.size())) ++COUNT;
-    if (COUNT == 0) return TEXT;
+    if (COUNT == 0) return;
     if (VALUE.size() > FIND.size() && !FUNC_MAVLETFITS(TEXT.size() + COUNT * (VALUE.size() - FIND.size())))
-        return TEXT;
-    return FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH);
+        return;
+    TEXT = FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH);
 }
 
 // A user function's body with its arguments put in its parameter slots, or
@@ -40,7 +40,7 @@ bool FUNC_APPLYUSERFUNCTION(const std::string& NAME, const std::string& GROUP, s
     const std::vector<std::string> ARGUMENTS = FUNC_SPLITELEMENTS(GROUP, ",");
     const size_t COUNT = std::min<size_t>(ARGUMENTS.size(), 6);
     for (size_t I = 0; I < COUNT && !FUNC_MAVLETSTOPPED(); I++)
-        BODY = FUNC_SUBSTITUTE(BODY, PARAMETERSLOTS[I], FUNC_INTERNALEVAL(ARGUMENTS[I]), 1);
+        SUB_SUBSTITUTE(BODY, PARAMETERSLOTS[I], FUNC_INTERNALEVAL(ARGUMENTS[I]), 1);
     return true;
 }
 
@@ -62,13 +62,16 @@ size_t GROUPMEMORYFROM = 2048;
 
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
     if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
-    std::string T = TEXT;
+    std::string T = TEXT, FIND;
     for (int32_t K = 1; K <= VARIABLELISTSIZE && !FUNC_MAVLETSTOPPED(); K++) {
         const std::string& NAME = VARIABLELIST[K][1];
         if (T.find(NAME) == std::string::npos) continue;
         const std::string& VALUE = VARIABLELIST[K][2];
-        T = FUNC_SUBSTITUTE(T, "[" + NAME + "]", VALUE, 0);
-        T = FUNC_SUBSTITUTE(T, "{" + NAME + "}", VALUE, 4);
+        FIND.assign(1, '[').append(NAME).push_back(']');
+        SUB_SUBSTITUTE(T, FIND, VALUE, 0);
+        FIND.front() = '{';
+        FIND.back() = '}';
+        SUB_SUBSTITUTE(T, FIND, VALUE, 4);
     }
     return T;
 }
@@ -108,9 +111,17 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
 std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
     const MAVLETEVALUATION EVALUATION;
     if (!EVALUATION.OK) return EVALUATION.ANSWER(TEXT);
+    std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT), VALUE;
+    if (FUNC_PLAINARITHMETICVALUE(CURRENT, VALUE)) {
+        // What the steps do with it: one step, in which one operator step
+        // gives the number, and the step after leaves it.
+        if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_MAVLETTICK()) return EVALUATION.ANSWER(std::move(CURRENT));
+        if (!FUNC_MAVLETTICK()) FUNC_MAVLETFITS(VALUE.size());
+        return EVALUATION.ANSWER(std::move(VALUE));
+    }
     // The text as it stands is the first "result"; the empty text before it
     // differs from every text that is not empty.
-    return EVALUATION.ANSWER(FUNC_REWRITEFROM(FUNC_MANAGEWHITESPACE(TEXT), std::string()));
+    return EVALUATION.ANSWER(FUNC_REWRITEFROM(std::move(CURRENT), std::string()));
 }
 
 std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS) {

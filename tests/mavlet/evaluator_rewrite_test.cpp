@@ -157,6 +157,36 @@ TEST_F(Rewrite, SettledTextsGiveWhatTheStepsGive) {
     }
 }
 
+// Texts of two plain numbers and an operator, whose value is read at once,
+// give what the steps give: the same text, the same steps counted, the same
+// stop under every small step and length budget (inside an evaluation, so
+// that what a stopped evaluation hands back is compared too).
+TEST_F(Rewrite, PlainArithmeticGivesWhatTheStepsGive) {
+    const char* const NUMBERS[] = {"1", "+2", "-3.5", ".5", "7.", "0", "12.3.4", "1e5", "9999999999999999999", "3"};
+    const char* const OPERATORS[] = {"+", "-", "*", "/", "%", "^", "=", " + ", "+-"};
+    std::mt19937 RNG(31);
+    for (int K = 0; K < 3000; K++) {
+        const std::string TEXT = std::string(NUMBERS[RNG() % std::size(NUMBERS)]) +
+                                 OPERATORS[RNG() % std::size(OPERATORS)] + NUMBERS[RNG() % std::size(NUMBERS)];
+        MAVLETBUDGET B;
+        B.SECONDS = 120;
+        if (K % 3 == 1) B.STEPS = 1 + RNG() % 4;
+        if (K % 3 == 2) B.LENGTH = 1 + RNG() % 24;
+        SUB_MAVLETSETBUDGET(B);
+        std::string VALUE[2];
+        uint64_t STEPS[2];
+        for (int SHORTCUTS = 0; SHORTCUTS < 2; SHORTCUTS++) {
+            MAVLETSHORTCUTS = SHORTCUTS == 1;
+            const MAVLETEVALUATION OUTER;
+            VALUE[SHORTCUTS] = FUNC_INTERNALEVAL(TEXT);
+            STEPS[SHORTCUTS] = FUNC_MAVLETSTEPSTAKEN();
+        }
+        MAVLETSHORTCUTS = true;
+        ASSERT_EQ(VALUE[1], VALUE[0]) << TEXT << " (budget " << K % 3 << ")";
+        ASSERT_EQ(STEPS[1], STEPS[0]) << TEXT << " (budget " << K % 3 << ")";
+    }
+}
+
 // The remembered group search finds what the plain search finds, after
 // any sequence of told changes: stretches replaced before, across and after
 // where the last search stood, over texts of quotes, brackets, escapes and

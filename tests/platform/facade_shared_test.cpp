@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -91,6 +92,35 @@ TEST(FacadeNumbers, TextFormsBothWays) {
     EXPECT_EQ(ParseNumber(" 1 2.5e1x"), 125);
     EXPECT_EQ(ParseNumber("-3"), -3);
     EXPECT_EQ(ParseNumber("abc"), 0);
+}
+
+// Decimal texts read as the C library's correctly rounded conversion reads
+// them, with few and many digits, short and long fractions, exponents; and
+// whole doubles below 10^15 are written as their integer's digits (15
+// significant digits stay plain), those from 10^15 on as before.
+TEST(FacadeNumbers, DecimalTextsAndWholeNumbers) {
+    std::mt19937_64 rng(15);
+    for (int k = 0; k < 200000; k++) {
+        std::string text = k % 2 ? "-" : "";
+        const int digits = 1 + int(rng() % 24);
+        const int point = int(rng() % (digits + 2)) - 1;
+        for (int d = 0; d < digits; d++) {
+            if (d == point) text += '.';
+            text += char('0' + rng() % 10);
+        }
+        if (k % 7 == 0) text += "e" + std::to_string(int(rng() % 60) - 30);
+        ASSERT_EQ(ParseNumber(text), std::strtold(text.c_str(), nullptr)) << text;
+    }
+    for (int k = 0; k < 100000; k++) {
+        const int64_t whole = int64_t(rng() % 1000000000000000ull) >> (rng() % 50);
+        const double value = k % 2 ? -double(whole) : double(whole);
+        const std::string expected = whole == 0 ? " 0" : (k % 2 ? "-" : " ") + std::to_string(whole);
+        ASSERT_EQ(FormatNumber(value), expected) << whole;
+    }
+    EXPECT_EQ(FormatNumber(999999999999999.0), " 999999999999999");
+    EXPECT_EQ(FormatNumber(1e15), " 1000000000000000");
+    EXPECT_EQ(FormatNumber(-0.0), " 0");
+    EXPECT_EQ(FormatNumber(2.5), " 2.5");
 }
 
 TEST(FacadeImages, CreateDrawReadRelease) {
