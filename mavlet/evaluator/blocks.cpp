@@ -181,10 +181,9 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
             }
             case STATEMENTKIND::ANCHOR: break;
             case STATEMENTKIND::EVALUATE: {
-                const int64_t AT = PC;
                 std::string VALUE;
-                if (!FUNC_RUNPLAN(PLANS[size_t(AT)], VALUE)) VALUE = FUNC_INTERNALEVAL(M);
-                if (PRINTS[size_t(AT)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
+                if (!FUNC_RUNPLAN(PLANS[size_t(PC)], VALUE)) VALUE = FUNC_INTERNALEVAL(M);
+                if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
                 break;
             }
         }

@@ -127,7 +127,6 @@ std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P) {
 
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     STATEMENTPLAN P;
-    P.TEXT = STATEMENT;
     const std::string& M = STATEMENT;
     if (M.size() < 7 || M.compare(0, 4, "let(") != 0 || M.back() != ')') return P;
     const size_t COMMA = M.find(',', 4);
@@ -137,6 +136,7 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
         if (!FUNC_VALUECHAR(M[K]) && !FUNC_NAMECHAR(M[K]) && M[K] != '[' && M[K] != ']') return P;
     P.LET = FUNC_FINDBUILTIN("let");
     if (P.LET == nullptr) return P;
+    P.TEXT = M;
     P.NAME = M.substr(4, COMMA - 4);
     P.VALUEAT = COMMA + 1;
     P.FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());

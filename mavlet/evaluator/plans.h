@@ -16,8 +16,8 @@
 #include "mavlet/evaluator/builtins.h"
 
 struct STATEMENTPLAN {
-    std::string TEXT;          // the statement as the block runs it
     bool OK = false;           // whether the statement has a plan at all
+    std::string TEXT;          // the statement as the block runs it
     std::string NAME;          // the variable assigned
     size_t VALUEAT = 0;        // where the value starts: after "let(name,"
     BUILTINROUTINE LET = nullptr;
