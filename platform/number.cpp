@@ -49,12 +49,8 @@ std::string FormatFloating(double value, int precision, bool nineRule, int maxPl
     if (value == 0) return " 0";  // negative zero too
     // A whole double below 10^15 has at most 15 digits: rounded to 16 they
     // come back as they are, so the text is the integer's digits.
-    if (precision == 16 && std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        char buffer[24];
-        buffer[0] = value < 0 ? '-' : ' ';
-        auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, int64_t(std::fabs(value)));
-        return std::string(buffer, result.ptr);
-    }
+    if (precision == 16 && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return FormatInteger(int64_t(value));
 
     std::string digits;
     int exponent = RoundToDigits(value, precision, digits);

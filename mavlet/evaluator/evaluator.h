@@ -66,6 +66,9 @@ std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS);
 // Whether a text is its own value, which no step changes: a number literal,
 // a tuple of two or more number literals or a vector of number literals.
 bool FUNC_SETTLED(const std::string& TEXT);
+// The row of the user function named NAME, the newest row of that name; 0
+// for none.
+int32_t FUNC_USERFUNCTIONROW(const std::string& NAME);
 // The driver's first kind of step: every variable row substituted in turn,
 // "[name]" at brace depth 0 and "{name}" up to three braces deep.
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT);

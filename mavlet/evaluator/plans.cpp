@@ -17,6 +17,8 @@ bool MAVLETSHORTCUTS = true;
 
 namespace {
 
+const std::string LET = "let";
+
 // Stack that the rewrite steps of a pass use beyond the plan: a pass whose
 // steps could reach the stack bound takes the steps themselves.
 constexpr uint64_t PLANSTACK = 64 << 10;
@@ -134,7 +136,7 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     if (!FUNC_ALL(M, 4, COMMA, FUNC_NAMECHAR) || COMMA + 2 >= M.size()) return P;
     for (size_t K = COMMA + 1; K + 1 < M.size(); K++)
         if (!FUNC_VALUECHAR(M[K]) && !FUNC_NAMECHAR(M[K]) && M[K] != '[' && M[K] != ']') return P;
-    P.LET = FUNC_FINDBUILTIN("let");
+    P.LET = FUNC_FINDBUILTIN(LET);
     if (P.LET == nullptr) return P;
     P.TEXT = M;
     P.NAME = M.substr(4, COMMA - 4);
@@ -150,9 +152,7 @@ bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE) {
     // a bracket, an operator of a name, or the escape.
     if (!P.OK || !MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED()) return false;
     // A user function named "let" takes the call.
-    for (int32_t K = 1; K <= FUNCTIONLISTSIZE; K++)
-        if (FUNCTIONLIST[K][1] == "let") return false;
-    if (!FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
+    if (FUNC_USERFUNCTIONROW(LET) != 0 || !FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
     VALUE = FUNC_PLANNEDVALUE(P);
     return true;
 }

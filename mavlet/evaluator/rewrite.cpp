@@ -28,13 +28,7 @@ void SUB_SUBSTITUTE(std::string& TEXT, const std::string& FIND, const std::strin
 // A user function's body with its arguments put in its parameter slots, or
 // false when no user function has the name (the newest row wins).
 bool FUNC_APPLYUSERFUNCTION(const std::string& NAME, const std::string& GROUP, std::string& BODY) {
-    int32_t ROW = 0;
-    for (int32_t K = FUNCTIONLISTSIZE; K >= 1; K--) {
-        if (FUNCTIONLIST[K][1] == NAME) {
-            ROW = K;
-            break;
-        }
-    }
+    const int32_t ROW = FUNC_USERFUNCTIONROW(NAME);
     if (ROW == 0) return false;
     BODY = FUNC_REMOVEWRAPPING(FUNCTIONLIST[ROW][2], "{}");
     const std::vector<std::string> ARGUMENTS = FUNC_SPLITELEMENTS(GROUP, ",");
@@ -59,6 +53,12 @@ bool FUNC_PLAINLITERAL(const std::string& T, size_t FROM, size_t TO) {
 }  // namespace
 
 size_t GROUPMEMORYFROM = 2048;
+
+int32_t FUNC_USERFUNCTIONROW(const std::string& NAME) {
+    for (int32_t K = FUNCTIONLISTSIZE; K >= 1; K--)
+        if (FUNCTIONLIST[K][1] == NAME) return K;
+    return 0;
+}
 
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
     if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
