@@ -21,14 +21,6 @@ std::string FUNC_TABLEFULL(const char* TABLE, const char* BUILTIN) {
     return std::string("{`ERROR: ") + TABLE + " table full sent to " + BUILTIN + ".'}";
 }
 
-// The first row of 1..SIZE of TABLE whose column COLUMN equals TEXT; 0 for none.
-int32_t FUNC_FINDROW(const std::vector<std::vector<std::string>>& TABLE, int16_t SIZE, int COLUMN,
-                     const std::string& TEXT) {
-    for (int32_t K = 1; K <= SIZE; K++)
-        if (TABLE[K][COLUMN] == TEXT) return K;
-    return 0;
-}
-
 // A new row at the end of TABLE named NAME; 0 when all rows are taken.
 int32_t FUNC_NEWROW(std::vector<std::vector<std::string>>& TABLE, int16_t& SIZE, const std::string& NAME) {
     if (SIZE >= MAVLETLISTROWS) return 0;

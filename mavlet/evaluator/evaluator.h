@@ -69,6 +69,9 @@ bool FUNC_SETTLED(const std::string& TEXT);
 // The row of the user function named NAME, the newest row of that name; 0
 // for none.
 int32_t FUNC_USERFUNCTIONROW(const std::string& NAME);
+// The first row of 1..SIZE of TABLE whose column COLUMN equals TEXT; 0 for none.
+int32_t FUNC_FINDROW(const std::vector<std::vector<std::string>>& TABLE, int16_t SIZE, int COLUMN,
+                     const std::string& TEXT);
 // The driver's first kind of step: every variable row substituted in turn,
 // "[name]" at brace depth 0 and "{name}" up to three braces deep.
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT);
@@ -190,6 +193,13 @@ uint64_t FUNC_MAVLETSTEPSTAKEN();
 // Whether BYTES more of stack would stay within the budget of the running
 // evaluation (always, outside one).
 bool FUNC_MAVLETSTACKROOM(uint64_t BYTES);
+// Whether work of STEPS more steps, with nested evaluations LEVELS deep
+// below the running one and texts of at most LENGTH characters, would meet
+// no bound of the running evaluation as things stand now (the clock and the
+// user's stop read once); false outside an evaluation. Such work may then
+// be counted at once with SUB_MAVLETTAKESTEPS instead of step by step.
+bool FUNC_MAVLETROOMFOR(uint64_t STEPS, int32_t LEVELS, uint64_t LENGTH);
+void SUB_MAVLETTAKESTEPS(uint64_t STEPS);
 // Whether an evaluation is running, and the error value that stopped it.
 bool FUNC_MAVLETRUNNING();
 const std::string& FUNC_MAVLETSTOPVALUE();

@@ -184,5 +184,13 @@ bool FUNC_MAVLETSTACKROOM(uint64_t BYTES) {
     return USED + BYTES <= BUDGET.STACKBYTES;
 }
 
+bool FUNC_MAVLETROOMFOR(uint64_t STEPCOUNT, int32_t LEVELS, uint64_t LENGTH) {
+    return DEPTH > 0 && !STOPPED && !STOPREQUEST.load(std::memory_order_relaxed) &&
+           STEPS + STEPCOUNT <= BUDGET.STEPS && DEPTH + LEVELS <= BUDGET.DEPTH && LENGTH <= BUDGET.LENGTH &&
+           FUNC_NOW() <= DEADLINE;
+}
+
+void SUB_MAVLETTAKESTEPS(uint64_t STEPCOUNT) { STEPS += STEPCOUNT; }
+
 // The error value that stopped the evaluation, for the outermost one.
 const std::string& FUNC_MAVLETSTOPVALUE() { return STOPVALUE; }

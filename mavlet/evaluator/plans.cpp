@@ -8,12 +8,26 @@
 //   3. steps on that answer, none when it is settled.
 // The plan takes the same steps with the texts it already knows: the
 // statement's shape, the group, the name and where the value stands.
+//
+// Most passes meet no bound and find plain numbers in the variables; such
+// a pass is taken in one go. What the steps would do then is known from the
+// variables' texts alone: the value they give is two plain numbers around
+// an operator, which settles in one step, and the call stores it and
+// answers it. Its 8 steps are counted at once, after a check that every
+// bound has room for all of the pass's steps, nesting and texts; the clock
+// and the user's stop are read once for the pass instead of at each nested
+// evaluation (the clock moves in steps of milliseconds, a pass takes a
+// fraction of a microsecond).
 #include "mavlet/evaluator/plans.h"
+
+#include <algorithm>
+#include <array>
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
 
 bool MAVLETSHORTCUTS = true;
+uint64_t PLANQUICKPASSES = 0;
 
 namespace {
 
@@ -22,6 +36,14 @@ const std::string LET = "let";
 // Stack that the rewrite steps of a pass use beyond the plan: a pass whose
 // steps could reach the stack bound takes the steps themselves.
 constexpr uint64_t PLANSTACK = 64 << 10;
+
+// A pass in one go: its steps (the statement's first two, the arguments,
+// the name, the value and its operator step, the tuple again and its name),
+// how deep its evaluations nest (statement, call, arguments, one element),
+// and the most variables its value may name.
+constexpr uint64_t QUICKSTEPS = 8;
+constexpr int32_t QUICKLEVELS = 4;
+constexpr size_t QUICKNAMES = 4;
 
 bool FUNC_NAMECHAR(char C) {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
@@ -125,6 +147,75 @@ std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P) {
     return FUNC_REWRITEFROM(std::move(ANSWER), S);
 }
 
+// The value of M (from AT, before the closing parenthesis) as literal
+// pieces and variable names in turn; empty when it is not read so.
+std::vector<std::string> FUNC_VALUEPIECES(const std::string& M, size_t AT) {
+    std::vector<std::string> PIECES(1);
+    for (size_t K = AT; K + 1 < M.size(); K++) {
+        if (M[K] != '[') {
+            if (!FUNC_VALUECHAR(M[K])) return {};
+            PIECES.back() += M[K];
+            continue;
+        }
+        const size_t CLOSE = M.find(']', K);
+        if (CLOSE == std::string::npos || CLOSE + 1 >= M.size() || CLOSE == K + 1 ||
+            !FUNC_ALL(M, K + 1, CLOSE, FUNC_NAMECHAR) || PIECES.size() / 2 >= QUICKNAMES)
+            return {};
+        PIECES.push_back(M.substr(K + 1, CLOSE - K - 1));
+        PIECES.emplace_back();
+        K = CLOSE;
+    }
+    return PIECES.size() > 1 ? PIECES : std::vector<std::string>();
+}
+
+// The pass in one go (see the top); false, with nothing done or counted,
+// where it does not serve.
+bool FUNC_QUICKPASS(STATEMENTPLAN& P, std::string& ANSWER) {
+    const size_t NAMES = P.PIECES.size() / 2;
+    if (NAMES == 0) return false;
+    // The variables are put in row by row: each name in brackets takes the
+    // first row of its name. While no name holds a bracket and no value put
+    // in holds one, no other row finds anything to put in.
+    std::array<const std::string*, QUICKNAMES> VALUES{};
+    size_t FOUND = 0;
+    for (int32_t K = 1; K <= VARIABLELISTSIZE && FOUND < NAMES; K++) {
+        const std::string& NAME = VARIABLELIST[K][1];
+        if (NAME.find_first_of("[]") != std::string::npos) return false;
+        for (size_t R = 0; R < NAMES; R++)
+            if (VALUES[R] == nullptr && P.PIECES[2 * R + 1] == NAME) {
+                VALUES[R] = &VARIABLELIST[K][2];
+                FOUND++;
+            }
+    }
+    if (FOUND < NAMES) return false;
+    // The value with the variables in, and the longest text the putting in
+    // can make on the way.
+    std::string& TEXT = P.VALUETEXT;
+    TEXT.clear();
+    size_t LONGEST = P.TEXT.size();
+    for (size_t K = 0; K < P.PIECES.size(); K++) {
+        if (K % 2 == 0) {
+            TEXT += P.PIECES[K];
+            continue;
+        }
+        const std::string& VALUE = *VALUES[K / 2];
+        if (!FUNC_ALL(VALUE, 0, VALUE.size(), FUNC_VALUECHAR)) return false;
+        TEXT += VALUE;
+        const size_t FIND = P.PIECES[K].size() + 2;
+        if (VALUE.size() > FIND) LONGEST += VALUE.size() - FIND;
+    }
+    // It settles in one step, into a text of its own.
+    if (TEXT.empty() || !FUNC_PLAINARITHMETICVALUE(TEXT, P.RESULT) || P.RESULT == TEXT) return false;
+    const int32_t ROW = FUNC_FINDROW(VARIABLELIST, VARIABLELISTSIZE, 1, P.NAME);
+    const size_t TUPLE = P.NAME.size() + P.RESULT.size() + 3;
+    if (ROW == 0 || !FUNC_MAVLETROOMFOR(QUICKSTEPS, QUICKLEVELS, std::max(LONGEST, TUPLE))) return false;
+    SUB_MAVLETTAKESTEPS(QUICKSTEPS);
+    VARIABLELIST[size_t(ROW)][2] = P.RESULT;
+    ANSWER = P.RESULT;
+    PLANQUICKPASSES++;
+    return true;
+}
+
 }  // namespace
 
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
@@ -142,6 +233,7 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     P.NAME = M.substr(4, COMMA - 4);
     P.VALUEAT = COMMA + 1;
     P.FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());
+    P.PIECES = FUNC_VALUEPIECES(M, P.VALUEAT);
     P.OK = true;
     return P;
 }
@@ -153,6 +245,6 @@ bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE) {
     if (!P.OK || !MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED()) return false;
     // A user function named "let" takes the call.
     if (FUNC_USERFUNCTIONROW(LET) != 0 || !FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
-    VALUE = FUNC_PLANNEDVALUE(P);
+    if (!FUNC_QUICKPASS(P, VALUE)) VALUE = FUNC_PLANNEDVALUE(P);
     return true;
 }

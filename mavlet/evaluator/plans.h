@@ -11,7 +11,9 @@
 // steps from where it stands.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mavlet/evaluator/builtins.h"
 
@@ -22,7 +24,16 @@ struct STATEMENTPLAN {
     size_t VALUEAT = 0;        // where the value starts: after "let(name,"
     BUILTINROUTINE LET = nullptr;
     BUILTINFRAME FRAME;        // the call's frame, reused from pass to pass
+    // The value as literal pieces and variable names in turn ("[i]+1" is
+    // "", "i", "+1"); empty when the value cannot be read so (a name
+    // outside brackets, more than a few variables).
+    std::vector<std::string> PIECES;
+    std::string VALUETEXT;     // the value with the variables put in
+    std::string RESULT;        // what it evaluates to
 };
+
+// Passes taken in one go (see FUNC_RUNPLAN) since the program started.
+extern uint64_t PLANQUICKPASSES;
 
 // The plan of STATEMENT (OK false when it has none).
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT);

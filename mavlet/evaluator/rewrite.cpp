@@ -60,6 +60,13 @@ int32_t FUNC_USERFUNCTIONROW(const std::string& NAME) {
     return 0;
 }
 
+int32_t FUNC_FINDROW(const std::vector<std::vector<std::string>>& TABLE, int16_t SIZE, int COLUMN,
+                     const std::string& TEXT) {
+    for (int32_t K = 1; K <= SIZE; K++)
+        if (TABLE[K][COLUMN] == TEXT) return K;
+    return 0;
+}
+
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
     if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
     std::string T = TEXT, FIND;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "evaluator_fixture.h"
+#include "mavlet/evaluator/plans.h"
 #include "mavlet/primitives/scanning.h"
 
 namespace {
@@ -77,6 +78,8 @@ const char* const VALUES[] = {"5",   "+5.0", "-3",     "1.5",   "0",         "+0
                               "",    "1,2",  "{`ERROR: Division by zero sent to /.'}", "12.3.4", "-",    "(3)",
                               "a b", "{null}"};
 const char* const NAMES[] = {"i", "a", "x1", "_t", "n"};
+// Rows may also be named so that "[name]" spans two variables of a value.
+const char* const ROWNAMES[] = {"i", "a", "x1", "_t", "n", "i]+[a", "a]*[i"};
 const char* const TERMS[] = {"[i]", "[a]", "[x1]", "[_t]", "[n]", "[j]", "1", "2.5", "0", "-1", "+1", "3.", "7"};
 const char* const OPERATORS[] = {"+", "-", "*", "/", "%", "=", "&", "|", "!", "^", "+-", "*-"};
 const char* const ODDITIES[] = {"(", ")", "`", ",", "<", "{", " ", "e", "D"};
@@ -85,10 +88,11 @@ TEST_F(Plans, LoopsOfAssignmentsGiveWhatTheStepsGive) {
     std::mt19937 RNG(2026);
     auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
     int PLANNED = 0;
+    const uint64_t QUICK = PLANQUICKPASSES;
     for (int CASE = 0; CASE < 1200; CASE++) {
         START S;
         const int ROWS = int(RNG() % 5);
-        for (int K = 0; K < ROWS; K++) S.VARIABLES.push_back({PICK(NAMES), PICK(VALUES)});
+        for (int K = 0; K < ROWS; K++) S.VARIABLES.push_back({RNG() % 8 ? PICK(NAMES) : PICK(ROWNAMES), PICK(VALUES)});
         if (RNG() % 10 == 0) S.FUNCTIONS.push_back({"let", "{[x]}"});
         if (RNG() % 10 == 0) S.FUNCTIONS.push_back({"f", "{[x]+1}"});
         // A table with one free row, or none.
@@ -128,8 +132,10 @@ TEST_F(Plans, LoopsOfAssignmentsGiveWhatTheStepsGive) {
                                      << "\nwithout plans: " << FUNC_DESCRIBE(WITHOUT);
         if (WITH.RESULT.find("ERROR") == std::string::npos) PLANNED++;
     }
-    // Most cases ran to their end rather than into a bound.
+    // Most cases ran to their end rather than into a bound, and many passes
+    // were taken in one go.
     EXPECT_GT(PLANNED, 400);
+    EXPECT_GT(PLANQUICKPASSES - QUICK, 40u);
 }
 
 // Every bound met at every point of a pass: the steps, the length and the
@@ -141,6 +147,7 @@ TEST_F(Plans, EveryBoundAtEveryPoint) {
         "let(i,0):2:do:let(i,[i]+1):let(i,[i]):loop",  // a settled value, a value unchanged
         "let(q,`a'):2:do:let(i,1+2):let(i,[q]):loop",  // a quote: the steps take over
         "let(i,2):2:do:let(i,1/0):let(i,[i]+1):loop",  // an error value
+        "let(i,3):let(j,4):3:do:let(i,[i]*[j]+[i]):let(j,[i]-[j]):loop",  // two variables
     };
     for (const char* BLOCK : BLOCKS) {
         START S;
@@ -164,11 +171,25 @@ TEST_F(Plans, EveryBoundAtEveryPoint) {
     }
 }
 
-// A counting loop through plans gives the sum: 2 * (1 + ... + 100).
+// A row whose name spans two variables of the value ("[i]+[a]") is put in
+// before them when it comes first, and the value then is its text.
+TEST_F(Plans, ANameThatSpansTwoVariables) {
+    START S;
+    S.VARIABLES = {{"i]+[a", "100"}, {"i", "1"}, {"a", "2"}};
+    const std::string BLOCK = "2:do:let(n,[i]+[a]):loop:print_[n]";
+    const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+    EXPECT_EQ(WITH.RESULT, "100");
+    EXPECT_TRUE(WITH == FUNC_RUN(BLOCK, S, false)) << FUNC_DESCRIBE(WITH);
+}
+
+// A counting loop through plans gives the sum: 2 * (1 + ... + 100); the
+// count itself is taken in one go at every pass.
 TEST_F(Plans, ACountingLoop) {
+    const uint64_t QUICK = PLANQUICKPASSES;
     EXPECT_EQ(FUNC_SUBEXECUTE("let(i,0):let(s,0):100:do:let(i,[i]+1):let(s,[s]+[i]*2):loop:print_[s]", "inline",
                               "_private"),
               "+10100.0");
+    EXPECT_EQ(PLANQUICKPASSES - QUICK, 100u);
 }
 
 }  // namespace
