@@ -1,6 +1,8 @@
 // File command and tab diff figures: "/hex" of a 1 MB file, "/open" of a
 // 10 MB file (each with the layout that follows a command), and "/diff" of
-// two 10,000-line tabs with the memory the comparison takes.
+// two tabs of 10,000 to 100,000 lines into an empty tab (the first run and
+// the median of five) with the memory the comparison takes, beside GNU
+// diff's median on the same texts.
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,18 +97,46 @@ void SUB_DIFFTEXTS(int32_t LINES, bool COMMON, std::string& A, std::string& B) {
     }
 }
 
+// The median of the times of ROUNDS runs of WORK(round), less the
+// seconds each run says were not its work.
+template <class F>
+double FUNC_MEDIANSECONDS(int ROUNDS, F WORK) {
+    std::vector<double> TIMES;
+    for (int R = 0; R < ROUNDS; R++) {
+        const auto T0 = CLOCK::now();
+        const double ASIDE = WORK(R);
+        TIMES.push_back(SECONDS(T0, CLOCK::now()) - ASIDE);
+    }
+    std::sort(TIMES.begin(), TIMES.end());
+    return TIMES[TIMES.size() / 2];
+}
+
+// "/diff" of A and B in tabs 2 and 3 into an empty tab 4, from tab 1: the
+// first of five rounds (which grows the chain for the listing), their
+// median, and the memory of the first.
 void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B) {
-    TABCONTENT[2] = A;
-    TABCONTENT[3] = B;
-    TABCONTENT[4].clear();
-    SUB_TABSELECT(1, TABEXTENDEDTOTAL);
-    SUB_RESETPEAK();
-    const int64_t BEFORE = RESIDENT();
-    const auto T0 = CLOCK::now();
-    FUNC_EVALDIFF("/diff <2,3,4>");
-    const double S = SECONDS(T0, CLOCK::now());
-    const int64_t PEAK = FUNC_PEAKRESIDENT();
-    std::printf("%-44s %7.3f s  peak memory over the start %7.1f MB (texts %.1f MB, listing %.1f MB)\n", WHAT, S,
+    int64_t BEFORE = 0, PEAK = 0;
+    double FIRST = 0;
+    const double S = FUNC_MEDIANSECONDS(5, [&](int ROUND) {
+        const auto T0 = CLOCK::now();
+        SUB_TABSELECT(1, TABEXTENDEDTOTAL);
+        TABCONTENT[2] = A;
+        TABCONTENT[3] = B;
+        TABCONTENT[4].clear();
+        if (ROUND == 0) {
+            SUB_RESETPEAK();
+            BEFORE = RESIDENT();
+        }
+        const auto T1 = CLOCK::now();
+        FUNC_EVALDIFF("/diff <2,3,4>");
+        if (ROUND == 0) {
+            PEAK = FUNC_PEAKRESIDENT();
+            FIRST = SECONDS(T1, CLOCK::now());
+        }
+        // (The setting up is not the diff's: taken off the round's time.)
+        return SECONDS(T0, T1);
+    });
+    std::printf("%-44s %7.3f s first, %.3f s median  peak memory over the start %7.1f MB (texts %.1f MB, listing %.1f MB)\n", WHAT, FIRST, S,
                 double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
                 double((TABACTIVE == 4 ? FUNC_WHOLETEXT() : TABCONTENT[4]).size()) / 1e6);
     // The same diff in one call of the comparison alone.
@@ -123,7 +153,7 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
 }
 
 // The anchor: GNU diff on the same two texts as files (LF line ends), the
-// best of three runs of the whole process.
+// median of five runs of the whole process.
 void SUB_GNUDIFF(const fs::path& ROOT, std::string A, std::string B) {
     if (std::system("command -v diff >/dev/null 2>&1") != 0) {
         std::printf("%-44s not installed\n", "  GNU diff of the same texts");
@@ -133,12 +163,10 @@ void SUB_GNUDIFF(const fs::path& ROOT, std::string A, std::string B) {
     SUB_WRITEFILE(ROOT / "a.txt", A);
     SUB_WRITEFILE(ROOT / "b.txt", B);
     const std::string COMMAND = "diff '" + (ROOT / "a.txt").string() + "' '" + (ROOT / "b.txt").string() + "' >/dev/null";
-    double BEST = 1e30;
-    for (int RUN = 0; RUN < 3; RUN++) {
-        const auto T0 = CLOCK::now();
-        if (std::system(COMMAND.c_str()) < 0) return;
-        BEST = std::min(BEST, SECONDS(T0, CLOCK::now()));
-    }
+    const double BEST = FUNC_MEDIANSECONDS(5, [&](int) {
+        if (std::system(COMMAND.c_str()) < 0) std::printf("diff did not run\n");
+        return 0.0;
+    });
     std::printf("%-44s %7.3f s  (anchor; target: /diff 1x or less)\n", "  GNU diff of the same texts", BEST);
 }
 
@@ -162,11 +190,13 @@ int main() {
     A.clear();
     for (int K = 0; K < 10000; K++) A += K % 2 ? "\r" : "x\r";
     SUB_DIFFBENCH("/diff of 10,000 lines of two kinds vs reversed", A, std::string(A.rbegin(), A.rend()));
-    SUB_DIFFTEXTS(90000, true, A, B);
-    SUB_DIFFBENCH("/diff of two 90,000-line tabs, 1 in 10 edited", A, B);
+    // The anchor's row first among the large ones: its first round grows
+    // the chain for the listing, as the first large diff of a session does.
     SUB_DIFFTEXTS(100000, true, A, B);
     SUB_DIFFBENCH("/diff of two 100,000-line tabs, 1 in 10 edited", A, B);
     SUB_GNUDIFF(ROOT, A, B);
+    SUB_DIFFTEXTS(90000, true, A, B);
+    SUB_DIFFBENCH("/diff of two 90,000-line tabs, 1 in 10 edited", A, B);
 
     SUB_WRITEFILE(ROOT / "one.txt", FUNC_PROSE(size_t(1) << 20, "\r\n"));
     SUB_FILEREPORT("/hex of a 1 MB file", FUNC_FILECOMMAND("/hex " + (ROOT / "one.txt").string(), 3),
