@@ -75,7 +75,12 @@ void DesktopLinkSetTitle(const std::string& title);
 void DesktopLinkSetIcon();
 
 // ---------------------------------------------------------------- presentation
-// Starts the presentation thread for the window (X window id).
+// Starts the presentation thread before the window exists (after
+// XInitThreads): it opens its own X connection and loads the OpenGL driver
+// meanwhile, then waits for the window.
+void DesktopPresenterPrepare();
+// Gives the presentation thread its window (X window id); starts the
+// thread first when DesktopPresenterPrepare has not.
 void DesktopPresenterStart(unsigned long window);
 // Hands a copy of the image over; the window shows it at its given size.
 void DesktopPresenterShow(const uint32_t* pixels, int32_t width, int32_t height, int32_t windowWidth,

@@ -121,14 +121,30 @@ void DisableSwapWait() {
     }
 }
 
+// The window, once the program thread has made it.
+std::mutex windowLock;
+std::condition_variable windowMade;
+bool threadStarted = false;
+
+Window AwaitWindow() {
+    std::unique_lock<std::mutex> guard(windowLock);
+    windowMade.wait(guard, [] { return window != None; });
+    return window;
+}
+
 bool CreateContext() {
+    // The connection and the frame configurations first, which load the
+    // driver: the window is being made meanwhile.
     dpy = XOpenDisplay(nullptr);
-    if (!dpy) return false;
-    XWindowAttributes wa;
-    if (!XGetWindowAttributes(dpy, window, &wa)) return false;
-    VisualID visual = XVisualIDFromVisual(wa.visual);
     int count = 0;
-    GLXFBConfig* configs = glXGetFBConfigs(dpy, DefaultScreen(dpy), &count);
+    GLXFBConfig* configs = dpy ? glXGetFBConfigs(dpy, DefaultScreen(dpy), &count) : nullptr;
+    const Window made = AwaitWindow();
+    XWindowAttributes wa;
+    if (!dpy || !XGetWindowAttributes(dpy, made, &wa)) {
+        if (configs) XFree(configs);
+        return false;
+    }
+    VisualID visual = XVisualIDFromVisual(wa.visual);
     GLXFBConfig chosen = nullptr;
     for (int i = 0; configs && i < count && !chosen; i++) {
         int id = 0, doubled = 0, type = 0;
@@ -283,9 +299,20 @@ void Run() {
 
 }  // namespace
 
-void DesktopPresenterStart(unsigned long windowId) {
-    window = Window(windowId);
+void DesktopPresenterPrepare() {
+    std::lock_guard<std::mutex> guard(windowLock);
+    if (threadStarted) return;
+    threadStarted = true;
     std::thread(Run).detach();
+}
+
+void DesktopPresenterStart(unsigned long windowId) {
+    DesktopPresenterPrepare();
+    {
+        std::lock_guard<std::mutex> guard(windowLock);
+        window = Window(windowId);
+    }
+    windowMade.notify_all();
 }
 
 void DesktopPresenterShow(const uint32_t* pixels, int32_t width, int32_t height, int32_t windowWidth,

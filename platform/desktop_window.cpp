@@ -185,6 +185,9 @@ void BackendStart(int argc, char** argv) {
     if (started) return;
     std::signal(SIGPIPE, SIG_IGN);
     XInitThreads();
+    // Loading the OpenGL driver takes long: the presentation thread does it
+    // while the window is made here.
+    DesktopPresenterPrepare();
     if (!DesktopLinkOpen()) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "Vorn: cannot open the X display \"%s\"\n", name ? name : "");
