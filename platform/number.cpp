@@ -1,5 +1,6 @@
 // Number text: the decimal form in which every number is shown and saved,
 // and the reading of numbers from text.
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -143,26 +144,41 @@ long double ParseNumber(const std::string& text) {
     }
 
     const bool negative = minus();
-    // The significant digits without leading zeros, and the power of ten
-    // that scales them; no decimal point is handed to the conversion, so the
-    // result does not depend on the locale.
-    std::string digits;
-    int64_t scale = 0;
-    bool anyDigit = false, point = false;
-    for (;;) {
-        char c = peek();
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            if (c != '0' || !digits.empty()) digits += c;
-            if (point) scale--;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
+    // The significant digits without leading zeros (how many, the first 19
+    // as a number, and all of them as text when asked for), and the power of
+    // ten that scales them; no decimal point is handed to the conversion, so
+    // the result does not depend on the locale.
+    struct MANTISSA {
+        uint64_t value = 0;
+        size_t count = 0;
+        int64_t scale = 0;
+        bool anyDigit = false;
+    };
+    const auto readMantissa = [&](std::string* all) {
+        MANTISSA r;
+        bool point = false;
+        for (;;) {
+            char c = peek();
+            if (c >= '0' && c <= '9') {
+                r.anyDigit = true;
+                if (c != '0' || r.count > 0) {
+                    if (r.count < 19) r.value = r.value * 10 + uint64_t(c - '0');
+                    r.count++;
+                    if (all) *all += c;
+                }
+                if (point) r.scale--;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+            i++;
         }
-        i++;
-    }
-    if (!anyDigit) return 0;
+        return r;
+    };
+    const size_t mantissaAt = i;
+    MANTISSA m = readMantissa(nullptr);
+    if (!m.anyDigit) return 0;
 
     switch (peek()) {
         case 'D': case 'd': case 'E': case 'e': case 'F': case 'f': {
@@ -171,30 +187,40 @@ long double ParseNumber(const std::string& text) {
             int64_t exponent = 0;
             for (char c; (c = peek()) >= '0' && c <= '9'; i++)
                 if (exponent < 1000000000) exponent = exponent * 10 + (c - '0');
-            scale += negativeExponent ? -exponent : exponent;
+            m.scale += negativeExponent ? -exponent : exponent;
             break;
         }
         default:
             break;
     }
-    if (digits.empty()) return 0;
+    if (m.count == 0) return 0;
 
     // Up to 19 digits and a scale within 10^27 are exact as long doubles
     // (64-bit mantissa, and 10^27 = 2^27 * 5^27 with 5^27 < 2^64): one
     // multiplication or division then rounds as the full conversion does.
     constexpr int64_t EXACTPOWERS = 27;
-    if (digits.size() <= 19 && scale >= -EXACTPOWERS && scale <= EXACTPOWERS &&
+    if (m.count <= 19 && m.scale >= -EXACTPOWERS && m.scale <= EXACTPOWERS &&
         std::numeric_limits<long double>::digits >= 64) {
-        uint64_t m = 0;
-        for (char c : digits) m = m * 10 + uint64_t(c - '0');
-        long double power = 1;
-        for (int64_t k = 0; k < (scale < 0 ? -scale : scale); k++) power *= 10;
-        const long double value = scale < 0 ? static_cast<long double>(m) / power : static_cast<long double>(m) * power;
+        static const auto POWERS = [] {
+            std::array<long double, EXACTPOWERS + 1> p{};
+            p[0] = 1;
+            for (size_t k = 1; k < p.size(); k++) p[k] = p[k - 1] * 10;
+            return p;
+        }();
+        const long double power = POWERS[size_t(m.scale < 0 ? -m.scale : m.scale)];
+        const long double value =
+            m.scale < 0 ? static_cast<long double>(m.value) / power : static_cast<long double>(m.value) * power;
         return negative ? -value : value;
     }
 
+    // Otherwise the digits as text, read again, for the full conversion.
+    std::string digits;
+    const size_t after = i;
+    i = mantissaAt;
+    readMantissa(&digits);
+    i = after;
     digits += 'e';
-    digits += std::to_string(scale);
+    digits += std::to_string(m.scale);
     long double value = std::strtold(digits.c_str(), nullptr);
     return negative ? -value : value;
 }
