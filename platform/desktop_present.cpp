@@ -3,7 +3,9 @@
 // what changed: the runs of rows that differ from the frame handed over
 // before, copied, so the program thread goes on at once and keeps drawing on
 // its image. Runs that arrive while earlier ones are still waiting are merged
-// with them: the window always shows the latest frame handed over.
+// with them: the window always shows the latest frame handed over. The
+// thread starts before the window is made and meanwhile loads the OpenGL
+// driver and makes its context, the slowest steps of a first frame.
 //
 // The thread uploads the runs into a texture kept in the driver's own pixel
 // order (BGRA, so the upload is a plain copy). When the window has the
@@ -17,6 +19,7 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +141,21 @@ bool CreateContext() {
     dpy = XOpenDisplay(nullptr);
     int count = 0;
     GLXFBConfig* configs = dpy ? glXGetFBConfigs(dpy, DefaultScreen(dpy), &count) : nullptr;
+    // A context for the configuration a double-buffered RGBA window most
+    // likely has, made before the window is known; it serves when the
+    // window's visual turns out to be that configuration's.
+    GLXContext early = nullptr;
+    int earlyVisual = 0;
+    if (dpy) {
+        const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,     GLX_DOUBLEBUFFER, True, None};
+        int guesses = 0;
+        if (GLXFBConfig* guess = glXChooseFBConfig(dpy, DefaultScreen(dpy), wanted, &guesses)) {
+            if (guesses > 0 && glXGetFBConfigAttrib(dpy, guess[0], GLX_VISUAL_ID, &earlyVisual) == Success)
+                early = glXCreateNewContext(dpy, guess[0], GLX_RGBA_TYPE, nullptr, True);
+            XFree(guess);
+        }
+    }
     const Window made = AwaitWindow();
     XWindowAttributes wa;
     if (!dpy || !XGetWindowAttributes(dpy, made, &wa)) {
@@ -155,8 +173,14 @@ bool CreateContext() {
     }
     if (configs) XFree(configs);
     if (!chosen) return false;
-    GLXContext context = glXCreateNewContext(dpy, chosen, GLX_RGBA_TYPE, nullptr, True);
-    if (!context || !glXMakeContextCurrent(dpy, window, window, context)) return false;
+    GLXContext context = nullptr;
+    if (early && VisualID(earlyVisual) == visual && glXMakeContextCurrent(dpy, window, window, early)) {
+        context = early;
+    } else {
+        if (early) glXDestroyContext(dpy, early);
+        context = glXCreateNewContext(dpy, chosen, GLX_RGBA_TYPE, nullptr, True);
+        if (!context || !glXMakeContextCurrent(dpy, window, window, context)) return false;
+    }
     glewExperimental = GL_TRUE;
     glewInit();
     DisableSwapWait();
@@ -280,6 +304,10 @@ void Run() {
         {
             std::unique_lock<std::mutex> guard(lock);
             wake.wait(guard, [] { return fresh || redraw; });
+            // Before the first frame, an expose waits a little for it: the
+            // program hands it over within tens of milliseconds, and a black
+            // window drawn first would only hold it up.
+            if (!fresh && drawn == 0) wake.wait_for(guard, std::chrono::milliseconds(100), [] { return fresh; });
             runs.clear();
             if (fresh) {
                 frameWidth = mailWidth, frameHeight = mailHeight;
