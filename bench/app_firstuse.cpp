@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         double TARGET;  // times the first anchor
         int ROUNDS;
     } CASES[] = {
-        {"first frame, no file", "", 1.2, 7},
+        {"first frame, no file", "", 1.2, 15},
         {"10 MB file to the first frame", TEN.string(), 1.5, 5},
         {"100 MB file to the first frame", HUNDRED.string(), 1.5, 3},
     };
