@@ -136,8 +136,9 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
         // (The setting up is not the diff's: taken off the round's time.)
         return SECONDS(T0, T1);
     });
-    std::printf("%-44s %7.3f s first, %.3f s median  peak memory over the start %7.1f MB (texts %.1f MB, listing %.1f MB)\n", WHAT, FIRST, S,
-                double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
+    std::printf("%-44s %7.3f s first, %.3f s median  peak memory over the start %7.1f MB (texts %.1f MB, "
+                "listing %.1f MB)\n",
+                WHAT, FIRST, S, double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
                 double((TABACTIVE == 4 ? FUNC_WHOLETEXT() : TABCONTENT[4]).size()) / 1e6);
     // The same diff in one call of the comparison alone.
     std::vector<std::string> LA, LB;
@@ -163,11 +164,11 @@ void SUB_GNUDIFF(const fs::path& ROOT, std::string A, std::string B) {
     SUB_WRITEFILE(ROOT / "a.txt", A);
     SUB_WRITEFILE(ROOT / "b.txt", B);
     const std::string COMMAND = "diff '" + (ROOT / "a.txt").string() + "' '" + (ROOT / "b.txt").string() + "' >/dev/null";
-    const double BEST = FUNC_MEDIANSECONDS(5, [&](int) {
+    const double MEDIAN = FUNC_MEDIANSECONDS(5, [&](int) {
         if (std::system(COMMAND.c_str()) < 0) std::printf("diff did not run\n");
         return 0.0;
     });
-    std::printf("%-44s %7.3f s  (anchor; target: /diff 1x or less)\n", "  GNU diff of the same texts", BEST);
+    std::printf("%-44s %7.3f s  (anchor; target: /diff 1x or less)\n", "  GNU diff of the same texts", MEDIAN);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "evaluator_fixture.h"
+#include "mavlet/evaluator/plans.h"
 
 namespace {
 
@@ -119,6 +122,29 @@ TEST_F(Limits, LongWorkInsideAStepStopsOnTheClock) {
     const std::string A(300000, '7'), B(150000, '3'), C(2000000, '7');
     EXPECT_EQ(FUNC_INTERNALEVAL("largediv(" + A + "," + B + ")"), MAVLETTIMEERROR);
     EXPECT_EQ(FUNC_INTERNALEVAL("largemul(" + C + "," + C + ")"), MAVLETTIMEERROR);
+    SUB_MAVLETDEFAULTBUDGET();
+    EXPECTNEXTEVALUATIONWORKS();
+}
+
+// A loop whose passes are taken in one go still ends on the clock and on
+// the user's stop (asked for from another thread, as the program thread
+// does at Esc): 900 million passes, far past either.
+TEST_F(Limits, LoopPassesTakenInOneGoStopOnTheClockAndTheUser) {
+    const std::string BLOCK = "let(i,0):30000:do:30000:do:let(i,[i]+1):loop:loop:print_[i]";
+    const uint64_t QUICK = PLANQUICKPASSES;
+    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 0.05));
+    EXPECT_EQ(FUNC_INTERNALEVAL("sub({" + BLOCK + "})"), MAVLETTIMEERROR);
+    EXPECT_GT(PLANQUICKPASSES, QUICK);
+    EXPECTNEXTEVALUATIONWORKS();
+    SUB_MAVLETSETBUDGET(BUDGETWITH(UINT64_MAX, 600));
+    std::thread ESC([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SUB_MAVLETREQUESTSTOP(true);
+    });
+    const std::string STOPPED = FUNC_INTERNALEVAL("sub({" + BLOCK + "})");
+    ESC.join();
+    SUB_MAVLETREQUESTSTOP(false);
+    EXPECT_EQ(STOPPED, MAVLETUSERSTOPERROR);
     SUB_MAVLETDEFAULTBUDGET();
     EXPECTNEXTEVALUATIONWORKS();
 }
