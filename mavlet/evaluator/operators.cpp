@@ -136,12 +136,27 @@ std::string FUNC_QUOTES(const std::string& X, const std::string& Y, char OP, boo
 }  // namespace
 
 std::string FUNC_OPERATORNUMBERTEXT(double VALUE) {
+    // The number text without blanks, its sign written ("+" when it has
+    // none), a leading point given a 0, and ".0" added where no point is.
+    const std::string F = FormatNumber(VALUE);
+    size_t K = 0;
+    while (K < F.size() && F[K] == ' ') K++;
+    const bool MINUS = K < F.size() && F[K] == '-';
+    if (MINUS) K++;
     std::string T;
-    for (char C : FormatNumber(VALUE))
-        if (C != ' ') T += C;
-    if (T.empty() || T[0] != '-') T.insert(0, 1, '+');
-    if (T.size() > 1 && T[1] == '.') T.insert(1, 1, '0');
-    if (T.find('.') == std::string::npos) T += ".0";
+    T.reserve(F.size() - K + 4);
+    T += MINUS ? '-' : '+';
+    bool POINT = false;
+    for (; K < F.size(); K++) {
+        const char C = F[K];
+        if (C == ' ') continue;
+        if (C == '.') {
+            if (!POINT && T.size() == 1) T += '0';
+            POINT = true;
+        }
+        T += C;
+    }
+    if (!POINT) T += ".0";
     return T;
 }
 

@@ -1,8 +1,11 @@
 // The operator step: choice of operator, operand extents and the rule of
 // each pair of value kinds.
+#include <cstring>
+#include <limits>
 #include <random>
 
 #include "evaluator_fixture.h"
+#include "platform/platform.h"
 #include "mavlet/primitives/scanning.h"
 
 namespace {
@@ -218,6 +221,36 @@ TEST(OperatorNumberText, Forms) {
     EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(1.5e20), "+1.5D+20");
     EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(0), "+0.0");
     EXPECT_EQ(FUNC_OPERATORNUMBERTEXT(-0.0), "+0.0");
+}
+
+// The text built in one pass is the rule applied step by step to the number
+// text: blanks out, a "+" where no "-" leads, a 0 before a leading point,
+// ".0" where no point is. Doubles of every kind: random bits, whole
+// numbers, short decimals, both signs, the largest and the smallest.
+TEST(OperatorNumberText, OnePassIsTheRule) {
+    const auto RULE = [](double VALUE) {
+        std::string T;
+        for (char C : FormatNumber(VALUE))
+            if (C != ' ') T += C;
+        if (T.empty() || T[0] != '-') T.insert(0, 1, '+');
+        if (T.size() > 1 && T[1] == '.') T.insert(1, 1, '0');
+        if (T.find('.') == std::string::npos) T += ".0";
+        return T;
+    };
+    std::mt19937_64 RNG(14);
+    std::vector<double> VALUES = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e15, -1e15, 1e16, 1e-300, -1e300,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int K = 0; K < 100000; K++) {
+        uint64_t BITS = RNG();
+        double D;
+        std::memcpy(&D, &BITS, sizeof D);
+        VALUES.push_back(D);
+        VALUES.push_back(double(int64_t(RNG() % 2000000000001) - 1000000000000));
+        VALUES.push_back(double(int64_t(RNG() % 200001) - 100000) / double(1 + RNG() % 1000));
+    }
+    for (double V : VALUES) ASSERT_EQ(FUNC_OPERATORNUMBERTEXT(V), RULE(V)) << V;
 }
 
 }  // namespace
