@@ -60,8 +60,7 @@ RUN FUNC_RUN(const std::vector<std::string>& ARGS, int ROUNDS) {
         TIMES.push_back(SECONDS(T0, CLOCK::now()));
         PEAK = std::max(PEAK, double(USAGE.ru_maxrss) / 1024.0);
     }
-    std::sort(TIMES.begin(), TIMES.end());
-    return RUN{TIMES[TIMES.size() / 2], PEAK};
+    return RUN{FUNC_MEDIAN(TIMES), PEAK};
 }
 
 bool FUNC_HAVE(const char* PROGRAM) {

@@ -30,6 +30,12 @@ inline int64_t RESIDENT() {
     return RES * sysconf(_SC_PAGESIZE);
 }
 
+// The median of a series of timings (the upper one of an even count).
+inline double FUNC_MEDIAN(std::vector<double> T) {
+    std::sort(T.begin(), T.end());
+    return T[T.size() / 2];
+}
+
 // Mean, 99th percentile and maximum of a series of timings.
 struct FIGURES {
     double MEAN, P99, MAX;

@@ -107,8 +107,7 @@ double FUNC_MEDIANSECONDS(int ROUNDS, F WORK) {
         const double ASIDE = WORK(R);
         TIMES.push_back(SECONDS(T0, CLOCK::now()) - ASIDE);
     }
-    std::sort(TIMES.begin(), TIMES.end());
-    return TIMES[TIMES.size() / 2];
+    return FUNC_MEDIAN(TIMES);
 }
 
 // "/diff" of A and B in tabs 2 and 3 into an empty tab 4, from tab 1: the

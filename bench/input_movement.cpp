@@ -101,11 +101,6 @@ void RUN(const char* TITLE, const std::string& TEXT, int MODE) {
 // One line of words with no line end: Ctrl+End, find next and find
 // previous with the occurrence at the other end of the line, and a typed
 // character at the line's end in each wrap mode.
-double FUNC_MEDIAN(std::vector<double> T) {
-    std::sort(T.begin(), T.end());
-    return T[T.size() / 2];
-}
-
 void RUNONELINE(std::mt19937& G, size_t BYTES) {
     std::string TEXT;
     TEXT.reserve(BYTES + 16);
