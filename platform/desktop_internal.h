@@ -62,7 +62,11 @@ struct DESKTOPKEY {
     int32_t CODE;      // key code, negative for a release
     bool CTRL, ALT;    // modifiers held at the event
 };
-// Opens the connection; false when there is no X display.
+// Sets the process's X error handlers: a protocol error is ignored, a lost
+// server ends the program. Before any X connection is opened.
+void DesktopLinkCatchErrors();
+// Opens the connection (after DesktopLinkCatchErrors); false when there is
+// no X display.
 bool DesktopLinkOpen();
 // Watches the program window (X window id) and starts the thread.
 // glutDisplay is freeglut's own Display, watched for close requests.

@@ -520,9 +520,12 @@ bool Linked() { return dpy && target != None; }
 }  // namespace
 
 // ---------------------------------------------------------------- internals
-bool DesktopLinkOpen() {
+void DesktopLinkCatchErrors() {
     XSetErrorHandler(IgnoreError);  // garbage from other clients must not end us
     XSetIOErrorHandler(LostServer);
+}
+
+bool DesktopLinkOpen() {
     dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
     const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "TEXT", "text/plain",

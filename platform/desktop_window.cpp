@@ -185,6 +185,7 @@ void BackendStart(int argc, char** argv) {
     if (started) return;
     std::signal(SIGPIPE, SIG_IGN);
     XInitThreads();
+    DesktopLinkCatchErrors();
     // Loading the OpenGL driver takes long: the presentation thread does it
     // while the window is made here.
     DesktopPresenterPrepare();
