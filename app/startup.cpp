@@ -328,26 +328,25 @@ void SUB_STARTUP() {
     // has nothing to recover.
     SUB_INITTEXTCHAIN(std::string());
     SUB_STARTRECOVERY();
+    // The read text, made chain text where it lies, is the chain's text: it
+    // is noted as saved without reading the chain back, and it goes to the
+    // history (kept while the history is on, else let go as the cells are
+    // written).
+    bool NOTED = FUNC_CHAINTEXTINPLACE(THEFIRSTSTRING);
+    if (NOTED && !THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, THEFIRSTSTRING);
     // A text too large for the memory left starts the program empty.
     try {
-        SUB_INITTEXTCHAIN(THEFIRSTSTRING);
+        SUB_UNDOLOADTEXT(std::move(THEFIRSTSTRING));
     } catch (const std::bad_alloc&) {
         std::string().swap(THEFIRSTSTRING);
         SUB_INITTEXTCHAIN(THEFIRSTSTRING);
         THEFILEINERROR = OUTOFMEMORY;
+        NOTED = false;
     }
+    if (!NOTED && !THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
     STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
-    // The read text, made chain text where it lies, is the chain's text: it
-    // is noted as saved and kept for the history's first push, without
-    // reading the chain back.
-    if (FUNC_CHAINTEXTINPLACE(THEFIRSTSTRING) && THEFIRSTSTRING.size() == FUNC_TEXTLENGTH()) {
-        if (!THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, THEFIRSTSTRING);
-        SUB_UNDOLOADBASE(std::move(THEFIRSTSTRING));
-    } else if (!THEFILEIN.empty()) {
-        SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
-    }
     std::string().swap(THEFIRSTSTRING);
 
     // Step 17: the help tab.

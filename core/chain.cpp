@@ -80,35 +80,6 @@ void SUB_GROWCHAIN() {
     if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
 }
 
-// The characters a text gives as chain text, one at a time: a TAB gives
-// four blanks, CR LF gives CR, a lone LF gives CR; the empty text gives one
-// blank. (It reads through plain pointers, which the loops that write cells
-// keep in registers.)
-struct CHAINTEXTREADER {
-    const char* AT;
-    const char* END;
-    int PENDINGBLANKS = 0;
-    explicit CHAINTEXTREADER(const std::string& TEXT) : AT(TEXT.data()), END(TEXT.data() + TEXT.size()) {}
-    char NEXT() {
-        if (PENDINGBLANKS > 0) {
-            PENDINGBLANKS--;
-            return ' ';
-        }
-        if (AT >= END) return ' ';
-        char C = *AT++;
-        if (C == '\t') {
-            C = ' ';
-            PENDINGBLANKS = 3;
-        } else if (C == '\r') {
-            if (AT < END && *AT == '\n') ++AT;
-        } else if (C == '\n') {
-            C = '\r';
-        }
-        return C;
-    }
-    bool DONE() const { return PENDINGBLANKS == 0 && AT >= END; }
-};
-
 // ---------------------------------------------------------------- position index
 std::vector<int64_t> FENCOUNT;  // running sums over BLOCKORDER (Fenwick trees)
 std::vector<int64_t> FENCRS;
@@ -522,19 +493,6 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
     return 0;
 }
 
-int64_t FUNC_CHAINTEXTLENGTH(const std::string& TEXT) {
-    // Every character gives a cell, a TAB three more, and the LF of a CR LF
-    // none (such pairs cannot overlap); TABs and CRs are found by memchr,
-    // which passes over long runs without them at once.
-    const char* const BEGIN = TEXT.data();
-    const char* const END = BEGIN + TEXT.size();
-    int64_t L = int64_t(TEXT.size());
-    for (const char* P = BEGIN; (P = static_cast<const char*>(std::memchr(P, '\t', size_t(END - P)))); ++P) L += 3;
-    for (const char* P = BEGIN; (P = static_cast<const char*>(std::memchr(P, '\r', size_t(END - P)))); ++P)
-        if (P + 1 < END && P[1] == '\n') L -= 1;
-    return L > 0 ? L : 1;
-}
-
 void SUB_CHAINWATCH() {
     SUB_CLEARWATCH();
     const int32_t CANDIDATES[WATCHSIZE] = {
@@ -716,37 +674,15 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     if (BLK.COUNT > BLOCKLIMIT) SUB_SPLITBLOCK(BLOCK);
 }
 
-std::string FUNC_CHAINTEXT(const std::string& TEXT) {
-    std::string OUT;
-    OUT.reserve(TEXT.size() + 1);
-    CHAINTEXTREADER READER(TEXT);
-    do OUT += READER.NEXT();
-    while (!READER.DONE());
-    return OUT;
-}
+int64_t CHAINBUILDWINDOW = int64_t{8} << 20;
 
-bool FUNC_CHAINTEXTINPLACE(std::string& TEXT) {
-    if (TEXT.empty() || TEXT.find('\t') != std::string::npos) return false;
-    // CR LF becomes CR and a lone LF becomes CR: the text can only shrink.
-    char* const DATA = TEXT.data();
-    const size_t N = TEXT.size();
-    size_t OUT = 0;
-    for (size_t I = 0; I < N;) {
-        const void* AT = std::memchr(DATA + I, '\n', N - I);
-        const size_t END = AT ? size_t(static_cast<const char*>(AT) - DATA) : N;
-        if (OUT != I) std::memmove(DATA + OUT, DATA + I, END - I);
-        OUT += END - I;
-        if (END == N) break;
-        // The LF follows a CR of the text only when the stretch before it
-        // is not empty (its last character, just moved, is that CR).
-        if (END == I || DATA[OUT - 1] != '\r') DATA[OUT++] = '\r';
-        I = END + 1;
-    }
-    TEXT.resize(OUT);
-    return true;
-}
+namespace {
 
-void SUB_INITTEXTCHAIN(const std::string& TEXT) {
+// Builds the chain from TEXT (see SUB_INITTEXTCHAIN); with USEUP the pages
+// of TEXT already read are given back as the cells are written, so that the
+// text and its cells are never both whole in memory (TEXT's contents are
+// then lost).
+void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
     CHAINSERIAL++;
     if (EOC < 1) EOC = SPACECHUNK >= 2 ? SPACECHUNK : 64;
     // Linking the text cell by cell into the cleared array takes the free
@@ -768,42 +704,68 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     // an array that already has room for the text is not copied. The old
     // cells are dropped first: none of them is kept.
     THECHAIN.clear();
-    if (THECHAIN.capacity() < SLOTS) {
+    const bool FRESH = THECHAIN.capacity() < SLOTS;
+    if (FRESH) {
         std::vector<CELL>().swap(THECHAIN);
         THECHAIN.reserve(SLOTS + SLOTS / 8);
         AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
-        PrepareLargeMemory(THECHAIN.data(), SLOTS * sizeof(CELL));
         CELLBLOCK.SUB_RESERVE(SLOTS + SLOTS / 8);
         SUB_RESERVEFREEMAP(SLOTS);
     }
+
+    // The index's room is taken before the first cell is written too: a text
+    // used up is given back as the cells are written, and nothing after
+    // that point may run out of memory.
+    CHAINBLOCKS.reserve(SLOTS / BLOCKTARGET + 2);
+    BLOCKORDER.reserve(SLOTS / BLOCKTARGET + 2);
 
     THECHAIN.resize(SLOTS);  // not cleared (see CELL): every slot is written below
     CELL* const OUT = THECHAIN.data();
     CHAINTEXTREADER READER(TEXT);
     // The CR cells in each group of BLOCKTARGET slots, for the index.
     std::vector<int32_t> GROUPCRS(SLOTS / BLOCKTARGET + 1, 0);
-    int32_t NEXTTAIL = FINAL > OLD ? static_cast<int32_t>(OLD) : -1;  // the next former tail slot
+    // A fresh array's pages are made a window at a time (see
+    // PrepareLargeMemory) just before the cells are written into them; a
+    // text used up gives back what was read of it at each window.
+    int64_t WINDOWEND = 0;
+    const char* KEPTFROM = TEXT.data();
+    const auto SUB_NEXTWINDOW = [&]() {
+        const int64_t FROM = WINDOWEND;
+        WINDOWEND = std::min<int64_t>(FROM + std::max<int64_t>(CHAINBUILDWINDOW, 1), static_cast<int64_t>(SLOTS));
+        if (USEUP) KEPTFROM = ReleaseMemoryPages(KEPTFROM, static_cast<size_t>(READER.AT - KEPTFROM));
+        if (FRESH) PrepareLargeMemory(OUT + FROM, static_cast<size_t>(WINDOWEND - FROM) * sizeof(CELL));
+    };
+    SUB_NEXTWINDOW();
+    int64_t NEXTTAIL = FINAL > OLD ? OLD : INT64_MAX;  // the next former tail slot
     // Writes the former tail slot NEXTTAIL.
     const auto SUB_PUTTAIL = [&]() {
         OUT[NEXTTAIL] = CELL{-1, -1, ' '};
-        NEXTTAIL = NEXTTAIL + STEP < FINAL ? NEXTTAIL + static_cast<int32_t>(STEP) : -1;
+        NEXTTAIL = NEXTTAIL + STEP < FINAL ? NEXTTAIL + STEP : INT64_MAX;
     };
     OUT[BOC] = CELL{NEXTTAIL == 1 ? 2 : 1, -1, ' '};
     int32_t P = BOC;
-    int32_t S = 1;
+    int64_t S = 1;
+    // The next slot that is a former tail slot or starts a window.
+    int64_t STOP = std::min(NEXTTAIL, WINDOWEND);
     for (;; ++S) {
-        if (S == NEXTTAIL) {
-            SUB_PUTTAIL();
-            continue;
+        if (S == STOP) {
+            if (S == WINDOWEND) SUB_NEXTWINDOW();
+            const bool TAIL = S == NEXTTAIL;
+            if (TAIL) SUB_PUTTAIL();
+            STOP = std::min(NEXTTAIL, WINDOWEND);
+            if (TAIL) continue;
         }
         const char C = READER.NEXT();
         const bool DONE = READER.DONE();
-        const int32_t NEXT = DONE ? static_cast<int32_t>(FINAL) : S + 1 == NEXTTAIL ? S + 2 : S + 1;
-        OUT[S] = CELL{NEXT, P, C};
+        const int64_t NEXT = DONE ? FINAL : S + 1 == NEXTTAIL ? S + 2 : S + 1;
+        OUT[S] = CELL{static_cast<int32_t>(NEXT), P, C};
         GROUPCRS[size_t(S) / BLOCKTARGET] += C == '\r';
-        P = S;
+        P = static_cast<int32_t>(S);
         if (DONE) break;
     }
+    if (USEUP) ReleaseMemoryPages(KEPTFROM, static_cast<size_t>(READER.AT - KEPTFROM));
+    if (FRESH && WINDOWEND < static_cast<int64_t>(SLOTS))
+        PrepareLargeMemory(OUT + WINDOWEND, (SLOTS - static_cast<size_t>(WINDOWEND)) * sizeof(CELL));
     for (++S; S < FINAL; ++S) {
         if (S == NEXTTAIL)
             SUB_PUTTAIL();
@@ -812,7 +774,6 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     }
     EOC = static_cast<int32_t>(FINAL);
     OUT[EOC] = CELL{-1, P, ' '};
-
     // The free slots: those after the text but the former tail slots there.
     FREEBITS.assign((SLOTS + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
@@ -823,6 +784,15 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT) {
     SUB_CLEARWATCH();
     SUB_NOTECHANGE(0, 0);
     SUB_INDEXSLOTS(P, OLD, FINAL, STEP, GROUPCRS);
+}
+
+}  // namespace
+
+void SUB_INITTEXTCHAIN(const std::string& TEXT) { SUB_BUILDCHAIN(TEXT, false); }
+
+void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT) {
+    SUB_BUILDCHAIN(TEXT, true);
+    std::string().swap(TEXT);
 }
 
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {

@@ -74,6 +74,13 @@ extern int32_t SPACECHUNK;          // growth step of the array: 64
 // array keeps its size and grows when the text needs more slots. STARTINDEX,
 // ID1 and ID2 are left to the caller.
 void SUB_INITTEXTCHAIN(const std::string& TEXT);
+// The same for a text no longer needed: what was read of TEXT is given back
+// while the cells are written, so that a large text and its cells are never
+// both whole in memory. TEXT is empty afterwards.
+void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT);
+// Slots of a fresh array made at a time while a text is built into it (and
+// the stretch of a text used up that is given back each time): 8M.
+extern int64_t CHAINBUILDWINDOW;
 // TEXT as chain text: what the chain holds after SUB_INITTEXTCHAIN(TEXT).
 std::string FUNC_CHAINTEXT(const std::string& TEXT);
 // Turns TEXT into FUNC_CHAINTEXT(TEXT) where it lies, when that does not

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/chain.h"
@@ -165,3 +166,32 @@ bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE);
 int32_t FUNC_CELLATRANK(int64_t R);
 // The number of cells a chain text of TEXT takes.
 int64_t FUNC_CHAINTEXTLENGTH(const std::string& TEXT);
+
+// The characters a text gives as chain text, one at a time: a TAB gives
+// four blanks, CR LF gives CR, a lone LF gives CR; the empty text gives one
+// blank. (It reads through plain pointers, which the loops that write cells
+// keep in registers.)
+struct CHAINTEXTREADER {
+    const char* AT;
+    const char* END;
+    int PENDINGBLANKS = 0;
+    explicit CHAINTEXTREADER(const std::string& TEXT) : AT(TEXT.data()), END(TEXT.data() + TEXT.size()) {}
+    char NEXT() {
+        if (PENDINGBLANKS > 0) {
+            PENDINGBLANKS--;
+            return ' ';
+        }
+        if (AT >= END) return ' ';
+        char C = *AT++;
+        if (C == '\t') {
+            C = ' ';
+            PENDINGBLANKS = 3;
+        } else if (C == '\r') {
+            if (AT < END && *AT == '\n') ++AT;
+        } else if (C == '\n') {
+            C = '\r';
+        }
+        return C;
+    }
+    bool DONE() const { return PENDINGBLANKS == 0 && AT >= END; }
+};

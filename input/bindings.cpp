@@ -173,7 +173,12 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY('l', SUB_DO<SUB_SELECTVISIBLELINE>, "Select line"),
         FUNC_CHARKEY('n', [](int32_t) { StartSelf(""); }, "New Vorn"),
         FUNC_CHARKEY('s', SUB_DO<SUB_SAVETAB>, nullptr),
-        FUNC_CHARKEY('u', [](int32_t) { SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history"); }, nullptr),
+        FUNC_CHARKEY('u',
+                     [](int32_t) {
+                         SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history");
+                         if (UNDOTOGGLE == 1) SUB_UNDOHISTORYON();
+                     },
+                     nullptr),
         FUNC_CHARKEY('v',
                      [](int32_t) {
                          SUB_PASTECLIPBOARD(ID1, GetClipboardText());

@@ -7,12 +7,11 @@
 
 void SUB_CHAINDEFRAG() {
     std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));
-    SUB_INITTEXTCHAIN(TEXT);
+    // The snapshots name the text as it was; the ring starts empty.
+    SUB_EMPTYUNDO();
+    SUB_UNDOLOADTEXT(std::move(TEXT));
     STARTINDEX = THECHAIN[BOC].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();
-    // The snapshots name the text as it was; the ring starts empty.
-    SUB_EMPTYUNDO();
-    SUB_UNDOLOADBASE(std::move(TEXT));
 }

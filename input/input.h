@@ -135,6 +135,14 @@ size_t FUNC_TEXTLENGTH();
 // (taken over, not copied) is what the first push compares the chain
 // with, so that it copies only what changed since the load.
 void SUB_UNDOLOADBASE(std::string&& TEXT);
+// Loads the chain from TEXT (taken over) after the ring was emptied. While
+// the history is on, TEXT is then kept as by SUB_UNDOLOADBASE; while it is
+// off, nothing needs it, and its memory goes back as the cells are written.
+void SUB_UNDOLOADTEXT(std::string&& TEXT);
+// Called when the history is switched on: with the ring empty and no loaded
+// text kept, the text as it stands is copied now as the first push's base,
+// so that the first key after costs no copy of the whole text.
+void SUB_UNDOHISTORYON();
 // Rebuilds the chain in place from its own text (slots 1..n in list order),
 // puts both cursors and the view start on the first cell, lays the text out
 // and empties the undo ring.
@@ -143,7 +151,8 @@ void SUB_CHAINDEFRAG();
 // "Received: undo (History 3/256)", or, when the step was blocked,
 // "Nothing to undo, text kept (History 1/256)".
 std::string FUNC_UNDOSTATUS(const std::string& VERB);
-// Bytes held by the ring: its distinct buffers and piece lists.
+// Bytes held by the history: the distinct buffers and piece lists of the
+// ring and of the loaded text kept for the first push.
 int64_t FUNC_UNDOMEMORY();
 
 // ---------------------------------------------------------------- tabs

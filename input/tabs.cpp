@@ -20,14 +20,13 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     if (TABACTIVE < 1) TABACTIVE = TOTAL;
     if (TABACTIVE > TOTAL) TABACTIVE = 1;
 
-    SUB_INITTEXTCHAIN(TABCONTENT[static_cast<size_t>(TABACTIVE)]);
+    // The stored text is the chain's now; it is stored anew when the tab is
+    // left.
+    SUB_EMPTYUNDO();
+    SUB_UNDOLOADTEXT(std::move(TABCONTENT[static_cast<size_t>(TABACTIVE)]));
+    TABCONTENT[static_cast<size_t>(TABACTIVE)].clear();
     STARTINDEX = THECHAIN[BOC].NEXTCELL;
     ID1 = STARTINDEX;
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();
-    SUB_EMPTYUNDO();
-    // The stored text is the chain's now; it is stored anew when the tab is
-    // left.
-    SUB_UNDOLOADBASE(std::move(TABCONTENT[static_cast<size_t>(TABACTIVE)]));
-    TABCONTENT[static_cast<size_t>(TABACTIVE)].clear();
 }

@@ -484,6 +484,20 @@ void SUB_UNDOLOADBASE(std::string&& TEXT) {
     SUB_MARKBASE(LOADBASE);
 }
 
+void SUB_UNDOLOADTEXT(std::string&& TEXT) {
+    LOADBASE = UNDOSNAPSHOT();
+    if (UNDOTOGGLE != 1) return SUB_INITTEXTCHAINUSINGUP(std::move(TEXT));
+    SUB_INITTEXTCHAIN(TEXT);
+    SUB_UNDOLOADBASE(std::move(TEXT));
+}
+
+void SUB_UNDOHISTORYON() {
+    SUB_FITRING();
+    if (!UNDODATA[static_cast<size_t>(UNDOINDEX)].empty() || FUNC_MARKEDIS(LOADBASE)) return;
+    LOADBASE = FUNC_WHOLESNAPSHOT();
+    SUB_MARKBASE(LOADBASE);
+}
+
 void SUB_SINGLEUNDO() {
     SUB_FITRING();
     SUB_LOADSLOT(UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1));
@@ -511,11 +525,13 @@ std::string FUNC_UNDOSTATUS(const std::string& VERB) {
 int64_t FUNC_UNDOMEMORY() {
     std::vector<const std::vector<UNDOPIECE>*> LISTS;
     std::vector<const std::string*> BUFFERS;
-    for (const UNDOSNAPSHOT& S : UNDODATA) {
-        if (!S.PIECES) continue;
+    const auto SUB_TAKE = [&](const UNDOSNAPSHOT& S) {
+        if (!S.PIECES) return;
         LISTS.push_back(S.PIECES.get());
         for (const UNDOPIECE& P : *S.PIECES) BUFFERS.push_back(P.BUFFER.get());
-    }
+    };
+    for (const UNDOSNAPSHOT& S : UNDODATA) SUB_TAKE(S);
+    SUB_TAKE(LOADBASE);
     std::sort(LISTS.begin(), LISTS.end());
     LISTS.erase(std::unique(LISTS.begin(), LISTS.end()), LISTS.end());
     size_t BYTES = UNDODATA.capacity() * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);

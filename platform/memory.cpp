@@ -67,3 +67,10 @@ void PrepareLargeMemory(void* data, size_t bytes) {
     (void)data;
 #endif
 }
+
+const char* ReleaseMemoryPages(const char* data, size_t bytes) {
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + SMALLPAGE - 1) & ~(SMALLPAGE - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(SMALLPAGE - 1);
+    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return data;
+    return data + (to - reinterpret_cast<uintptr_t>(data));
+}

@@ -214,6 +214,11 @@ void PrepareLargeMemory(void* data, size_t bytes);
 // may wait at a fault for the system to make a large page (tens of
 // milliseconds now and then).
 void AdviseLargeMemory(void* data, size_t bytes);
+// Gives the whole pages inside a block whose contents are no longer needed
+// back to the system: the block stays valid to free, but what those pages
+// held is gone (they read as zeros). Returns where the pages given back end
+// (DATA when the block holds no whole page), where the next call can begin.
+const char* ReleaseMemoryPages(const char* data, size_t bytes);
 
 // ---------------------------------------------------------------- directories
 bool DirectoryExists(const std::string& path);

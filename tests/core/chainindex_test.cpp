@@ -149,44 +149,56 @@ TEST(ChainIndex, ALoadedTextKeepsNoRowOfBlockNumbers) {
 
 // A text built into the chain takes the slots, links and free slots that
 // linking it cell by cell gives, growth steps of any size included, and its
-// index (worked out from the slots) is sound.
+// index (worked out from the slots) is sound; so does a text used up while
+// it is built, whose pages go back window by window (windows that end on a
+// former tail slot, on every slot, and across many pages of the text).
 TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
     struct CASE {
         int32_t STEP, EOCNOW, LENGTH;
+        int64_t WINDOW;
     };
-    const CASE CASES[] = {{64, 64, 1},   {64, 64, 63},  {64, 64, 64},   {64, 64, 5000}, {64, 700, 600},
-                          {64, 700, 3000}, {2, 64, 3000}, {3, 5, 2000}, {7, 3, 1500}, {64, 2, 900}};
+    const CASE CASES[] = {{64, 64, 1, 8},      {64, 64, 63, 1},    {64, 64, 64, 64}, {64, 64, 5000, 64},
+                          {64, 700, 600, 100}, {64, 700, 3000, 1}, {2, 64, 3000, 2}, {3, 5, 2000, 7},
+                          {7, 3, 1500, 1000},  {64, 2, 900, 64},   {64, 64, 300000, 4096}};
     std::mt19937 G(13);
     for (const CASE& K : CASES) {
-        const std::string TEXT = reference::RANDOMTEXT(G, K.LENGTH, "ab\t\r\n\r");
-        SETUP("");
-        SPACECHUNK = K.STEP;
-        EOC = K.EOCNOW;
-        THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
-        reference::MODEL M;
-        M.STEP = K.STEP;
-        M.EOC = K.EOCNOW;
-        M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, 0, 0, 0});
-        SUB_INITTEXTCHAIN(TEXT);
-        M.INIT(TEXT);
-        const std::string WHAT = "step " + std::to_string(K.STEP) + ", EOC " + std::to_string(K.EOCNOW) + ", " +
-                                 std::to_string(K.LENGTH) + " characters";
-        ASSERT_EQ(EOC, M.EOC) << WHAT;
-        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << ", " << WHAT;
-        ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL) << WHAT;
-        ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL) << WHAT;
-        for (int32_t C : reference::CELLS()) {
-            ASSERT_EQ(THECHAIN[C].NEXTCELL, M.C[C].NEXTCELL) << "cell " << C << ", " << WHAT;
-            ASSERT_EQ(THECHAIN[C].PREVCELL, M.C[C].PREVCELL) << "cell " << C << ", " << WHAT;
-            ASSERT_EQ(THECHAIN[C].CONTENT, M.C[C].CONTENT) << "cell " << C << ", " << WHAT;
+        for (const bool USEUP : {false, true}) {
+            const std::string TEXT = reference::RANDOMTEXT(G, K.LENGTH, "ab\t\r\n\r");
+            SETUP("");
+            SPACECHUNK = K.STEP;
+            EOC = K.EOCNOW;
+            THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
+            reference::MODEL M;
+            M.STEP = K.STEP;
+            M.EOC = K.EOCNOW;
+            M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, 0, 0, 0});
+            CHAINBUILDWINDOW = K.WINDOW;
+            if (USEUP)
+                SUB_INITTEXTCHAINUSINGUP(std::string(TEXT));
+            else
+                SUB_INITTEXTCHAIN(TEXT);
+            CHAINBUILDWINDOW = int64_t{8} << 20;
+            M.INIT(TEXT);
+            const std::string WHAT = "step " + std::to_string(K.STEP) + ", EOC " + std::to_string(K.EOCNOW) + ", " +
+                                     std::to_string(K.LENGTH) + " characters" + (USEUP ? ", used up" : "");
+            ASSERT_EQ(EOC, M.EOC) << WHAT;
+            for (int32_t I = 0; I <= EOC; ++I)
+                ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << ", " << WHAT;
+            ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL) << WHAT;
+            ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL) << WHAT;
+            for (int32_t C : reference::CELLS()) {
+                ASSERT_EQ(THECHAIN[C].NEXTCELL, M.C[C].NEXTCELL) << "cell " << C << ", " << WHAT;
+                ASSERT_EQ(THECHAIN[C].PREVCELL, M.C[C].PREVCELL) << "cell " << C << ", " << WHAT;
+                ASSERT_EQ(THECHAIN[C].CONTENT, M.C[C].CONTENT) << "cell " << C << ", " << WHAT;
+            }
+            for (int32_t S : {1, 2, EOC / 2, EOC - 1, EOC}) ASSERT_EQ(FUNC_NEXTOPENIDENTITY(S), M.NEXTOPEN(S)) << WHAT;
+            ASSERT_EQ(FUNC_CHAINCHECK(), "") << WHAT;
+            EXPECTSAME(CELLBLOCK, BLOCKSBYWALKING(), 0);
+            EXPECT_EQ(CELLBLOCK.FUNC_MIXEDPAGES(), 0u) << WHAT;
+            const int32_t LAST = reference::LAST();
+            EXPECT_EQ(FUNC_COUNTCR(BOC, LAST), reference::COUNTCR(BOC, LAST)) << WHAT;
+            EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), LAST), reference::LC(reference::FIRST(), LAST)) << WHAT;
         }
-        for (int32_t S : {1, 2, EOC / 2, EOC - 1, EOC}) ASSERT_EQ(FUNC_NEXTOPENIDENTITY(S), M.NEXTOPEN(S)) << WHAT;
-        ASSERT_EQ(FUNC_CHAINCHECK(), "") << WHAT;
-        EXPECTSAME(CELLBLOCK, BLOCKSBYWALKING(), 0);
-        EXPECT_EQ(CELLBLOCK.FUNC_MIXEDPAGES(), 0u) << WHAT;
-        const int32_t LAST = reference::LAST();
-        EXPECT_EQ(FUNC_COUNTCR(BOC, LAST), reference::COUNTCR(BOC, LAST)) << WHAT;
-        EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), LAST), reference::LC(reference::FIRST(), LAST)) << WHAT;
     }
     SPACECHUNK = 64;
 }

@@ -367,6 +367,23 @@ TEST_F(BINDINGSTEST, CtrlHistoryKeys) {
     EXPECT_EQ(STATUSMESSAGE, "Disabled");
 }
 
+// Switching the history on keeps the text as it stands for the first push,
+// which then shares it instead of copying the whole text.
+TEST_F(BINDINGSTEST, SwitchingTheHistoryOnKeepsTheTextForTheFirstPush) {
+    const std::string TEXT(300000, 'h');
+    Load(TEXT, 10);
+    UNDOTOGGLE = -1;
+    SUB_EMPTYUNDO();
+    EXPECT_LT(FUNC_UNDOMEMORY(), 30000);
+    Press('u', {CTRL});
+    EXPECT_GT(FUNC_UNDOMEMORY(), 300000);
+    Token('x');
+    Token('y');
+    EXPECT_LT(FUNC_UNDOMEMORY(), 360000);
+    Press('z', {CTRL});
+    EXPECT_TRUE(ChainText() == TEXT.substr(0, 10) + "x" + TEXT.substr(10));
+}
+
 TEST_F(BINDINGSTEST, CtrlSavesAndStartsACopy) {
     Load("abc\rdef", 0);
     Press('s', {CTRL});

@@ -263,6 +263,44 @@ TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {
     EXPECT_LT(FUNC_UNDOMEMORY(), 100000);
 }
 
+// A loaded text is kept for the first push only while the history is on;
+// while it is off the text goes as the chain is built, and switching the
+// history on copies the text as it stands once, so that the first push
+// after (and every later one) still shares it rather than copying it whole.
+TEST_F(UndoTest, TheLoadedTextIsKeptOnlyWhileTheHistoryIsOn) {
+    std::string TEXT(200000, 't');
+    for (size_t I = 70; I < TEXT.size(); I += 71) TEXT[I] = '\r';
+    const int64_t N = int64_t(TEXT.size());
+    for (const int16_t HISTORY : {1, -1}) {
+        SCOPED_TRACE(HISTORY);
+        UNDOTOGGLE = HISTORY;
+        SUB_EMPTYUNDO();
+        std::string GIVEN = TEXT;
+        SUB_UNDOLOADTEXT(std::move(GIVEN));
+        ASSERT_EQ(ChainText(), TEXT);
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+        if (HISTORY == 1) {
+            EXPECT_GT(FUNC_UNDOMEMORY(), N);
+        } else {
+            EXPECT_TRUE(GIVEN.empty());
+            EXPECT_LT(FUNC_UNDOMEMORY(), N / 10);
+            // Typed while the history is off, then switched on.
+            SUB_INSERTSTRING("early", FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, 1000));
+            SUB_UNDOHISTORYON();
+            EXPECT_GT(FUNC_UNDOMEMORY(), N);
+            UNDOTOGGLE = 1;
+        }
+        const std::string BEFORE = ChainText();
+        ID1 = CellAt(N / 2);
+        Type("k");
+        EXPECT_LT(FUNC_UNDOMEMORY(), N + N / 4);
+        Type("l");
+        EXPECT_LT(FUNC_UNDOMEMORY(), N + N / 4);
+        SUB_SINGLEUNDO();
+        EXPECT_EQ(ChainText(), BEFORE.substr(0, size_t(N / 2)) + "k" + BEFORE.substr(size_t(N / 2)));
+    }
+}
+
 }  // namespace
 
 // Pushes and loads know where the text changed from the chain's own edits
@@ -302,10 +340,14 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
             INDEX = 7;
             // Half the time as a load does it: a new text whose line ends
             // the chain converts, kept for the first push to compare with.
+            // Else, half the time, as switching the history on does it: the
+            // text as it stands is the first push's base.
             if (R.Next(2)) {
                 const std::string LOADED = R.Next(2) ? TEXT + "\nx\ny" : "a\nb\r\n\r\nc" + TEXT;
                 Load(LOADED, 0);
                 SUB_UNDOLOADBASE(std::string(LOADED));
+            } else if (R.Next(2)) {
+                SUB_UNDOHISTORYON();
             }
         } else if (KIND < 11) {
             SUB_PUSHUNDO();
