@@ -130,11 +130,9 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B) {
             int64_t REST = 0;
             if (static_cast<size_t>(EOC) < THECHAIN.size() && FUNC_INDEXDISTANCE(K, B, REST)) {
                 const size_t HAD = S.size();
-                // The room's pages are made at once (see PrepareLargeMemory):
-                // a copy of a text of many megabytes is otherwise mostly
-                // page faults.
-                S.reserve(HAD + static_cast<size_t>(REST) + 1);
-                PrepareLargeMemory(S.data() + HAD, static_cast<size_t>(REST) + 1);
+                // A copy of a text of many megabytes is otherwise mostly page
+                // faults.
+                ReserveLargeRoom(S, HAD + static_cast<size_t>(REST) + 1);
                 S.resize(HAD + static_cast<size_t>(REST) + 1);
                 int32_t NEXT = K;
                 const size_t GOT = FUNC_GATHERFORWARD(NEXT, B, S.data() + HAD, S.size() - HAD);

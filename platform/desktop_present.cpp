@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/desktop_internal.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -355,6 +356,7 @@ void DesktopPresenterShow(const uint32_t* pixels, int32_t width, int32_t height,
                             rowPixels * sizeof(uint32_t)) != 0)
                 AddRun(changed, y, y);
     } else {
+        ReserveLargeRoom(shown, size_t(width) * size_t(height));
         shown.resize(size_t(width) * size_t(height));
         shownWidth = width, shownHeight = height;
         changed.push_back({0, height - 1});

@@ -122,6 +122,7 @@ void PresentFrame() {
             H.frameWidth = GetImageWidth(display);
             H.frameHeight = GetImageHeight(display);
             const uint32_t* pixels = PeekImagePixels(display);
+            ReserveLargeRoom(H.lastFrame, size_t(H.frameWidth) * size_t(H.frameHeight));
             H.lastFrame.assign(pixels, pixels + size_t(H.frameWidth) * size_t(H.frameHeight));
             copied = stamp;
         }

@@ -57,6 +57,7 @@ std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char*
         image->height = int32_t(height);
         image->pixels.resize(size_t(width * height));  // zeros: transparent black
         image->MarkChanged();
+        image->untouched = true;
         return image;
     } catch (const std::bad_alloc&) {
         RaiseError(7, "Out of memory: " + std::string(operation));
@@ -90,6 +91,10 @@ RasterImage* RasterTarget() { return target; }
 void RasterImage::MarkChanged() {
     static uint64_t counter = 0;
     stamp = ++counter;
+    if (untouched) {
+        untouched = false;
+        PrepareLargeMemory(pixels.data(), pixels.size() * sizeof(uint32_t));
+    }
 }
 
 void RasterDropFont(int32_t font) {
@@ -234,6 +239,11 @@ uint64_t GetImageStamp(int32_t handle) {
 const uint32_t* PeekImagePixels(int32_t handle) {
     RasterImage* image = Lookup(handle);
     return image ? image->pixels.data() : nullptr;
+}
+
+bool ImageUntouched(int32_t handle) {
+    RasterImage* image = Lookup(handle);
+    return image && image->untouched;
 }
 
 void SetDrawTarget(int32_t handle) {

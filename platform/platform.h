@@ -56,6 +56,9 @@ int32_t GetImageHeight(int32_t image);
 uint32_t* GetImagePixels(int32_t image);
 // Read-only access that leaves the change mark alone.
 const uint32_t* PeekImagePixels(int32_t image);
+// True while nothing was drawn into the image since it was made: its pixels
+// are all zeros (transparent black) and none of its memory is in use yet.
+bool ImageUntouched(int32_t image);
 // The image's change mark: it takes a new value, unique across all images,
 // whenever a drawing operation or GetImagePixels may have changed the
 // image's pixels. 0 for no image.
@@ -219,6 +222,15 @@ void AdviseLargeMemory(void* data, size_t bytes);
 // held is gone (they read as zeros). Returns where the pages given back end
 // (DATA when the block holds no whole page), where the next call can begin.
 const char* ReleaseMemoryPages(const char* data, size_t bytes);
+// Room for N elements in the contiguous container C, the pages of the room
+// past its elements made at once (see PrepareLargeMemory): for a large copy
+// about to be written into it.
+template <class C>
+void ReserveLargeRoom(C& c, size_t n) {
+    if (n <= c.size()) return;
+    c.reserve(n);
+    PrepareLargeMemory(c.data() + c.size(), (n - c.size()) * sizeof(*c.data()));
+}
 
 // ---------------------------------------------------------------- directories
 bool DirectoryExists(const std::string& path);

@@ -30,9 +30,12 @@ struct RasterImage {
     int32_t cursorColumn = 0, cursorRow = 0;  // PrintAtCursor, in cells
     bool blending = true;
     uint64_t stamp = 0;                 // change mark: see MarkChanged
+    bool untouched = false;             // made as zeros and not written since
     uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
     // Every operation that may write pixels marks the image with a new stamp
-    // from one program-wide counter, so (image, stamp) names one content.
+    // from one program-wide counter, so (image, stamp) names one content,
+    // before it writes: the first write into an untouched image makes all
+    // its pages at once (see PrepareLargeMemory), not one fault at a time.
     void MarkChanged();
 };
 

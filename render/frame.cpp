@@ -21,8 +21,14 @@ void SUB_COMPOSELAYERS(const int32_t* LAYERS, int32_t COUNT) {
         SAMESIZE = SAMESIZE && GetImageWidth(LAYERS[L]) == W && GetImageHeight(LAYERS[L]) == H;
     if (PIXELSIMDLEVEL > 0 && SAMESIZE && GetDrawTarget() == SCRMAINHAND) {
         uint32_t* OUT = GetImagePixels(SCRMAINHAND);
+        // A layer nothing was drawn into yet (the animation's before its
+        // first step) is transparent throughout: blending it changes no
+        // pixel, and it is not read.
         const uint32_t* PIXELS[3] = {nullptr, nullptr, nullptr};
-        for (int32_t L = 0; L < COUNT; L++) PIXELS[L] = GetImagePixels(LAYERS[L]);
+        int32_t DRAWN = 0;
+        for (int32_t L = 0; L < COUNT; L++)
+            if (!ImageUntouched(LAYERS[L])) PIXELS[DRAWN++] = PeekImagePixels(LAYERS[L]);
+        COUNT = DRAWN;
         const int32_t K = FUNC_BANDCOUNT(int64_t(W) * H);
         const uint32_t BASE = BACKGROUNDCOLOR;
         SUB_RUNBANDS(K, [&](int32_t B) {

@@ -78,6 +78,46 @@ TEST_F(Raster, NewImageIsTransparentWithDefaultColours) {
     EXPECT_EQ(GetFontHeight(), 16);
 }
 
+// An image stays untouched (all zeros, none of its memory used) until the
+// first operation that may write it, which then finds all of it in place:
+// a large image whose pages are made at its first write still reads zeros
+// everywhere it was not drawn.
+TEST_F(Raster, AnImageIsUntouchedUntilItsFirstWrite) {
+    const int32_t W = 700, H = 500;  // several hundred pages
+    struct WAY {
+        const char* NAME;
+        void (*WRITE)(int32_t image);
+    };
+    const WAY WAYS[] = {
+        {"box", [](int32_t image) {
+             SetDrawTarget(image);
+             FillBox(10, 20, 12, 20, 0xFF102030u);
+         }},
+        {"pixels", [](int32_t image) { GetImagePixels(image)[size_t(20) * W + 10] = 0xFF102030u; }},
+        {"clear", [](int32_t image) {
+             SetDrawTarget(image);
+             SetDrawColors(0, 0);
+             ClearTarget();
+         }},
+    };
+    for (const WAY& WAYIN : WAYS) {
+        SCOPED_TRACE(WAYIN.NAME);
+        const int32_t image = CreateImage(W, H);
+        EXPECT_TRUE(ImageUntouched(image));
+        EXPECT_EQ(PeekImagePixels(image)[size_t(W) * H - 1], 0u);
+        SetDrawTarget(image);
+        EXPECT_TRUE(ImageUntouched(image));  // reading and choosing it write nothing
+        WAYIN.WRITE(image);
+        EXPECT_FALSE(ImageUntouched(image));
+        const uint32_t* pixels = PeekImagePixels(image);
+        size_t drawn = 0;
+        for (size_t i = 0; i < size_t(W) * H; i++) drawn += pixels[i] != 0;
+        EXPECT_EQ(drawn, std::string(WAYIN.NAME) == "clear" ? 0u : std::string(WAYIN.NAME) == "box" ? 3u : 1u);
+        EXPECT_EQ(pixels[size_t(20) * W + 10], std::string(WAYIN.NAME) == "clear" ? 0u : 0xFF102030u);
+    }
+    EXPECT_FALSE(ImageUntouched(0));
+}
+
 TEST_F(Raster, FillBoxBlendsOnTransparentAndOpaqueTargets) {
     struct Case { uint32_t target, box, want; } cases[] = {
         // By hand: half-transparent white over opaque black.

@@ -70,6 +70,25 @@ TEST_P(FrameTest, LayersLieAnimationUnderBackgroundUnderGlow) {
     }
 }
 
+// A layer nothing was drawn into yet is left unread, and the frame is the
+// one that composing its zeros gives.
+TEST_P(FrameTest, ALayerNothingWasDrawnIntoGivesTheSameFrameUnread) {
+    const int32_t KEPT = SCRANIMHAND;
+    SCRANIMHAND = CreateImage(GetImageWidth(KEPT), GetImageHeight(KEPT));
+    ASSERT_TRUE(ImageUntouched(SCRANIMHAND));
+    const size_t N = size_t(GetImageWidth(SCRMAINHAND)) * size_t(GetImageHeight(SCRMAINHAND));
+    SUB_PRINTEVERYTHING();
+    EXPECT_TRUE(ImageUntouched(SCRANIMHAND));
+    const std::vector<uint32_t> UNREAD(PeekImagePixels(SCRMAINHAND), PeekImagePixels(SCRMAINHAND) + N);
+    EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, PX, PY), ARGB(207, 0, 31, 121));  // as with no animation
+    GetImagePixels(SCRANIMHAND);  // touched, still zeros
+    ASSERT_FALSE(ImageUntouched(SCRANIMHAND));
+    SUB_PRINTEVERYTHING();
+    const std::vector<uint32_t> READ(PeekImagePixels(SCRMAINHAND), PeekImagePixels(SCRMAINHAND) + N);
+    EXPECT_TRUE(UNREAD == READ);
+    SCRANIMHAND = KEPT;
+}
+
 TEST_P(FrameTest, EveryFrameStartsFromTheWindowColour) {
     SetDrawColors(0, ARGB(255, 1, 2, 3));
     ClearTarget();
