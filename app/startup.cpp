@@ -336,7 +336,7 @@ void SUB_STARTUP() {
     if (NOTED && !THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, THEFIRSTSTRING);
     // A text too large for the memory left starts the program empty.
     try {
-        SUB_UNDOLOADTEXT(std::move(THEFIRSTSTRING));
+        SUB_UNDOLOADTEXT(std::move(THEFIRSTSTRING), true);
     } catch (const std::bad_alloc&) {
         std::string().swap(THEFIRSTSTRING);
         SUB_INITTEXTCHAIN(THEFIRSTSTRING);

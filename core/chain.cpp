@@ -726,12 +726,17 @@ void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
     std::vector<int32_t> GROUPCRS(SLOTS / BLOCKTARGET + 1, 0);
     // A fresh array's pages are made a window at a time (see
     // PrepareLargeMemory) just before the cells are written into them; a
-    // text used up gives back what was read of it at each window.
+    // text used up gives back what was read of it at each window. The last
+    // windows halve, down to a million slots, so that little of the text is
+    // still held when the last pages are made.
     int64_t WINDOWEND = 0;
     const char* KEPTFROM = TEXT.data();
     const auto SUB_NEXTWINDOW = [&]() {
         const int64_t FROM = WINDOWEND;
-        WINDOWEND = std::min<int64_t>(FROM + std::max<int64_t>(CHAINBUILDWINDOW, 1), static_cast<int64_t>(SLOTS));
+        const int64_t WIDE = std::max<int64_t>(CHAINBUILDWINDOW, 1);
+        const int64_t LEFT = static_cast<int64_t>(SLOTS) - FROM;
+        const int64_t TAKE = LEFT > WIDE ? WIDE : std::max(LEFT / 2, std::min<int64_t>(WIDE, int64_t{1} << 20));
+        WINDOWEND = std::min(FROM + TAKE, static_cast<int64_t>(SLOTS));
         if (USEUP) KEPTFROM = ReleaseMemoryPages(KEPTFROM, static_cast<size_t>(READER.AT - KEPTFROM));
         if (FRESH) PrepareLargeMemory(OUT + FROM, static_cast<size_t>(WINDOWEND - FROM) * sizeof(CELL));
     };

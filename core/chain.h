@@ -78,8 +78,8 @@ void SUB_INITTEXTCHAIN(const std::string& TEXT);
 // while the cells are written, so that a large text and its cells are never
 // both whole in memory. TEXT is empty afterwards.
 void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT);
-// Slots of a fresh array made at a time while a text is built into it (and
-// the stretch of a text used up that is given back each time): 8M.
+// Slots of a fresh array made at a time while a text is built into it (the
+// last windows halve; a text used up is given back at each): 8M.
 extern int64_t CHAINBUILDWINDOW;
 // TEXT as chain text: what the chain holds after SUB_INITTEXTCHAIN(TEXT).
 std::string FUNC_CHAINTEXT(const std::string& TEXT);

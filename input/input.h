@@ -135,10 +135,13 @@ size_t FUNC_TEXTLENGTH();
 // (taken over, not copied) is what the first push compares the chain
 // with, so that it copies only what changed since the load.
 void SUB_UNDOLOADBASE(std::string&& TEXT);
-// Loads the chain from TEXT (taken over) after the ring was emptied. While
-// the history is on, TEXT is then kept as by SUB_UNDOLOADBASE; while it is
-// off, nothing needs it, and its memory goes back as the cells are written.
-void SUB_UNDOLOADTEXT(std::string&& TEXT);
+// Loads the chain from TEXT (taken over) after the ring was emptied, and
+// keeps TEXT as SUB_UNDOLOADBASE does, for a first push whenever the history
+// is on. A text READONCE (the file named at start-up) is kept only while the
+// history is on: while it is off, its memory goes back to the system as the
+// cells are written, so that a large file and its cells are never both whole
+// in memory, and switching the history on copies the text then.
+void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE = false);
 // Called when the history is switched on: with the ring empty and no loaded
 // text kept, the text as it stands is copied now as the first push's base,
 // so that the first key after costs no copy of the whole text.

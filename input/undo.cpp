@@ -484,9 +484,9 @@ void SUB_UNDOLOADBASE(std::string&& TEXT) {
     SUB_MARKBASE(LOADBASE);
 }
 
-void SUB_UNDOLOADTEXT(std::string&& TEXT) {
+void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE) {
     LOADBASE = UNDOSNAPSHOT();
-    if (UNDOTOGGLE != 1) return SUB_INITTEXTCHAINUSINGUP(std::move(TEXT));
+    if (READONCE && UNDOTOGGLE != 1) return SUB_INITTEXTCHAINUSINGUP(std::move(TEXT));
     SUB_INITTEXTCHAIN(TEXT);
     SUB_UNDOLOADBASE(std::move(TEXT));
 }

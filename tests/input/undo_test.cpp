@@ -263,26 +263,29 @@ TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {
     EXPECT_LT(FUNC_UNDOMEMORY(), 100000);
 }
 
-// A loaded text is kept for the first push only while the history is on;
-// while it is off the text goes as the chain is built, and switching the
-// history on copies the text as it stands once, so that the first push
-// after (and every later one) still shares it rather than copying it whole.
+// A text loaded once (the file at start-up) is kept for the first push only
+// while the history is on; while it is off its memory goes back as the
+// chain is built, and switching the history on copies the text as it stands
+// once, so that the first push after (and every later one) still shares it
+// rather than copying it whole. A tab's text is kept either way.
 TEST_F(UndoTest, TheLoadedTextIsKeptOnlyWhileTheHistoryIsOn) {
     std::string TEXT(200000, 't');
     for (size_t I = 70; I < TEXT.size(); I += 71) TEXT[I] = '\r';
     const int64_t N = int64_t(TEXT.size());
-    for (const int16_t HISTORY : {1, -1}) {
+    // 1: history on; -1: off; -2: off, a text loaded as a tab's.
+    for (const int16_t HISTORY : {1, -1, -2}) {
         SCOPED_TRACE(HISTORY);
-        UNDOTOGGLE = HISTORY;
+        UNDOTOGGLE = HISTORY == 1 ? 1 : -1;
         SUB_EMPTYUNDO();
         std::string GIVEN = TEXT;
-        SUB_UNDOLOADTEXT(std::move(GIVEN));
+        SUB_UNDOLOADTEXT(std::move(GIVEN), HISTORY != -2);
         ASSERT_EQ(ChainText(), TEXT);
         EXPECT_EQ(FUNC_CHAINCHECK(), "");
-        if (HISTORY == 1) {
+        if (HISTORY != -1) {
             EXPECT_GT(FUNC_UNDOMEMORY(), N);
+            UNDOTOGGLE = 1;
         } else {
-            EXPECT_TRUE(GIVEN.empty());
+            EXPECT_LT(GIVEN.capacity(), 64u);  // its memory is gone, not kept
             EXPECT_LT(FUNC_UNDOMEMORY(), N / 10);
             // Typed while the history is off, then switched on.
             SUB_INSERTSTRING("early", FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, 1000));
