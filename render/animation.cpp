@@ -165,8 +165,7 @@ void SUB_INITANIMATIONFIELD() {
     NPC = float(0.1 * std::sqrt(double(XCELLS) * double(YCELLS)));
     const int32_t XC = FUNC_ROUNDCOUNT(XCELLS), YC = FUNC_ROUNDCOUNT(YCELLS), PC = FUNC_ROUNDCOUNT(NPC);
     VECTORFIELD.assign(size_t(XC) + 1, std::vector<FIELDLINE>(size_t(YC) + 1, FIELDLINE{}));
-    PARTICLES.assign(size_t(XC) + 1, std::vector<std::vector<PARTICLE>>(
-                                         size_t(YC) + 1, std::vector<PARTICLE>(size_t(PC) + 1, PARTICLE{})));
+    PARTICLES.SUB_SHAPE(size_t(XC) + 1, size_t(YC) + 1, size_t(PC) + 1);
     CHARGES.assign(ANIMATIONCHARGES + 1, CHARGE{});
     for (int32_t I = 1; I <= XC; I++) {
         for (int32_t J = 1; J <= YC; J++) {

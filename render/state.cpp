@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/chain.h"
+#include "platform/platform.h"
 
 double PI = 0;
 double SQRT02 = 0;
@@ -84,7 +85,14 @@ float XSIZE = 0, YSIZE = 0;
 float XCELLS = 0, YCELLS = 0;
 float NPC = 0;
 std::vector<std::vector<FIELDLINE>> VECTORFIELD;
-std::vector<std::vector<std::vector<PARTICLE>>> PARTICLES;
+PARTICLEFIELD PARTICLES;
+
+void PARTICLEFIELD::SUB_SHAPE(size_t X, size_t Y, size_t K) {
+    COLUMNS = X, ROWS = Y, EACH = K;
+    ALL.clear();
+    ReserveLargeRoom(ALL, X * Y * K);
+    ALL.resize(X * Y * K, PARTICLE{});
+}
 std::vector<CHARGE> CHARGES(ANIMATIONCHARGES + 1, CHARGE{});
 float CHARGECOUNT = 0;
 
