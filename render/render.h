@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/table3.h"
 
 // ---------------------------------------------------------------- constants
 extern double PI;        // 4 * atan(1)
@@ -108,25 +109,6 @@ struct CHARGE {
     double X, Y;
     double GAINXX, GAINYY, GAINXY, GAINYX;
 };
-// The particles of every field cell, read as PARTICLES[i][j][k], in one
-// block: a list of its own for each cell cost an allocation per cell and a
-// page fault per page at start-up.
-struct PARTICLEFIELD {
-    // The cells of column I.
-    struct COLUMN {
-        PARTICLE* FIRST;
-        size_t EACH;
-        std::span<PARTICLE> operator[](size_t J) const { return {FIRST + J * EACH, EACH}; }
-    };
-    COLUMN operator[](size_t I) { return {ALL.data() + I * ROWS * EACH, EACH}; }
-    size_t size() const { return COLUMNS; }
-    // X columns of Y cells of K particles each, all cleared.
-    void SUB_SHAPE(size_t X, size_t Y, size_t K);
-
-private:
-    std::vector<PARTICLE> ALL;
-    size_t COLUMNS = 0, ROWS = 0, EACH = 0;
-};
 
 extern int16_t ANIMATIONMODE;          // 0 none, 1 points, 2 columns, 3 particles
 extern std::vector<VECTOR2D> POSITION;  // 0..10, the moving points of mode 1
@@ -136,7 +118,7 @@ extern float XSIZE, YSIZE;             // field cell size in pixels
 extern float XCELLS, YCELLS;           // field cells across and down
 extern float NPC;                      // particles per field cell
 extern std::vector<std::vector<FIELDLINE>> VECTORFIELD;               // [i][j]
-extern PARTICLEFIELD PARTICLES;                                      // [i][j][k]
+extern TABLE3<PARTICLE> PARTICLES;                                  // [i][j][k]
 extern std::vector<CHARGE> CHARGES;    // 0..100
 extern float CHARGECOUNT;
 constexpr int32_t ANIMATIONPOINTS = 10;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/chain.h"
-#include "platform/platform.h"
 
 double PI = 0;
 double SQRT02 = 0;
@@ -85,14 +84,7 @@ float XSIZE = 0, YSIZE = 0;
 float XCELLS = 0, YCELLS = 0;
 float NPC = 0;
 std::vector<std::vector<FIELDLINE>> VECTORFIELD;
-PARTICLEFIELD PARTICLES;
-
-void PARTICLEFIELD::SUB_SHAPE(size_t X, size_t Y, size_t K) {
-    COLUMNS = X, ROWS = Y, EACH = K;
-    ALL.clear();
-    ReserveLargeRoom(ALL, X * Y * K);
-    ALL.resize(X * Y * K, PARTICLE{});
-}
+TABLE3<PARTICLE> PARTICLES;
 std::vector<CHARGE> CHARGES(ANIMATIONCHARGES + 1, CHARGE{});
 float CHARGECOUNT = 0;
 

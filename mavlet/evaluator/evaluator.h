@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/table3.h"
+
 // Rows 0..131, columns 0..2: column 1 the name, column 2 the body of a user
 // function or the value of a variable. Indexed [row][column].
 extern std::vector<std::vector<std::string>> FUNCTIONLIST;
 extern std::vector<std::vector<std::string>> VARIABLELIST;
 // The same tables kept per scope level 0..24: [row][column][level].
-extern std::vector<std::vector<std::vector<std::string>>> FUNCTIONLISTSCOPE;
-extern std::vector<std::vector<std::vector<std::string>>> VARIABLELISTSCOPE;
+extern TABLE3<std::string> FUNCTIONLISTSCOPE;
+extern TABLE3<std::string> VARIABLELISTSCOPE;
 // Rows in use.
 extern int16_t FUNCTIONLISTSIZE;
 extern int16_t VARIABLELISTSIZE;

@@ -5,8 +5,8 @@
 
 std::vector<std::vector<std::string>> FUNCTIONLIST;
 std::vector<std::vector<std::string>> VARIABLELIST;
-std::vector<std::vector<std::vector<std::string>>> FUNCTIONLISTSCOPE;
-std::vector<std::vector<std::vector<std::string>>> VARIABLELISTSCOPE;
+TABLE3<std::string> FUNCTIONLISTSCOPE;
+TABLE3<std::string> VARIABLELISTSCOPE;
 int16_t FUNCTIONLISTSIZE = 0;
 int16_t VARIABLELISTSIZE = 0;
 int16_t SCOPELEVEL = 0;
@@ -66,9 +66,8 @@ void SUB_INITMAVLET() {
 
     FUNCTIONLIST.assign(MAVLETLISTROWS + 1, std::vector<std::string>(MAVLETLISTCOLUMNS + 1));
     VARIABLELIST.assign(MAVLETLISTROWS + 1, std::vector<std::string>(MAVLETLISTCOLUMNS + 1));
-    FUNCTIONLISTSCOPE.assign(MAVLETLISTROWS + 1, std::vector<std::vector<std::string>>(
-                                                     MAVLETLISTCOLUMNS + 1, std::vector<std::string>(MAVLETSCOPELEVELS + 1)));
-    VARIABLELISTSCOPE = FUNCTIONLISTSCOPE;
+    FUNCTIONLISTSCOPE.SUB_SHAPE(MAVLETLISTROWS + 1, MAVLETLISTCOLUMNS + 1, MAVLETSCOPELEVELS + 1);
+    VARIABLELISTSCOPE.SUB_SHAPE(MAVLETLISTROWS + 1, MAVLETLISTCOLUMNS + 1, MAVLETSCOPELEVELS + 1);
     FUNCTIONLISTSIZE = 0;
     VARIABLELISTSIZE = 0;
     SCOPELEVEL = 1;
