@@ -82,7 +82,7 @@ void SUB_TAKEDROPPEDFILES() {
         if (!FILEREADERROR.empty()) {
             STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(FILEREADERROR);
         } else if (!TEXT.empty()) {
-            const int32_t BEFORE = THECHAIN[size_t(ID1)].PREVCELL;
+            const int32_t BEFORE = FUNC_PREVCELL(ID1);
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
             SUB_INSERTSTRING(TEXT, ID1);
             ID1 = ID2;

@@ -178,7 +178,7 @@ void SUB_MAKETABLES() {
     BOC = 0;
     SPACECHUNK = 64;
     EOC = SPACECHUNK;
-    THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
+    SUB_DIMCHAIN();
     TABSTANDARDTOTAL = 9;
     TABEXTENDEDTOTAL = 65536;
     TABCONTENT.assign(size_t(TABEXTENDEDTOTAL) + 1, std::string());
@@ -344,7 +344,7 @@ void SUB_STARTUP() {
         NOTED = false;
     }
     if (!NOTED && !THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
-    STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
     std::string().swap(THEFIRSTSTRING);

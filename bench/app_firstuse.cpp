@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     SUB_MAINLOOPPASS();
     std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.05 s; text now %lld characters, history at %d)\n",
                 "first key, history on, 100 MB", SECONDS(T0, CLOCK::now()), double(RESIDENT() - BEFORE) / 1e6,
-                (long long)FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, EOC), int(UNDOINDEX));
+                (long long)FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), EOC), int(UNDOINDEX));
     fs::remove_all(DIR);
     return 0;
 }

@@ -43,7 +43,7 @@ RUNS FUNC_FILECOMMAND(const std::string& COMMAND, int ROUNDS) {
     RUNS R{0, 1e9, 0};
     for (int K = 0; K <= ROUNDS; K++) {
         SUB_INITTEXTCHAIN(" ");
-        STARTINDEX = ID1 = ID2 = THECHAIN[BOC].NEXTCELL;
+        STARTINDEX = ID1 = ID2 = FUNC_NEXTCELL(BOC);
         const auto A = CLOCK::now();
         FUNC_EVALFILEIO(COMMAND);
         SUB_MAPANDCALIBRATE();

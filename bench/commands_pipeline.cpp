@@ -29,7 +29,7 @@ void SUB_REPORT(const char* WHAT, const FIGURES& F) {
 // A text of one blank with both cursors on it.
 void SUB_EMPTYTEXT() {
     SUB_INITTEXTCHAIN(" ");
-    ID1 = ID2 = STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    ID1 = ID2 = STARTINDEX = FUNC_NEXTCELL(BOC);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ int main() {
     std::string TEXT;
     for (int K = 0; K < 40; K++) TEXT += "Line " + std::to_string(K) + " of a text (with [brackets] and words)\r";
     SUB_INITTEXTCHAIN(TEXT);
-    STARTINDEX = ID1 = ID2 = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = ID1 = ID2 = FUNC_NEXTCELL(BOC);
     SUB_MAPANDCALIBRATE();
     const int ROUNDS = 20;
 

@@ -58,7 +58,7 @@ void SETGEOMETRY() {
 
 // Cursor 1 on the cell at POSITION, the view a few rows above it.
 void PLACE(int64_t POSITION) {
-    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     ID1 = FUNC_NTHP(FIRST, static_cast<int32_t>(POSITION + 1));
     ID2 = ID1;
     STARTINDEX = ID1;
@@ -72,7 +72,7 @@ int64_t FRAMEMEASURES() {
     const int32_t LAST = FUNC_NTHP(ID1, EOC + 1);
     const int32_t FIRST = FUNC_NTHL(ID1, EOC + 1);
     int64_t SUM = FUNC_LINEARCOUNT(ID1, LAST) + FUNC_LINEARCOUNT(FIRST, LAST);
-    SUM += FUNC_COUNTCR(BOC, THECHAIN[ID1].PREVCELL) + FUNC_COUNTCR(BOC, THECHAIN[ID2].PREVCELL);
+    SUM += FUNC_COUNTCR(BOC, FUNC_PREVCELL(ID1)) + FUNC_COUNTCR(BOC, FUNC_PREVCELL(ID2));
     return SUM;
 }
 
@@ -90,7 +90,7 @@ int main() {
     SUB_INITTEXTCHAIN(TEXT);
     auto T1 = CLOCK::now();
     const int64_t AFTER = RESIDENT();
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = ID2 = STARTINDEX;
     SUB_MAPANDCALIBRATE();
     std::printf("\nLoad (SUB_INITTEXTCHAIN)          %8.3f s      (target under 1 s)\n", SECONDS(T0, T1));
@@ -110,7 +110,7 @@ int main() {
     T0 = CLOCK::now();
     SUB_INITTEXTCHAIN(TEXT);
     T1 = CLOCK::now();
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = ID2 = STARTINDEX;
     std::printf("Load again into the grown array   %8.3f s\n", SECONDS(T0, T1));
     const std::string CHECK = FUNC_CHAINCHECK();
@@ -146,7 +146,7 @@ int main() {
         std::vector<double> T;
         for (int I = 0; I < 3000; ++I) {
             const auto A = CLOCK::now();
-            const int32_t PREV = THECHAIN[ID1].PREVCELL;
+            const int32_t PREV = FUNC_PREVCELL(ID1);
             if (PREV != BOC) SUB_UNLINKRANGE(PREV, PREV);
             SUB_MAPANDCALIBRATE();
             SUB_AUTOSCROLL();
@@ -176,7 +176,7 @@ int main() {
         std::printf("  a page from the %-6s  median %.4f ms\n", PLACES[P], SUMMARY(T).MEDIAN);
     }
     {
-        ID1 = THECHAIN[BOC].NEXTCELL;
+        ID1 = FUNC_NEXTCELL(BOC);
         STARTINDEX = ID1;
         const auto A = CLOCK::now();
         ID1 = FUNC_NTHP(ID1, EOC + 1);
@@ -192,7 +192,7 @@ int main() {
     {
         // The view dropping row by row from the top to the end, as repeated
         // page downs do.
-        STARTINDEX = THECHAIN[BOC].NEXTCELL;
+        STARTINDEX = FUNC_NEXTCELL(BOC);
         SUB_MAPTEXT();
         int64_t ROWS = 0;
         const auto A = CLOCK::now();
@@ -208,7 +208,7 @@ int main() {
                     static_cast<long long>(ROWS), S, S * 1e6 / static_cast<double>(ROWS));
     }
     {
-        ID1 = THECHAIN[BOC].NEXTCELL;
+        ID1 = FUNC_NEXTCELL(BOC);
         const auto A = CLOCK::now();
         const std::string WHOLE = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));
         const auto B = CLOCK::now();

@@ -52,7 +52,7 @@ int main() {
         SUB_MAINLOOPPASS();
         T1 = CLOCK::now();
         const int64_t GROWN = RESIDENT();
-        const double CHARACTERS = double(FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, EOC));
+        const double CHARACTERS = double(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), EOC));
         std::printf("a 10 MB file to the first frame:    %8.1f ms, %6.1f bytes more resident per character\n",
                     1e3 * SECONDS(T0, T1), double(GROWN - BEFORE) / CHARACTERS);
         // The file's own parts once more, with the file in the page cache
@@ -62,7 +62,7 @@ int main() {
         const std::string TEXT = FUNC_INPUTFILETOSTRING(FILE10.string());
         T1 = CLOCK::now();
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = ID1 = ID2 = THECHAIN[size_t(BOC)].NEXTCELL;
+        STARTINDEX = ID1 = ID2 = FUNC_NEXTCELL(BOC);
         CLOCK::time_point T2 = CLOCK::now();
         SUB_MAPANDCALIBRATE();
         SUB_PRINTECHOEVERYTHING();
@@ -119,7 +119,7 @@ int main() {
     fs::remove(BIG);
 
     SUB_INITTEXTCHAIN("");
-    STARTINDEX = ID1 = ID2 = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = ID1 = ID2 = FUNC_NEXTCELL(BOC);
     SUB_MAPANDCALIBRATE();
     const int PASSES = 1200;
     T0 = CLOCK::now();

@@ -45,8 +45,8 @@ std::string PROSE(size_t BYTES, bool PARAGRAPHS, std::mt19937& G) {
     return TEXT;
 }
 
-int32_t CELLAT(int64_t R) { return FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, int32_t(R + 1)); }
-int64_t RANKOF(int32_t K) { return FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, K); }
+int32_t CELLAT(int64_t R) { return FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(R + 1)); }
+int64_t RANKOF(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
 
 // Cursor 1 and the view at position AT, laid out and scrolled as after a key.
 void PLACE(int64_t AT) {
@@ -80,7 +80,7 @@ void TIMEKEY(const char* WHAT, int64_t FROM, const std::function<void()>& ROUTIN
 void RUN(const char* TITLE, const std::string& TEXT, int MODE) {
     SUB_INITTEXTCHAIN(TEXT);
     TEXTWRAPPING = int16_t(MODE);
-    const int64_t CELLS = RANKOF(THECHAIN[size_t(EOC)].PREVCELL) + 1;
+    const int64_t CELLS = RANKOF(FUNC_PREVCELL(EOC)) + 1;
     const int64_t OPEN = int64_t(TEXT.find('('));
     const int64_t CLOSE = int64_t(TEXT.rfind(')'));
     const int64_t NEEDLE = int64_t(TEXT.find("NEEDLE"));

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 void SUB_LOAD(const std::string& TEXT, int64_t AT) {
     SUB_INITTEXTCHAIN(TEXT);
-    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     ID1 = FUNC_NTHP(FIRST, int32_t(AT + 1));
     STARTINDEX = ID1;
     ID2 = ID1;
@@ -111,8 +111,8 @@ int main(int ARGC, char** ARGV) {
 
     // 3. Edits that alternate between the two ends of the text.
     SUB_LOAD(TEXT, 0);
-    const int32_t FIRSTCELL = THECHAIN[BOC].NEXTCELL;
-    const int32_t LASTCELL = THECHAIN[EOC].PREVCELL;
+    const int32_t FIRSTCELL = FUNC_NEXTCELL(BOC);
+    const int32_t LASTCELL = FUNC_PREVCELL(EOC);
     T.clear();
     for (int K = 0; K < KEYS; ++K) {
         const auto A = CLOCK::now();

@@ -455,7 +455,7 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
     // The output tab is the one in the chain, whose text the final switch
     // stores: the chain itself takes the listing.
     SUB_INITTEXTCHAIN(TEXTB + SECTION);
-    STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
 }

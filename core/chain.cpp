@@ -793,6 +793,8 @@ void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
 
 }  // namespace
 
+void SUB_DIMCHAIN() { THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL); }
+
 void SUB_INITTEXTCHAIN(const std::string& TEXT) { SUB_BUILDCHAIN(TEXT, false); }
 
 void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT) {

@@ -21,9 +21,13 @@
 //     which slots are free;
 //   - the character of a text cell is changed with SUB_WRITECELL, never by
 //     writing CELL.CONTENT itself;
-//   - the links may be written directly (the list order is read from them);
+//   - the links are written with SUB_SETNEXTCELL and SUB_SETPREVCELL (the
+//     list order is read from them);
 //   - after any other change made by hand, SUB_REINDEXCHAIN rebuilds the
 //     position index from the links (a walk over the whole text).
+// The record itself is the store's own: everything else reads a slot's
+// links and character through FUNC_NEXTCELL, FUNC_PREVCELL and
+// FUNC_CELLCONTENT, and the size of the array through FUNC_CHAINSIZE.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +72,24 @@ extern std::vector<CELL> THECHAIN;  // BOC..EOC, array index = cell index
 extern int32_t BOC;                 // head sentinel, always 0
 extern int32_t EOC;                 // tail sentinel and upper bound; grows by SPACECHUNK
 extern int32_t SPACECHUNK;          // growth step of the array: 64
+
+// The links and the character of slot K (0 <= K <= EOC): CELL.NEXTCELL,
+// CELL.PREVCELL and CELL.CONTENT. A free slot's are stale.
+inline int32_t FUNC_NEXTCELL(int32_t K) { return THECHAIN[static_cast<size_t>(K)].NEXTCELL; }
+inline int32_t FUNC_PREVCELL(int32_t K) { return THECHAIN[static_cast<size_t>(K)].PREVCELL; }
+inline char FUNC_CELLCONTENT(int32_t K) { return THECHAIN[static_cast<size_t>(K)].CONTENT; }
+// Hand edits of the links (see the note at the top).
+inline void SUB_SETNEXTCELL(int32_t K, int32_t N) { THECHAIN[static_cast<size_t>(K)].NEXTCELL = N; }
+inline void SUB_SETPREVCELL(int32_t K, int32_t P) { THECHAIN[static_cast<size_t>(K)].PREVCELL = P; }
+// A hand edit of the character of slot K, bypassing the index: only a cell
+// next to a cursor, which the next audit takes over (SUB_WRITECELL is the
+// sound way).
+inline void SUB_SETCELLCONTENT(int32_t K, char C) { THECHAIN[static_cast<size_t>(K)].CONTENT = C; }
+// The slots of the array: EOC + 1 once the chain is built.
+inline int64_t FUNC_CHAINSIZE() { return static_cast<int64_t>(THECHAIN.size()); }
+// Makes the array slots BOC .. EOC, every one cleared (no links, a blank):
+// SUB_INITTEXTCHAIN builds a text into it, or a test links one by hand.
+void SUB_DIMCHAIN();
 
 // Rebuilds the chain to hold exactly TEXT (as chain text): every slot is
 // cleared and the text is linked between the sentinels from slot 1 on. The

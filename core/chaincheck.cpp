@@ -10,13 +10,13 @@ std::string FUNC_CHAINCHECK() {
     SUB_CHAINAUDIT();
     const auto FAULT = [](const std::string& WHAT, int64_t AT) { return WHAT + " at " + std::to_string(AT); };
     if (BOC != 0) return "BOC is not 0";
-    if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
-    if (FREEBITS.size() != (THECHAIN.size() + 63) / 64) return "free-slot map does not fit the array";
-    if (THECHAIN[BOC].PREVCELL != -1) return "head sentinel damaged";
-    if (THECHAIN[EOC].NEXTCELL != -1) return "tail sentinel damaged";
-    std::vector<char> INLIST(THECHAIN.size(), 0);
+    if (FUNC_CHAINSIZE() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
+    if (FREEBITS.size() != (FUNC_CHAINSIZE() + 63) / 64) return "free-slot map does not fit the array";
+    if (FUNC_PREVCELL(BOC) != -1) return "head sentinel damaged";
+    if (FUNC_NEXTCELL(EOC) != -1) return "tail sentinel damaged";
+    std::vector<char> INLIST(FUNC_CHAINSIZE(), 0);
     int32_t PREV = BOC;
-    int32_t C = THECHAIN[BOC].NEXTCELL;
+    int32_t C = FUNC_NEXTCELL(BOC);
     int64_t COUNT = 0;
     int64_t CRS = 0;
     int32_t BLOCK = -1;
@@ -34,9 +34,9 @@ std::string FUNC_CHAINCHECK() {
         if (INLIST[C]) return FAULT("cycle through cell", C);
         INLIST[C] = 1;
         if (FUNC_CELLIDENTITY(C) != C) return FAULT("text cell marked free at slot", C);
-        if (THECHAIN[C].PREVCELL != PREV) return FAULT("backward link wrong at cell", C);
+        if (FUNC_PREVCELL(C) != PREV) return FAULT("backward link wrong at cell", C);
         COUNT++;
-        CRS += THECHAIN[C].CONTENT == '\r';
+        CRS += FUNC_CELLCONTENT(C) == '\r';
         const int32_t H = CELLBLOCK[C];
         if (H < 0) return FAULT("text cell missing from the index", C);
         if (H != BLOCK) {
@@ -53,12 +53,12 @@ std::string FUNC_CHAINCHECK() {
             BLOCKCRS = 0;
         }
         BLOCKCOUNT++;
-        BLOCKCRS += THECHAIN[C].CONTENT == '\r';
+        BLOCKCRS += FUNC_CELLCONTENT(C) == '\r';
         PREV = C;
-        C = THECHAIN[C].NEXTCELL;
+        C = FUNC_NEXTCELL(C);
     }
     if (COUNT < 1) return "the text is empty";
-    if (THECHAIN[EOC].PREVCELL != PREV) return "tail sentinel does not name the last cell";
+    if (FUNC_PREVCELL(EOC) != PREV) return "tail sentinel does not name the last cell";
     const std::string F = CLOSEBLOCK();
     if (!F.empty()) return F;
     if (COUNT != TEXTCELLS || CRS != TEXTCRS) return "text totals wrong";

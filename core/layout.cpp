@@ -57,7 +57,7 @@ int32_t FUNC_LAYOUTHEIGHT() { return std::max<int32_t>(TEXTHEIGHT, 2); }
 
 // The cell after C; a link that leads outside the array ends the text.
 inline int32_t FUNC_FOLLOW(int32_t C) {
-    const int32_t N = THECHAIN[C].NEXTCELL;
+    const int32_t N = FUNC_NEXTCELL(C);
     return (N > 0 && N <= EOC) ? N : EOC;
 }
 
@@ -106,7 +106,7 @@ void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int
     const int64_t LIMIT = MODE == 2 ? B : ROOM - 1;
     bool REST = false;
     for (int64_t I = 0;; ++I) {
-        const char CH = THECHAIN[C].CONTENT;
+        const char CH = FUNC_CELLCONTENT(C);
         const int32_t NX = FUNC_FOLLOW(C);
         if (CH == '\r') {
             const bool LAST = NX == EOC;
@@ -122,7 +122,7 @@ void SUB_LAYROW(int32_t K, std::string& CARRY, std::string& ROW, int32_t& E, int
                     ROW += MARKER;
                     NEXTK = NX;
                 } else {
-                    E = THECHAIN[C].PREVCELL;
+                    E = FUNC_PREVCELL(C);
                     NEXTK = C;
                 }
             } else {
@@ -208,7 +208,7 @@ bool FUNC_SQUAREBACK(int32_t X, int64_t RX, int64_t RT, int64_t W, int32_t& RESU
     int64_t Q = RX;  // the position of LINEEND: the line end found last (X at first)
     while (AT > RT) {
         if (Q >= AT) {
-            const int32_t P = THECHAIN[LINEEND].PREVCELL;
+            const int32_t P = FUNC_PREVCELL(LINEEND);
             LINEEND = FUNC_INTEXT(P) ? FUNC_NEARESTCR(P, false) : 0;
             Q = -1;
             if (LINEEND != 0 && !FUNC_LOCATECELL(LINEEND, Q, CRS)) return false;
@@ -311,7 +311,7 @@ void SUB_MAPTEXT() {
     const char MARKER = TEXTWHITESPACETOGGLE == 1 ? '~' : ' ';
     if (LINEASMAPPED.size() < static_cast<size_t>(H) + 2) LINEASMAPPED.resize(static_cast<size_t>(H) + 2);
     SUB_CHAINAUDIT();
-    if (!FUNC_INTEXT(STARTINDEX)) STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    if (!FUNC_INTEXT(STARTINDEX)) STARTINDEX = FUNC_NEXTCELL(BOC);
 
     LAYOUTCACHE& L = LASTLAYOUT;
     static std::string ROW;
@@ -545,20 +545,20 @@ int32_t FUNC_BACKBREAK(int32_t ID) {
     int64_t LENGTH = 0;
     for (;;) {
         if (K == BOC) break;
-        const int32_t P = THECHAIN[K].PREVCELL;
+        const int32_t P = FUNC_PREVCELL(K);
         if (P == BOC) {
             BREAK = K;
             break;
         }
         if (!FUNC_INARRAY(P)) break;
         K = P;
-        const char C = THECHAIN[K].CONTENT;
+        const char C = FUNC_CELLCONTENT(K);
         LENGTH++;
         if (MODE == 2 && LENGTH >= WALKDIRECT && C != '\r' && FUNC_INTEXT(K)) {
             // Without wrapping the walk goes on to the line end before K, or
             // to the first cell: over a long line the index finds it.
             const int32_t LINEEND = FUNC_NEARESTCR(K, false);
-            return LINEEND != 0 ? LINEEND : THECHAIN[BOC].NEXTCELL;
+            return LINEEND != 0 ? LINEEND : FUNC_NEXTCELL(BOC);
         }
         if (MODE == 1 && (C == ' ' || C == '\r')) BREAK = K;
         if (MODE != 2 && LENGTH == W) break;
@@ -576,10 +576,10 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
         // Without wrapping a step goes back to the line end before X, or to
         // the first cell: the index finds it.
         while (RX > RT) {
-            const int32_t P = THECHAIN[X].PREVCELL;
+            const int32_t P = FUNC_PREVCELL(X);
             if (!FUNC_INTEXT(P)) break;  // X is the first cell
             const int32_t LINEEND = FUNC_NEARESTCR(P, false);
-            const int32_t Y = LINEEND != 0 ? LINEEND : THECHAIN[BOC].NEXTCELL;
+            const int32_t Y = LINEEND != 0 ? LINEEND : FUNC_NEXTCELL(BOC);
             if (!FUNC_LOCATECELL(Y, RX, CRS)) break;
             X = Y;
         }
@@ -590,7 +590,7 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {
         while (X != TARGET) {
             const int32_t Y = FUNC_BACKBREAK(X);
             if (Y == X || !FUNC_INTEXT(Y)) break;
-            for (int32_t K = Y; K != X; K = THECHAIN[K].NEXTCELL)
+            for (int32_t K = Y; K != X; K = FUNC_NEXTCELL(K))
                 if (K == TARGET) return Y;
             X = Y;
         }

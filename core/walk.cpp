@@ -15,8 +15,8 @@
 namespace {
 
 // The last and the first cell of the text, read from the sentinels.
-int32_t FUNC_LASTCELL() { return THECHAIN[EOC].PREVCELL; }
-int32_t FUNC_FIRSTCELL() { return THECHAIN[BOC].NEXTCELL; }
+int32_t FUNC_LASTCELL() { return FUNC_PREVCELL(EOC); }
+int32_t FUNC_FIRSTCELL() { return FUNC_NEXTCELL(BOC); }
 
 // Distance from the text cell K to B along the list, through the index:
 // the steps to B when B follows K, else the cells from K to the last cell.
@@ -45,7 +45,7 @@ int32_t FUNC_NTHWALK(int32_t X, int32_t N) {
     // A count of EOC or more always reaches the end.
     if (N >= EOC && (X == BEHIND || FUNC_INTEXT(X))) {
         const int32_t END = FORWARD ? FUNC_LASTCELL() : FUNC_FIRSTCELL();
-        if (FUNC_INTEXT(END) && (FORWARD ? THECHAIN[END].NEXTCELL : THECHAIN[END].PREVCELL) == AHEAD) return END;
+        if (FUNC_INTEXT(END) && (FORWARD ? FUNC_NEXTCELL(END) : FUNC_PREVCELL(END)) == AHEAD) return END;
     }
     int32_t R = 0;
     int32_t K = X;
@@ -53,7 +53,7 @@ int32_t FUNC_NTHWALK(int32_t X, int32_t N) {
     while (C < N) {
         C++;
         R = K;
-        K = FORWARD ? THECHAIN[R].NEXTCELL : THECHAIN[R].PREVCELL;
+        K = FORWARD ? FUNC_NEXTCELL(R) : FUNC_PREVCELL(R);
         if (K == AHEAD || !FUNC_INARRAY(K)) break;
         if (C == WALKDIRECT && C < N) {
             // R is C - 1 steps on; the answer lies N - C steps beyond R.
@@ -94,7 +94,7 @@ int32_t FUNC_LINEARCOUNTPROTO(int32_t A, int32_t B, int32_t LIMIT) {
     int64_t C = 0;
     while (K != B) {
         C++;
-        K = THECHAIN[K].NEXTCELL;
+        K = FUNC_NEXTCELL(K);
         if (K == EOC || !FUNC_INARRAY(K)) break;
         if (C == LIMIT) break;
         if (C == WALKDIRECT && K != B) {
@@ -112,14 +112,14 @@ int32_t FUNC_LINEARCOUNT(int32_t A, int32_t B) { return FUNC_LINEARCOUNTPROTO(A,
 
 std::string FUNC_PROJECTION(int32_t A, int32_t B) {
     if (!FUNC_INARRAY(A)) return "";
-    if (A == B) return std::string(1, THECHAIN[A].CONTENT);
+    if (A == B) return std::string(1, FUNC_CELLCONTENT(A));
     std::string S;
     int32_t K = A;
     int64_t STEPS = 0;
     for (;;) {
-        S.push_back(THECHAIN[K].CONTENT);
+        S.push_back(FUNC_CELLCONTENT(K));
         if (K == B) break;
-        const int32_t N = THECHAIN[K].NEXTCELL;
+        const int32_t N = FUNC_NEXTCELL(K);
         if (N == EOC || !FUNC_INARRAY(N)) break;
         K = N;
         if (++STEPS == WALKDIRECT) {
@@ -128,7 +128,7 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B) {
             // cell up to B or the last cell; else (only in a damaged chain)
             // the walk goes on cell by cell.
             int64_t REST = 0;
-            if (static_cast<size_t>(EOC) < THECHAIN.size() && FUNC_INDEXDISTANCE(K, B, REST)) {
+            if (static_cast<size_t>(EOC) < FUNC_CHAINSIZE() && FUNC_INDEXDISTANCE(K, B, REST)) {
                 const size_t HAD = S.size();
                 // A copy of a text of many megabytes is otherwise mostly page
                 // faults.
@@ -151,9 +151,9 @@ int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
     int32_t K = A;
     int64_t STEPS = 0;
     for (;;) {
-        if (THECHAIN[K].CONTENT == '\r') N++;
+        if (FUNC_CELLCONTENT(K) == '\r') N++;
         if (K == B) break;
-        const int32_t NEXT = THECHAIN[K].NEXTCELL;
+        const int32_t NEXT = FUNC_NEXTCELL(K);
         if (NEXT == EOC || !FUNC_INARRAY(NEXT)) break;
         K = NEXT;
         if (++STEPS == WALKDIRECT && K != B) {
@@ -164,7 +164,7 @@ int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
                 int64_t RANKB = 0;
                 int64_t CRSB = 0;
                 if (FUNC_LOCATECELL(B, RANKB, CRSB) && RANKB >= RANKK)
-                    N += CRSB + (THECHAIN[B].CONTENT == '\r') - CRSK;
+                    N += CRSB + (FUNC_CELLCONTENT(B) == '\r') - CRSK;
                 else
                     N += TEXTCRS - CRSK;
                 return static_cast<int32_t>(N);

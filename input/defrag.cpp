@@ -10,7 +10,7 @@ void SUB_CHAINDEFRAG() {
     // The snapshots name the text as it was; the ring starts empty.
     SUB_EMPTYUNDO();
     SUB_UNDOLOADTEXT(std::move(TEXT));
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();

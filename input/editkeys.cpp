@@ -14,8 +14,8 @@ void SUB_KEYDEL() {
                            FUNC_LINEARCOUNT(STARTINDEX, ID2) - FUNC_LINEARCOUNT(STARTINDEX, ID1) > 0 &&
                            FUNC_CELLAFTER(ID1, ID2);
     const int32_t LAST = SELECTION ? ID2 : ID1;
-    const int32_t BEFORE = THECHAIN[ID1].PREVCELL;
-    const int32_t AFTER = THECHAIN[LAST].NEXTCELL;
+    const int32_t BEFORE = FUNC_PREVCELL(ID1);
+    const int32_t AFTER = FUNC_NEXTCELL(LAST);
 
     if (BEFORE == BOC && AFTER == EOC) {
         // The whole text: its first cell stays, as one blank.
@@ -33,10 +33,10 @@ void SUB_KEYDEL() {
 }
 
 void SUB_KEYBKSP() {
-    const int32_t PREV = FUNC_TEXTCELL(ID1) ? THECHAIN[ID1].PREVCELL : BOC;
+    const int32_t PREV = FUNC_TEXTCELL(ID1) ? FUNC_PREVCELL(ID1) : BOC;
     if (FUNC_TEXTCELL(PREV)) {
         if (TEXTWRAPPING == 2 && CURSOR1.X - PADLEFT == 1 && HSCROLL > 1) HSCROLL--;
-        const int32_t PREVPREV = THECHAIN[PREV].PREVCELL;
+        const int32_t PREVPREV = FUNC_PREVCELL(PREV);
         const bool VIEWSTART = STARTINDEX == PREV;
         SUB_UNLINKRANGE(PREV, PREV);
         if (PREVPREV == BOC) {

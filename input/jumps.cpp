@@ -14,7 +14,7 @@ namespace {
 // Word delimiters: the blank, "-", "+", "/", the backslash, "(", "[", "{"
 // and CR.
 bool FUNC_DELIMITER(int32_t K) {
-    switch (THECHAIN[K].CONTENT) {
+    switch (FUNC_CELLCONTENT(K)) {
         case ' ':
         case '-':
         case '+':
@@ -33,16 +33,16 @@ bool FUNC_DELIMITER(int32_t K) {
 // Structure brackets; kinds are not paired: every opener counts +1 and
 // every closer -1.
 bool FUNC_OPENER(int32_t K) {
-    const char C = THECHAIN[K].CONTENT;
+    const char C = FUNC_CELLCONTENT(K);
     return C == '(' || C == '[' || C == '{';
 }
 bool FUNC_CLOSER(int32_t K) {
-    const char C = THECHAIN[K].CONTENT;
+    const char C = FUNC_CELLCONTENT(K);
     return C == ')' || C == ']' || C == '}';
 }
 
-bool FUNC_LASTCELL(int32_t K) { return THECHAIN[K].NEXTCELL == EOC; }
-bool FUNC_FIRSTCELL(int32_t K) { return THECHAIN[K].PREVCELL == BOC; }
+bool FUNC_LASTCELL(int32_t K) { return FUNC_NEXTCELL(K) == EOC; }
+bool FUNC_FIRSTCELL(int32_t K) { return FUNC_PREVCELL(K) == BOC; }
 
 // The steps from the opener K forward (FORWARD) to the closer that brings
 // the depth back to 0, or from the closer K backward to the opener that
@@ -52,7 +52,7 @@ int32_t FUNC_BALANCESTEPS(int32_t K) {
     int32_t DEPTH = FORWARD ? 1 : -1;
     int32_t STEPS = 0;
     while (DEPTH != 0 && !(FORWARD ? FUNC_LASTCELL(K) : FUNC_FIRSTCELL(K))) {
-        K = FORWARD ? THECHAIN[K].NEXTCELL : THECHAIN[K].PREVCELL;
+        K = FORWARD ? FUNC_NEXTCELL(K) : FUNC_PREVCELL(K);
         STEPS++;
         if (FUNC_OPENER(K))
             DEPTH++;
@@ -77,11 +77,11 @@ void SUB_FORWARDONEWORD() {
             PASS = true;
             break;
         }
-        K = THECHAIN[K].NEXTCELL;
+        K = FUNC_NEXTCELL(K);
         STEPS++;
     }
     SUB_STEPFORWARD(STEPS);
-    if (PASS) ID1 = THECHAIN[ID1].NEXTCELL;
+    if (PASS) ID1 = FUNC_NEXTCELL(ID1);
 }
 
 void SUB_BACKONEWORD() {
@@ -101,7 +101,7 @@ void SUB_BACKONEWORD() {
         }
     }
     SUB_STEPBACK(STEPS);
-    if (PASS) ID1 = THECHAIN[ID1].NEXTCELL;
+    if (PASS) ID1 = FUNC_NEXTCELL(ID1);
 }
 
 void SUB_FORWARDONESTRUCTURE() {

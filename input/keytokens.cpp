@@ -142,7 +142,7 @@ void SUB_TYPECHARACTER(int32_t CODE) {
     const std::string C = ENTER ? CR : CODE == 32 ? std::string() : std::string(1, static_cast<char>(CODE));
 
     const bool TEXTCELL = ID1 > BOC && ID1 < EOC && FUNC_CELLIDENTITY(ID1) == ID1;
-    if (INSERTKEYTOGGLE == 1 && TEXTCELL && THECHAIN[static_cast<size_t>(ID1)].NEXTCELL != EOC) {
+    if (INSERTKEYTOGGLE == 1 && TEXTCELL && FUNC_NEXTCELL(ID1) != EOC) {
         SUB_WRITECELL(ID1, C);
         ID1 = FUNC_NTHP(ID1, 2);
     } else {

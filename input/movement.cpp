@@ -74,12 +74,12 @@ bool FUNC_LINESFIT(int32_t A, int32_t B) {
 int32_t FUNC_LINEENDSBACK(int32_t FROM, int32_t COUNT) {
     // Each line end is found through the index, which passes over long
     // stretches without one.
-    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     const int32_t START = FUNC_TEXTCELL(STARTINDEX) ? FUNC_LINEARCOUNT(FIRST, STARTINDEX) : -1;
     int32_t K = FROM;
     for (int32_t FOUND = 0; FOUND < COUNT; ++FOUND) {
         if (K == STARTINDEX) return 0;
-        const int32_t P = THECHAIN[K].PREVCELL;
+        const int32_t P = FUNC_PREVCELL(K);
         if (!FUNC_TEXTCELL(P)) return 0;
         const int32_t LINEEND = FUNC_NEARESTCR(P, false);
         if (LINEEND == 0) return 0;
@@ -133,7 +133,7 @@ void SUB_SKIPROWS() {
     // line start near the end takes over (when the text has line ends
     // there): the rows are measured only that far.
     const bool LINESTOJUMPTO =
-        FUNC_LINEENDSBACK(THECHAIN[EOC].PREVCELL, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
+        FUNC_LINEENDSBACK(FUNC_PREVCELL(EOC), 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
     ROWSTREAM ROWS(STARTINDEX);
     std::vector<int64_t> STARTS{0};
     STARTS.reserve(size_t(ROWS.TOTAL / std::max<int32_t>(TEXTWIDTH / 2, 1) + 2));
@@ -179,7 +179,7 @@ void SUB_SKIPTOWARDEND() {
         return;
     }
     if (CURSOR1.X > PADLEFT + 1) return;
-    const int32_t LAST = THECHAIN[EOC].PREVCELL;
+    const int32_t LAST = FUNC_PREVCELL(EOC);
     if (!FUNC_TEXTCELL(LAST)) return;
     const int32_t LINEEND = FUNC_LINEENDSBACK(LAST, 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2));
     if (LINEEND == 0) {
@@ -190,7 +190,7 @@ void SUB_SKIPTOWARDEND() {
     }
     if (FUNC_UNWRAPPED() && !FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
     const int32_t OLD = STARTINDEX;
-    STARTINDEX = THECHAIN[LINEEND].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(LINEEND);
     SUB_MAPTEXT();
     if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
         STARTINDEX = OLD;
@@ -253,10 +253,10 @@ bool FUNC_CELLAFTER(int32_t A, int32_t B) {
 }
 
 int32_t FUNC_LINECOLUMN(int32_t K) {
-    const int32_t P = THECHAIN[K].PREVCELL;
+    const int32_t P = FUNC_PREVCELL(K);
     if (!FUNC_TEXTCELL(P)) return 1;
     const int32_t LINEEND = FUNC_NEARESTCR(P, false);
-    return LINEEND == 0 ? FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, K) + 1 : FUNC_LINEARCOUNT(LINEEND, K);
+    return LINEEND == 0 ? FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K) + 1 : FUNC_LINEARCOUNT(LINEEND, K);
 }
 
 // ---------------------------------------------------------------- the keys
@@ -343,7 +343,7 @@ void SUB_KEYEND() {
     // Without wrapping cursor 1 goes to the line's end along the chain, and
     // the view shows that end in the last text column.
     if (FUNC_TEXTCELL(ID1))
-        while (THECHAIN[ID1].CONTENT != '\r' && THECHAIN[ID1].NEXTCELL != EOC) ID1 = THECHAIN[ID1].NEXTCELL;
+        while (FUNC_CELLCONTENT(ID1) != '\r' && FUNC_NEXTCELL(ID1) != EOC) ID1 = FUNC_NEXTCELL(ID1);
     const int32_t H = FUNC_MAPPEDROWLENGTH(FUNC_TEXTROW()) - TEXTWIDTH + 1;
     if (H > 0) HSCROLL = H;
 }
@@ -355,7 +355,7 @@ void SUB_KEYPGUP() {
 void SUB_KEYPGDN() { SUB_DOWNSTEPS(FUNC_PAGESTEPS()); }
 
 void SUB_JUMPTOTOP() {
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     SUB_MAPANDCALIBRATE();
 }
@@ -390,7 +390,7 @@ void SUB_STEPFORWARD(int32_t N) {
     const int32_t TARGET = FUNC_NTHP(ID1, N + 1);
     if (FUNC_UNWRAPPED()) {
         const int32_t LAST = FUNC_MAPPEDROWLENGTH(R) - HSCROLL + 1;
-        const bool CROSSED = TARGET != ID1 && FUNC_COUNTCR(ID1, THECHAIN[TARGET].PREVCELL) > 0;
+        const bool CROSSED = TARGET != ID1 && FUNC_COUNTCR(ID1, FUNC_PREVCELL(TARGET)) > 0;
         if (C >= TEXTWIDTH) {
             // From the last text column every step scrolls one column on,
             // until a line end brings cursor 1 to the next line's start.
@@ -426,16 +426,16 @@ namespace {
 // end: the walk is taken up at the first line end after cursor 2.
 int32_t FUNC_CURSOR2CATCH(int32_t S) {
     int32_t X = S;
-    for (int32_t K = THECHAIN[ID2].NEXTCELL; K != S && FUNC_TEXTCELL(K); K = THECHAIN[K].NEXTCELL)
-        if (THECHAIN[K].CONTENT == '\r') {
+    for (int32_t K = FUNC_NEXTCELL(ID2); K != S && FUNC_TEXTCELL(K); K = FUNC_NEXTCELL(K))
+        if (FUNC_CELLCONTENT(K) == '\r') {
             X = K;
             break;
         }
     for (;;) {
         const int32_t Y = FUNC_BACKBREAK(X);
         if (Y == X || !FUNC_TEXTCELL(Y)) return 0;
-        for (int32_t K = Y; K != X; K = THECHAIN[K].NEXTCELL)
-            if (K == ID2) return THECHAIN[X].PREVCELL;
+        for (int32_t K = Y; K != X; K = FUNC_NEXTCELL(K))
+            if (K == ID2) return FUNC_PREVCELL(X);
         X = Y;
     }
 }
@@ -549,5 +549,5 @@ void SUB_VIEWAHEAD() {
     // The calibration made with the view as it stands settles cursor 2
     // first, as the one after the key would.
     SUB_MAPANDCALIBRATE();
-    STARTINDEX = THECHAIN[LINEEND].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(LINEEND);
 }

@@ -52,7 +52,7 @@ const std::string& FUNC_TERM1() {
 
 void SUB_FINDNEXT() {
     const std::string& TERM = FUNC_TERM1();
-    if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].NEXTCELL == EOC) return;
+    if (TERM.empty() || !FUNC_TEXTCELL(ID1) || FUNC_NEXTCELL(ID1) == EOC) return;
     // The text behind cursor 1 is read piece by piece into TEXT, which holds
     // it from the cell after ID1 on (at position FIRST of the text); each
     // piece is searched together with the last characters of the one
@@ -60,8 +60,8 @@ void SUB_FINDNEXT() {
     // ID1. The text read stays kept for the right steps, whose view reads
     // it again.
     const size_t KEPT = TERM.size() - 1;
-    int32_t K = THECHAIN[ID1].NEXTCELL;
-    const int64_t FIRST = FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, K);
+    int32_t K = FUNC_NEXTCELL(ID1);
+    const int64_t FIRST = FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K);
     const size_t REST = size_t(FUNC_LINEARCOUNT(K, EOC));
     const std::unique_ptr<char[]> TEXT(new char[REST]);
     size_t HAVE = 0;
@@ -79,7 +79,7 @@ void SUB_FINDNEXT() {
 
 void SUB_FINDPREV() {
     const std::string& TERM = FUNC_TERM1();
-    if (TERM.empty() || !FUNC_TEXTCELL(ID1) || THECHAIN[ID1].PREVCELL == BOC) return;
+    if (TERM.empty() || !FUNC_TEXTCELL(ID1) || FUNC_PREVCELL(ID1) == BOC) return;
     // The text before cursor 1 is read piece by piece, backward, into TEXT,
     // where each character stands at its position in the text: the pieces
     // read hold TEXT[LOW] up to TEXT[BEFORE - 1], the cell before ID1. Each
@@ -88,8 +88,8 @@ void SUB_FINDPREV() {
     // character lies BEFORE - its position cells before ID1. The text read
     // stays kept for the left steps, whose view reads it again.
     const size_t KEPT = TERM.size() - 1;
-    int32_t K = THECHAIN[ID1].PREVCELL;
-    const size_t BEFORE = size_t(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
+    int32_t K = FUNC_PREVCELL(ID1);
+    const size_t BEFORE = size_t(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), ID1));
     const std::unique_ptr<char[]> TEXT(new char[BEFORE]);
     size_t LOW = BEFORE;
     for (size_t PIECE = FUNC_FIRSTPIECE(); K != BOC && LOW > 0; PIECE = FUNC_NEXTPIECE()) {

@@ -25,7 +25,7 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     SUB_EMPTYUNDO();
     SUB_UNDOLOADTEXT(std::move(TABCONTENT[static_cast<size_t>(TABACTIVE)]));
     TABCONTENT[static_cast<size_t>(TABACTIVE)].clear();
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
     SUB_MAPANDCALIBRATE();

@@ -25,7 +25,7 @@ int16_t UNDOSTEPBLOCKED = -1;
 // ---------------------------------------------------------------- reading the chain
 // From the chain's position index.
 size_t FUNC_TEXTLENGTH() {
-    return static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL)) + 1;
+    return static_cast<size_t>(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC))) + 1;
 }
 
 namespace {
@@ -113,8 +113,8 @@ size_t FUNC_MATCHPIECESBACK(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& PL
 // most LIMIT (which neither text is shorter than).
 size_t FUNC_CHAINHEAD(const UNDOSNAPSHOT& S, size_t LIMIT) {
     char BLOCK[GATHERBLOCK];
-    int32_t K = THECHAIN[BOC].NEXTCELL;
-    const int32_t LAST = THECHAIN[EOC].PREVCELL;
+    int32_t K = FUNC_NEXTCELL(BOC);
+    const int32_t LAST = FUNC_PREVCELL(EOC);
     PIECEPLACE PLACE{0, 0};
     size_t SAME = 0;
     while (SAME < LIMIT) {
@@ -130,8 +130,8 @@ size_t FUNC_CHAINHEAD(const UNDOSNAPSHOT& S, size_t LIMIT) {
 // most LIMIT (which neither text is shorter than).
 size_t FUNC_CHAINTAIL(const UNDOSNAPSHOT& S, size_t LIMIT) {
     char BLOCK[GATHERBLOCK];
-    int32_t K = THECHAIN[EOC].PREVCELL;
-    const int32_t FIRST = THECHAIN[BOC].NEXTCELL;
+    int32_t K = FUNC_PREVCELL(EOC);
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     PIECEPLACE PLACE{S.PIECES->size() - 1, S.PIECES->back().LENGTH};
     size_t SAME = 0;
     while (SAME < LIMIT) {
@@ -318,7 +318,7 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
         // so that typing keeps adding to one piece.
         const size_t HEADMOST = FUNC_CHAINHEAD(BASE, LIMIT);
         const size_t GROWTH = N > BASE.LENGTH ? N - BASE.LENGTH : 0;
-        const size_t CURSOR = static_cast<size_t>(FUNC_LINEARCOUNT(THECHAIN[BOC].NEXTCELL, ID1));
+        const size_t CURSOR = static_cast<size_t>(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), ID1));
         HEAD = std::min(HEADMOST, CURSOR > GROWTH ? CURSOR - GROWTH : 0);
         TAIL = FUNC_CHAINTAIL(BASE, LIMIT - HEAD);
         if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
@@ -326,7 +326,7 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
     const size_t MIDDLE = N - HEAD - TAIL;
     std::string CHANGED;
     if (MIDDLE > 0) {
-        const int32_t FROM = FUNC_NTHP(THECHAIN[BOC].NEXTCELL, static_cast<int32_t>(HEAD + 1));
+        const int32_t FROM = FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(HEAD + 1));
         CHANGED = FUNC_PROJECTION(FROM, FUNC_NTHP(FROM, static_cast<int32_t>(MIDDLE)));
     }
     // Only a damaged chain reads differently by count and by links.
@@ -398,7 +398,7 @@ bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S) {
     if (MIDDLE.find_first_of("\t\n") != std::string::npos) return false;
     if (TAIL > 0 && !MIDDLE.empty() && MIDDLE.back() == '\r' && FUNC_STRETCHTEXT(S, HEAD + COMES, 1) == "\n")
         return false;
-    const int32_t AT = FUNC_NTHP(THECHAIN[BOC].NEXTCELL, static_cast<int32_t>(HEAD + 1));
+    const int32_t AT = FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(HEAD + 1));
     // The view start is set anew afterwards: it must not move with the
     // insertion.
     STARTINDEX = 0;
@@ -424,7 +424,7 @@ void SUB_LOADSLOT(int16_t SLOT) {
     UNDOINDEX = SLOT;
     if (!FUNC_LOADDIFFERENCE(CURRENT, S)) SUB_INITTEXTCHAIN(std::string(S));
     SUB_MARKBASE(S);
-    STARTINDEX = THECHAIN[BOC].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
 }
@@ -433,7 +433,7 @@ void SUB_LOADSLOT(int16_t SLOT) {
 
 // First to last cell, read from the sentinels: the text that the walk from
 // cursor 1 to either end gives, without relying on cursor 1.
-std::string FUNC_WHOLETEXT() { return FUNC_PROJECTION(THECHAIN[BOC].NEXTCELL, THECHAIN[EOC].PREVCELL); }
+std::string FUNC_WHOLETEXT() { return FUNC_PROJECTION(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC)); }
 
 // ---------------------------------------------------------------- snapshots
 UNDOSNAPSHOT::UNDOSNAPSHOT(const std::string& TEXT) : UNDOSNAPSHOT(std::string(TEXT)) {}

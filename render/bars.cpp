@@ -37,8 +37,8 @@ std::string FUNC_DECIMAL(int64_t VALUE) { return std::to_string(VALUE); }
 // The line of a cursor's cell as the bottom bar shows it: the CRs before the
 // cell, plus one.
 int32_t FUNC_LINENUMBER(int32_t ID) {
-    if (ID <= BOC || ID >= int32_t(THECHAIN.size())) return 1;
-    return FUNC_COUNTCR(BOC, THECHAIN[size_t(ID)].PREVCELL) + 1;
+    if (ID <= BOC || ID >= int32_t(FUNC_CHAINSIZE())) return 1;
+    return FUNC_COUNTCR(BOC, FUNC_PREVCELL(ID)) + 1;
 }
 
 // "(L" line, ", H" scroll when scrolled sideways, and a blank.
@@ -94,9 +94,9 @@ double FUNC_VERTICALSCROLLBAR() {
     // are the sentinels' neighbours; the counts come from the chain's
     // position index, so no frame walks the text.
     double F = 1;
-    if (BOC >= 0 && EOC > BOC && EOC < int32_t(THECHAIN.size())) {
-        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
-        const int32_t LAST = THECHAIN[size_t(EOC)].PREVCELL;
+    if (BOC >= 0 && EOC > BOC && EOC < int32_t(FUNC_CHAINSIZE())) {
+        const int32_t FIRST = FUNC_NEXTCELL(BOC);
+        const int32_t LAST = FUNC_PREVCELL(EOC);
         const int64_t A = FUNC_LINEARCOUNT(ID1, LAST);
         const int64_t B = FUNC_LINEARCOUNT(FIRST, LAST);
         if (B != 0) F = double(1.0L - (long double)A / (long double)B);

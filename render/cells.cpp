@@ -50,8 +50,8 @@ int16_t FUNC_COLORBUFFINDEX(uint32_t COLOR, int16_t NONE) {
 }
 
 std::string FUNC_CELLCHARACTER(int32_t ID) {
-    if (ID < 0 || ID >= int32_t(THECHAIN.size())) return " ";
-    return std::string(1, THECHAIN[size_t(ID)].CONTENT);
+    if (ID < 0 || ID >= int32_t(FUNC_CHAINSIZE())) return " ";
+    return std::string(1, FUNC_CELLCONTENT(ID));
 }
 
 void SUB_STRINGPRINT(int32_t COLUMN, int32_t ROW, const std::string& TEXT, uint32_t FOREGROUND,

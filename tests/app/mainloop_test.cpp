@@ -37,7 +37,7 @@ protected:
     // cell at the given step from the first (1 = the first cell).
     void SetText(const std::string& TEXT, int32_t CURSOR) {
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+        STARTINDEX = FUNC_NEXTCELL(BOC);
         ID1 = FUNC_NTHP(STARTINDEX, CURSOR);
         ID2 = ID1;
         SUB_MAPANDCALIBRATE();
@@ -289,7 +289,7 @@ TEST_F(MainLoopTest, DroppedFileGoesBeforeCursorOne) {
         SUB_MAINLOOPPASS();
         EXPECT_EQ(ChainText(), C.EXPECTED);
         EXPECT_EQ(ID1, ID2);
-        EXPECT_EQ(THECHAIN[size_t(ID1)].CONTENT, C.CURSORCHARACTER);
+        EXPECT_EQ(FUNC_CELLCONTENT(ID1), C.CURSORCHARACTER);
         EXPECT_EQ(GetDroppedFileCount(), 0);  // the second file is discarded
     }
     SUB_MAINLOOPPASS();

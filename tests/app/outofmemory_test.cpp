@@ -96,7 +96,7 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
         SCOPED_TRACE(W.NAME);
         const std::string TEXT = W.LINE.empty() ? std::string("kept ") : W.LINE + " ";
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+        STARTINDEX = FUNC_NEXTCELL(BOC);
         ID1 = ID2 = STARTINDEX;
         SUB_MAPANDCALIBRATE();
         STATUSMESSAGE.clear();
@@ -115,7 +115,7 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
     }
     // Work that fits goes on as before.
     SUB_INITTEXTCHAIN("#=1+2 ");
-    STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = ID2 = STARTINDEX;
     SUB_MAPANDCALIBRATE();
     Press(KEYBOARDF4);

@@ -121,7 +121,7 @@ TEST_F(StartupTest, StartValues) {
         {"BOC", BOC, 0},
         {"SPACECHUNK", SPACECHUNK, 64},
         {"EOC", EOC, 64},
-        {"THECHAIN slots", double(THECHAIN.size()), 65},
+        {"THECHAIN slots", double(FUNC_CHAINSIZE()), 65},
         {"TABSTANDARDTOTAL", TABSTANDARDTOTAL, 9},
         {"TABEXTENDEDTOTAL", TABEXTENDEDTOTAL, 65536},
         {"TABCONTENT slots", double(TABCONTENT.size()), 65537},
@@ -184,9 +184,9 @@ TEST_F(StartupTest, StartValues) {
         {"PARTICLES per cell", double(PARTICLES[58][39].size()), 6},
         {"CHARGECOUNT", CHARGECOUNT, 1},
         {"DICTIONARY slots", double(DICTIONARY.size()), 1048584},
-        {"STARTINDEX", STARTINDEX, THECHAIN[0].NEXTCELL},
-        {"ID1", ID1, THECHAIN[0].NEXTCELL},
-        {"ID2", ID2, THECHAIN[0].NEXTCELL},
+        {"STARTINDEX", STARTINDEX, FUNC_NEXTCELL(0)},
+        {"ID1", ID1, FUNC_NEXTCELL(0)},
+        {"ID2", ID2, FUNC_NEXTCELL(0)},
         {"VISIBLELINES", VISIBLELINES, 1},
         {"CURSOR1.X", CURSOR1.X, 2},
         {"CURSOR1.Y", CURSOR1.Y, 2},
@@ -312,7 +312,7 @@ TEST_F(StartupTest, CommandLineFileBecomesTabOne) {
         SUB_STARTUP();
         EXPECT_EQ(ChainText(), C.EXPECTED);
         EXPECT_EQ(STATUSMESSAGE, C.STATUS);
-        EXPECT_EQ(ID1, THECHAIN[0].NEXTCELL);
+        EXPECT_EQ(ID1, FUNC_NEXTCELL(0));
         EXPECT_EQ(ID2, ID1);
         EXPECT_EQ(STARTINDEX, ID1);
         EXPECT_EQ(TABCONTENT[1], "");

@@ -51,7 +51,7 @@ protected:
     // The text with both cursors on its first cell, laid out.
     void SetText(const std::string& TEXT) {
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+        STARTINDEX = FUNC_NEXTCELL(BOC);
         ID1 = STARTINDEX;
         ID2 = ID1;
         SUB_MAPANDCALIBRATE();

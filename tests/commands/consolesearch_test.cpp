@@ -142,7 +142,7 @@ TEST_F(ConsoleSearch, TabStoresTheTextAndShowsTheOtherTab) {
     EXPECT_EQ(TABACTIVE, 3);
     EXPECT_EQ(TABCONTENT[1], "ab x cd y");
     EXPECT_EQ(ChainText(), "third\rtab");
-    const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     EXPECT_EQ(ID1, FIRST);
     EXPECT_EQ(ID2, FIRST);
     EXPECT_EQ(STATUSMESSAGE, "unchanged");

@@ -377,7 +377,7 @@ TEST_F(TabDiff, TheCommandReadsThreeTabNumbersFromAVector) {
         EXPECT_EQ(FUNC_EVALDIFF(C.COMMAND), "") << C.COMMAND;
         EXPECT_EQ(TABACTIVE, C.SHOWN) << C.COMMAND;
         EXPECT_EQ(ChainText(), C.TEXT) << C.COMMAND;
-        const int32_t START = THECHAIN[size_t(BOC)].NEXTCELL;
+        const int32_t START = FUNC_NEXTCELL(BOC);
         EXPECT_EQ(ID1, START);
         EXPECT_EQ(ID2, START);
         EXPECT_EQ(STATUSMESSAGE, "unchanged");

@@ -61,7 +61,7 @@ protected:
     }
     void ExpectCursorsOnTheAt() {
         EXPECT_EQ(ID1, ID2);
-        EXPECT_EQ(THECHAIN[size_t(ID2)].CONTENT, '@');
+        EXPECT_EQ(FUNC_CELLCONTENT(ID2), '@');
         EXPECT_EQ(FUNC_CHAINCHECK(), "");
     }
     std::string File(const std::string& NAME, const std::string& BYTES) { return FOLDER.Write(NAME, BYTES); }

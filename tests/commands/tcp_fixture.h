@@ -116,8 +116,8 @@ protected:
     // Replaces the text; both cursors on its last cell, in typing mode.
     void SetText(const std::string& TEXT) {
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
-        ID1 = ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+        STARTINDEX = FUNC_NEXTCELL(BOC);
+        ID1 = ID2 = FUNC_PREVCELL(EOC);
         CURSORMODE = -1;
         SUB_MAPANDCALIBRATE();
     }

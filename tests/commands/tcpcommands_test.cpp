@@ -92,7 +92,7 @@ TEST_F(TcpCommands, TextAndStatusOfEachCommand) {
         EXPECT_EQ(ChainText(), "x" + C.INSERTED + " ") << C.COMMAND;
         EXPECT_EQ(STATUSMESSAGE, C.STATUS) << C.COMMAND;
         EXPECT_EQ(ID1, ID2) << C.COMMAND;
-        EXPECT_EQ(ID1, THECHAIN[size_t(EOC)].PREVCELL) << C.COMMAND;
+        EXPECT_EQ(ID1, FUNC_PREVCELL(EOC)) << C.COMMAND;
     }
     EXPECT_EQ(OccupiedSlots(), 0);
 

@@ -25,9 +25,9 @@ inline void SETUP(const std::string& TEXT, int W = 68, int H = 19, int MODE = 1)
     BOC = 0;
     SPACECHUNK = 64;
     EOC = 64;
-    THECHAIN.assign(65, CELL{0, 0, 0});
+    SUB_DIMCHAIN();
     SUB_INITTEXTCHAIN(TEXT);
-    STARTINDEX = THECHAIN[static_cast<size_t>(BOC)].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
 }

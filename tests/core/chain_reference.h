@@ -23,7 +23,7 @@ inline int32_t NTHP(int32_t X, int32_t N) {
     while (C < N) {
         C++;
         R = K;
-        K = THECHAIN[R].NEXTCELL;
+        K = FUNC_NEXTCELL(R);
         if (K == EOC) break;
     }
     return R;
@@ -36,7 +36,7 @@ inline int32_t NTHL(int32_t X, int32_t N) {
     while (C < N) {
         C++;
         R = K;
-        K = THECHAIN[R].PREVCELL;
+        K = FUNC_PREVCELL(R);
         if (K == BOC) break;
     }
     return R;
@@ -47,7 +47,7 @@ inline int32_t LCPROTO(int32_t A, int32_t B, int32_t LIMIT) {
     int32_t C = 0;
     while (K != B) {
         C++;
-        K = THECHAIN[K].NEXTCELL;
+        K = FUNC_NEXTCELL(K);
         if (K == EOC) break;
         if (C == LIMIT) break;
     }
@@ -57,14 +57,14 @@ inline int32_t LCPROTO(int32_t A, int32_t B, int32_t LIMIT) {
 inline int32_t LC(int32_t A, int32_t B) { return LCPROTO(A, B, EOC + 1); }
 
 inline std::string PROJECTION(int32_t A, int32_t B) {
-    if (A == B) return std::string(1, THECHAIN[A].CONTENT);
+    if (A == B) return std::string(1, FUNC_CELLCONTENT(A));
     int32_t K = A;
     std::string S;
     for (;;) {
-        S += THECHAIN[K].CONTENT;
+        S += FUNC_CELLCONTENT(K);
         if (K == B) break;
-        if (THECHAIN[K].NEXTCELL == EOC) break;
-        K = THECHAIN[K].NEXTCELL;
+        if (FUNC_NEXTCELL(K) == EOC) break;
+        K = FUNC_NEXTCELL(K);
     }
     return S;
 }
@@ -73,21 +73,21 @@ inline int32_t COUNTCR(int32_t A, int32_t B) {
     int32_t N = 0;
     int32_t K = A;
     for (;;) {
-        if (THECHAIN[K].CONTENT == '\r') N++;
+        if (FUNC_CELLCONTENT(K) == '\r') N++;
         if (K == B) break;
-        if (THECHAIN[K].NEXTCELL == EOC) break;
-        K = THECHAIN[K].NEXTCELL;
+        if (FUNC_NEXTCELL(K) == EOC) break;
+        K = FUNC_NEXTCELL(K);
     }
     return N;
 }
 
-inline int32_t FIRST() { return THECHAIN[BOC].NEXTCELL; }
-inline int32_t LAST() { return THECHAIN[EOC].PREVCELL; }
+inline int32_t FIRST() { return FUNC_NEXTCELL(BOC); }
+inline int32_t LAST() { return FUNC_PREVCELL(EOC); }
 inline std::string TEXT() { return PROJECTION(FIRST(), LAST()); }
 // The cells of the text in list order.
 inline std::vector<int32_t> CELLS() {
     std::vector<int32_t> OUT;
-    for (int32_t K = FIRST(); K != EOC; K = THECHAIN[K].NEXTCELL) OUT.push_back(K);
+    for (int32_t K = FIRST(); K != EOC; K = FUNC_NEXTCELL(K)) OUT.push_back(K);
     return OUT;
 }
 
@@ -101,13 +101,13 @@ inline int32_t BACKBREAK(int32_t ID) {
     int32_t COLLECTED = 0;  // the length of the text collected
     for (;;) {
         if (K == BOC) break;
-        const int32_t P = THECHAIN[K].PREVCELL;
+        const int32_t P = FUNC_PREVCELL(K);
         if (P == BOC) {
             B = K;
             break;
         }
         K = P;
-        const char C = THECHAIN[K].CONTENT;
+        const char C = FUNC_CELLCONTENT(K);
         COLLECTED++;
         if (MODE() == 1 && (C == ' ' || C == '\r')) B = K;
         if (MODE() != 2 && COLLECTED == W) break;
@@ -125,7 +125,7 @@ struct LAYOUT {
 // The cells from K up to the cell before E, as characters.
 inline std::string CELLSBEFORE(int32_t K, int32_t E) {
     std::string S;
-    for (int32_t C = K; C != E; C = THECHAIN[C].NEXTCELL) S += THECHAIN[C].CONTENT;
+    for (int32_t C = K; C != E; C = FUNC_NEXTCELL(C)) S += FUNC_CELLCONTENT(C);
     return S;
 }
 
@@ -149,16 +149,16 @@ inline LAYOUT MAPTEXT() {
         int32_t M;
         if (M0DE != 2) {
             M = NTHP(K, N);
-            if (THECHAIN[M].NEXTCELL == EOC) M = EOC;
+            if (FUNC_NEXTCELL(M) == EOC) M = EOC;
         } else {
             M = EOC;
         }
         int32_t T = K;
         int64_t COUNT = 0;
         for (;;) {
-            if (THECHAIN[T].CONTENT == '\r') break;
-            if (THECHAIN[T].NEXTCELL == EOC) break;
-            T = THECHAIN[T].NEXTCELL;
+            if (FUNC_CELLCONTENT(T) == '\r') break;
+            if (FUNC_NEXTCELL(T) == EOC) break;
+            T = FUNC_NEXTCELL(T);
             COUNT++;
             if (COUNT > B) break;
         }
@@ -167,7 +167,7 @@ inline LAYOUT MAPTEXT() {
         int32_t E;
         if (D2 == 0) {
             E = K;
-            ROW += THECHAIN[K].CONTENT == '\r' ? MARKER : THECHAIN[K].CONTENT;
+            ROW += FUNC_CELLCONTENT(K) == '\r' ? MARKER : FUNC_CELLCONTENT(K);
             K = NTHP(E, 2);
         } else if (D1 == D2 && M0DE != 2) {
             if (M0DE == 0) {
@@ -175,7 +175,7 @@ inline LAYOUT MAPTEXT() {
                 ROW += CELLSBEFORE(K, E) + MARKER;
                 K = NTHP(E, 2);
             } else {
-                E = THECHAIN[M].PREVCELL;
+                E = FUNC_PREVCELL(M);
                 ROW += CELLSBEFORE(K, M);
                 K = NTHP(E, 2);
             }
@@ -188,14 +188,14 @@ inline LAYOUT MAPTEXT() {
                 K = E;
         } else {
             E = T;
-            U = THECHAIN[E].NEXTCELL;
+            U = FUNC_NEXTCELL(E);
             if (U != EOC) {
                 ROW += CELLSBEFORE(K, E) + MARKER;
                 K = U;
-            } else if (THECHAIN[E].CONTENT == '\r') {
+            } else if (FUNC_CELLCONTENT(E) == '\r') {
                 ROW += CELLSBEFORE(K, E) + MARKER;
             } else {
-                ROW += CELLSBEFORE(K, E) + THECHAIN[E].CONTENT;
+                ROW += CELLSBEFORE(K, E) + FUNC_CELLCONTENT(E);
             }
         }
         if (M0DE == 1 && static_cast<int32_t>(ROW.size()) >= W) {

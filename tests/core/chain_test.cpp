@@ -56,7 +56,7 @@ TEST(ChainText, BuiltTextIsConverted) {
     }
     SETUP("");
     EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{1});
-    EXPECT_EQ(THECHAIN[1].CONTENT, ' ');
+    EXPECT_EQ(FUNC_CELLCONTENT(1), ' ');
 }
 
 // The chain text of a text, made apart and made where the text lies, and
@@ -117,8 +117,7 @@ TEST(ChainStore, LongInsertionsGrowAtOnceAsStepByStep) {
         CHAINGROWSATONCE = true;
         STATE S;
         for (int32_t K = 0; K <= EOC; K++) {
-            const CELL C = THECHAIN[size_t(K)];
-            S.CELLS.emplace_back(FUNC_CELLIDENTITY(K), C.NEXTCELL, C.PREVCELL, C.CONTENT);
+            S.CELLS.emplace_back(FUNC_CELLIDENTITY(K), FUNC_NEXTCELL(K), FUNC_PREVCELL(K), FUNC_CELLCONTENT(K));
             S.BLOCKS.push_back(CELLBLOCK[size_t(K)]);
         }
         for (int32_t K = 1; K <= EOC; K += 7) S.OPEN.push_back(FUNC_NEXTOPENIDENTITY(K));
@@ -145,14 +144,14 @@ TEST(ChainStore, InsertBeforeFirstMiddleAndLastCell) {
     const int32_t A = CELLAT(0), B = CELLAT(1), C = CELLAT(2);
     SUB_INSERTSTRING("XY", A);
     const int32_t X = reference::FIRST();
-    EXPECT_EQ(THECHAIN[X].CONTENT, 'X');
-    EXPECT_EQ(THECHAIN[X].PREVCELL, BOC);
-    EXPECT_EQ(THECHAIN[A].CONTENT, 'a');  // the cell before which text went in keeps its place
+    EXPECT_EQ(FUNC_CELLCONTENT(X), 'X');
+    EXPECT_EQ(FUNC_PREVCELL(X), BOC);
+    EXPECT_EQ(FUNC_CELLCONTENT(A), 'a');  // the cell before which text went in keeps its place
     SUB_INSERTSTRING("-", B);
     SUB_INSERTSTRING("!", C);
     EXPECT_EQ(reference::TEXT(), "XYa-b!c");
     EXPECT_EQ(reference::LAST(), C);
-    EXPECT_EQ(THECHAIN[C].NEXTCELL, EOC);
+    EXPECT_EQ(FUNC_NEXTCELL(C), EOC);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
 
@@ -164,11 +163,11 @@ TEST(ChainStore, NewChainGrowsOnlyWhenTheTextNeedsIt) {
     SETUP(std::string(63, 'q') + "Z");
     EXPECT_EQ(EOC, 128);
     EXPECT_EQ(reference::LAST(), 65);  // the 64th character
-    EXPECT_EQ(THECHAIN[65].CONTENT, 'Z');
+    EXPECT_EQ(FUNC_CELLCONTENT(65), 'Z');
     EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);  // the former tail slot stays in use, unlinked
     // It is not handed out until the next rebuild.
     SUB_INSERTSTRING("a", 65);
-    EXPECT_EQ(THECHAIN[65].PREVCELL, 66);
+    EXPECT_EQ(FUNC_PREVCELL(65), 66);
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), 67);
     SUB_INITTEXTCHAIN(std::string(64, 'r'));
     EXPECT_EQ(EOC, 128);
@@ -180,11 +179,11 @@ TEST(ChainStore, FullChainGrowsWhileInserting) {
     SETUP(std::string(63, 'q'));
     SUB_INSERTSTRING("xy", 10);
     EXPECT_EQ(EOC, 128);
-    EXPECT_EQ(THECHAIN[10].PREVCELL, 66);
-    EXPECT_EQ(THECHAIN[66].PREVCELL, 65);
-    EXPECT_EQ(THECHAIN[65].PREVCELL, 9);
-    EXPECT_EQ(THECHAIN[63].NEXTCELL, 128);
-    EXPECT_EQ(THECHAIN[128].PREVCELL, 63);
+    EXPECT_EQ(FUNC_PREVCELL(10), 66);
+    EXPECT_EQ(FUNC_PREVCELL(66), 65);
+    EXPECT_EQ(FUNC_PREVCELL(65), 9);
+    EXPECT_EQ(FUNC_NEXTCELL(63), 128);
+    EXPECT_EQ(FUNC_PREVCELL(128), 63);
     EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
@@ -220,11 +219,11 @@ TEST(ChainStore, FreedSlotsAreReusedInSearchOrder) {
 TEST(ChainStore, UnlinkAtTheEnds) {
     SETUP("abcdef");
     SUB_UNLINKRANGE(1, 2);
-    EXPECT_EQ(THECHAIN[BOC].NEXTCELL, 3);
-    EXPECT_EQ(THECHAIN[3].PREVCELL, BOC);
+    EXPECT_EQ(FUNC_NEXTCELL(BOC), 3);
+    EXPECT_EQ(FUNC_PREVCELL(3), BOC);
     SUB_UNLINKRANGE(5, 6);
-    EXPECT_EQ(THECHAIN[EOC].PREVCELL, 4);
-    EXPECT_EQ(THECHAIN[4].NEXTCELL, EOC);
+    EXPECT_EQ(FUNC_PREVCELL(EOC), 4);
+    EXPECT_EQ(FUNC_NEXTCELL(4), EOC);
     SUB_UNLINKRANGE(3, 3);
     EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{4});
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
@@ -233,17 +232,14 @@ TEST(ChainStore, UnlinkAtTheEnds) {
 TEST(ChainStore, UnsoundArgumentsLeaveTheChainAlone) {
     SETUP("abcdef");
     SUB_UNLINKRANGE(2, 5);
-    const std::vector<CELL> BEFORE = THECHAIN;
-    std::vector<int32_t> BEFOREID;
-    for (int32_t I = 0; I <= EOC; ++I) BEFOREID.push_back(FUNC_CELLIDENTITY(I));
-    const auto SAME = [&] {
-        for (int32_t I = 0; I <= EOC; ++I) {
-            if (FUNC_CELLIDENTITY(I) != BEFOREID[size_t(I)] || THECHAIN[I].NEXTCELL != BEFORE[I].NEXTCELL ||
-                THECHAIN[I].PREVCELL != BEFORE[I].PREVCELL || THECHAIN[I].CONTENT != BEFORE[I].CONTENT)
-                return false;
-        }
-        return true;
+    const auto SLOTS = [] {
+        std::vector<std::tuple<int32_t, int32_t, int32_t, char>> OUT;
+        for (int32_t I = 0; I <= EOC; ++I)
+            OUT.emplace_back(FUNC_CELLIDENTITY(I), FUNC_NEXTCELL(I), FUNC_PREVCELL(I), FUNC_CELLCONTENT(I));
+        return OUT;
     };
+    const auto BEFORE = SLOTS();
+    const auto SAME = [&] { return SLOTS() == BEFORE; };
     SUB_UNLINKRANGE(6, 1);  // backward
     EXPECT_TRUE(SAME());
     for (int32_t BAD : {-1, 0, 3, 64, 65, 1000}) {
@@ -323,13 +319,11 @@ TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
         } else if (OP < 95 && N > 1) {
             // The Delete key by hand: neighbours relinked, the cell freed.
             const int32_t K = CELLS[static_cast<size_t>(POS(G))];
-            const auto SUB_RELINK = [K](auto& C) {
-                const int32_t P = C[K].PREVCELL, NX = C[K].NEXTCELL;
-                C[NX].PREVCELL = P;
-                C[P].NEXTCELL = NX;
-            };
-            SUB_RELINK(THECHAIN);
-            SUB_RELINK(M.C);
+            const int32_t P = FUNC_PREVCELL(K), NX = FUNC_NEXTCELL(K);
+            SUB_SETPREVCELL(NX, P);
+            SUB_SETNEXTCELL(P, NX);
+            M.C[NX].PREVCELL = M.C[K].PREVCELL;
+            M.C[M.C[K].PREVCELL].NEXTCELL = M.C[K].NEXTCELL;
             SUB_FREECELL(K);
             M.C[K].IDENTITY = 0;
         } else if (OP < 99) {
@@ -344,12 +338,12 @@ TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
         }
         ASSERT_EQ(EOC, M.EOC) << "step " << STEP;
         for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
-        ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL);
-        ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL);
+        ASSERT_EQ(FUNC_NEXTCELL(BOC), M.C[0].NEXTCELL);
+        ASSERT_EQ(FUNC_PREVCELL(EOC), M.C[EOC].PREVCELL);
         for (int32_t K : reference::CELLS()) {
-            ASSERT_EQ(THECHAIN[K].NEXTCELL, M.C[K].NEXTCELL) << "cell " << K << " step " << STEP;
-            ASSERT_EQ(THECHAIN[K].PREVCELL, M.C[K].PREVCELL) << "cell " << K << " step " << STEP;
-            ASSERT_EQ(THECHAIN[K].CONTENT, M.C[K].CONTENT) << "cell " << K << " step " << STEP;
+            ASSERT_EQ(FUNC_NEXTCELL(K), M.C[K].NEXTCELL) << "cell " << K << " step " << STEP;
+            ASSERT_EQ(FUNC_PREVCELL(K), M.C[K].PREVCELL) << "cell " << K << " step " << STEP;
+            ASSERT_EQ(FUNC_CELLCONTENT(K), M.C[K].CONTENT) << "cell " << K << " step " << STEP;
         }
         if (STEP % 50 == 0) {
             ASSERT_EQ(FUNC_CHAINCHECK(), "") << "step " << STEP;
@@ -385,15 +379,15 @@ TEST(ChainStore, HandEditsNextToTheCursorAreTakenOver) {
     STARTINDEX = CELLAT(990);
     SUB_MAPANDCALIBRATE();
     // Overwrite by hand: the cell under cursor 1 becomes a CR.
-    THECHAIN[ID1].CONTENT = '\r';
+    SUB_SETCELLCONTENT(ID1, '\r');
     SUB_MAPANDCALIBRATE();
     EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
     // Backspace by hand: the cell before cursor 1 linked out by hand and
     // freed.
-    const int32_t P = THECHAIN[ID1].PREVCELL, PP = THECHAIN[P].PREVCELL;
-    THECHAIN[ID1].PREVCELL = PP;
+    const int32_t P = FUNC_PREVCELL(ID1), PP = FUNC_PREVCELL(P);
+    SUB_SETPREVCELL(ID1, PP);
     SUB_FREECELL(P);
-    THECHAIN[PP].NEXTCELL = ID1;
+    SUB_SETNEXTCELL(PP, ID1);
     SUB_MAPANDCALIBRATE();
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), P);
@@ -404,12 +398,12 @@ TEST(ChainStore, AnArraySetUpByHandFreesWhatIsNotLinked) {
     SETUP("abc");
     // A new array of another size, linked by hand: BOC -> 3 -> 7 -> 5 -> EOC.
     EOC = 70;
-    THECHAIN.assign(71, CELL{-1, -1, ' '});
+    SUB_DIMCHAIN();
     const int32_t ORDER[] = {BOC, 3, 7, 5, EOC};
     for (int I = 0; I + 1 < 5; ++I) {
-        THECHAIN[ORDER[I]].NEXTCELL = ORDER[I + 1];
-        THECHAIN[ORDER[I + 1]].PREVCELL = ORDER[I];
-        THECHAIN[ORDER[I + 1]].CONTENT = 'x';
+        SUB_SETNEXTCELL(ORDER[I], ORDER[I + 1]);
+        SUB_SETPREVCELL(ORDER[I + 1], ORDER[I]);
+        SUB_SETCELLCONTENT(ORDER[I + 1], 'x');
     }
     ASSERT_EQ(FUNC_CHAINCHECK(), "");
     for (int32_t I = 0; I <= EOC; ++I) {
@@ -420,10 +414,10 @@ TEST(ChainStore, AnArraySetUpByHandFreesWhatIsNotLinked) {
     EXPECT_EQ(reference::TEXT(), "xxx");
     // A cycle in the links ends the walk: the map is made, nothing hangs.
     EOC = 80;
-    THECHAIN.assign(81, CELL{-1, -1, ' '});
-    THECHAIN[BOC].NEXTCELL = 2;
-    THECHAIN[2].NEXTCELL = 4;
-    THECHAIN[4].NEXTCELL = 2;
+    SUB_DIMCHAIN();
+    SUB_SETNEXTCELL(BOC, 2);
+    SUB_SETNEXTCELL(2, 4);
+    SUB_SETNEXTCELL(4, 2);
     EXPECT_NE(FUNC_CHAINCHECK(), "");
     EXPECT_EQ(FUNC_CELLIDENTITY(2), 2);
     EXPECT_EQ(FUNC_CELLIDENTITY(4), 4);

@@ -25,10 +25,10 @@ void EXPECTSAME(const SLOTBLOCKS& MAP, const std::vector<int32_t>& PLAIN, int ST
 // The block of every slot as the blocks themselves give it: each block's
 // cells are its COUNT cells from its head in list order; -1 elsewhere.
 std::vector<int32_t> BLOCKSBYWALKING() {
-    std::vector<int32_t> PLAIN(THECHAIN.size(), -1);
+    std::vector<int32_t> PLAIN(FUNC_CHAINSIZE(), -1);
     for (int32_t H : BLOCKORDER) {
         int32_t C = CHAINBLOCKS[H].HEAD;
-        for (int32_t I = 0; I < CHAINBLOCKS[H].COUNT; ++I, C = THECHAIN[C].NEXTCELL) PLAIN[size_t(C)] = H;
+        for (int32_t I = 0; I < CHAINBLOCKS[H].COUNT; ++I, C = FUNC_NEXTCELL(C)) PLAIN[size_t(C)] = H;
     }
     return PLAIN;
 }
@@ -108,9 +108,9 @@ TEST(ChainIndex, SlotMapMatchesThePlainArrayOverRandomEdits) {
         } else if (OP < 72 && N > 1) {
             // The Delete key by hand.
             const int32_t K = PICK();
-            const int32_t P = THECHAIN[K].PREVCELL, NX = THECHAIN[K].NEXTCELL;
-            THECHAIN[NX].PREVCELL = P;
-            THECHAIN[P].NEXTCELL = NX;
+            const int32_t P = FUNC_PREVCELL(K), NX = FUNC_NEXTCELL(K);
+            SUB_SETPREVCELL(NX, P);
+            SUB_SETNEXTCELL(P, NX);
             SUB_FREECELL(K);
         } else if (OP < 80) {
             SUB_WRITECELL(PICK(), reference::RANDOMTEXT(G, 1, "x\r"));
@@ -167,7 +167,7 @@ TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
             SETUP("");
             SPACECHUNK = K.STEP;
             EOC = K.EOCNOW;
-            THECHAIN.assign(size_t(EOC) + 1, CELL{0, 0, 0});
+            SUB_DIMCHAIN();
             reference::MODEL M;
             M.STEP = K.STEP;
             M.EOC = K.EOCNOW;
@@ -184,12 +184,12 @@ TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
             ASSERT_EQ(EOC, M.EOC) << WHAT;
             for (int32_t I = 0; I <= EOC; ++I)
                 ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << ", " << WHAT;
-            ASSERT_EQ(THECHAIN[BOC].NEXTCELL, M.C[0].NEXTCELL) << WHAT;
-            ASSERT_EQ(THECHAIN[EOC].PREVCELL, M.C[EOC].PREVCELL) << WHAT;
+            ASSERT_EQ(FUNC_NEXTCELL(BOC), M.C[0].NEXTCELL) << WHAT;
+            ASSERT_EQ(FUNC_PREVCELL(EOC), M.C[EOC].PREVCELL) << WHAT;
             for (int32_t C : reference::CELLS()) {
-                ASSERT_EQ(THECHAIN[C].NEXTCELL, M.C[C].NEXTCELL) << "cell " << C << ", " << WHAT;
-                ASSERT_EQ(THECHAIN[C].PREVCELL, M.C[C].PREVCELL) << "cell " << C << ", " << WHAT;
-                ASSERT_EQ(THECHAIN[C].CONTENT, M.C[C].CONTENT) << "cell " << C << ", " << WHAT;
+                ASSERT_EQ(FUNC_NEXTCELL(C), M.C[C].NEXTCELL) << "cell " << C << ", " << WHAT;
+                ASSERT_EQ(FUNC_PREVCELL(C), M.C[C].PREVCELL) << "cell " << C << ", " << WHAT;
+                ASSERT_EQ(FUNC_CELLCONTENT(C), M.C[C].CONTENT) << "cell " << C << ", " << WHAT;
             }
             for (int32_t S : {1, 2, EOC / 2, EOC - 1, EOC}) ASSERT_EQ(FUNC_NEXTOPENIDENTITY(S), M.NEXTOPEN(S)) << WHAT;
             ASSERT_EQ(FUNC_CHAINCHECK(), "") << WHAT;

@@ -84,6 +84,6 @@ inline std::string WriteUnreadable(const fs::path& path, const std::string& byte
 }
 
 // The whole text of the chain.
-inline std::string ChainText() { return FUNC_PROJECTION(THECHAIN[size_t(BOC)].NEXTCELL, THECHAIN[size_t(EOC)].PREVCELL); }
+inline std::string ChainText() { return FUNC_PROJECTION(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC)); }
 
 }  // namespace corefixture

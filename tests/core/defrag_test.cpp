@@ -70,7 +70,7 @@ TEST(ChainDefrag, OneBlankCell) {
     FILLUNDORING();
     SUB_CHAINDEFRAG();
     EXPECT_EQ(reference::CELLS(), std::vector<int32_t>{1});
-    EXPECT_EQ(THECHAIN[1].CONTENT, ' ');
+    EXPECT_EQ(FUNC_CELLCONTENT(1), ' ');
     EXPECT_EQ(ID1, 1);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
@@ -81,6 +81,6 @@ TEST(ChainDefrag, ReclaimsLeftBehindTailSlots) {
     SUB_CHAINDEFRAG();
     EXPECT_EQ(reference::LAST(), 200);
     EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);  // now a text cell in its own slot
-    EXPECT_EQ(THECHAIN[64].NEXTCELL, 65);
+    EXPECT_EQ(FUNC_NEXTCELL(64), 65);
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), 201);
 }

@@ -355,9 +355,9 @@ TEST(ChainIndex, NearestLineEndLikeAWalk) {
             const size_t I = size_t(G() % CELLS.size());
             int32_t FORWARD = 0, BACKWARD = 0;
             for (size_t J = I; J < CELLS.size() && !FORWARD; ++J)
-                if (THECHAIN[CELLS[J]].CONTENT == '\r') FORWARD = CELLS[J];
+                if (FUNC_CELLCONTENT(CELLS[J]) == '\r') FORWARD = CELLS[J];
             for (size_t J = I + 1; J-- > 0 && !BACKWARD;)
-                if (THECHAIN[CELLS[J]].CONTENT == '\r') BACKWARD = CELLS[J];
+                if (FUNC_CELLCONTENT(CELLS[J]) == '\r') BACKWARD = CELLS[J];
             EXPECT_EQ(FUNC_NEARESTCR(CELLS[I], true), FORWARD);
             EXPECT_EQ(FUNC_NEARESTCR(CELLS[I], false), BACKWARD);
         }

@@ -59,8 +59,8 @@ TEST(ChainWalk, CountsLineEnds) {
     EXPECT_EQ(FUNC_COUNTCR(Y, X), 1);  // X lies behind Y: up to the last cell
     EXPECT_EQ(FUNC_COUNTCR(X, X), 0);
     // The line number of a cursor: the CRs before it, plus one.
-    EXPECT_EQ(FUNC_COUNTCR(BOC, THECHAIN[X].PREVCELL) + 1, 1);
-    EXPECT_EQ(FUNC_COUNTCR(BOC, THECHAIN[Y].PREVCELL) + 1, 2);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, FUNC_PREVCELL(X)) + 1, 1);
+    EXPECT_EQ(FUNC_COUNTCR(BOC, FUNC_PREVCELL(Y)) + 1, 2);
 }
 
 namespace {
@@ -70,13 +70,13 @@ namespace {
 // the cell to read next comes back as the walk leaves it. CHAROF gives the
 // character the read should find for a cell (its own unless a test says
 // otherwise).
-char CELLCHAR(int32_t K) { return THECHAIN[static_cast<size_t>(K)].CONTENT; }
+char CELLCHAR(int32_t K) { return FUNC_CELLCONTENT(K); }
 void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX, char (*CHAROF)(int32_t) = CELLCHAR) {
     std::string EXPECTED;
     int32_t NEXT = X;
     while (EXPECTED.size() < MAX && NEXT != EOC) {
         EXPECTED += CHAROF(NEXT);
-        NEXT = NEXT == BOUND ? EOC : THECHAIN[static_cast<size_t>(NEXT)].NEXTCELL;
+        NEXT = NEXT == BOUND ? EOC : FUNC_NEXTCELL(NEXT);
     }
     std::string GOT(MAX, '?');
     int32_t K = X;
@@ -87,7 +87,7 @@ void EXPECTREADSLIKEWALKS(int32_t X, int32_t BOUND, size_t MAX, char (*CHAROF)(i
     NEXT = X;
     while (EXPECTED.size() < MAX && NEXT != BOC) {
         EXPECTED += CHAROF(NEXT);
-        NEXT = NEXT == BOUND ? BOC : THECHAIN[static_cast<size_t>(NEXT)].PREVCELL;
+        NEXT = NEXT == BOUND ? BOC : FUNC_PREVCELL(NEXT);
     }
     std::reverse(EXPECTED.begin(), EXPECTED.end());
     GOT.assign(MAX, '?');
@@ -187,7 +187,7 @@ namespace {
 std::vector<int64_t> RANKS;  // per slot: the position of its cell in the text
 int64_t KEPTFROM = 0, KEPTTO = 0;
 char KEPTCHAR(int32_t K) {
-    const char C = THECHAIN[static_cast<size_t>(K)].CONTENT;
+    const char C = FUNC_CELLCONTENT(K);
     const int64_t R = RANKS[static_cast<size_t>(K)];
     return R >= KEPTFROM && R < KEPTTO ? static_cast<char>(std::toupper(static_cast<unsigned char>(C))) : C;
 }
@@ -197,7 +197,7 @@ TEST(ChainWalk, ReadsTakeTheKeptText) {
     std::mt19937 G(79);
     SCATTEREDSETUP(G, 20000);
     const std::vector<int32_t> CELLS = reference::CELLS();
-    RANKS.assign(THECHAIN.size(), -1);
+    RANKS.assign(FUNC_CHAINSIZE(), -1);
     for (size_t I = 0; I < CELLS.size(); ++I) RANKS[static_cast<size_t>(CELLS[I])] = int64_t(I);
     std::string TEXT = reference::TEXT();
     for (char& C : TEXT) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));

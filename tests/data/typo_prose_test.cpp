@@ -49,8 +49,8 @@ protected:
     // TEXTTYPOBUFF), read from the tagged screen buffer.
     static std::set<std::string> Marked(const std::string& TEXT) {
         SUB_INITTEXTCHAIN(TEXT);
-        STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
-        ID1 = THECHAIN[size_t(EOC)].PREVCELL;  // on the final line end, out of the words' way
+        STARTINDEX = FUNC_NEXTCELL(BOC);
+        ID1 = FUNC_PREVCELL(EOC);  // on the final line end, out of the words' way
         ID2 = ID1;
         PLAINPRINT = -1;
         TYPOPRINT = 1;

@@ -21,10 +21,10 @@ namespace editfixture {
 using corefixture::ChainText;
 
 // The cell at position R of the text (0 is the first cell).
-inline int32_t CellAt(int64_t R) { return FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, int32_t(R + 1)); }
+inline int32_t CellAt(int64_t R) { return FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(R + 1)); }
 
 // The position of the text cell K in the text.
-inline int64_t RankOf(int32_t K) { return FUNC_LINEARCOUNT(THECHAIN[size_t(BOC)].NEXTCELL, K); }
+inline int64_t RankOf(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
 
 // The editor after start-up, run in a scratch program folder on a clock of
 // 12:00:00 on 12-14-2026.

@@ -19,7 +19,7 @@ protected:
     // The cells of the text in order.
     std::vector<int32_t> Cells() {
         std::vector<int32_t> OUT;
-        for (int32_t K = THECHAIN[size_t(BOC)].NEXTCELL; K != EOC; K = THECHAIN[size_t(K)].NEXTCELL) OUT.push_back(K);
+        for (int32_t K = FUNC_NEXTCELL(BOC); K != EOC; K = FUNC_NEXTCELL(K)) OUT.push_back(K);
         return OUT;
     }
 
@@ -64,8 +64,8 @@ TEST_F(EditKeysTest, DeleteTable) {
         const std::vector<int32_t> OLD = Cells();
         SUB_KEYDEL();
         EXPECT_EQ(ChainText(), C.AFTER) << C.NAME;
-        EXPECT_EQ(THECHAIN[size_t(ID1)].CONTENT, C.AT1CHAR) << C.NAME;
-        EXPECT_EQ(THECHAIN[size_t(STARTINDEX)].CONTENT, C.STARTCHAR) << C.NAME;
+        EXPECT_EQ(FUNC_CELLCONTENT(ID1), C.AT1CHAR) << C.NAME;
+        EXPECT_EQ(FUNC_CELLCONTENT(STARTINDEX), C.STARTCHAR) << C.NAME;
         EXPECT_EQ(ID1 == BEFORE, C.SAMECELL) << C.NAME;
         ExpectSound(C.NAME);
         // Every cell that left the text is a free slot.
@@ -103,13 +103,13 @@ TEST_F(EditKeysTest, DeleteThenInsertPutsTheCharacterWhereTheTextStood) {
 TEST_F(EditKeysTest, DeleteAfterManyEditsKeepsTheFirstCellReachable) {
     Load("0123456789");
     for (int K = 0; K < 9; ++K) {
-        ID1 = THECHAIN[size_t(BOC)].NEXTCELL;
+        ID1 = FUNC_NEXTCELL(BOC);
         STARTINDEX = ID1;
         ID2 = ID1;
         SUB_KEYDEL();
         ExpectSound("delete at the top");
-        EXPECT_EQ(THECHAIN[size_t(BOC)].NEXTCELL, ID1);
-        EXPECT_EQ(THECHAIN[size_t(ID1)].PREVCELL, BOC);
+        EXPECT_EQ(FUNC_NEXTCELL(BOC), ID1);
+        EXPECT_EQ(FUNC_PREVCELL(ID1), BOC);
     }
     EXPECT_EQ(ChainText(), "9");
     SUB_KEYDEL();
@@ -138,7 +138,7 @@ TEST_F(EditKeysTest, BackspaceTable) {
         SUB_KEYBKSP();
         EXPECT_EQ(ChainText(), C.AFTER) << C.NAME;
         EXPECT_EQ(ID1, CURSOR) << C.NAME;
-        EXPECT_EQ(THECHAIN[size_t(STARTINDEX)].CONTENT, C.STARTCHAR) << C.NAME;
+        EXPECT_EQ(FUNC_CELLCONTENT(STARTINDEX), C.STARTCHAR) << C.NAME;
         ExpectSound(C.NAME);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(EditKeysTest, PasteTable) {
         SUB_PASTECLIPBOARD(TARGET, C.CLIP);
         EXPECT_EQ(ChainText(), C.AFTER);
         EXPECT_EQ(ID1, CURSOR);
-        EXPECT_EQ(THECHAIN[size_t(TARGET)].CONTENT, 'c');
+        EXPECT_EQ(FUNC_CELLCONTENT(TARGET), 'c');
         EXPECT_EQ(FUNC_CHAINCHECK(), "");
     }
 }
@@ -215,8 +215,8 @@ TEST_F(EditKeysTest, PasteBeforeTheFirstCellMakesTheNewTextFirst) {
     Load("abc", 0);
     SUB_PASTECLIPBOARD(ID1, "12");
     EXPECT_EQ(ChainText(), "12abc");
-    EXPECT_EQ(THECHAIN[size_t(ID1)].CONTENT, 'a');
-    EXPECT_EQ(THECHAIN[size_t(THECHAIN[size_t(BOC)].NEXTCELL)].CONTENT, '1');
+    EXPECT_EQ(FUNC_CELLCONTENT(ID1), 'a');
+    EXPECT_EQ(FUNC_CELLCONTENT(FUNC_NEXTCELL(BOC)), '1');
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
 

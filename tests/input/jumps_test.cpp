@@ -17,12 +17,12 @@ class JumpsTest : public navfixture::NAVTEST {};
 
 bool Delimiter(int32_t K) {
     const std::string DELIMITERS = " -+/\\([{\r";
-    return DELIMITERS.find(THECHAIN[size_t(K)].CONTENT) != std::string::npos;
+    return DELIMITERS.find(FUNC_CELLCONTENT(K)) != std::string::npos;
 }
-bool Opener(int32_t K) { return std::string("([{").find(THECHAIN[size_t(K)].CONTENT) != std::string::npos; }
-bool Closer(int32_t K) { return std::string(")]}").find(THECHAIN[size_t(K)].CONTENT) != std::string::npos; }
-bool LastCell(int32_t K) { return THECHAIN[size_t(K)].NEXTCELL == EOC; }
-bool FirstCell(int32_t K) { return THECHAIN[size_t(K)].PREVCELL == BOC; }
+bool Opener(int32_t K) { return std::string("([{").find(FUNC_CELLCONTENT(K)) != std::string::npos; }
+bool Closer(int32_t K) { return std::string(")]}").find(FUNC_CELLCONTENT(K)) != std::string::npos; }
+bool LastCell(int32_t K) { return FUNC_NEXTCELL(K) == EOC; }
+bool FirstCell(int32_t K) { return FUNC_PREVCELL(K) == BOC; }
 
 // The jumps' own definitions, step by step. RIGHT is one right step; the
 // backward jumps take a left step followed by a new layout, the form the
@@ -32,7 +32,7 @@ void ForwardWordBy(STEP RIGHT) {
     for (;;) {
         if (LastCell(ID1)) return;
         if (Delimiter(ID1)) {
-            ID1 = THECHAIN[size_t(ID1)].NEXTCELL;
+            ID1 = FUNC_NEXTCELL(ID1);
             return;
         }
         RIGHT();
@@ -54,7 +54,7 @@ void BackWordRefreshed() {
         LeftRefreshed();
         if (FirstCell(ID1)) return;
         if (Delimiter(ID1)) {
-            ID1 = THECHAIN[size_t(ID1)].NEXTCELL;
+            ID1 = FUNC_NEXTCELL(ID1);
             return;
         }
     }
@@ -205,7 +205,7 @@ TEST_F(JumpsTest, AJumpFromTheEndOfTheLastRow) {
         Put(TEXT, MODE, 27);
         ASSERT_EQ(State(), START);
         for (int I = 0; I < 3; ++I) Key(SUB_KEYRIGHTARROW);
-        ID1 = THECHAIN[size_t(ID1)].NEXTCELL;
+        ID1 = FUNC_NEXTCELL(ID1);
         Settle();
         EXPECT_EQ(GOT, State());
     }
@@ -243,7 +243,7 @@ TEST_F(JumpsTest, JumpsMatchTheirSteps) {
         const int16_t W = int16_t(6 + G() % 15), H = int16_t(4 + G() % 10);
         Box(W, H);
         Put(TEXT, MODE, 0);
-        const int64_t LENGTH = RankOf(THECHAIN[size_t(EOC)].PREVCELL) + 1;
+        const int64_t LENGTH = RankOf(FUNC_PREVCELL(EOC)) + 1;
         const int64_t AT = int64_t(G() % uint64_t(LENGTH));
         const int64_t START = std::max<int64_t>(0, AT - int64_t(G() % 30));
         const auto SETUP = [&] { PutSettled(W, H, TEXT, MODE, AT, START); };

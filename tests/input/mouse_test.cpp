@@ -100,7 +100,7 @@ TEST_F(MouseTest, LeftClickWithoutWrappingScrolledSideways) {
     Put(TEXT, 2, 50, 0, 120);
     Left(20, 4);
     EXPECT_EQ(HSCROLL, 72);
-    EXPECT_EQ(ID1, THECHAIN[size_t(EOC)].PREVCELL);
+    EXPECT_EQ(ID1, FUNC_PREVCELL(EOC));
     EXPECT_EQ(CURSOR1, (VECTOR2I{20, 4}));
 }
 

@@ -187,13 +187,13 @@ TEST_F(MovementTest, TopAndBottom) {
         // line on the 17th; cursor 1 on the last cell.
         Key(SUB_JUMPTOBOTTOM);
         EXPECT_EQ(RankOf(STARTINDEX), 4 * 83);
-        EXPECT_EQ(ID1, THECHAIN[size_t(EOC)].PREVCELL);
+        EXPECT_EQ(ID1, FUNC_PREVCELL(EOC));
         EXPECT_EQ(CURSOR1, (VECTOR2I{PADLEFT + 3, PADTOP + 17}));
         // Again: cursor 1 now stands on the last of 17 laid-out rows, so the
         // first down step drops one more row before cursor 1 runs off below.
         Key(SUB_JUMPTOBOTTOM);
         EXPECT_EQ(RankOf(STARTINDEX), 4 * 84);
-        EXPECT_EQ(ID1, THECHAIN[size_t(EOC)].PREVCELL);
+        EXPECT_EQ(ID1, FUNC_PREVCELL(EOC));
         Key(SUB_JUMPTOTOP);
         EXPECT_EQ(RankOf(STARTINDEX), 0);
         EXPECT_EQ(RankOf(ID1), 0);
@@ -228,12 +228,12 @@ TEST_F(MovementTest, BottomMeetsALineTooLongToLayOut) {
 
 TEST_F(MovementTest, JumpToTopAfterTheFirstCellWasDeleted) {
     Put("xabc\rdef", 1, 6, 5);
-    const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
     SUB_UNLINKRANGE(FIRST, FIRST);
     Key(SUB_JUMPTOTOP);
-    EXPECT_EQ(STARTINDEX, THECHAIN[size_t(BOC)].NEXTCELL);
+    EXPECT_EQ(STARTINDEX, FUNC_NEXTCELL(BOC));
     EXPECT_EQ(ID1, STARTINDEX);
-    EXPECT_EQ(THECHAIN[size_t(ID1)].CONTENT, 'a');
+    EXPECT_EQ(FUNC_CELLCONTENT(ID1), 'a');
     EXPECT_EQ(CURSOR1, (VECTOR2I{2, 2}));
 }
 
@@ -254,7 +254,7 @@ TEST_F(MovementTest, PageDownAndBottomMatchSingleSteps) {
         const int16_t W = int16_t(6 + G() % 20), H = int16_t(4 + G() % 12);
         Box(W, H);
         Put(TEXT, MODE, 0);
-        const int64_t LENGTH = RankOf(THECHAIN[size_t(EOC)].PREVCELL) + 1;
+        const int64_t LENGTH = RankOf(FUNC_PREVCELL(EOC)) + 1;
         const int64_t AT = int64_t(G() % uint64_t(LENGTH));
         const int64_t START = std::max<int64_t>(0, AT - int64_t(G() % 40));
         const int32_t SCROLL = MODE == 2 ? int32_t(1 + G() % 6) : 1;

@@ -13,7 +13,7 @@ namespace {
 class TabsTest : public editfixture::EDITINGTEST {
 protected:
     void ExpectLoadedAtTheTop() {
-        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+        const int32_t FIRST = FUNC_NEXTCELL(BOC);
         EXPECT_EQ(STARTINDEX, FIRST);
         EXPECT_EQ(ID1, FIRST);
         EXPECT_EQ(ID2, FIRST);

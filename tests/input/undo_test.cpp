@@ -27,7 +27,7 @@ protected:
         SUB_PUSHUNDO();
     }
     void ExpectCursorsAtTheTop() {
-        const int32_t FIRST = THECHAIN[size_t(BOC)].NEXTCELL;
+        const int32_t FIRST = FUNC_NEXTCELL(BOC);
         EXPECT_EQ(STARTINDEX, FIRST);
         EXPECT_EQ(ID1, FIRST);
         EXPECT_EQ(ID2, FIRST);
@@ -190,16 +190,16 @@ TEST_F(UndoTest, EverySnapshotGivesBackItsTextThroughWrapAndMixedEdits) {
             SUB_KEYDEL();
         } else if (KIND == 8) {
             // Edits at the two ends of the text.
-            SUB_INSERTSTRING("<", THECHAIN[size_t(BOC)].NEXTCELL);
-            SUB_INSERTSTRING(">", THECHAIN[size_t(EOC)].PREVCELL);
+            SUB_INSERTSTRING("<", FUNC_NEXTCELL(BOC));
+            SUB_INSERTSTRING(">", FUNC_PREVCELL(EOC));
         } else {
             SUB_PASTECLIPBOARD(ID1, R.Next(2) ? START.substr(0, R.Next(3000)) : std::string("\t\r\n"));
         }
         if (STEP == 300) {
             // Everything selected and deleted, then typed anew.
-            ID1 = THECHAIN[size_t(BOC)].NEXTCELL;
+            ID1 = FUNC_NEXTCELL(BOC);
             STARTINDEX = ID1;
-            ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+            ID2 = FUNC_PREVCELL(EOC);
             SUB_KEYDEL();
             SUB_INSERTSTRING("fresh", ID1);
         }
@@ -241,7 +241,7 @@ TEST_F(UndoTest, MemoryStaysNearOneTextWhileTyping) {
     Load(TEXT, 0);
     SUB_EMPTYUNDO();
     for (int K = 0; K < 300; ++K) {
-        SUB_INSERTSTRING("y", K % 2 ? THECHAIN[size_t(EOC)].PREVCELL : THECHAIN[size_t(BOC)].NEXTCELL);
+        SUB_INSERTSTRING("y", K % 2 ? FUNC_PREVCELL(EOC) : FUNC_NEXTCELL(BOC));
         SUB_PUSHUNDO();
     }
     EXPECT_LT(FUNC_UNDOMEMORY(), BOUND);
@@ -252,9 +252,9 @@ TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {
     // once no slot holds the large text, its memory is given back.
     Load(std::string(200000, 'L'));
     SUB_PUSHUNDO();
-    ID1 = THECHAIN[size_t(BOC)].NEXTCELL;
+    ID1 = FUNC_NEXTCELL(BOC);
     STARTINDEX = ID1;
-    ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+    ID2 = FUNC_PREVCELL(EOC);
     SUB_KEYDEL();
     SUB_INSERTSTRING("small", ID1);
     SUB_PUSHUNDO();
@@ -288,7 +288,7 @@ TEST_F(UndoTest, TheLoadedTextIsKeptOnlyWhileTheHistoryIsOn) {
             EXPECT_LT(GIVEN.capacity(), 64u);  // its memory is gone, not kept
             EXPECT_LT(FUNC_UNDOMEMORY(), N / 10);
             // Typed while the history is off, then switched on.
-            SUB_INSERTSTRING("early", FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, 1000));
+            SUB_INSERTSTRING("early", FUNC_NTHP(FUNC_NEXTCELL(BOC), 1000));
             SUB_UNDOHISTORYON();
             EXPECT_GT(FUNC_UNDOMEMORY(), N);
             UNDOTOGGLE = 1;
@@ -333,8 +333,8 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
         } else if (KIND == 5) {
             SUB_WRITECELL(ID1, "Z");
         } else if (KIND == 6) {
-            SUB_INSERTSTRING("<", THECHAIN[size_t(BOC)].NEXTCELL);
-            SUB_INSERTSTRING(">", THECHAIN[size_t(EOC)].PREVCELL);
+            SUB_INSERTSTRING("<", FUNC_NEXTCELL(BOC));
+            SUB_INSERTSTRING(">", FUNC_PREVCELL(EOC));
         } else if (KIND == 7 && R.Next(8) == 0) {
             Load(R.Next(2) ? "replaced" : TEXT + "x", 0);
         } else if (KIND == 8 && R.Next(20) == 0) {

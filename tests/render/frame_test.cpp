@@ -195,7 +195,7 @@ TEST_P(FrameTest, PaintersRunInTheirOrderOnTheRowBelowTheTextBox) {
     SUB_TESTSTARTUP(TEXT + std::string(60, 'a') + " " + std::string(7, 'b') + " " + std::string(60, 'c'));
     PIXELSIMDLEVEL = GetParam();
     SCREENBUFFERTOGGLE = 1;
-    ID1 = ID2 = THECHAIN[size_t(EOC)].PREVCELL;
+    ID1 = ID2 = FUNC_PREVCELL(EOC);
     SUB_MAPANDCALIBRATE();
     ASSERT_EQ(VISIBLELINES, 19);
     ASSERT_EQ(CURSOR1.X, 61);

@@ -54,13 +54,13 @@ inline void SUB_STARTSTATE(int32_t WIDTH = 576, int32_t HEIGHT = 391) {
 }
 
 // The N-th cell of the text (from 1).
-inline int32_t FUNC_CELLAT(int32_t N) { return FUNC_NTHP(THECHAIN[size_t(BOC)].NEXTCELL, N); }
+inline int32_t FUNC_CELLAT(int32_t N) { return FUNC_NTHP(FUNC_NEXTCELL(BOC), N); }
 
 // Loads TEXT with the view on its first cell, cursor 1 on cell AT1 and
 // cursor 2 on cell AT2 (0: on cursor 1), and lays it out.
 inline void SUB_LOADTEXT(const std::string& TEXT, int32_t AT1 = 1, int32_t AT2 = 0) {
     SUB_INITTEXTCHAIN(TEXT);
-    STARTINDEX = THECHAIN[size_t(BOC)].NEXTCELL;
+    STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = FUNC_CELLAT(AT1);
     ID2 = AT2 > 0 ? FUNC_CELLAT(AT2) : ID1;
     SUB_MAPANDCALIBRATE();
