@@ -125,7 +125,10 @@ void SUB_READCOMMANDLINE() {
 
 // Steps 5 and 6: the built-in font and the four layers of 72 x 23 cells.
 void SUB_MAKELAYERS() {
-    FILESAVEPATH = "../save/";
+    // The save folder beside the bin folder, made absolute now: a later
+    // change of the shell's folder moves no save.
+    FILESAVEPATH = FUNC_RESOLVEDSAVEPATH("../save/");
+    PROGRAMSAVEPATH = FILESAVEPATH;
     FONTFILENAME = std::string("../font/") + "Courier-Bold.ttf";
     FONTSIZE = 17;
     FONTHANDLE = 0;
@@ -218,6 +221,7 @@ void SUB_SETSWITCHES() {
     TYPOPRINT = -1;
     SEARCHLIST.assign(SEARCHTERMS + 1, std::string());
     SEARCHLIST[1] = "Search";
+    SUB_CLOSEFINDSTRIP();
 }
 
 namespace {

@@ -75,7 +75,8 @@ bool FUNC_WORKSTOPPED();
 // Runs a command line through the shell as long work, its output and error
 // to /dev/null, and gives its exit code (-1 when it could not start). With
 // a WATCHEDFILE, a command that makes that file larger than OUTPUTBOUND is
-// stopped as Esc stops it and PIPEOVERBOUND is given.
+// stopped as Esc stops it and PIPEOVERBOUND is given; a command that Esc
+// stopped gives PIPESTOPPED.
 int32_t FUNC_WATCHEDCOMMAND(const std::string& COMMAND, const std::string& WATCHEDFILE = std::string());
 // "Running " and the start of a shell command.
 std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND);
@@ -146,13 +147,15 @@ void SUB_REMOVEPRIVATEFOLDER();
 // known); STDOUTTEXT and STDERRTEXT receive what it wrote to standard output
 // and standard error, every CR removed. Both are read side by side.
 // A command whose output grows beyond OUTPUTBOUND is stopped as Esc stops
-// it, both texts are emptied and PIPEOVERBOUND is given.
+// it, both texts are emptied and PIPEOVERBOUND is given; one that Esc
+// stopped keeps what it wrote and gives PIPESTOPPED.
 int32_t FUNC_PIPECOM(const std::string& COMMAND, std::string& STDOUTTEXT, std::string& STDERRTEXT);
 // The most output (or "/batch" file) that a command takes in, in bytes: the
 // bound of "/open". Beyond it nothing is inserted and the status says
 // OUTPUTTOOLARGE.
 constexpr int64_t OUTPUTBOUND = int64_t(32) << 20;
 constexpr int32_t PIPEOVERBOUND = -2;
+constexpr int32_t PIPESTOPPED = -3;
 // The size of a file in bytes, -1 when there is none.
 int64_t FUNC_FILEBYTES(const std::string& NAME);
 extern const char* const OUTPUTTOOLARGE;  // "Output too large (over 32 MB)"

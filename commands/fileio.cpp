@@ -65,13 +65,14 @@ std::string FUNC_FILEREFUSAL(const std::string& NAME, const FILEPROBE& P, int64_
     return std::string();
 }
 
-// The save folder is a prefix of the saved files' names: an existing
-// folder named without its final "/" gets it, so that saves go inside it
-// (the status then names the path used).
+// The save folder is a prefix of the saved files' names, taken from the
+// program's folder once, now, when it is relative: an existing folder named
+// without its final "/" gets it, so that saves go inside it (the status then
+// names the path used).
 void SUB_PATHCOMMAND(const std::string& ARGUMENT) {
-    FILESAVEPATH = ARGUMENT;
+    FILESAVEPATH = FUNC_RESOLVEDSAVEPATH(ARGUMENT);
     STATUSMESSAGE = "New path set";
-    if (!ARGUMENT.empty() && ARGUMENT.back() != '/' && DirectoryExists(ARGUMENT)) {
+    if (!ARGUMENT.empty() && ARGUMENT.back() != '/' && DirectoryExists(FILESAVEPATH)) {
         FILESAVEPATH += "/";
         STATUSMESSAGE = "New path set: " + FILESAVEPATH;
     }

@@ -127,7 +127,8 @@ int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S, const std::string& WATCH
         std::this_thread::sleep_for(std::chrono::milliseconds(POLLMS / 2));
     }
     // A command may write past the bound and end between two looks.
-    return S.OVERBOUND || OVER() ? PIPEOVERBOUND : CODE;
+    if (S.OVERBOUND || OVER()) return PIPEOVERBOUND;
+    return S.ASKED ? PIPESTOPPED : CODE;
 }
 
 }  // namespace

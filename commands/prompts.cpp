@@ -21,12 +21,20 @@ namespace {
 void SUB_ANSWER(const std::string& REPLY, const std::string& MARKER) { SUB_INSERTOUTPUT(CR + REPLY + CR + MARKER); }
 
 // The shell prompts' directory change: "cd " and the directory, whose text
-// (blanks included) is the reply. Returns false for any other argument.
+// (blanks included) is the reply. It changes the folder that shell commands
+// run in, and nothing else: the program's own folder, where its data files
+// and the save folder are found, stays. A folder that cannot be entered is
+// reported by the platform and inserts nothing. Returns false for any other
+// argument.
 bool FUNC_SHELLCD(const std::string& Q, const std::string& MARKER) {
     if (Q.rfind("cd ", 0) != 0) return false;
     const std::string D = Q.substr(3);
-    ChangeDirectory(D);
-    SUB_ANSWER(D, MARKER);
+    if (SetCommandFolder(D)) {
+        SUB_ANSWER(D, MARKER);
+    } else {
+        STATUSMESSAGE = "Folder not changed";
+        ID1 = ID2;
+    }
     return true;
 }
 
@@ -41,6 +49,14 @@ void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
 
 void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="); }
 
+// What a command that Esc stopped had printed, followed by a line
+// "[stopped]"; any other reply as it is.
+std::string FUNC_MARKSTOPPED(const std::string& REPLY, int32_t RESULT) {
+    if (RESULT != PIPESTOPPED) return REPLY;
+    const bool LINEENDS = !REPLY.empty() && (REPLY.back() == '\n' || REPLY.back() == '\r');
+    return REPLY + (REPLY.empty() || LINEENDS ? "" : CR) + "[stopped]";
+}
+
 // The reply is the command's standard error when it wrote any, else its
 // output; output beyond the bound inserts nothing.
 void SUB_PIPEPROMPT(const std::string& Q) {
@@ -51,7 +67,7 @@ void SUB_PIPEPROMPT(const std::string& Q) {
         STATUSMESSAGE = OUTPUTTOOLARGE;
         return;
     }
-    SUB_ANSWER(REPLY, "[]");
+    SUB_ANSWER(FUNC_MARKSTOPPED(REPLY, RESULT), "[]");
 }
 
 // The command's standard output goes to a temporary file, whose text is the
@@ -62,12 +78,14 @@ void SUB_FILEPROMPT(const std::string& Q) {
     if (FUNC_SHELLCD(Q, "<>")) return;
     const std::string& FOLDER = FUNC_PRIVATEFOLDER();
     std::string REPLY = "Null return";
+    int32_t RESULT = 0;
     if (FOLDER.empty()) {
-        FUNC_WATCHEDCOMMAND(Q);
+        RESULT = FUNC_WATCHEDCOMMAND(Q);
     } else {
         const std::string TMP = FOLDER + "/" + TEMPFILENAME;
         if (FileExists(TMP)) RemoveFile(TMP);
-        const bool OVER = FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP), TMP) == PIPEOVERBOUND;
+        RESULT = FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP), TMP);
+        const bool OVER = RESULT == PIPEOVERBOUND;
         if (FileExists(TMP)) {
             if (!OVER) REPLY = FUNC_INPUTFILETOSTRING(TMP);
             WaitSeconds(0.1);
@@ -78,7 +96,7 @@ void SUB_FILEPROMPT(const std::string& Q) {
             return;
         }
     }
-    SUB_ANSWER(REPLY, "<>");
+    SUB_ANSWER(FUNC_MARKSTOPPED(REPLY, RESULT), "<>");
 }
 
 void SUB_DETACHEDPROMPT(const std::string& Q) {

@@ -34,6 +34,18 @@ void SUB_FLIPREPORT(int16_t& SWITCH, const std::string& WHAT) {
 // The text from cursor 1 to cursor 2, both included.
 std::string FUNC_SELECTIONTEXT() { return FUNC_PROJECTION(ID1, ID2); }
 
+// The text an evaluation key evaluates: the selection, where the blank that
+// closes a text (the one the empty text is made of, which stays last behind
+// all that is typed) ends the last line as a CR ends every other: a
+// selection of more than one cell that runs onto it leaves it out, as the
+// pipeline leaves out a selected line's CR. A row selected with F4 on the
+// last line is so the line alone, and "/s1 WORD" sets "WORD".
+std::string FUNC_EVALUATEDTEXT() {
+    if (ID2 != ID1 && FUNC_TEXTCELL(ID2) && FUNC_NEXTCELL(ID2) == EOC && FUNC_CELLCONTENT(ID2) == ' ')
+        return FUNC_PROJECTION(ID1, FUNC_PREVCELL(ID2));
+    return FUNC_SELECTIONTEXT();
+}
+
 // Cursor 2 can lie before cursor 1 (scrolled out of view above, where the
 // layout counts it as farther than every cell in view). The keys that act on
 // the selection take that as nothing selected: cursor 2 on cursor 1, so that
@@ -104,7 +116,7 @@ bool FUNC_RUNBINDING(const std::vector<BINDING>& TABLE, int32_t CODE, bool UNBOU
 // then a history step.
 void SUB_EVALSELECTION(int32_t) {
     SUB_FORWARDSELECTIONONLY();
-    SUB_EVALGENERAL(FUNC_SELECTIONTEXT());
+    SUB_EVALGENERAL(FUNC_EVALUATEDTEXT());
     SUB_HISTORYPUSH();
 }
 
@@ -145,13 +157,13 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDF6,
                       [](int32_t) {
                           SUB_SAVESTATE();
-                          SUB_SAVEREPORT("Save state to file");
+                          SUB_SAVEREPORT();
                       },
                       nullptr),
         FUNC_NAMEDKEY(KEYBOARDF7,
                       [](int32_t) {
                           SUB_SAVESCREEN();
-                          SUB_SAVEREPORT("Save screen to file");
+                          SUB_SAVEREPORT();
                       },
                       nullptr),
         FUNC_CHARKEY('a', SUB_DO<SUB_SELECTALL>, "Select all"),
@@ -195,9 +207,12 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
                      "Received: cut"),
         FUNC_CHARKEY('y', [](int32_t) { SUB_HISTORYSTEP(false); }, nullptr),
         FUNC_CHARKEY('z', [](int32_t) { SUB_HISTORYSTEP(true); }, nullptr),
-        FUNC_CHARKEY('f', SUB_DO<SUB_FINDNEXT>, nullptr),
+        FUNC_CHARKEY('f', SUB_DO<SUB_OPENFINDSTRIP>, nullptr),
         FUNC_CHARKEY('d', SUB_DO<SUB_FINDPREV>, nullptr),
         FUNC_CHARKEY('g', [](int32_t) { SUB_FLIPREPORT(GLOWTOGGLE, "Toggle glow"); }, nullptr),
+        // The program ends as closing the window ends it: the changed tabs
+        // are written first.
+        FUNC_CHARKEY('q', [](int32_t) { EndProgram(); }, nullptr),
     };
     return FUNC_RUNBINDING(TABLE, CODE, true);
 }

@@ -90,6 +90,7 @@ extern std::vector<UNDOSNAPSHOT> UNDODATA;  // 1..UNDOTOTAL (element 0 unused)
 extern std::vector<std::string> SEARCHLIST; // 1..10 (element 0 unused)
 constexpr int32_t SEARCHTERMS = 10;
 extern std::string FILESAVEPATH;            // prefix of every saved file's name
+extern std::string PROGRAMSAVEPATH;         // the save folder of the start ("../save/" resolved)
 
 // ---------------------------------------------------------------- routines
 // Appends the key token "$" + the code in decimal to KEYBUFFER.
@@ -173,17 +174,24 @@ extern std::string LASTSAVEFILE;
 // date, "-", the whole seconds of the day and ".txt"; when a file of that
 // name exists already, "-2", "-3" ... before ".txt", so that no save
 // replaces another.
-std::string FUNC_SAVEFILENAME(const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE);
+std::string FUNC_SAVEFILENAME(const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE,
+                              const std::string& FOLDER = FILESAVEPATH);
+// A save folder as it is set (at start-up and by "/path"): a relative one
+// is taken from the folder the program is in now (its bin folder) and made
+// absolute, once, so that no later change of folder moves the saves; an
+// absolute one stays as it is. A final separator is kept, and none is added.
+std::string FUNC_RESOLVEDSAVEPATH(const std::string& PATH);
 // Why the last save wrote no file, such as "Permission denied"; empty when
 // it wrote one.
 extern std::string SAVEFAILURE;
 // Writes TEXT and a final CR LF to a new file in the save folder (made when
 // missing). A folder that cannot be made, a file that cannot be created and
 // a write that fails (the file is then removed) leave SAVEFAILURE set.
-// KIND and TAB name the file as FUNC_SAVEFILENAME does.
-void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE);
+// KIND, TAB and FOLDER name the file as FUNC_SAVEFILENAME does.
+void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE,
+                     const std::string& FOLDER = FILESAVEPATH);
 // Ctrl+S and F6: the active tab's text saved, noted as its text on disk, and
-// the status "Save tab to file" (or why the save failed).
+// the status that names the file (SUB_SAVEREPORT).
 void SUB_SAVETAB();
 
 // ---------------------------------------------------------------- recovery
@@ -202,13 +210,18 @@ void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT);
 bool FUNC_TABCHANGED(int32_t TAB, const std::string& TEXT);
 // Writes the recovery file of every changed tab (the program's last words).
 void SUB_WRITERECOVERY();
+// The folder of the recovery files: the program's save folder of the start,
+// where the next start looks, whatever folder "/path" named since.
+const std::string& FUNC_RECOVERYFOLDER();
 // The recovery files in the save folder written since the last start that
 // found any (all of them when none did), by name; notes this start in the
 // save folder (".Vorn_Started") when there are any.
 std::vector<std::string> FUNC_RECOVEREDSINCELASTSTART();
-// The status message after a save: DONE when it wrote its file, otherwise
-// "Save failed: " and the reason.
-void SUB_SAVEREPORT(const std::string& DONE);
+// The status message after a save: "Saved " and the file's name (its whole
+// path when it is not in the program's save folder), such as "Saved
+// Vorn_Tab_1-12-15-2026-64035.txt"; otherwise "Save failed: " and the
+// reason.
+void SUB_SAVEREPORT();
 // The settings batch: "###" and the slash commands that restore the display
 // settings, each line ended by CR.
 std::string FUNC_SETTINGSBATCH();
@@ -270,6 +283,21 @@ void SUB_FINDPREV();
 void SUB_SELECTALL();
 void SUB_SELECTVISIBLELINE();
 void SUB_KEYESC();
+
+// ---------------------------------------------------------------- find strip
+// Ctrl+F opens a strip over cursor 1's row that shows search term 1,
+// selected, so that typing replaces it; while it is open the dispatcher
+// hands every key to it. Enter makes the typed term search term 1 and finds
+// its next place (Shift+Enter the previous one) and closes the strip; Esc
+// closes it and changes nothing.
+extern bool FINDSTRIPOPEN;          // the strip is shown and takes the keys
+extern std::string FINDSTRIPTEXT;   // the term as typed so far
+extern bool FINDSTRIPSELECTED;      // the whole term is selected: typing replaces it
+extern int32_t FINDSTRIPROW;        // the window row it lies over (cursor 1's when opened)
+void SUB_OPENFINDSTRIP();
+void SUB_CLOSEFINDSTRIP();
+// Handles a key press while the strip is open; true when it must not click.
+bool FUNC_FINDSTRIPKEY(int32_t CODE);
 // The mouse: each returns 1, the mark of a handled mouse action.
 int16_t FUNC_MOUSEBUTTON1();
 int16_t FUNC_MOUSEBUTTON2();

@@ -170,6 +170,8 @@ int16_t FUNC_STATEUPDATE() {
     SUB_KEEPLATCHES(CODE);
 
     if (FUNC_MOUSEACTIONS() != 0) {
+        // The mouse moves on in the text: the find strip goes.
+        SUB_CLOSEFINDSTRIP();
         RESULT = 0;
         STATUSMESSAGE = "Received: mouse";
         // A key taken together with a mouse action runs after it, so that no
@@ -179,7 +181,11 @@ int16_t FUNC_STATEUPDATE() {
         if (CODE > 0) SUB_SETTLEVIEW();
     }
 
-    if (CODE != 0) SILENT = FUNC_DISPATCHKEY(CODE);
+    // While the find strip is open it takes every key press.
+    if (CODE > 0 && FINDSTRIPOPEN)
+        SILENT = FUNC_FINDSTRIPKEY(CODE);
+    else if (CODE != 0)
+        SILENT = FUNC_DISPATCHKEY(CODE);
 
     // The key click; releases and code 0 never click.
     if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1) SUB_SOUNDKEYPRESS(static_cast<double>((CODE % 127) * 3 + 660), 0.05);

@@ -368,6 +368,12 @@ void SUB_JUMPTOBOTTOM() {
         if (STARTINDEX == BEFORE) break;
         SUB_SKIPTOWARDEND();
     }
+    // The down steps leave cursor 1 on the text's last cell, read through the
+    // row below the last one laid out, once the view has scrolled. With a
+    // single row laid out (a text of one row) there is nothing to scroll and
+    // no step moves: cursor 1 goes to that last cell all the same.
+    const int32_t LAST = FUNC_PREVCELL(EOC);
+    if (VISIBLELINES <= 1 && FUNC_TEXTCELL(LAST)) ID1 = LAST;
 }
 
 // ---------------------------------------------------------------- moves of many cells

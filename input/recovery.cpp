@@ -1,6 +1,7 @@
 // Recovery: on every way out, each tab whose text changed since it was last
-// loaded or saved goes to the save folder as a recovery file with the bytes
-// that Ctrl+S would write; the next start names the files it finds there.
+// loaded or saved goes to the program's save folder as a recovery file with
+// the bytes that Ctrl+S would write; the next start names the files it finds
+// there.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -53,18 +54,21 @@ void SUB_WRITERECOVERY() {
         const bool ACTIVE = TAB == TABACTIVE;
         if (!ACTIVE && (TAB > LAST || TABCONTENT[size_t(TAB)].empty()) && ONDISK.find(TAB) == ONDISK.end()) continue;
         const std::string TEXT = ACTIVE ? FUNC_WHOLETEXT() : TAB <= LAST ? TABCONTENT[size_t(TAB)] : std::string();
-        if (FUNC_TABCHANGED(TAB, TEXT)) SUB_GENERICSAVE(TEXT, RECOVERYKIND, TAB);
+        if (FUNC_TABCHANGED(TAB, TEXT)) SUB_GENERICSAVE(TEXT, RECOVERYKIND, TAB, FUNC_RECOVERYFOLDER());
     }
 }
 
+const std::string& FUNC_RECOVERYFOLDER() { return PROGRAMSAVEPATH.empty() ? FILESAVEPATH : PROGRAMSAVEPATH; }
+
 std::vector<std::string> FUNC_RECOVEREDSINCELASTSTART() {
     std::vector<std::string> FOUND;
-    if (FILESAVEPATH.empty() || !DirectoryExists(FILESAVEPATH)) return FOUND;
-    const std::string MARK = FILESAVEPATH + STARTMARK;
+    const std::string& FOLDER = FUNC_RECOVERYFOLDER();
+    if (FOLDER.empty() || !DirectoryExists(FOLDER)) return FOUND;
+    const std::string MARK = FOLDER + STARTMARK;
     const int64_t LASTSTART = FileModifiedTime(MARK);
     const std::string PREFIX = std::string(RECOVERYKIND) + "Tab_";
-    for (const std::string& NAME : ListFolder(FILESAVEPATH))
-        if (NAME.rfind(PREFIX, 0) == 0 && FileModifiedTime(FILESAVEPATH + NAME) > LASTSTART) FOUND.push_back(NAME);
+    for (const std::string& NAME : ListFolder(FOLDER))
+        if (NAME.rfind(PREFIX, 0) == 0 && FileModifiedTime(FOLDER + NAME) > LASTSTART) FOUND.push_back(NAME);
     std::sort(FOUND.begin(), FOUND.end());
     // The mark is needed (and made) only once there is something to tell.
     if (!FOUND.empty()) TouchFile(MARK);

@@ -2,6 +2,7 @@
 // folder; the settings batch is such a text, made of the slash commands that
 // restore the display settings when "/batch" replays it.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "commands/commands.h"
@@ -11,6 +12,7 @@
 #include "render/render.h"
 
 std::string LASTSAVEFILE;
+std::string PROGRAMSAVEPATH;
 
 namespace {
 
@@ -32,11 +34,21 @@ std::string FUNC_ONOFF(int16_t SWITCH) { return SWITCH == 1 ? " on" : " off"; }
 
 }  // namespace
 
-std::string FUNC_SAVEFILENAME(const std::string& KIND, int32_t TAB) {
+std::string FUNC_RESOLVEDSAVEPATH(const std::string& PATH) {
+    if (!PATH.empty() && PATH[0] == '/') return PATH;
+    const std::string HERE = GetCurrentDirectoryText();
+    if (HERE.empty()) return PATH;
+    // The folders' names are joined as written: "bin/../save/" is the save
+    // folder beside bin. A path that ends in a separator keeps it, one that
+    // does not stays without (its last name then begins the files' names).
+    return (std::filesystem::path(HERE) / PATH).lexically_normal().string();
+}
+
+std::string FUNC_SAVEFILENAME(const std::string& KIND, int32_t TAB, const std::string& FOLDER) {
     double SECONDS = std::floor(GetDaySeconds());
     if (SECONDS < 0) SECONDS = 0;
     if (SECONDS > 86399) SECONDS = 86399;
-    const std::string STEM = FILESAVEPATH + KIND + "Tab_" + std::to_string(TAB) + "-" + GetDateText() + "-" +
+    const std::string STEM = FOLDER + KIND + "Tab_" + std::to_string(TAB) + "-" + GetDateText() + "-" +
                              std::to_string(static_cast<int32_t>(SECONDS));
     std::string NAME = STEM + ".txt";
     // A save in the same second as an earlier one of the same tab gets a
@@ -47,17 +59,17 @@ std::string FUNC_SAVEFILENAME(const std::string& KIND, int32_t TAB) {
 
 std::string SAVEFAILURE;
 
-void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND, int32_t TAB) {
+void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND, int32_t TAB, const std::string& FOLDER) {
     LASTSAVEFILE.clear();
     SAVEFAILURE.clear();
     // The platform reports each failure itself; its reason is kept for the
     // status message.
     ClearFileError();
-    if (!FILESAVEPATH.empty() && !DirectoryExists(FILESAVEPATH) && !MakeDirectory(FILESAVEPATH)) {
+    if (!FOLDER.empty() && !DirectoryExists(FOLDER) && !MakeDirectory(FOLDER)) {
         SAVEFAILURE = GetFileErrorText();
         return;
     }
-    const std::string NAME = FUNC_SAVEFILENAME(KIND, TAB);
+    const std::string NAME = FUNC_SAVEFILENAME(KIND, TAB, FOLDER);
     if (OpenTextOutput(NAME)) {
         WriteTextLine(TEXT);
         CloseFile();
@@ -73,11 +85,15 @@ void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND, int32_t T
     SAVEFAILURE = GetFileErrorText();
 }
 
-void SUB_SAVEREPORT(const std::string& DONE) {
-    if (SAVEFAILURE.empty())
-        STATUSMESSAGE = DONE;
-    else
+void SUB_SAVEREPORT() {
+    if (!SAVEFAILURE.empty() || LASTSAVEFILE.empty()) {
         STATUSMESSAGE = "Save failed: " + SAVEFAILURE;
+        return;
+    }
+    // In the program's own save folder the name alone says where it is.
+    const bool HOME = !PROGRAMSAVEPATH.empty() && LASTSAVEFILE.rfind(PROGRAMSAVEPATH, 0) == 0 &&
+                      LASTSAVEFILE.find('/', PROGRAMSAVEPATH.size()) == std::string::npos;
+    STATUSMESSAGE = "Saved " + (HOME ? LASTSAVEFILE.substr(PROGRAMSAVEPATH.size()) : LASTSAVEFILE);
 }
 
 std::string FUNC_SETTINGSBATCH() {
@@ -132,7 +148,7 @@ void SUB_SAVETAB() {
     const std::string TEXT = FUNC_WHOLETEXT();
     SUB_GENERICSAVE(TEXT);
     if (SAVEFAILURE.empty()) SUB_NOTETABSAVED(TABACTIVE, TEXT);
-    SUB_SAVEREPORT("Save tab to file");
+    SUB_SAVEREPORT();
 }
 
 void SUB_SAVESTATE() { SUB_GENERICSAVE(FUNC_SETTINGSBATCH()); }

@@ -62,6 +62,7 @@ void ResetTimers();        // forgets every timer
 void ResetTcp();           // closes every host and connection; handles restart at -1
 void ResetRandom();        // the generator starts its start-up sequence again
 void ResetRaisedErrors();  // forgets the recorded run-time errors
+void ResetCommandFolder(); // shell commands start in the program's folder again
 // The run-time errors raised so far, oldest first (the newest few thousand).
 const std::vector<HEADLESSERROR>& RaisedErrors();
 // Sets the arguments after the program's name, as they are.

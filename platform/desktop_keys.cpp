@@ -113,7 +113,7 @@ bool BackendOfferError(int32_t number, const std::string& what) {
     if (!DesktopStarted()) return false;
     OVERLAYSTRIP bar;
     bar.height = 20;
-    OverlayShow(bar, ErrorOfferText(number, what), 0xFFFFFFFFu, 0xFFA01010u);
+    OverlayShowWrapped(bar, ErrorOfferText(number, what), 0xFFFFFFFFu, 0xFFA01010u);
     const STRIPSHOWN shown{bar};
     MODIFIERS modifiers;
     for (;;) {

@@ -299,6 +299,7 @@ void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) 
     ResetProgramThread();
     MakeThisTheProgramThread();
     SetCommandArguments({});
+    ResetCommandFolder();
 }
 
 void HeadlessPushKey(int32_t code) { HeadlessPushKeyWhen(code, nullptr); }

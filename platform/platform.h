@@ -356,6 +356,15 @@ void StopCommand(int32_t process, bool hard);
 // Starts this program's own executable with the given argument (empty for
 // none) without a shell and without waiting.
 void StartSelf(const std::string& argument);
+// The folder that shell commands (RunCommandHidden, StartCommand,
+// StartCommandPiped) start in: the program's current folder until
+// SetCommandFolder names another. Changing it changes nothing else of the
+// program. A relative path is taken from the command folder; a folder that
+// does not exist or cannot be entered is run-time error 76 "Path not found"
+// (or the error of its reason) and the folder stays. The folder is kept as
+// an absolute path.
+bool SetCommandFolder(const std::string& path);
+std::string GetCommandFolder();
 // The folder that holds the executable.
 std::string GetExecutableFolder();
 

@@ -2,6 +2,7 @@
 // copies of the program.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,9 @@ const char SHELL[] = "/bin/sh";
 
 std::vector<std::string> ARGUMENTS;
 void (*STARTSELFHOOK)(const std::string&) = nullptr;
+// The folder shell commands start in; empty: the program's own current
+// folder.
+std::string COMMANDFOLDER;
 
 std::string ExecutablePath() {
     std::vector<char> buffer(PATH_MAX);
@@ -43,12 +47,25 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
     return argv;
 }
 
+// A shell command's child enters the command folder; when it has gone, the
+// child says so on its standard error and ends with 127.
+void EnterFolder(const char* folder) {
+    if (!folder || !*folder || chdir(folder) == 0) return;
+    const char* parts[] = {"Vorn: the shell folder cannot be entered: ", folder, "\n"};
+    for (const char* part : parts) {
+        ssize_t put = write(2, part, strlen(part));
+        (void)put;
+    }
+    _exit(127);
+}
+
 // In a new child, between fork and exec: async-signal-safe calls only.
 // Standard input, output and error go to /dev/null (the program's standard
 // output is its console) unless output and error name descriptors of their
-// own; no other descriptor is inherited.
+// own; no other descriptor is inherited. A shell command starts in FOLDER
+// (none: the program's own folder).
 [[noreturn]] void ExecChild(const char* path, char* const argv[], int devnull, int output = -1, int error = -1,
-                            bool ownGroup = false) {
+                            bool ownGroup = false, const char* folder = nullptr) {
     if (ownGroup) setpgid(0, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -59,6 +76,7 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
     if (output >= 0) dup2(output, 1);
     if (error >= 0) dup2(error, 2);
     closefrom(3);
+    EnterFolder(folder);
     execv(path, argv);
     _exit(127);
 }
@@ -84,17 +102,19 @@ void RaiseStartError(const char* operation, int error) {
 // its exit code once it has ended (-1 after an error when it cannot start).
 // A detached program is started by a child that forks it and ends at once,
 // so the program runs on in a session of its own and leaves no zombie
-// behind; the exit code is then that of the starting child.
-int32_t Spawn(std::vector<std::string> words, bool detached, const char* operation) {
+// behind; the exit code is then that of the starting child. A shell command
+// starts in the command folder.
+int32_t Spawn(std::vector<std::string> words, bool detached, const char* operation, bool shell) {
     std::vector<char*> argv = ArgumentVector(words);
+    const char* folder = shell ? COMMANDFOLDER.c_str() : nullptr;
     int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     pid_t child = fork();
     int error = errno;
     if (child == 0) {
-        if (!detached) ExecChild(argv[0], argv.data(), devnull);
+        if (!detached) ExecChild(argv[0], argv.data(), devnull, -1, -1, false, folder);
         setsid();
         pid_t grandchild = fork();
-        if (grandchild == 0) ExecChild(argv[0], argv.data(), devnull);
+        if (grandchild == 0) ExecChild(argv[0], argv.data(), devnull, -1, -1, false, folder);
         _exit(grandchild < 0 ? 1 : 0);
     }
     if (devnull >= 0) close(devnull);
@@ -106,8 +126,8 @@ int32_t Spawn(std::vector<std::string> words, bool detached, const char* operati
 }
 
 // Starts a program without waiting for it.
-void StartDetached(std::vector<std::string> words, const char* operation) {
-    int32_t started = Spawn(std::move(words), true, operation);
+void StartDetached(std::vector<std::string> words, const char* operation, bool shell) {
+    int32_t started = Spawn(std::move(words), true, operation, shell);
     if (started > 0) RaiseStartError(operation, EAGAIN);
 }
 
@@ -152,19 +172,20 @@ void PlatformStart(int argc, char** argv) {
 }
 
 int32_t RunCommandHidden(const std::string& command) {
-    return Spawn({SHELL, "-c", command}, false, "RunCommandHidden");
+    return Spawn({SHELL, "-c", command}, false, "RunCommandHidden", true);
 }
 
 void StartCommand(const std::string& command) {
-    StartDetached({SHELL, "-c", command}, "StartCommand");
+    StartDetached({SHELL, "-c", command}, "StartCommand", true);
 }
 
 int32_t StartCommandPiped(const std::string& command, int output, int error) {
     std::vector<std::string> words{SHELL, "-c", command};
     std::vector<char*> argv = ArgumentVector(words);
     int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const char* folder = COMMANDFOLDER.c_str();
     pid_t child = fork();
-    if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error, true);
+    if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error, true, folder);
     if (devnull >= 0) close(devnull);
     // Both sides set the group, so that it exists whichever runs first.
     if (child > 0) setpgid(child, child);
@@ -202,7 +223,35 @@ void StartSelf(const std::string& argument) {
     }
     std::vector<std::string> words{self};
     if (!argument.empty()) words.push_back(argument);
-    StartDetached(words, "StartSelf");
+    StartDetached(words, "StartSelf", false);
 }
+
+bool SetCommandFolder(const std::string& path) {
+    if (!CheckName(path)) return false;
+    const std::string wanted = path[0] == '/' ? path : GetCommandFolder() + "/" + path;
+    char* real = realpath(wanted.c_str(), nullptr);
+    if (!real) {
+        // A missing folder is "Path not found", never "File not found".
+        RaiseFileError(errno == ENOENT ? ENOTDIR : errno, path);
+        return false;
+    }
+    const std::string folder = real;
+    std::free(real);
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        RaiseFileError(ENOTDIR, path);
+        return false;
+    }
+    if (access(folder.c_str(), X_OK) != 0) {
+        RaiseFileError(errno, path);
+        return false;
+    }
+    COMMANDFOLDER = folder;
+    return true;
+}
+
+std::string GetCommandFolder() { return COMMANDFOLDER.empty() ? GetCurrentDirectoryText() : COMMANDFOLDER; }
+
+void ResetCommandFolder() { COMMANDFOLDER.clear(); }
 
 void SetStartSelfHook(void (*hook)(const std::string& argument)) { STARTSELFHOOK = hook; }

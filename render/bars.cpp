@@ -1,5 +1,6 @@
 // The frame around the text box: its box-drawing lines, the horizontal and
 // vertical scroll bars, and the top and bottom status bars.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -203,4 +204,37 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
         SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
     }
     SUB_STRINGPRINT(WINDOWWIDTH - int32_t(STATUSMESSAGE.size()), ROW, STATUSMESSAGE, STATUSBARFACE, BACKGROUNDCOLOR);
+}
+
+void SUB_PRINTFINDSTRIP() {
+    if (!FINDSTRIPOPEN || TEXTWIDTH < 1 || TEXTHEIGHT < 1) return;
+    // Over the text box's row where it opened (the nearest row of the box
+    // once the box is smaller).
+    const int32_t ROW = std::clamp<int32_t>(FINDSTRIPROW, PADTOP + 1, PADTOP + TEXTHEIGHT);
+    const int32_t FIRST = PADLEFT + 1;
+    const int32_t WIDTH = TEXTWIDTH;
+    SUB_STRINGPRINT(FIRST, ROW, std::string(size_t(WIDTH), ' '), STATUSBARFACE, CURSORSTDFACE);
+    const std::string LABEL = "Find: ";
+    int32_t X = 0;
+    const auto PUT = [&](const std::string& TEXT, uint32_t FORE, uint32_t BACK) {
+        const std::string SHOWN = TEXT.substr(0, size_t(std::max<int32_t>(WIDTH - X, 0)));
+        SUB_STRINGPRINT(FIRST + X, ROW, SHOWN, FORE, BACK);
+        X += int32_t(SHOWN.size());
+    };
+    PUT(LABEL, TITLECOLOR, CURSORSTDFACE);
+    // A term longer than the room shows its end, where the typing goes.
+    const int32_t ROOM = std::max<int32_t>(WIDTH - X - 1, 0);
+    std::string TERM = FINDSTRIPTEXT;
+    if (int32_t(TERM.size()) > ROOM) TERM = TERM.substr(TERM.size() - size_t(ROOM));
+    if (FINDSTRIPSELECTED) {
+        PUT(TERM, CURSORSTDFACE, CURSORMIXEDBACK);
+    } else {
+        PUT(TERM, CURSORMIXEDBACK, CURSORSTDFACE);
+        PUT(" ", CURSORSTDFACE, CURSOR1BACK);
+    }
+    const std::string HINT = "Enter: next  Shift+Enter: previous  Esc: close";
+    if (WIDTH - X >= int32_t(HINT.size()) + 2) {
+        X = WIDTH - int32_t(HINT.size());
+        PUT(HINT, STATUSBARFACE, CURSORSTDFACE);
+    }
 }

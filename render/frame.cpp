@@ -77,6 +77,7 @@ void SUB_PRINTMAINWINDOW() {
     SUB_PRINTBODYTEXTGENERAL();
     SUB_PRINTCURSOR2();
     SUB_PRINTCURSOR1();
+    SUB_PRINTFINDSTRIP();
 }
 
 // Every third pixel row of the text box, from its first body row down to the

@@ -205,6 +205,10 @@ void SUB_HORIZONTALSCROLLBAR();
 // text, from 0 (first cell) to 1 (last cell).
 double FUNC_VERTICALSCROLLBAR();
 void SUB_PRINTSTATUSBARS(const double& FRACTION);
+// The find strip (Ctrl+F) over its row of the text box while it is open:
+// "Find: ", the term typed so far (shaded while selected, else followed by
+// the caret) and, where there is room, what Enter, Shift+Enter and Esc do.
+void SUB_PRINTFINDSTRIP();
 
 // ---------------------------------------------------------------- body text and cursors
 // The body in the current print mode: fast, typo or default.

@@ -136,7 +136,9 @@ TEST_F(Recovery, AFailureOnTheWayOutIsNotOffered) {
     Start();
     HeadlessTypeText("lost");
     Passes(8);
-    FILESAVEPATH = "../save/none/deeper/";  // a folder that cannot be made at once
+    // The recovery files go to the program's save folder, here one that
+    // cannot be made at once.
+    PROGRAMSAVEPATH = "../save/none/deeper/";
     const int64_t OFFERS = HeadlessErrorOffers();
     const size_t ERRORS = HeadlessErrors().size();
     HeadlessEndAfterFrames(1);

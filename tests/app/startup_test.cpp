@@ -205,7 +205,8 @@ TEST_F(StartupTest, StartValues) {
         {"CR", CR, "\r"},
         {"SPACEBAR", SPACEBAR, " "},
         {"PONG", PONG, "PONG\r"},
-        {"FILESAVEPATH", FILESAVEPATH, "../save/"},
+        // "../save/" taken from the program's folder (bin) at start-up.
+        {"FILESAVEPATH", FILESAVEPATH, (std::filesystem::current_path().parent_path() / "save").string() + "/"},
         {"FONTFILENAME", FONTFILENAME, "../font/Courier-Bold.ttf"},
         {"STATUSMESSAGE", STATUSMESSAGE, "Press F1 for README"},
         {"SEARCHLIST(1)", SEARCHLIST[1], "Search"},

@@ -131,8 +131,9 @@ TEST_F(Work, EscStopsAShellCommandAndItsWholeGroup) {
     struct CASE {
         std::string TEXT, LAST, ANSWER;
     } CASES[] = {
-        {"[]echo before; (sleep 617; echo never) & sleep 618", "sleep 618", "\rbefore\r\r[]"},
-        {"<>(echo before; sleep 619 & sleep 620)", "sleep 620", "\rbefore\r\r<>"},
+        // What the command printed stays, followed by a line "[stopped]".
+        {"[]echo before; (sleep 617; echo never) & sleep 618", "sleep 618", "\rbefore\r[stopped]\r[]"},
+        {"<>(echo before; sleep 619 & sleep 620)", "sleep 620", "\rbefore\r[stopped]\r<>"},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.TEXT);

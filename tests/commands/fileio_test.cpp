@@ -153,11 +153,15 @@ TEST_F(FileCommands, FilesThatAreNotReadInsertNothing) {
     EXPECT_EQ(STATUSMESSAGE, "Open");
 }
 
+// A relative folder is taken from the program's folder now, once; no
+// separator is added to a folder that does not exist.
 TEST_F(FileCommands, PathIsStoredAsTyped) {
+    const std::string PROGRAM = fs::current_path().string(), ROOT = fs::current_path().parent_path().string();
     const std::string CASES[][2] = {
-        {"/path   ../elsewhere  ", "../elsewhere"},  // no separator is added
+        {"/path   ../elsewhere  ", ROOT + "/elsewhere"},  // no separator is added
         {"/path/tmp/x/", "/tmp/x/"},
-        {"/path", ""},
+        {"/path ./a/../b/", PROGRAM + "/b/"},
+        {"/path", PROGRAM + "/"},
     };
     for (const auto& C : CASES) {
         EXPECT_EQ(Run(C[0]), "");

@@ -95,30 +95,48 @@ TEST_F(Prompts, TheFileShellPromptWritesOnlyIntoAPrivateFolder) {
     EXPECT_EQ(corefixture::ReadBytes(HERE), "mine\n");
 }
 
+// "cd " and a folder move the folder that shell commands run in, and
+// nothing else: the program stays in its own folder.
 TEST_F(Prompts, ShellPromptsChangeTheFolderOnlyForCdAndABlank) {
     const fs::path START = fs::current_path();
     const std::string TARGET = FOLDER.ROOT.string();
     Eval("[]cd " + TARGET);
     EXPECT_EQ(Output(), "\r" + TARGET + "\r[]");
-    EXPECT_EQ(fs::current_path(), FOLDER.ROOT);
-    // Later commands run there.
+    EXPECT_EQ(fs::current_path(), START);
+    // Later commands run there, those of every shell prompt.
     Eval("[]pwd");
     EXPECT_EQ(Output(), "\r" + TARGET + "\r\r[]");
-    Eval("<>cd " + TARGET + "/bin");
-    EXPECT_EQ(Output(), "\r" + TARGET + "/bin\r<>");
+    Eval("<>pwd");
+    EXPECT_EQ(Output(), "\r" + TARGET + "\r\r<>");
+    const fs::path MADE = FOLDER.ROOT / "bin" / "made";
+    // A relative folder is taken from the shell's folder.
+    Eval("<>cd bin");
+    EXPECT_EQ(Output(), "\rbin\r<>");
+    Load("abc", 0, 2);
+    SUB_EVALGENERAL("><touch made");
+    for (int I = 0; I < 1200 && !fs::exists(MADE); I++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(MADE));
     EXPECT_EQ(fs::current_path(), START);
     // Without the blank it is a shell command, which changes nothing here.
     Eval("[]cd" + TARGET);
-    EXPECT_EQ(fs::current_path(), START);
     EXPECT_NE(Output().find("cd" + TARGET), std::string::npos) << Output();
-    // A missing folder: the platform reports it, the reply is inserted and
-    // the folder stays.
-    HeadlessClearRecords();
-    Eval("[]cd " + TARGET + "/missing");
-    EXPECT_EQ(Output(), "\r" + TARGET + "/missing\r[]");
+    Eval("[]pwd");
+    EXPECT_EQ(Output(), "\r" + (FOLDER.ROOT / "bin").string() + "\r\r[]");
+    // A missing folder, or a file: the platform reports it, nothing is
+    // inserted and the folder stays.
+    for (const std::string& WRONG : {TARGET + "/missing", MADE.string()}) {
+        SCOPED_TRACE(WRONG);
+        HeadlessClearRecords();
+        Load("x", 0);
+        SUB_EVALGENERAL("[]cd " + WRONG);
+        EXPECT_EQ(ChainText(), "x");
+        EXPECT_EQ(STATUSMESSAGE, "Folder not changed");
+        ASSERT_EQ(HeadlessErrors().size(), 1u);
+        EXPECT_EQ(HeadlessErrors()[0].WHAT, "Path not found: " + WRONG);
+        Eval("[]pwd");
+        EXPECT_EQ(Output(), "\r" + (FOLDER.ROOT / "bin").string() + "\r\r[]");
+    }
     EXPECT_EQ(fs::current_path(), START);
-    ASSERT_EQ(HeadlessErrors().size(), 1u);
-    EXPECT_NE(HeadlessErrors()[0].WHAT.find("Path not found"), std::string::npos) << HeadlessErrors()[0].WHAT;
 }
 
 TEST_F(Prompts, TheDetachedShellPromptStartsTheCommandAndInsertsNothing) {

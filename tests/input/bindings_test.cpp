@@ -3,6 +3,7 @@
 // the text, both cursors, the view start and the switches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ protected:
             Load(SAMPLE, 1);
             SOUNDEFFECTSTOGGLE = 1;
             KEYBUFFER.clear();
+            SUB_CLOSEFINDSTRIP();
             STATUSMESSAGE = UNCHANGED;
             for (MODIFIER M : HELD) Token(ModifierCode(M));
             ClearTones();
@@ -67,18 +69,19 @@ TEST_F(BINDINGSTEST, CtrlGroupStatusTexts) {
         {"C", 'c', "Copied (...", true},
         {"L", 'l', "Select line", true},
         {"N", 'n', "New Vorn", true},
-        {"S", 's', "Save tab to file", true},
+        // Saves in the program's save folder are named without the folder.
+        {"S", 's', "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
         {"Y with history off", 'y', "Disabled", true},
         {"Z with history off", 'z', "Disabled", true},
         {"U", 'u', "Toggle history on", true},
         {"V", 'v', "Received: paste", true},
         {"X", 'x', "Received: cut", true},
-        {"F6", KEYBOARDF6, "Save state to file", true},
-        {"F7", KEYBOARDF7, "Save screen to file", true},
-        {"F", 'f', UNCHANGED, true},
+        {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200-2.txt", true},
+        {"F7", KEYBOARDF7, "Saved Vorn_Tab_1-12-14-2026-43200-3.txt", true},
+        {"F", 'f', "Find", true},
         {"D", 'd', UNCHANGED, true},
         {"G", 'g', "Toggle glow on", true},
-        {"unbound letter", 'q', UNCHANGED, false},
+        {"unbound letter", 'k', UNCHANGED, false},
         {"unbound digit", '1', UNCHANGED, false},
         {"unbound F1", KEYBOARDF1, UNCHANGED, false},
         {"unbound Delete", KEYBOARDDEL, UNCHANGED, false},
@@ -113,7 +116,7 @@ TEST_F(BINDINGSTEST, AltGroupStatusTexts) {
         {"P", 'p', "Toggle plain print on", true},
         {"Z", 'z', "Wrapping: none", true},
         {"B", 'b', "Toggle background image off", true},
-        {"unbound letter", 'q', UNCHANGED, false},
+        {"unbound letter", 'k', UNCHANGED, false},
         {"unbound Enter", KEYBOARDENTER, UNCHANGED, false},
         {"unbound F5", KEYBOARDF5, UNCHANGED, false},
         {"unbound 0", '0', UNCHANGED, false},
@@ -135,7 +138,7 @@ TEST_F(BINDINGSTEST, PlainGroupStatusTexts) {
         {"F3", KEYBOARDF3, UNCHANGED, true},
         {"F4", KEYBOARDF4, "Line select", true},
         {"F5", KEYBOARDF5, "Eval", true},
-        {"F6", KEYBOARDF6, "Save tab to file", true},
+        {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
         {"F7", KEYBOARDF7, "Horizontal scroll: 1", true},
         {"F8", KEYBOARDF8, "Horizontal scroll: 1", true},
         {"F9", KEYBOARDF9, "Chain defragment", true},
@@ -387,13 +390,14 @@ TEST_F(BINDINGSTEST, SwitchingTheHistoryOnKeepsTheTextForTheFirstPush) {
 TEST_F(BINDINGSTEST, CtrlSavesAndStartsACopy) {
     Load("abc\rdef", 0);
     Press('s', {CTRL});
-    EXPECT_EQ(LASTSAVEFILE, "../save/Vorn_Tab_1-12-14-2026-43200.txt");
+    const std::string SAVES = std::filesystem::current_path().parent_path().string() + "/save/";
+    EXPECT_EQ(LASTSAVEFILE, SAVES + "Vorn_Tab_1-12-14-2026-43200.txt");
     EXPECT_EQ(ReadBytes(LASTSAVEFILE), "abc\rdef\r\n");
 
     // F6 without Ctrl saves the tab as well.
     Press(KEYBOARDF6);
     EXPECT_EQ(ReadBytes(LASTSAVEFILE), "abc\rdef\r\n");
-    EXPECT_EQ(LASTSAVEFILE, "../save/Vorn_Tab_1-12-14-2026-43200-2.txt");
+    EXPECT_EQ(LASTSAVEFILE, SAVES + "Vorn_Tab_1-12-14-2026-43200-2.txt");
 
     Press(KEYBOARDF6, {CTRL});
     EXPECT_EQ(ReadBytes(LASTSAVEFILE).substr(0, 4), "###\r");
@@ -410,12 +414,19 @@ TEST_F(BINDINGSTEST, CtrlSavesAndStartsACopy) {
 TEST_F(BINDINGSTEST, CtrlFindAndSwitches) {
     SEARCHLIST[1] = "Search";
     Load("a Search b search Search c", 0);
+    // Ctrl+F opens the find strip with term 1; Enter finds its next place.
     Press('f', {CTRL});
+    EXPECT_TRUE(FINDSTRIPOPEN);
+    EXPECT_EQ(RankOf(ID1), 0);
+    Press(KEYBOARDENTER);
+    EXPECT_FALSE(FINDSTRIPOPEN);
     EXPECT_EQ(RankOf(ID1), 2);
     Press('f', {CTRL});
+    Press(KEYBOARDENTER);
     EXPECT_EQ(RankOf(ID1), 18);
     Press('d', {CTRL});
     EXPECT_EQ(RankOf(ID1), 2);
+    EXPECT_EQ(ChainText(), "a Search b search Search c");
 
     GLOWTOGGLE = -1;
     Press('g', {CTRL});

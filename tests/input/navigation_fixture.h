@@ -139,13 +139,15 @@ inline void LiteralDown(int64_t N) {
     for (int64_t I = 0; I < N; ++I) SUB_KEYDWNARROW();
 }
 // The jump to the bottom by its definition: two page moves at a time until they
-// leave the view start where it was.
+// leave the view start where it was; then, with a single row laid out (where
+// no down step moves), cursor 1 on the text's last cell.
 inline void LiteralBottom() {
     for (;;) {
         const int32_t BEFORE = STARTINDEX;
         LiteralDown(2 * (TEXTHEIGHT / 2 + 1));
         if (STARTINDEX == BEFORE) break;
     }
+    if (VISIBLELINES <= 1) ID1 = FUNC_PREVCELL(EOC);
 }
 
 // A random text of words, brackets and line ends, with lines of very

@@ -90,9 +90,10 @@ TEST_F(SaveTest, FolderThatCannotBeMadeWritesNothingAndReportsAnError) {
     EXPECT_FALSE(fs::exists(FOLDER.ROOT / "plain" / "sub"));
 }
 
-// Every save key reports its success text when the file is written, and
-// "Save failed: " with the reason, never the success text, when it cannot
-// be; the text stays in the tab either way.
+// Every save key names the file it wrote ("Saved " and its path, as the save
+// folder is not the program's own), and reports "Save failed: " with the
+// reason, never a file, when it cannot write one; the text stays in the tab
+// either way.
 TEST_F(SaveTest, SaveKeysReportFailuresWithTheirReason) {
     using keysfixture::CTRL;
     struct KEY {
@@ -101,10 +102,10 @@ TEST_F(SaveTest, SaveKeysReportFailuresWithTheirReason) {
         std::string DONE;
     };
     const KEY KEYS[] = {
-        {'s', {CTRL}, "Save tab to file"},
-        {KEYBOARDF6, {}, "Save tab to file"},
-        {KEYBOARDF6, {CTRL}, "Save state to file"},
-        {KEYBOARDF7, {CTRL}, "Save screen to file"},
+        {'s', {CTRL}, "43200"},
+        {KEYBOARDF6, {}, "43200-2"},
+        {KEYBOARDF6, {CTRL}, "43200-3"},
+        {KEYBOARDF7, {CTRL}, "43200-4"},
     };
     corefixture::WriteBytes(FOLDER.ROOT / "plain", "a file, not a folder");
     const fs::path LOCKED = FOLDER.ROOT / "locked";
@@ -138,7 +139,7 @@ TEST_F(SaveTest, SaveKeysReportFailuresWithTheirReason) {
         Load("keep\rme", 2);
         FILESAVEPATH = SAVES.string() + "/";
         Press(K.CODE, K.HELD);
-        EXPECT_EQ(STATUSMESSAGE, K.DONE);
+        EXPECT_EQ(STATUSMESSAGE, "Saved " + Named(K.DONE).string());
         EXPECT_TRUE(fs::exists(LASTSAVEFILE)) << K.DONE;
         EXPECT_EQ(editfixture::ChainText(), "keep\rme");
     }

@@ -476,4 +476,32 @@ TEST_F(Raster, PictureAndFontFilesThatAreNoPlainFilesAreRefusedAtOnce) {
     std::remove(fifo.c_str());
 }
 
+// An error offer is never cut: its parts (set apart by two blanks) go whole
+// on a row where they fit, a longer part is wrapped at its blanks, and a
+// word longer than a row keeps its start and end around "...".
+TEST(Overlay, OfferRowsKeepTheWholeText) {
+    struct CASE {
+        std::string TEXT;
+        int32_t COLUMNS;
+        std::vector<std::string> ROWS;
+    } CASES[] = {
+        // The start-up width: 576 pixels, 71 characters on a strip.
+        {ErrorOfferText(76, "Path not found: /nonexistent_dir"), 71,
+         {"Run-time error 76: Path not found: /nonexistent_dir  Enter: continue", "Ctrl+Q: end"}},
+        {ErrorOfferText(5, "Illegal function call"), 71,
+         {"Run-time error 5: Illegal function call  Enter: continue  Ctrl+Q: end"}},
+        {"a b  cc dd  e", 5, {"a b", "cc dd", "e"}},
+        {"one two three  x", 9, {"one two", "three  x"}},
+        {"Path not found: /home/user/a-very-long-folder-name/file.txt", 20,
+         {"Path not found:", "/home/use...file.txt"}},
+        {"", 10, {""}},
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.TEXT);
+        const std::vector<std::string> ROWS = OverlayRows(C.TEXT, C.COLUMNS);
+        EXPECT_EQ(ROWS, C.ROWS);
+        for (const std::string& ROW : ROWS) EXPECT_LE(ROW.size(), size_t(C.COLUMNS));
+    }
+}
+
 }  // namespace

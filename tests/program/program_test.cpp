@@ -378,6 +378,7 @@ TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
         {"the window manager's close request", desk::XDNDSOURCE + " close %W"},
         {"SIGTERM", "kill -TERM %P"},
         {"SIGHUP", "kill -HUP %P"},
+        {"Ctrl+Q", "xdotool windowfocus --sync %W key ctrl+q"},
     };
     for (const WAY& way : ways) {
         SCOPED_TRACE(way.name);
@@ -564,6 +565,133 @@ TEST_F(Program, PromptLinesEvaluatedWithF4AndF5AnswerInTheText) {
     Keys("F4 F5");
     auto [name, bytes] = Save();
     EXPECT_EQ(bytes, "#=1+2\r+3.0\r#=\r[]echo hi; echo there\rhi\rthere\r\r[] \r\n") << name;
+}
+
+// The shell's "cd" moves only the folder shell commands run in: Ctrl+S and
+// the recovery file on closing still go to the program's save folder.
+TEST_F(Program, SavesStayInTheSaveFolderAfterCd) {
+    Start();
+    Type("[]cd /tmp");
+    Keys("F4 F5 Return");
+    Type("[]pwd");
+    Keys("F4 F5");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "[]cd /tmp\r/tmp\r[]\r[]pwd\r/tmp\r\r[] \r\n") << name;
+    Type("more");
+    Shell(desk::XDNDSOURCE + " close " + window);
+    EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0);
+    std::set<std::string> names = SavedNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.count(name), 1u);
+    names.erase(name);
+    EXPECT_EQ(names.begin()->rfind("Vorn_Recover_Tab_1-", 0), 0u) << *names.begin();
+    EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "[]cd /tmp\r/tmp\r[]\r[]pwd\r/tmp\r\r[]more \r\n");
+}
+
+// Cells drawn on an opaque background, pixel for pixel: TEXT's glyphs in
+// FORE on BACK from cell (COLUMN, ROW) on, darkened on scan-line rows.
+std::string CompareOpaqueCells(const SHOT& shot, int column, int row, const std::string& text, uint32_t fore,
+                               uint32_t back) {
+    std::vector<std::vector<bool>> masks = GlyphMasks(text);
+    for (size_t i = 0; i < text.size(); i++) {
+        int x0 = (column + int(i)) * CELLW, y0 = row * CELLH;
+        for (int y = 0; y < GLYPHH; y++)
+            for (int x = 0; x < CELLW; x++) {
+                uint32_t want = masks[i][size_t(y * CELLW + x)] ? fore : back;
+                if (ScanRow(y0 + y)) want = BlendColor(SCANLINE, want);
+                if (shot.At(x0 + x, y0 + y) != (want & 0xFFFFFF)) {
+                    char hex[16];
+                    std::snprintf(hex, sizeof hex, "%06X", shot.At(x0 + x, y0 + y));
+                    return "character " + std::to_string(i) + " ('" + text[i] + "') pixel " + std::to_string(x) + "," +
+                           std::to_string(y) + " shows " + hex;
+                }
+            }
+    }
+    return "";
+}
+
+// "/s1 250" on the last line, selected with F4, sets "250": F3 finds it at
+// a line end. Ctrl+F opens the find strip over cursor 1's row; Shift+Enter
+// finds backwards, Esc closes it. Ctrl+End reaches the end of a line of one
+// row.
+TEST_F(Program, SearchAsTheHelpTeaches) {
+    Start();
+    Type("total 250");
+    Keys("Return");
+    Type("/s1 250");
+    Keys("F4 F5 ctrl+Home F3");
+    Type("X");
+    Keys("ctrl+End");
+    Type("Y");
+    // The strip shows the term selected on cursor 1's row (the top row:
+    // Ctrl+End scrolled the last line up).
+    Keys("ctrl+f");
+    const uint32_t TITLE = 0xFFFFA700, STRIPBACK = 0xFF000027, MIXED = 0xFF00F0F0;
+    auto strip = [&](const SHOT& shot) {
+        if (shot.W != 576) return std::string("no window of 576 pixels across");
+        const std::string label = CompareOpaqueCells(shot, FIRSTCOLUMN, FIRSTROW, "Find: ", TITLE, STRIPBACK);
+        return label.empty() ? CompareOpaqueCells(shot, FIRSTCOLUMN + 6, FIRSTROW, "250", STRIPBACK, MIXED) : label;
+    };
+    SHOT shown;
+    desk::ShowsSoon(window, [&](const SHOT& shot) { return strip(shot).empty(); }, &shown);
+    EXPECT_EQ(strip(shown), "");
+    Type("tot");
+    Keys("shift+Return");
+    Type("Z");
+    Keys("ctrl+f");
+    Type("abc");
+    Keys("Escape");
+    Type("W");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "ZWtotal X250\r/s1 250Y \r\n") << name;
+}
+
+// At the start-up width the error bar wraps instead of cutting its text; a
+// failed "cd" inserts nothing.
+TEST_F(Program, TheErrorBarShowsItsWholeText) {
+    Start();
+    Type("[]cd /nonexistent_dir");
+    Keys("F4 F5");
+    // Two rows of the built-in font on the red bar at the bottom, from
+    // pixel 4 across.
+    const std::vector<std::string> rows = {"Run-time error 76: Path not found: /nonexistent_dir  Enter: continue",
+                                           "Ctrl+Q: end"};
+    auto bar = [&](const SHOT& shot) -> std::string {
+        if (shot.W != 576 || shot.H != 391) return "no window of 576 x 391";
+        const int top = shot.H - (16 * int(rows.size()) + 4);
+        if (shot.At(1, top) != 0xA01010 || shot.At(1, top - 1) == 0xA01010) return "no bar of two rows";
+        for (size_t r = 0; r < rows.size(); r++) {
+            std::vector<std::vector<bool>> masks = GlyphMasks(rows[r]);
+            for (size_t i = 0; i < rows[r].size(); i++)
+                for (int y = 0; y < GLYPHH; y++)
+                    for (int x = 0; x < CELLW; x++) {
+                        uint32_t want = masks[i][size_t(y * CELLW + x)] ? 0xFFFFFF : 0xA01010;
+                        if (shot.At(4 + int(i) * CELLW + x, top + 2 + int(r) * 16 + y) != want)
+                            return "row " + std::to_string(r) + " character " + std::to_string(i);
+                    }
+        }
+        return "";
+    };
+    SHOT shown;
+    desk::ShowsSoon(window, [&](const SHOT& shot) { return bar(shot).empty(); }, &shown);
+    EXPECT_EQ(bar(shown), "");
+    Keys("Return");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, "[]cd /nonexistent_dir \r\n") << name;
+}
+
+// Esc stops a shell command: what it printed stays, followed by "[stopped]".
+TEST_F(Program, AStoppedShellCommandSaysSo) {
+    Start();
+    const std::string line = "[]echo begun; touch ../work/f; sleep 600";
+    Type(line);
+    Keys("F4 F5");
+    // Esc once the command has printed (and made the file).
+    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && !fs::exists(dir / "work/f");)
+        Pause(0.05);
+    Keys("Escape");
+    auto [name, bytes] = Save();
+    EXPECT_EQ(bytes, line + "\rbegun\r[stopped]\r[] \r\n") << name;
 }
 
 }  // namespace
