@@ -86,6 +86,8 @@ void SUB_TAKEDROPPEDFILES() {
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
             SUB_INSERTSTRING(TEXT, ID1);
             ID1 = ID2;
+            // The dropped file is one step of the history.
+            SUB_HISTORYPUSH();
             SUB_MAPANDCALIBRATE();
         } else {
             STATUSMESSAGE = "Empty file";

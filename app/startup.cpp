@@ -186,7 +186,8 @@ void SUB_MAKETABLES() {
     TABEXTENDEDTOTAL = 65536;
     TABCONTENT.assign(size_t(TABEXTENDEDTOTAL) + 1, std::string());
     TABACTIVE = 1;
-    UNDOTOGGLE = -1;
+    // The history is on from the start.
+    UNDOTOGGLE = 1;
     UNDOTOTAL = 256;
     UNDOINDEX = UNDOTOTAL;
     UNDODATA.assign(size_t(UNDOTOTAL) + 1, {});

@@ -3,8 +3,8 @@
 // with the headless backend, against vim (and nvim where installed) opening
 // the same files and drawing once; the peak memory of each and the memory
 // per character of a loaded text; and, inside one process, a paste of
-// 10 MB, switching the history on after a 100 MB load and the first typed
-// key after it.
+// 10 MB, and the first typed key after a 100 MB load, with the history on
+// from the start.
 // Targets: first frame 1.2x vim, files 1.5x vim, 10 bytes a character,
 // paste under 0.2 s, first key under 50 ms.
 #include <fcntl.h>
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     if (WHOLE && ANCHORS.empty()) std::printf("(vim and nvim are not installed: no anchor)\n");
 
     // Inside one process: a paste of 10 MB into an empty text, and the first
-    // key with the history switched on after a load of 100 MB.
+    // key after a load of 100 MB (the history is on from the start).
     fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
     HeadlessReset();
     SUB_STARTUP();
@@ -182,16 +182,6 @@ int main(int argc, char** argv) {
     SUB_MAINLOOPPASS();
     FUNC_TAKEPENDINGPICTURE(true);
     SUB_MAINLOOPPASS();
-    // The history is switched on as the user does it (Ctrl+U), which keeps
-    // the text as it stands for the first push.
-    BEFORE = RESIDENT();
-    T0 = CLOCK::now();
-    HeadlessPushKey(KEYBOARDLEFTCTRL);
-    SUB_PRESS('u');
-    HeadlessPushKey(-KEYBOARDLEFTCTRL);
-    SUB_MAINLOOPPASS();
-    std::printf("%-34s %10.3f s, %+.1f MB resident (%s)\n", "history switched on, 100 MB", SECONDS(T0, CLOCK::now()),
-                double(RESIDENT() - BEFORE) / 1e6, STATUSMESSAGE.c_str());
     BEFORE = RESIDENT();
     T0 = CLOCK::now();
     SUB_PRESS('x');

@@ -1,6 +1,13 @@
 // Undo ring figures: the cost of a typed character with history on in a
 // 1 MB text (insertion plus the whole-text snapshot), undo and redo, and the
-// memory the ring holds against the 256 whole copies it stands for.
+// memory the ring holds against the 256 whole copies it stands for. First,
+// the history as it runs from the start: a 100 MB file opened, then 256
+// typed steps spread over it and undone again, with the history on beside
+// the same with the history off, each in a process of its own.
+// Targets (history on from the start, 100 MB): at most 1.5 bytes a
+// character more than with the history off, a typed key under 1 ms, an
+// undo under 50 ms.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,16 +53,171 @@ int64_t FUNC_PEAKRESIDENT() {
 }
 void SUB_RESETPEAK() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// ---------------------------------------------------------------- history from the start
+// What one process measured: resident memory after start-up, after the
+// file was opened and after the steps, the peak over the load and the
+// steps, and the timings of the typed keys and of the undos (milliseconds).
+struct STARTFIGURES {
+    int64_t STARTED, LOADED, STEPPED, PEAK;
+    FIGURES KEY, UNDO, REDO;
+    double KEYMAXKEPT;  // the slowest typed key that did not grow the cell array
+    int32_t GREW;       // typed keys that grew the cell array (EOC moved)
+    double WRAP;  // the redo past the newest step, to the oldest
+};
+
+constexpr int STARTSTEPS = 256;
+
+// One key press through the dispatcher, timed; the modifier, when given, is
+// held around it.
+double FUNC_TIMEDKEY(int32_t CODE, int32_t MODIFIER = 0) {
+    if (MODIFIER != 0) {
+        SUB_ADDKEYHITTOKEYBUFFER(MODIFIER);
+        FUNC_STATEUPDATE();
+    }
+    SUB_ADDKEYHITTOKEYBUFFER(CODE);
+    const auto A = CLOCK::now();
+    FUNC_STATEUPDATE();
+    const double MS = MILLISECONDS(A, CLOCK::now());
+    if (MODIFIER != 0) {
+        SUB_ADDKEYHITTOKEYBUFFER(-MODIFIER);
+        FUNC_STATEUPDATE();
+    }
+    return MS;
+}
+
+// In a process of its own (so that its memory figures are its own): the
+// editor started, the history on or off, the file opened as start-up opens
+// the one named on the command line, then STARTSTEPS typed keys at places
+// spread over the text, each a step of its own (a second apart), and as
+// many undos and redos with the history on.
+STARTFIGURES FUNC_STARTRUN(bool HISTORY, const fs::path& FILE) {
+    HeadlessReset();
+    SUB_STARTUP();
+    UNDOTOGGLE = HISTORY ? 1 : -1;
+    STARTFIGURES F{};
+    F.STARTED = RESIDENT();
+    SUB_RESETPEAK();
+    SUB_EMPTYUNDO();
+    SUB_UNDOLOADTEXT(FUNC_INPUTFILETOSTRING(FILE.string()), true);
+    STARTINDEX = FUNC_NEXTCELL(BOC);
+    ID1 = STARTINDEX;
+    ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    F.LOADED = RESIDENT();
+    const int64_t N = FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), EOC);
+    std::vector<double> KEYS, UNDOS, REDOS;
+    for (int K = 0; K < STARTSTEPS; ++K) {
+        // Places in a scattered order over the whole text.
+        const int64_t AT = (int64_t(K) * 97 % STARTSTEPS) * (N / STARTSTEPS) + K;
+        ID1 = FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(AT + 1));
+        const int32_t LINEEND = FUNC_NEARESTCR(FUNC_PREVCELL(ID1), false);
+        STARTINDEX = LINEEND == 0 ? FUNC_NEXTCELL(BOC) : FUNC_NEXTCELL(LINEEND);
+        ID2 = ID1;
+        SUB_MAPANDCALIBRATE();
+        HeadlessAdvanceClock(1.5);
+        const int32_t ROOM = EOC;
+        KEYS.push_back(FUNC_TIMEDKEY('a' + K % 26));
+        if (EOC != ROOM) {
+            F.GREW++;
+        } else {
+            F.KEYMAXKEPT = std::max(F.KEYMAXKEPT, KEYS.back());
+        }
+    }
+    F.STEPPED = RESIDENT();
+    F.PEAK = FUNC_PEAKRESIDENT();
+    F.KEY = FUNC_SUMMARY(KEYS);
+    if (HISTORY) {
+        // The full ring holds the steps back to the oldest it keeps; one
+        // redo more wraps around to that oldest step, all steps at once.
+        for (int K = 1; K < STARTSTEPS; ++K) UNDOS.push_back(FUNC_TIMEDKEY('z', KEYBOARDLEFTCTRL));
+        for (int K = 1; K < STARTSTEPS; ++K) REDOS.push_back(FUNC_TIMEDKEY('y', KEYBOARDLEFTCTRL));
+        F.UNDO = FUNC_SUMMARY(UNDOS);
+        F.REDO = FUNC_SUMMARY(REDOS);
+        F.WRAP = FUNC_TIMEDKEY('y', KEYBOARDLEFTCTRL);
+    }
+    return F;
+}
+
+// Runs FUNC_STARTRUN in a child process and reads its figures back.
+bool FUNC_STARTCHILD(bool HISTORY, const fs::path& FILE, STARTFIGURES& F) {
+    int PIPE[2];
+    if (pipe(PIPE) != 0) return false;
+    std::fflush(stdout);
+    const pid_t CHILD = fork();
+    if (CHILD == 0) {
+        close(PIPE[0]);
+        const STARTFIGURES OUT = FUNC_STARTRUN(HISTORY, FILE);
+        const ssize_t WROTE = write(PIPE[1], &OUT, sizeof OUT);
+        _exit(WROTE == ssize_t(sizeof OUT) ? 0 : 1);
+    }
+    close(PIPE[1]);
+    size_t GOT = 0;
+    while (GOT < sizeof F) {
+        const ssize_t R = read(PIPE[0], reinterpret_cast<char*>(&F) + GOT, sizeof F - GOT);
+        if (R <= 0) break;
+        GOT += size_t(R);
+    }
+    close(PIPE[0]);
+    int STATUS = 0;
+    waitpid(CHILD, &STATUS, 0);
+    return GOT == sizeof F && WIFEXITED(STATUS) && WEXITSTATUS(STATUS) == 0;
+}
+
+void SUB_STARTROWS(double MEGABYTES, const fs::path& ROOT) {
+    const fs::path FILE = ROOT / "start.txt";
+    {
+        std::ofstream OUT(FILE, std::ios::binary);
+        const std::string MB = FUNC_PROSE(size_t(1) << 20, "\n");
+        for (int K = 0; K < int(MEGABYTES); ++K) OUT << MB;
+    }
+    const double CHARS = double(fs::file_size(FILE));
+    STARTFIGURES OFF{}, ON{};
+    if (!FUNC_STARTCHILD(false, FILE, OFF) || !FUNC_STARTCHILD(true, FILE, ON)) {
+        std::printf("history from the start: a child process failed\n");
+        return;
+    }
+    fs::remove(FILE);
+    std::printf("history from the start: a %.0f MB file opened, %d typed steps spread over it\n", MEGABYTES,
+                STARTSTEPS);
+    std::printf("%-28s %12s %12s %12s\n", "", "history off", "history on", "on - off");
+    const auto ROW = [&](const char* WHAT, double A, double B, const char* TARGET) {
+        std::printf("%-28s %12.3f %12.3f %+12.3f  %s\n", WHAT, A, B, B - A, TARGET);
+    };
+    ROW("bytes a character, loaded", double(OFF.LOADED - OFF.STARTED) / CHARS, double(ON.LOADED - ON.STARTED) / CHARS,
+        "");
+    ROW("bytes a character, stepped", double(OFF.STEPPED - OFF.STARTED) / CHARS,
+        double(ON.STEPPED - ON.STARTED) / CHARS, "(target on - off <= 1.5)");
+    ROW("bytes a character, peak", double(OFF.PEAK - OFF.STARTED) / CHARS, double(ON.PEAK - ON.STARTED) / CHARS,
+        "(target on - off <= 1.5)");
+    ROW("typed key, mean ms", OFF.KEY.MEAN, ON.KEY.MEAN, "");
+    ROW("typed key, p99 ms", OFF.KEY.P99, ON.KEY.P99, "");
+    ROW("typed key, max ms", OFF.KEY.MAX, ON.KEY.MAX, "");
+    char GROWTH[96];
+    std::snprintf(GROWTH, sizeof GROWTH, "(target on < 1 ms; %d and %d keys grew the cell array)", OFF.GREW, ON.GREW);
+    ROW("  without array growth", OFF.KEYMAXKEPT, ON.KEYMAXKEPT, GROWTH);
+    std::printf("%-28s %12s   %.3f / %.3f / %.3f  (mean / p99 / max of %d; target max < 50 ms)\n",
+                "undo (Ctrl+Z) ms", "Disabled", ON.UNDO.MEAN, ON.UNDO.P99, ON.UNDO.MAX, STARTSTEPS - 1);
+    std::printf("%-28s %12s   %.3f / %.3f / %.3f\n", "redo (Ctrl+Y) ms", "Disabled", ON.REDO.MEAN, ON.REDO.P99,
+                ON.REDO.MAX);
+    std::printf("%-28s %12s   %.3f  (the ring wraps round: all %d steps at once)\n", "redo past the newest, ms",
+                "Disabled", ON.WRAP, STARTSTEPS - 1);
+}
+
 }  // namespace
 
-// The argument, when given, is the size of the text in MB (1 by default);
-// large texts take fewer rounds.
+// The first argument, when given, is the size of the text in MB (1 by
+// default); large texts take fewer rounds. The second is the size of the
+// file opened with the history from the start (100 MB by default; 0 leaves
+// those rows out).
 int main(int ARGC, char** ARGV) {
     // Start-up runs in a scratch program folder (no data files needed).
     const fs::path ROOT = fs::temp_directory_path() / ("vorn_bench_undo_" + std::to_string(getpid()));
     fs::create_directories(ROOT / "bin");
     const fs::path PREVIOUS = fs::current_path();
     fs::current_path(ROOT / "bin");
+    // The processes that open the large file start from a small parent.
+    const double STARTMB = ARGC > 2 ? std::atof(ARGV[2]) : 100.0;
+    if (STARTMB > 0) SUB_STARTROWS(STARTMB, ROOT);
     HeadlessReset();
     SUB_STARTUP();
     UNDOTOGGLE = 1;

@@ -113,18 +113,51 @@ bool FUNC_RUNBINDING(const std::vector<BINDING>& TABLE, int32_t CODE, bool UNBOU
 }
 
 // The evaluation keys: the selection (forward only) through the pipeline,
-// then a history step.
+// then a history step. The selection has served: selection mode ends, so
+// that the next movement or Delete acts on cursor 1 alone.
 void SUB_EVALSELECTION(int32_t) {
     SUB_FORWARDSELECTIONONLY();
     SUB_EVALGENERAL(FUNC_EVALUATEDTEXT());
+    CURSORMODE = -1;
+    ID2 = ID1;
     SUB_HISTORYPUSH();
 }
 
-// The editing keys push a history step after their edit.
+// The typing keys (Backspace, Tab) join the typed run after their edit.
 template <void (*EDIT)()>
-void SUB_EDITED(int32_t) {
+void SUB_TYPED(int32_t) {
     EDIT();
-    SUB_HISTORYPUSH();
+    SUB_HISTORYTYPED();
+}
+
+// A number with its thousands grouped by commas: 3,214.
+std::string FUNC_GROUPEDNUMBER(int64_t VALUE) {
+    std::string DIGITS = std::to_string(VALUE < 0 ? -VALUE : VALUE);
+    for (size_t AT = DIGITS.size(); AT > 3; AT -= 3) DIGITS.insert(AT - 3, ",");
+    return (VALUE < 0 ? "-" : "") + DIGITS;
+}
+
+// Delete: the character under cursor 1 joins the typed run; a selection is
+// a step of its own. A deletion larger than the text box (more characters
+// than it holds, or as many line ends as it has rows) says how large it was
+// and whether the history can bring it back.
+void SUB_DELETEKEY(int32_t) {
+    SUB_FORWARDSELECTIONONLY();
+    const int64_t COUNT = FUNC_DELETECOUNT();
+    const int32_t LINEENDS = FUNC_DELETELINEENDS();
+    SUB_KEYDEL();
+    if (COUNT > 1) {
+        SUB_HISTORYPUSH();
+    } else {
+        SUB_HISTORYTYPED();
+    }
+    const bool LARGE = COUNT > int64_t(TEXTWIDTH) * TEXTHEIGHT || LINEENDS >= TEXTHEIGHT;
+    if (!LARGE) {
+        STATUSMESSAGE = "Received: delete";
+        return;
+    }
+    STATUSMESSAGE = "Deleted " + FUNC_GROUPEDNUMBER(COUNT) + " characters; " +
+                    (UNDOTOGGLE == 1 ? "Ctrl+Z brings them back" : "history is off");
 }
 
 template <void (*MOVE)()>
@@ -276,8 +309,8 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
 // ---------------------------------------------------------------- no modifier
 bool FUNC_PLAINBINDINGS(int32_t CODE) {
     static const std::vector<BINDING> TABLE = {
-        FUNC_NAMEDKEY(KEYBOARDBKSP, SUB_EDITED<SUB_KEYBKSP>, "Received: backspace"),
-        FUNC_NAMEDKEY(KEYBOARDTAB, SUB_EDITED<SUB_KEYTAB>, "Received: tab"),
+        FUNC_NAMEDKEY(KEYBOARDBKSP, SUB_TYPED<SUB_KEYBKSP>, "Received: backspace"),
+        FUNC_NAMEDKEY(KEYBOARDTAB, SUB_TYPED<SUB_KEYTAB>, "Received: tab"),
         FUNC_NAMEDKEY(KEYBOARDESC, SUB_DO<SUB_KEYESC>, "Esc"),
         FUNC_NAMEDKEY(KEYBOARDF1, [](int32_t) { SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL); }, "Help"),
         // Each character of the name reports itself as it is typed.
@@ -324,13 +357,8 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDPGDN, SUB_DO<SUB_KEYPGDN>, "Received: pgdn", true),
         FUNC_NAMEDKEY(KEYBOARDINS, [](int32_t) { INSERTKEYTOGGLE = static_cast<int16_t>(-INSERTKEYTOGGLE); },
                       "Toggle insert"),
-        FUNC_NAMEDKEY(KEYBOARDDEL,
-                      [](int32_t) {
-                          SUB_FORWARDSELECTIONONLY();
-                          SUB_KEYDEL();
-                          SUB_HISTORYPUSH();
-                      },
-                      "Received: delete"),
+        // Sets its own status: a large deletion says how large it was.
+        FUNC_NAMEDKEY(KEYBOARDDEL, SUB_DELETEKEY, nullptr),
     };
     // F11, F12 and every other key: nothing but the click.
     return FUNC_RUNBINDING(TABLE, CODE, false);

@@ -1,19 +1,36 @@
 // The text-changing keys: Delete, Backspace, Tab and paste. They edit the
 // chain at cursor 1 and leave the layout to the dispatcher.
+#include <cstdint>
 #include <string>
 
 #include "core/chain.h"
 #include "input/input.h"
 #include "input/navigation.h"
 
+namespace {
+
+// A selection is deleted when cursor 2 lies farther from the view start
+// than cursor 1 (and truly after it).
+bool FUNC_DELETESSELECTION() {
+    return FUNC_TEXTCELL(ID1) && FUNC_TEXTCELL(ID2) &&
+           FUNC_LINEARCOUNT(STARTINDEX, ID2) - FUNC_LINEARCOUNT(STARTINDEX, ID1) > 0 && FUNC_CELLAFTER(ID1, ID2);
+}
+
+}  // namespace
+
+int64_t FUNC_DELETECOUNT() {
+    if (!FUNC_TEXTCELL(ID1)) return 0;
+    return FUNC_DELETESSELECTION() ? int64_t(FUNC_LINEARCOUNT(ID1, ID2)) + 1 : 1;
+}
+
+int32_t FUNC_DELETELINEENDS() {
+    if (!FUNC_TEXTCELL(ID1)) return 0;
+    return FUNC_COUNTCR(ID1, FUNC_DELETESSELECTION() ? ID2 : ID1);
+}
+
 void SUB_KEYDEL() {
     if (!FUNC_TEXTCELL(ID1)) return;
-    // A selection is deleted when cursor 2 lies farther from the view start
-    // than cursor 1 (and truly after it).
-    const bool SELECTION = FUNC_TEXTCELL(ID2) &&
-                           FUNC_LINEARCOUNT(STARTINDEX, ID2) - FUNC_LINEARCOUNT(STARTINDEX, ID1) > 0 &&
-                           FUNC_CELLAFTER(ID1, ID2);
-    const int32_t LAST = SELECTION ? ID2 : ID1;
+    const int32_t LAST = FUNC_DELETESSELECTION() ? ID2 : ID1;
     const int32_t BEFORE = FUNC_PREVCELL(ID1);
     const int32_t AFTER = FUNC_NEXTCELL(LAST);
 

@@ -107,6 +107,10 @@ void SUB_SOUNDKEYRELEASE();
 // ID1; the text never becomes empty. ID1 becomes the cell after the deleted
 // ones (the one before them when they ended the text); ID2 = STARTINDEX.
 void SUB_KEYDEL();
+// The number of cells SUB_KEYDEL would delete now (the selection's, or 1;
+// 0 without a cursor cell), and the line ends among them.
+int64_t FUNC_DELETECOUNT();
+int32_t FUNC_DELETELINEENDS();
 // Deletes the cell before ID1, if any; ID1 stays on its cell. ID2 =
 // STARTINDEX.
 void SUB_KEYBKSP();
@@ -122,10 +126,20 @@ std::string FUNC_WHOLETEXT();
 // emptied: the text was kept and UNDOINDEX stayed; -1 otherwise.
 extern int16_t UNDOSTEPBLOCKED;
 // Records the whole text in the next slot of the ring (unconditionally; the
-// caller checks UNDOTOGGLE).
+// caller checks UNDOTOGGLE). With the ring empty, the loaded text kept for
+// the first push (see SUB_UNDOLOADBASE) goes into the current slot first:
+// the first step then goes back to the text as it was loaded.
 void SUB_PUSHUNDO();
-// Loads the previous slot, or the next one; both cursors and the view go to
-// the first cell. A slot never written is not loaded (see UNDOSTEPBLOCKED).
+// Records the whole text in the current slot instead, which then holds one
+// step more (the next slot when the ring is empty).
+void SUB_AMENDUNDO();
+// Loads the previous slot, or the next one, and ends the typed run. Cursor 1
+// (and cursor 2 on it) goes where the text changed: after an undo onto the
+// first cell of the change, after a redo onto the cell behind the changed
+// stretch. The view keeps its start when that start lies before the change
+// and not far above cursor 1, else it starts at cursor 1's line; the
+// dispatcher's scrolling then brings cursor 1 into view. A slot never
+// written is not loaded (see UNDOSTEPBLOCKED).
 void SUB_SINGLEUNDO();
 void SUB_SINGLEREDO();
 // Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
@@ -247,8 +261,24 @@ int32_t FUNC_TAKEKEYTOKEN();
 // character before cursor 1, or overwrites cursor 1's cell in overwrite
 // mode (never the last cell), pushes the history and reports it.
 void SUB_TYPECHARACTER(int32_t CODE);
-// After a text-changing key: an undo snapshot when the history is on.
+// One undo step is one change as the user means it. After a change that is
+// a step of its own (an evaluation with its answer, a paste, a cut, a
+// deleted selection, a dropped file): with the history on, a snapshot in
+// the next slot, unless the text did not change. It ends any typed run.
 void SUB_HISTORYPUSH();
+// After a typed key (a character, Enter, Tab, Backspace, the Delete of one
+// character): with the history on, the key joins the typed run that the
+// current slot holds (the slot is recorded again), or, after a pause of
+// more than a second or when no run is open, begins a new step. ENDSRUN (a
+// line end) closes the run after the key.
+void SUB_HISTORYTYPED(bool ENDSRUN = false);
+// The typed keys SUB_HISTORYTYPED was told of (with the history on or off):
+// the dispatcher sees by it whether a key typed anything.
+extern int64_t HISTORYTYPEDKEYS;
+// Ends the typed run: the next typed key begins a new step. The dispatcher
+// calls it for every key that is not typed (movements, commands, the mouse)
+// other than the modifier keys.
+void SUB_HISTORYBREAK();
 
 // ---------------------------------------------------------------- key bindings
 // The bound actions of each modifier group. Each returns true when the key

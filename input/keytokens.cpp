@@ -29,6 +29,14 @@ void SUB_KEEPLATCHES(int32_t CODE) {
     if (CODE == -KEYBOARDLEFTSHIFT || CODE == -KEYBOARDRIGHTSHIFT) HOLDINGSHIFT = -1;
 }
 
+// Whether CODE is the press of one of the six Ctrl, Alt and Shift keys.
+bool FUNC_MODIFIERKEY(int32_t CODE) {
+    for (const int32_t KEY : {KEYBOARDLEFTCTRL, KEYBOARDRIGHTCTRL, KEYBOARDLEFTALT, KEYBOARDRIGHTALT,
+                              KEYBOARDLEFTSHIFT, KEYBOARDRIGHTSHIFT})
+        if (CODE == KEY) return true;
+    return false;
+}
+
 // Drains every pending mouse event: the buttons count as they stood in the
 // last event, the wheel as its last step. Runs the mouse actions and returns
 // 1 when one was handled, else 0.
@@ -128,10 +136,6 @@ int32_t FUNC_TAKEKEYTOKEN() {
     return static_cast<int32_t>(VALUE);
 }
 
-void SUB_HISTORYPUSH() {
-    if (UNDOTOGGLE == 1) SUB_PUSHUNDO();
-}
-
 void SUB_TYPECHARACTER(int32_t CODE) {
     const bool ENTER = CODE == KEYBOARDENTER;
     // Printable ASCII and the code page 437 characters 128 to 255 (keys
@@ -149,7 +153,8 @@ void SUB_TYPECHARACTER(int32_t CODE) {
         // On the last cell of the text a typed character is always inserted.
         SUB_INSERTSTRING(C, ID1);
     }
-    SUB_HISTORYPUSH();
+    // A line end closes the typed run it ends.
+    SUB_HISTORYTYPED(ENTER);
     STATUSMESSAGE = "Received: " + (ENTER ? std::string("~") : C.empty() ? std::string("_") : C);
 
     // CURSOR1 still holds cursor 1's cell of the layout made before the key.
@@ -173,6 +178,7 @@ int16_t FUNC_STATEUPDATE() {
         // The mouse moves on in the text: the find strip goes.
         SUB_CLOSEFINDSTRIP();
         RESULT = 0;
+        SUB_HISTORYBREAK();
         STATUSMESSAGE = "Received: mouse";
         // A key taken together with a mouse action runs after it, so that no
         // keystroke is lost while the mouse is busy. It runs on the layout
@@ -182,10 +188,15 @@ int16_t FUNC_STATEUPDATE() {
     }
 
     // While the find strip is open it takes every key press.
+    const int64_t TYPED = HISTORYTYPEDKEYS;
     if (CODE > 0 && FINDSTRIPOPEN)
         SILENT = FUNC_FINDSTRIPKEY(CODE);
     else if (CODE != 0)
         SILENT = FUNC_DISPATCHKEY(CODE);
+    // A key that typed nothing into the text (a movement, a command, a key
+    // of the find strip) ends the typed run; the modifier keys and the
+    // releases do not.
+    if (CODE > 0 && !FUNC_MODIFIERKEY(CODE) && HISTORYTYPEDKEYS == TYPED) SUB_HISTORYBREAK();
 
     // The key click; releases and code 0 never click.
     if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1) SUB_SOUNDKEYPRESS(static_cast<double>((CODE % 127) * 3 + 660), 0.05);

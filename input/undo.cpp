@@ -19,6 +19,7 @@
 
 #include "core/chain.h"
 #include "input/input.h"
+#include "platform/platform.h"
 
 int16_t UNDOSTEPBLOCKED = -1;
 
@@ -30,8 +31,12 @@ size_t FUNC_TEXTLENGTH() {
 
 namespace {
 
-// A snapshot is stored whole again beyond this many pieces.
+// A snapshot is stored whole again beyond this many pieces, or, in a long
+// text, beyond one piece for every PIECESPAN characters: edits spread over a
+// large text then keep sharing it for many steps, while the piece lists of
+// all the slots together stay small beside the text.
 constexpr size_t PIECELIMIT = 128;
+constexpr size_t PIECESPAN = 32768;
 // Bytes a snapshot may hold beyond twice its own text before it is stored
 // whole again.
 constexpr size_t SLACKBYTES = 4096;
@@ -40,6 +45,9 @@ constexpr size_t SLACKBYTES = 4096;
 constexpr size_t SMALLPIECE = 64;
 // Characters read from the chain at a time while comparing.
 constexpr size_t GATHERBLOCK = 4096;
+
+// The number of the last snapshot made.
+uint64_t LASTSERIAL = 0;
 
 // ---------------------------------------------------------------- comparing
 // The number of equal bytes at the start of X and Y (N bytes each).
@@ -301,13 +309,14 @@ size_t FUNC_HELDBYTES(const std::vector<UNDOPIECE>& PIECES) {
 UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() { return UNDOSNAPSHOT(FUNC_WHOLETEXT()); }
 
 // The snapshot of the chain's text, sharing with BASE what the two have in
-// common.
-UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
+// common; HEAD and TAIL become the lengths of the head and the tail that
+// the two texts were found to have in common (0 when BASE is empty).
+UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& TAIL) {
+    HEAD = 0;
+    TAIL = 0;
     if (BASE.empty()) return FUNC_WHOLESNAPSHOT();
     const size_t N = FUNC_TEXTLENGTH();
     const size_t LIMIT = std::min(N, BASE.LENGTH);
-    size_t HEAD = 0;
-    size_t TAIL = 0;
     if (FUNC_MARKEDIS(BASE)) {
         // The chain's edits since BASE tell where the text changed.
         HEAD = std::min<size_t>(static_cast<size_t>(TEXTSAMEHEAD), LIMIT);
@@ -330,7 +339,11 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
         CHANGED = FUNC_PROJECTION(FROM, FUNC_NTHP(FROM, static_cast<int32_t>(MIDDLE)));
     }
     // Only a damaged chain reads differently by count and by links.
-    if (CHANGED.size() != MIDDLE) return FUNC_WHOLESNAPSHOT();
+    if (CHANGED.size() != MIDDLE) {
+        HEAD = 0;
+        TAIL = 0;
+        return FUNC_WHOLESNAPSHOT();
+    }
 
     // Small pieces next to the change join its buffer.
     const size_t FROM = FUNC_SMALLPIECESTART(BASE, HEAD);
@@ -342,13 +355,22 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
     std::vector<UNDOPIECE> PIECES;
     PIECES.reserve(BASE.PIECES->size() + 2);
     SUB_APPENDSTRETCH(PIECES, BASE, 0, FROM);
+    size_t ADDED = 0;  // bytes of the new buffer
     if (!CHANGED.empty()) {
         const size_t LENGTH = CHANGED.size();
-        PIECES.push_back(UNDOPIECE{std::make_shared<const std::string>(std::move(CHANGED)), 0, LENGTH});
+        auto BUFFER = std::make_shared<const std::string>(std::move(CHANGED));
+        ADDED = FUNC_BLOCKBYTES(*BUFFER);
+        PIECES.push_back(UNDOPIECE{std::move(BUFFER), 0, LENGTH});
     }
     SUB_APPENDSTRETCH(PIECES, BASE, TO, BASE.LENGTH - TO);
 
-    if (PIECES.size() > PIECELIMIT || FUNC_HELDBYTES(PIECES) > 2 * N + SLACKBYTES) {
+    // What the new list holds is at most what BASE held and the new buffer:
+    // the exact count (which reads every buffer) is needed only when that
+    // bound comes near the limit.
+    const size_t BOUND = 2 * N + SLACKBYTES;
+    size_t HELD = BASE.HELD + ADDED + PIECES.size() * sizeof(UNDOPIECE);
+    if (HELD > BOUND) HELD = FUNC_HELDBYTES(PIECES);
+    if (PIECES.size() > std::max(PIECELIMIT, N / PIECESPAN) || HELD > BOUND) {
         // Stored whole again, in a buffer of its own.
         std::string TEXT;
         TEXT.reserve(N);
@@ -357,7 +379,21 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE) {
     }
     UNDOSNAPSHOT S;
     S.LENGTH = N;
-    S.PIECES = std::make_shared<const std::vector<UNDOPIECE>>(PIECES.begin(), PIECES.end());
+    S.HELD = HELD;
+    S.PIECES = std::make_shared<const std::vector<UNDOPIECE>>(std::move(PIECES));
+    S.SERIAL = ++LASTSERIAL;
+    return S;
+}
+
+// The snapshot of the chain's text made from BASE, with the stretch in
+// which the two differ noted.
+UNDOSNAPSHOT FUNC_STEPSNAPSHOT(const UNDOSNAPSHOT& BASE) {
+    size_t HEAD = 0;
+    size_t TAIL = 0;
+    UNDOSNAPSHOT S = FUNC_SNAPSHOTCHAIN(BASE, HEAD, TAIL);
+    S.BASESERIAL = BASE.SERIAL;
+    S.CHANGEFROM = HEAD;
+    S.CHANGETO = S.LENGTH - TAIL;
     return S;
 }
 
@@ -372,16 +408,16 @@ void SUB_FITRING() {
 // where the two differ, when the chain's marks tell how it differs from
 // CURRENT (the slot it was loaded or pushed from); false, with nothing
 // changed, when they do not, or when the stretch would not enter the chain
-// as the same characters (a TAB or LF, which chain text converts).
-bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S) {
+// as the same characters (a TAB or LF, which chain text converts). CURRENT
+// and S have their first SAMEHEAD and their last SAMETAIL characters in
+// common.
+bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S, size_t SAMEHEAD, size_t SAMETAIL) {
     if (!FUNC_MARKEDIS(CURRENT) || !S.PIECES) return false;
     const size_t N = FUNC_TEXTLENGTH();
     const size_t NS = S.LENGTH;
     const size_t LIMIT = std::min(N, NS);
-    const size_t SHAREDLIMIT = std::min(CURRENT.LENGTH, NS);
-    size_t HEAD = std::min({static_cast<size_t>(TEXTSAMEHEAD), LIMIT, FUNC_SHAREDHEAD(CURRENT, S, SHAREDLIMIT)});
-    size_t TAIL = std::min({static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD,
-                            FUNC_SHAREDTAIL(CURRENT, S, SHAREDLIMIT - std::min(HEAD, SHAREDLIMIT))});
+    size_t HEAD = std::min({static_cast<size_t>(TEXTSAMEHEAD), LIMIT, SAMEHEAD});
+    size_t TAIL = std::min({static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD, SAMETAIL});
     size_t GONE = N - HEAD - TAIL;  // cells of the chain to replace
     size_t COMES = NS - HEAD - TAIL;
     if (GONE == 0 && COMES == 0) return true;
@@ -394,6 +430,8 @@ bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S) {
         COMES++;
     }
     if (GONE == N && COMES == 0) return false;
+    // A stretch of most of the text is built faster whole.
+    if (GONE + COMES > std::max(N, NS) / 2 + GATHERBLOCK) return false;
     const std::string MIDDLE = FUNC_STRETCHTEXT(S, HEAD, COMES);
     if (MIDDLE.find_first_of("\t\n") != std::string::npos) return false;
     if (TAIL > 0 && !MIDDLE.empty() && MIDDLE.back() == '\r' && FUNC_STRETCHTEXT(S, HEAD + COMES, 1) == "\n")
@@ -412,8 +450,36 @@ bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S) {
     return true;
 }
 
+// The cell at position AT of the text (0 the first; the last cell for a
+// position past the end).
+int32_t FUNC_CELLATPOSITION(size_t AT) {
+    const size_t N = FUNC_TEXTLENGTH();
+    return FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(std::min(AT, N > 0 ? N - 1 : 0) + 1));
+}
+
+// After a step through the ring: cursor 1 (and cursor 2 on it) on the cell
+// at position AT, where the text changed. The view keeps its start (VIEW,
+// its former position) when that lies in the unchanged head of the text
+// (SAMEHEAD characters), at or before cursor 1 and less than a text box of
+// lines above it; otherwise the view starts at the line of cursor 1. The
+// scrolling after the key then brings cursor 1 into view.
+void SUB_PLACEAFTERSTEP(size_t AT, int64_t VIEW, size_t SAMEHEAD) {
+    ID1 = FUNC_CELLATPOSITION(AT);
+    ID2 = ID1;
+    if (VIEW >= 0 && static_cast<size_t>(VIEW) < SAMEHEAD && static_cast<size_t>(VIEW) <= AT) {
+        STARTINDEX = FUNC_CELLATPOSITION(static_cast<size_t>(VIEW));
+        if (FUNC_COUNTCR(STARTINDEX, ID1) < std::max<int32_t>(TEXTHEIGHT, 1)) return;
+    }
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int32_t BEFORE = ID1 == FIRST ? 0 : FUNC_NEARESTCR(FUNC_PREVCELL(ID1), false);
+    STARTINDEX = BEFORE == 0 ? FIRST : FUNC_NEXTCELL(BEFORE);
+}
+
 // Steps to SLOT and loads its text; a slot never written is not loaded.
-void SUB_LOADSLOT(int16_t SLOT) {
+// Cursor 1 goes where the two texts differ: stepping BACK, onto the first
+// cell of the change (where it began); stepping forward, onto the cell
+// behind the changed stretch (where the change left it).
+void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
     const UNDOSNAPSHOT S = UNDODATA[static_cast<size_t>(SLOT)];
     if (S.empty()) {
         UNDOSTEPBLOCKED = 1;
@@ -421,12 +487,28 @@ void SUB_LOADSLOT(int16_t SLOT) {
     }
     UNDOSTEPBLOCKED = -1;
     const UNDOSNAPSHOT CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int64_t VIEW = FUNC_CELLIDENTITY(STARTINDEX) == STARTINDEX && STARTINDEX != BOC && STARTINDEX != EOC
+                             ? FUNC_LINEARCOUNT(FIRST, STARTINDEX)
+                             : -1;
+    // The step between the two slots is the newer one's change when it was
+    // made from the older one; otherwise the texts are compared.
+    const UNDOSNAPSHOT& NEWER = BACK ? CURRENT : S;
+    const UNDOSNAPSHOT& OLDER = BACK ? S : CURRENT;
+    size_t SAMEHEAD = 0;
+    size_t SAMETAIL = 0;
+    if (NEWER.BASESERIAL != 0 && NEWER.BASESERIAL == OLDER.SERIAL) {
+        SAMEHEAD = NEWER.CHANGEFROM;
+        SAMETAIL = NEWER.LENGTH - NEWER.CHANGETO;
+    } else if (CURRENT.PIECES) {
+        const size_t LIMIT = std::min(CURRENT.LENGTH, S.LENGTH);
+        SAMEHEAD = FUNC_SHAREDHEAD(CURRENT, S, LIMIT);
+        SAMETAIL = FUNC_SHAREDTAIL(CURRENT, S, LIMIT - SAMEHEAD);
+    }
     UNDOINDEX = SLOT;
-    if (!FUNC_LOADDIFFERENCE(CURRENT, S)) SUB_INITTEXTCHAIN(std::string(S));
+    if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAIN(std::string(S));
     SUB_MARKBASE(S);
-    STARTINDEX = FUNC_NEXTCELL(BOC);
-    ID1 = STARTINDEX;
-    ID2 = ID1;
+    SUB_PLACEAFTERSTEP(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL, VIEW, SAMEHEAD);
 }
 
 }  // namespace
@@ -442,6 +524,8 @@ UNDOSNAPSHOT::UNDOSNAPSHOT(std::string&& TEXT) : PIECES(), LENGTH(TEXT.size()) {
     if (TEXT.empty()) return;
     if (TEXT.capacity() > LENGTH + LENGTH / 4 + 64) TEXT.shrink_to_fit();
     auto BUFFER = std::make_shared<const std::string>(std::move(TEXT));
+    HELD = FUNC_BLOCKBYTES(*BUFFER) + sizeof(UNDOPIECE);
+    SERIAL = ++LASTSERIAL;
     PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
 }
 
@@ -470,11 +554,87 @@ bool operator==(const UNDOSNAPSHOT& A, const std::string& B) {
 void SUB_PUSHUNDO() {
     SUB_FITRING();
     UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
-    if (BASE.empty() && FUNC_MARKEDIS(LOADBASE)) BASE = LOADBASE;
+    if (BASE.empty() && FUNC_MARKEDIS(LOADBASE)) {
+        // The text as it was loaded is what the first step goes back to.
+        BASE = LOADBASE;
+        UNDODATA[static_cast<size_t>(UNDOINDEX)] = LOADBASE;
+    }
     LOADBASE = UNDOSNAPSHOT();
     UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
-    UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_SNAPSHOTCHAIN(BASE);
+    UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_STEPSNAPSHOT(BASE);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
+}
+
+void SUB_AMENDUNDO() {
+    SUB_FITRING();
+    const UNDOSNAPSHOT BASE = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    if (BASE.empty()) return SUB_PUSHUNDO();
+    UNDOSNAPSHOT S = FUNC_STEPSNAPSHOT(BASE);
+    // The slot still stands for one step from the snapshot BASE was made
+    // from: its changed stretch takes in BASE's, moved by this change.
+    if (BASE.BASESERIAL != 0) {
+        const size_t GROWN = S.LENGTH - BASE.LENGTH;  // modulo: a shrink wraps and adds back
+        const size_t OLDTO = BASE.CHANGETO <= S.CHANGEFROM               ? BASE.CHANGETO
+                             : BASE.CHANGETO >= BASE.LENGTH - (S.LENGTH - S.CHANGETO) ? BASE.CHANGETO + GROWN
+                                                                                     : S.CHANGETO;
+        S.CHANGEFROM = std::min(S.CHANGEFROM, BASE.CHANGEFROM);
+        S.CHANGETO = std::max(S.CHANGETO, OLDTO);
+        S.BASESERIAL = BASE.BASESERIAL;
+    }
+    UNDODATA[static_cast<size_t>(UNDOINDEX)] = std::move(S);
+    SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
+}
+
+// ---------------------------------------------------------------- steps
+namespace {
+
+// The typed run that the current slot holds, while typed keys may still
+// join it, and the clock (seconds of the day) at its last key.
+bool RUNOPEN = false;
+double RUNCLOCK = 0;
+
+// A pause longer than this between two typed keys begins a new step.
+constexpr double RUNPAUSE = 1.0;
+
+// Whether the chain still holds the text of the ring's current slot (or,
+// with the ring empty, of the loaded text), by its marks: false when that
+// is not known.
+bool FUNC_CHAINUNCHANGED() {
+    SUB_FITRING();
+    const UNDOSNAPSHOT& CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    const UNDOSNAPSHOT& HELD = CURRENT.empty() ? LOADBASE : CURRENT;
+    if (!FUNC_MARKEDIS(HELD)) return false;
+    const size_t N = FUNC_TEXTLENGTH();
+    return N == HELD.LENGTH && static_cast<size_t>(TEXTSAMEHEAD) >= N;
+}
+
+}  // namespace
+
+int64_t HISTORYTYPEDKEYS = 0;
+
+void SUB_HISTORYBREAK() { RUNOPEN = false; }
+
+void SUB_HISTORYPUSH() {
+    RUNOPEN = false;
+    if (UNDOTOGGLE == 1 && !FUNC_CHAINUNCHANGED()) SUB_PUSHUNDO();
+}
+
+void SUB_HISTORYTYPED(bool ENDSRUN) {
+    HISTORYTYPEDKEYS++;
+    if (UNDOTOGGLE != 1) {
+        RUNOPEN = false;
+        return;
+    }
+    if (FUNC_CHAINUNCHANGED()) return;
+    // The clock of the day: a run does not go on over midnight.
+    const double NOW = GetDaySeconds();
+    if (RUNOPEN && NOW >= RUNCLOCK && NOW - RUNCLOCK <= RUNPAUSE) {
+        SUB_AMENDUNDO();
+    } else {
+        SUB_PUSHUNDO();
+    }
+    RUNOPEN = !ENDSRUN;
+    RUNCLOCK = NOW;
 }
 
 void SUB_UNDOLOADBASE(std::string&& TEXT) {
@@ -493,23 +653,29 @@ void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE) {
 
 void SUB_UNDOHISTORYON() {
     SUB_FITRING();
-    if (!UNDODATA[static_cast<size_t>(UNDOINDEX)].empty() || FUNC_MARKEDIS(LOADBASE)) return;
-    LOADBASE = FUNC_WHOLESNAPSHOT();
+    RUNOPEN = false;
+    if (!UNDODATA[static_cast<size_t>(UNDOINDEX)].empty() || FUNC_CHAINUNCHANGED()) return;
+    // The text as it stands now, sharing what it has in common with the
+    // loaded text when that is still kept.
+    LOADBASE = FUNC_STEPSNAPSHOT(LOADBASE);
     SUB_MARKBASE(LOADBASE);
 }
 
 void SUB_SINGLEUNDO() {
     SUB_FITRING();
-    SUB_LOADSLOT(UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1));
+    RUNOPEN = false;
+    SUB_LOADSLOT(UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1), true);
 }
 
 void SUB_SINGLEREDO() {
     SUB_FITRING();
-    SUB_LOADSLOT(static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1));
+    RUNOPEN = false;
+    SUB_LOADSLOT(static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1), false);
 }
 
 void SUB_EMPTYUNDO() {
     LOADBASE = UNDOSNAPSHOT();
+    RUNOPEN = false;
     if (UNDOTOTAL < 1) UNDOTOTAL = 1;
     UNDODATA.assign(static_cast<size_t>(UNDOTOTAL) + 1, UNDOSNAPSHOT());
     UNDOINDEX = UNDOTOTAL;

@@ -21,6 +21,18 @@ struct UNDOSNAPSHOT {
     // The pieces in text order; empty (no list) for a slot never written.
     std::shared_ptr<const std::vector<UNDOPIECE>> PIECES;
     size_t LENGTH = 0;
+    // Bytes the pieces hold (their buffers and the list), or more: what a
+    // snapshot made from this one can hold is bounded without reading every
+    // buffer.
+    size_t HELD = 0;
+    // Which snapshot this is (a number of its own, 0 for an empty slot), the
+    // snapshot it was made from (0 when none), and the stretch CHANGEFROM ..
+    // CHANGETO - 1 of its text that differs from that one's: the text
+    // before it and the text after it are the same in both.
+    uint64_t SERIAL = 0;
+    uint64_t BASESERIAL = 0;
+    size_t CHANGEFROM = 0;
+    size_t CHANGETO = 0;
 
     // A slot is set from a text and read as one (both on purpose implicit,
     // so that the ring's table reads like a table of texts).

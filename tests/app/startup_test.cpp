@@ -126,7 +126,7 @@ TEST_F(StartupTest, StartValues) {
         {"TABEXTENDEDTOTAL", TABEXTENDEDTOTAL, 65536},
         {"TABCONTENT slots", double(TABCONTENT.size()), 65537},
         {"TABACTIVE", TABACTIVE, 1},
-        {"UNDOTOGGLE", UNDOTOGGLE, -1},
+        {"UNDOTOGGLE", UNDOTOGGLE, 1},  // the history is on from the start
         {"UNDOTOTAL", UNDOTOTAL, 256},
         {"UNDOINDEX", UNDOINDEX, 256},
         {"UNDODATA slots", double(UNDODATA.size()), 257},

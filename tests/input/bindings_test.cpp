@@ -347,31 +347,42 @@ TEST_F(BINDINGSTEST, CursorTwoBeforeCursorOneCountsAsOnCursorOne) {
     }
 }
 
+// The history is on from the start: Ctrl+U turns it off and on again with
+// the same statuses; undo and redo work only while it is on.
 TEST_F(BINDINGSTEST, CtrlHistoryKeys) {
-    Load("abc", 3 - 1);
-    Press('u', {CTRL});
     EXPECT_EQ(UNDOTOGGLE, 1);
-    EXPECT_EQ(STATUSMESSAGE, "Toggle history on");
+    Open("abc", 2);
     Token('x');
     Token('y');
     EXPECT_EQ(ChainText(), "abxyc");
+    // The two keys are one typed run: one undo takes both back, to the text
+    // as it was opened.
     Press('z', {CTRL});
-    EXPECT_EQ(ChainText(), "abxc");
-    EXPECT_EQ(STATUSMESSAGE, "Received: undo (History 1/256)");
-    EXPECT_EQ(ID1, CellAt(0));
+    EXPECT_EQ(ChainText(), "abc");
+    EXPECT_EQ(STATUSMESSAGE, "Received: undo (History 256/256)");
+    EXPECT_EQ(ID1, CellAt(2));
     Press('y', {CTRL});
     EXPECT_EQ(ChainText(), "abxyc");
-    EXPECT_EQ(STATUSMESSAGE, "Received: redo (History 2/256)");
+    EXPECT_EQ(STATUSMESSAGE, "Received: redo (History 1/256)");
+    EXPECT_EQ(ID1, CellAt(4));
     Press('u', {CTRL});
     EXPECT_EQ(UNDOTOGGLE, -1);
     EXPECT_EQ(STATUSMESSAGE, "Toggle history off");
     Press('z', {CTRL});
     EXPECT_EQ(ChainText(), "abxyc");
     EXPECT_EQ(STATUSMESSAGE, "Disabled");
+    Press('y', {CTRL});
+    EXPECT_EQ(STATUSMESSAGE, "Disabled");
+    Press('u', {CTRL});
+    EXPECT_EQ(UNDOTOGGLE, 1);
+    EXPECT_EQ(STATUSMESSAGE, "Toggle history on");
+    Press('z', {CTRL});
+    EXPECT_EQ(ChainText(), "abc");
 }
 
 // Switching the history on keeps the text as it stands for the first push,
-// which then shares it instead of copying the whole text.
+// which then shares it instead of copying the whole text; the first undo
+// goes back to that text.
 TEST_F(BINDINGSTEST, SwitchingTheHistoryOnKeepsTheTextForTheFirstPush) {
     const std::string TEXT(300000, 'h');
     Load(TEXT, 10);
@@ -383,8 +394,9 @@ TEST_F(BINDINGSTEST, SwitchingTheHistoryOnKeepsTheTextForTheFirstPush) {
     Token('x');
     Token('y');
     EXPECT_LT(FUNC_UNDOMEMORY(), 360000);
+    EXPECT_TRUE(ChainText() == TEXT.substr(0, 10) + "xy" + TEXT.substr(10));
     Press('z', {CTRL});
-    EXPECT_TRUE(ChainText() == TEXT.substr(0, 10) + "x" + TEXT.substr(10));
+    EXPECT_TRUE(ChainText() == TEXT);
 }
 
 TEST_F(BINDINGSTEST, CtrlSavesAndStartsACopy) {

@@ -49,6 +49,18 @@ protected:
         ID2 = CellAt(AT2 < 0 ? AT1 : AT2);
     }
 
+    // Opens TEXT as a tab's text is loaded (the ring emptied, the text kept
+    // as the one the first step goes back to), with the view on its first
+    // cell and both cursors at AT1, laid out.
+    void Open(const std::string& TEXT, int64_t AT1 = 0) {
+        SUB_EMPTYUNDO();
+        SUB_UNDOLOADTEXT(std::string(TEXT));
+        ID1 = CellAt(AT1);
+        ID2 = ID1;
+        STARTINDEX = CellAt(0);
+        SUB_MAPANDCALIBRATE();
+    }
+
     corefixture::PROGRAMFOLDER FOLDER;
 };
 

@@ -1,7 +1,8 @@
 // The undo ring: its arithmetic around the wrap, the mended empty slot
-// (the text is kept, never replaced by one blank), that every snapshot gives
-// back exactly the text it recorded, and that the ring's memory stays
-// bounded by the texts it holds.
+// (the text is kept, never replaced by one blank), the loaded text as the
+// place the first step goes back to, cursor 1 on the change after each step,
+// that every snapshot gives back exactly the text it recorded, and that the
+// ring's memory stays bounded by the texts it holds.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 using editfixture::CellAt;
 using editfixture::ChainText;
+using editfixture::RankOf;
 
 namespace {
 
@@ -26,11 +28,12 @@ protected:
         Load(TEXT);
         SUB_PUSHUNDO();
     }
-    void ExpectCursorsAtTheTop() {
-        const int32_t FIRST = FUNC_NEXTCELL(BOC);
-        EXPECT_EQ(STARTINDEX, FIRST);
-        EXPECT_EQ(ID1, FIRST);
-        EXPECT_EQ(ID2, FIRST);
+    // Cursor 1 on the cell at position AT, cursor 2 on it, and the view
+    // start at or before it.
+    void ExpectCursorAt(int64_t AT) {
+        EXPECT_EQ(ID1, CellAt(AT));
+        EXPECT_EQ(ID2, ID1);
+        EXPECT_LE(RankOf(STARTINDEX), RankOf(ID1));
     }
 };
 
@@ -47,7 +50,9 @@ TEST_F(UndoTest, StartsEmptyAndStepsThroughTheFirstEdits) {
     EXPECT_EQ(UNDOINDEX, 1);
     EXPECT_EQ(ChainText(), "file tex1t");
     EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Received: undo (History 1/256)");
-    ExpectCursorsAtTheTop();
+    // Where the "2" was taken back: on the "t".
+    ExpectCursorAt(9);
+    EXPECT_EQ(STARTINDEX, CellAt(0));
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 
     // Slot 256 was never written: the text stays, and the status says so.
@@ -62,7 +67,8 @@ TEST_F(UndoTest, StartsEmptyAndStepsThroughTheFirstEdits) {
     EXPECT_EQ(UNDOINDEX, 2);
     EXPECT_EQ(ChainText(), "file tex12t");
     EXPECT_EQ(FUNC_UNDOSTATUS("redo"), "Received: redo (History 2/256)");
-    ExpectCursorsAtTheTop();
+    // Behind the "2" put back, as typing it left cursor 1.
+    ExpectCursorAt(10);
 
     // Slot 3 was never written either.
     SUB_SINGLEREDO();
@@ -137,24 +143,50 @@ void PressKeys(const std::vector<int32_t>& CODES) {
 }
 
 TEST_F(UndoTest, UndoKeysReportThroughTheDispatcher) {
-    Load("base", 4 - 1);
+    Open("base", 4 - 1);
     UNDOTOGGLE = -1;
     PressKeys({'x', KEYBOARDLEFTCTRL, 'z', -KEYBOARDLEFTCTRL});
     EXPECT_EQ(STATUSMESSAGE, "Disabled");
     EXPECT_EQ(ChainText(), "basxe");
     EXPECT_EQ(UNDOINDEX, 256);
 
-    UNDOTOGGLE = 1;
-    PressKeys({'1', '2', KEYBOARDLEFTCTRL, 'z'});
-    EXPECT_EQ(STATUSMESSAGE, "Received: undo (History 1/256)");
-    EXPECT_EQ(ChainText(), "basx1e");
+    // Switched on, the history goes back to the text as it stands then.
+    PressKeys({KEYBOARDLEFTCTRL, 'u', -KEYBOARDLEFTCTRL, '1', '2', KEYBOARDLEFTCTRL, 'z'});
+    EXPECT_EQ(STATUSMESSAGE, "Received: undo (History 256/256)");
+    EXPECT_EQ(ChainText(), "basxe");
     PressKeys({'z'});
-    EXPECT_EQ(STATUSMESSAGE, "Nothing to undo, text kept (History 1/256)");
-    EXPECT_EQ(ChainText(), "basx1e");
+    EXPECT_EQ(STATUSMESSAGE, "Nothing to undo, text kept (History 256/256)");
+    EXPECT_EQ(ChainText(), "basxe");
     PressKeys({'y'});
-    EXPECT_EQ(STATUSMESSAGE, "Received: redo (History 2/256)");
+    EXPECT_EQ(STATUSMESSAGE, "Received: redo (History 1/256)");
     EXPECT_EQ(ChainText(), "basx12e");
+    PressKeys({'y'});
+    EXPECT_EQ(STATUSMESSAGE, "Nothing to redo, text kept (History 1/256)");
     PressKeys({-KEYBOARDLEFTCTRL});
+}
+
+// A text opened as a tab's is what the first step goes back to: its slot is
+// the one before the first push's (slot 256 of an empty ring), shared, not
+// copied; one step further back the ring is empty and the text is kept.
+TEST_F(UndoTest, TheFirstStepGoesBackToTheOpenedText) {
+    const std::string TEXT = "opened\r" + std::string(100000, 't') + "\r";
+    Open(TEXT, 7);
+    SUB_INSERTSTRING("new ", ID1);
+    SUB_PUSHUNDO();
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_TRUE(UNDODATA[256] == TEXT);
+    // The two slots share the text: together well under two copies.
+    EXPECT_LT(FUNC_UNDOMEMORY(), int64_t(TEXT.size()) * 3 / 2);
+    SUB_SINGLEUNDO();
+    EXPECT_TRUE(ChainText() == TEXT);
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Received: undo (History 256/256)");
+    ExpectCursorAt(7);
+    SUB_SINGLEUNDO();
+    EXPECT_TRUE(ChainText() == TEXT);
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Nothing to undo, text kept (History 256/256)");
+    SUB_SINGLEREDO();
+    EXPECT_TRUE(ChainText() == "opened\rnew " + TEXT.substr(7));
+    ExpectCursorAt(11);
 }
 
 // A small deterministic generator for the edit sequence.
@@ -311,7 +343,9 @@ TEST_F(UndoTest, TheLoadedTextIsKeptOnlyWhileTheHistoryIsOn) {
 // texts in slots), a random mix of edits of every kind, pushes, undos and
 // redos in any order (also with edits left unpushed before an undo, edits
 // at the ends, a rewritten character, a text replaced whole and the ring
-// emptied) must keep every slot and the loaded text exact.
+// emptied) must keep every slot and the loaded text exact. The text loaded
+// or taken when the history is switched on goes into the current slot at
+// the first push after the ring was emptied.
 TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
     STEPPER R;
     UNDOTOTAL = 7;
@@ -319,6 +353,7 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
     Load("one\rtwo three\rfour", 3);
     std::vector<std::string> MODEL(8);
     int INDEX = 7;
+    std::string BASE;  // the text the first push keeps in the current slot
     for (int STEP = 0; STEP < 1500; ++STEP) {
         const std::string TEXT = ChainText();
         const int64_t LENGTH = int64_t(TEXT.size());
@@ -341,6 +376,7 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
             SUB_EMPTYUNDO();
             MODEL.assign(8, std::string());
             INDEX = 7;
+            BASE.clear();
             // Half the time as a load does it: a new text whose line ends
             // the chain converts, kept for the first push to compare with.
             // Else, half the time, as switching the history on does it: the
@@ -349,11 +385,15 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
                 const std::string LOADED = R.Next(2) ? TEXT + "\nx\ny" : "a\nb\r\n\r\nc" + TEXT;
                 Load(LOADED, 0);
                 SUB_UNDOLOADBASE(std::string(LOADED));
+                BASE = ChainText();
             } else if (R.Next(2)) {
                 SUB_UNDOHISTORYON();
+                BASE = ChainText();
             }
         } else if (KIND < 11) {
             SUB_PUSHUNDO();
+            if (MODEL[size_t(INDEX)].empty()) MODEL[size_t(INDEX)] = BASE;
+            BASE.clear();
             INDEX = INDEX % 7 + 1;
             MODEL[size_t(INDEX)] = ChainText();
         } else {
@@ -364,9 +404,27 @@ TEST_F(UndoTest, ChangesFollowedThroughEditsAndLoadsMatchAPlainRing) {
             if (MODEL[size_t(SLOT)].empty()) {
                 EXPECT_EQ(ChainText(), BEFORE) << STEP;
             } else {
+                // Cursor 1 where the two slots' texts differ: after an undo
+                // not behind the first changed character, after a redo not
+                // before the last one. (Several edits between two pushes
+                // make one stretch from the first to the last; within
+                // repeated characters the change may lie at any of them.)
+                const std::string& FROM = MODEL[size_t(INDEX)];
+                const std::string& TO = MODEL[size_t(SLOT)];
+                const size_t LIMIT = std::min(FROM.size(), TO.size());
+                size_t HEAD = 0, TAIL = 0;
+                while (HEAD < LIMIT && FROM[HEAD] == TO[HEAD]) HEAD++;
+                while (TAIL < LIMIT && FROM[FROM.size() - 1 - TAIL] == TO[TO.size() - 1 - TAIL]) TAIL++;
                 INDEX = SLOT;
-                ASSERT_EQ(ChainText(), MODEL[size_t(SLOT)]) << STEP;
-                ExpectCursorsAtTheTop();
+                ASSERT_EQ(ChainText(), TO) << STEP;
+                const int64_t AT = RankOf(ID1);
+                if (UNDO) {
+                    EXPECT_LE(AT, int64_t(HEAD)) << STEP;
+                } else {
+                    EXPECT_GE(AT, int64_t(std::min(TO.size() - TAIL, TO.size() - 1))) << STEP;
+                }
+                EXPECT_EQ(ID2, ID1);
+                EXPECT_LE(RankOf(STARTINDEX), AT);
             }
         }
         ASSERT_EQ(UNDOINDEX, INDEX) << STEP;

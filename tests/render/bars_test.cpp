@@ -36,7 +36,8 @@ TEST_F(Bars, StartUpFrame) {
                                 .AT(2, "[Vorn]")
                                 .AT(8, C(196))
                                 .AT(9, "[1]23456789")
-                                .AT(20, REPEAT(196, 28))
+                                .AT(20, REPEAT(196, 25))
+                                .AT(45, "256")   // the history is on from the start
                                 .AT(48, C(196))  // selection mode off
                                 .AT(49, C(241) + C(139) + C(224) + C(234) + C(157) + C(168) + C(247) + C(238) + C(236))
                                 .AT(58, C(196))
@@ -65,7 +66,8 @@ TEST_F(Bars, StartUpFrame) {
     EXPECT_EQ(TAGGED(10, 1), TAG(11, 1, '1'));        // active tab
     EXPECT_EQ(TAGGED(12, 1), TAG(8, 1, '2'));         // other tabs in the wire colour
     EXPECT_EQ(TAGGED(48, 1), TAG(9, 1, char(196)));   // selection-mode mark, off
-    EXPECT_EQ(TAGGED(49, 1), TAG(8, 1, char(241)));   // history off
+    EXPECT_EQ(TAGGED(45, 1), TAG(8, 1, '2'));         // history slot
+    EXPECT_EQ(TAGGED(49, 1), TAG(9, 1, char(241)));   // history on
     EXPECT_EQ(TAGGED(52, 1), TAG(9, 1, char(234)));   // sound on
     EXPECT_EQ(TAGGED(53, 1), TAG(9, 1, char(157)));   // scan lines on
     EXPECT_EQ(TAGGED(54, 1), TAG(8, 1, char(168)));   // whitespace off
