@@ -148,7 +148,9 @@ void SUB_EMPTYUNDO();
 size_t FUNC_TEXTLENGTH();
 // Called after the chain was loaded from TEXT and the ring emptied: TEXT
 // (taken over, not copied) is what the first push compares the chain
-// with, so that it copies only what changed since the load.
+// with, so that it copies only what changed since the load, and the text
+// the first step goes back to. A TEXT that is not already chain text as it
+// lies (the empty text, a text with TABs) is read back from the chain.
 void SUB_UNDOLOADBASE(std::string&& TEXT);
 // Loads the chain from TEXT (taken over) after the ring was emptied, and
 // keeps TEXT as SUB_UNDOLOADBASE does, for a first push whenever the history

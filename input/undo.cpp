@@ -638,9 +638,14 @@ void SUB_HISTORYTYPED(bool ENDSRUN) {
 }
 
 void SUB_UNDOLOADBASE(std::string&& TEXT) {
-    LOADBASE = UNDOSNAPSHOT();
-    if (!FUNC_CHAINTEXTINPLACE(TEXT) || TEXT.size() != FUNC_TEXTLENGTH()) return;
-    LOADBASE = UNDOSNAPSHOT(std::move(TEXT));
+    // A text that does not turn into chain text where it lies (the empty
+    // text, a text with TABs) is read back from the chain instead.
+    if (FUNC_CHAINTEXTINPLACE(TEXT) && TEXT.size() == FUNC_TEXTLENGTH()) {
+        LOADBASE = UNDOSNAPSHOT(std::move(TEXT));
+    } else {
+        std::string().swap(TEXT);
+        LOADBASE = FUNC_WHOLESNAPSHOT();
+    }
     SUB_MARKBASE(LOADBASE);
 }
 

@@ -111,6 +111,16 @@ TEST_F(HistoryTest, OnFromTheStartAndTheOpenedTextIsTheFirstStepBack) {
     EXPECT_EQ(STATUSMESSAGE, "Toggle history on");
 }
 
+// The first case of all: a word typed into the empty tab of a program
+// started without a file goes with one Ctrl+Z, cursor 1 where it began.
+TEST_F(HistoryTest, AWordTypedIntoTheEmptyTabGoesWithOneUndo) {
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+    Type("word");
+    Step(true, " ", 0);
+    Step(false, "word ", 4);
+}
+
 // A run of typed characters is one step, ended by a movement, a line end
 // or a pause of more than a second; each step comes back whole.
 TEST_F(HistoryTest, ATypedRunIsOneStep) {

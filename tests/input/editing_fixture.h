@@ -33,6 +33,9 @@ protected:
     void SetUp() override {
         HeadlessReset(43200.0, 2026, 12, 14);
         SUB_STARTUP();
+        // The texts below are set up by hand (Load): the history keeps no
+        // text for a first step to go back to (Open keeps one).
+        SUB_EMPTYUNDO();
         HeadlessClearRecords();
     }
 

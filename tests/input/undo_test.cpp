@@ -38,6 +38,8 @@ protected:
 };
 
 TEST_F(UndoTest, StartsEmptyAndStepsThroughTheFirstEdits) {
+    // A text set up by hand: the ring keeps no text for its first step to
+    // go back to.
     Load("file text", 9 - 1);
     ASSERT_EQ(UNDOINDEX, 256);
     Type("1");
@@ -277,6 +279,34 @@ TEST_F(UndoTest, MemoryStaysNearOneTextWhileTyping) {
         SUB_PUSHUNDO();
     }
     EXPECT_LT(FUNC_UNDOMEMORY(), BOUND);
+}
+
+// Steps spread over a long text keep sharing it: each adds a piece or two
+// to the next slot's list, and none is stored whole again while the list
+// stays short beside the text (one piece for 32 KB of it), so 200 steps
+// over 16 MB hold little more than the text once. Undone, every step goes
+// back where it was made.
+TEST_F(UndoTest, StepsSpreadOverALongTextKeepSharingIt) {
+    std::string TEXT;
+    const std::string LINE = "a line of a long text, read and edited\r";
+    while (TEXT.size() < (size_t(16) << 20)) TEXT += LINE;
+    const int64_t N = int64_t(TEXT.size());
+    Open(TEXT);
+    const int STEPS = 200;
+    std::vector<int64_t> PLACES;
+    for (int K = 0; K < STEPS; ++K) {
+        const int64_t AT = (int64_t(K) * 67 % STEPS) * (N / STEPS) + K;
+        PLACES.push_back(AT);
+        ID1 = CellAt(AT);
+        SUB_INSERTSTRING("#", ID1);
+        SUB_PUSHUNDO();
+    }
+    EXPECT_LT(FUNC_UNDOMEMORY(), N + N / 8);
+    for (int K = STEPS - 1; K >= 0; --K) {
+        SUB_SINGLEUNDO();
+        ASSERT_EQ(RankOf(ID1), PLACES[size_t(K)]) << K;
+    }
+    EXPECT_TRUE(ChainText() == TEXT);
 }
 
 TEST_F(UndoTest, MemoryFollowsTheTextsStillHeld) {

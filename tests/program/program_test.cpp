@@ -694,4 +694,34 @@ TEST_F(Program, AStoppedShellCommandSaysSo) {
     EXPECT_EQ(bytes, line + "\rbegun\r[stopped]\r[] \r\n") << name;
 }
 
+// The history is on from the start: with real keys, a typed run comes back
+// whole with one Ctrl+Z, and Ctrl+Y puts it back; a movement ends a run.
+TEST_F(Program, CtrlZTakesBackATypedRunWhole) {
+    Start();
+    if (HasFatalFailure()) return;
+    Type("one two");
+    Keys("Left");
+    Type("X");
+    Keys("ctrl+z");
+    EXPECT_EQ(Save().second, "one two \r\n");
+    Keys("ctrl+z");
+    EXPECT_EQ(Save().second, " \r\n");
+    Keys("ctrl+y ctrl+y");
+    EXPECT_EQ(Save().second, "one twXo \r\n");
+}
+
+// The sequence that once wiped a tab: a line selected with F4 and
+// evaluated with F5 leaves no selection behind, so Ctrl+Home and Delete
+// take one character, and Ctrl+Z brings it back.
+TEST_F(Program, DeleteAfterAnEvaluationTakesOneCharacter) {
+    Start();
+    if (HasFatalFailure()) return;
+    Type("#=1+2");
+    Keys("F4 F5");
+    Keys("ctrl+Home Delete");
+    EXPECT_EQ(Save().second, "=1+2\r+3.0\r#= \r\n");
+    Keys("ctrl+z");
+    EXPECT_EQ(Save().second, "#=1+2\r+3.0\r#= \r\n");
+}
+
 }  // namespace
