@@ -586,6 +586,25 @@ TEST_F(Program, SavesStayInTheSaveFolderAfterCd) {
     names.erase(name);
     EXPECT_EQ(names.begin()->rfind("Vorn_Recover_Tab_1-", 0), 0u) << *names.begin();
     EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "[]cd /tmp\r/tmp\r[]\r[]pwd\r/tmp\r\r[]more \r\n");
+    // The next start names the recovery file at the right of the status bar
+    // (row 21 of the start-up window, 70 columns wide), until the idle clock
+    // takes its place.
+    program.Kill();
+    Start();
+    const std::string status = "Recovered text: " + *names.begin();
+    const uint32_t STATUSFACE = 0x457693;  // (69, 118, 147)
+    auto named = [&](const SHOT& shot) {
+        if (shot.W != 576) return false;
+        std::vector<std::vector<bool>> masks = GlyphMasks(status);
+        const int x0 = (70 - int(status.size())) * CELLW, y0 = 21 * CELLH;
+        for (size_t i = 0; i < status.size(); i++)
+            for (int y = 0; y < GLYPHH; y++)
+                for (int x = 0; x < CELLW; x++)
+                    if ((shot.At(x0 + int(i) * CELLW + x, y0 + y) == STATUSFACE) != masks[i][size_t(y * CELLW + x)])
+                        return false;
+        return true;
+    };
+    EXPECT_TRUE(desk::ShowsSoon(window, named)) << status;
 }
 
 // Cells drawn on an opaque background, pixel for pixel: TEXT's glyphs in
