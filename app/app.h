@@ -30,7 +30,8 @@ void SUB_LASTWORDS();
 // variables; test fixtures and benchmarks build their start state from them.
 // Constants, the line-end texts and the key codes.
 void SUB_SETCONSTANTS();
-// The TCP answer and client slots, drawing on and the screen mirror off.
+// The TCP answer and client slots, drawing on and the screen mirror off,
+// and the main module's routines that long work runs through.
 void SUB_SETSERVICES();
 // The save folder, the built-in font and the four layers of 72 x 23 cells.
 void SUB_MAKELAYERS();
@@ -49,6 +50,12 @@ void SUB_SETANIMATION();
 std::string FUNC_HELPTEXT();
 // One pass of the main loop.
 void SUB_MAINLOOPPASS();
+// The next key event from the platform (0 for none): the main loop's and
+// long work's one way to the keys.
+int32_t FUNC_POLLKEYEVENT();
+// Long work's frame: the animation a step on, STATUS() on the status bar
+// for this frame only, the frame composed and presented.
+void SUB_SHOWWORKFRAME(std::string (*STATUS)());
 // The background picture that start-up left decoding: its file name while
 // the first frames are shown without it, else empty.
 extern std::string PICTUREPENDING;

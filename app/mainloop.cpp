@@ -48,7 +48,7 @@ bool SUB_TAKEKEYEVENT() {
         KEYNOW = HELDKEYS.front();
         HELDKEYS.pop_front();
     } else {
-        KEYNOW = PollKey();
+        KEYNOW = FUNC_POLLKEYEVENT();
     }
     if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
     for (const int32_t* RELEASE : TOKENRELEASES)
@@ -103,6 +103,17 @@ void SUB_TAKEDROPPEDFILES() {
 bool FRAMESHOWN = false;  // a pass has presented its frame
 
 }  // namespace
+
+int32_t FUNC_POLLKEYEVENT() { return PollKey(); }
+
+void SUB_SHOWWORKFRAME(std::string (*STATUS)()) {
+    FUNC_ANIMATIONPASS();
+    const std::string KEEP = STATUSMESSAGE;
+    STATUSMESSAGE = STATUS();
+    SUB_PRINTEVERYTHING();
+    STATUSMESSAGE = KEEP;
+    PresentFrame();
+}
 
 void SUB_MAINLOOPPASS() {
     // The background picture that start-up left decoding, once it is done;

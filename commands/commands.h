@@ -17,7 +17,7 @@ constexpr int32_t REMOTECLIENTS = 10;
 // waits here only while it may still grow into one ("pi" of "ping", "</ms"
 // ...); anything else is dropped, so it holds at most 6 characters.
 extern std::vector<std::string> STREAMIN;
-extern std::string INBOX;                       // chat messages, newest first
+// The inbox of chat messages, INBOX, is declared in render/render.h.
 // Bounds of what peers can fill: the key tokens queued from keystroke
 // messages (the tokens past it are dropped), the inbox (a message that does
 // not fit is dropped until the inbox is read or cleared) and the text of one
@@ -60,6 +60,18 @@ constexpr int32_t ELIZAREPLIES = 112;
 // share one stop: once asked, every pulse and FUNC_WORKSTOPPED answer true
 // until the outermost work ends.
 extern std::deque<int32_t> HELDKEYS;  // key events taken while work ran, oldest first
+// The main module's routines through which long work takes the keys and
+// shows frames (app/ names them at start-up): TAKEKEY gives the next key
+// event that waits (0 for none) and is the safe point where the calls that
+// an evaluation hands over run; SHOWFRAME presents one frame of the editor
+// as it stands, with STATUS() on the status bar, the animation a step on.
+// Until app/ names them the keys come straight from the platform and no
+// frame is shown.
+struct WORKWAYS {
+    int32_t (*TAKEKEY)();
+    void (*SHOWFRAME)(std::string (*STATUS)());
+};
+extern WORKWAYS WORKROUTINES;
 extern const char* const WORKEVALUATING;  // "Evaluating"
 void SUB_WORKBEGIN(const std::string& WHAT);
 void SUB_WORKEND();
@@ -113,6 +125,13 @@ std::string FUNC_EVALCONS(const std::string& TEXT);       // 7: "/cons", "/coff"
 std::string FUNC_EVALSCHWRPTAB(const std::string& TEXT);  // 8: search terms, "/wrap", "/tab"
 std::string FUNC_EVALEFFECTS(const std::string& TEXT);    // 9: effect switches, "/anim"
 std::string FUNC_EVALCOLOR(const std::string& TEXT);      // 10: colours and the palette
+
+// ---------------------------------------------------------------- the settings batch
+// "###" and the slash commands that restore the display settings, each line
+// ended by CR.
+std::string FUNC_SETTINGSBATCH();
+// Saves the settings batch with SUB_GENERICSAVE.
+void SUB_SAVESTATE();
 
 // ---------------------------------------------------------------- TCP routines
 // Serves the TCP host when one is open: takes new clients into free slots,

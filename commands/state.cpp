@@ -7,7 +7,6 @@ std::string PONG;
 int32_t LOCALHOSTHANDLE = 0;
 std::vector<int32_t> REMOTECLIENTHANDLE(REMOTECLIENTS + 1, 0);
 std::vector<std::string> STREAMIN(REMOTECLIENTS + 1);
-std::string INBOX;
 
 int32_t HASHPRIMETABS = 0;
 std::string FONTFILENAME;

@@ -1,9 +1,10 @@
 // Long work in plain sight: while a command runs long (a Mavlet evaluation,
 // a shell command, a TCP connect or send, a batch), the program thread keeps
-// the window alive. After SHOWAFTER seconds it presents frames with the
-// animation and a status bar that says what runs and for how long; from the
-// start it takes the keys: Esc asks the work to stop, every other key waits
-// in HELDKEYS for the main loop, in order. A Mavlet evaluation runs on a
+// the window alive. After SHOWAFTER seconds it has the main module present
+// frames with the animation and a status bar that says what runs and for
+// how long; from the start it takes the keys through the main module: Esc
+// asks the work to stop, every other key waits in HELDKEYS for the main
+// loop, in order. A Mavlet evaluation runs on a
 // thread of its own meanwhile (the evaluator shares no variable with the
 // editor), one kept for all evaluations; shell commands and sockets are
 // polled.
@@ -26,6 +27,7 @@
 #include "render/render.h"
 
 std::deque<int32_t> HELDKEYS;
+WORKWAYS WORKROUTINES{PollKey, nullptr};
 
 namespace {
 
@@ -69,9 +71,10 @@ std::string FUNC_WORKSTATUS() {
     return W.WHAT + TIME + (STOPASKED ? "  Stopping" : "  Esc stops");
 }
 
-// One frame of the editor as it stands, with the work on the status bar.
-// The text is laid out anew only when it changed (a batch's earlier
-// answers); the cursors the command works with are kept as they are.
+// One frame of the editor as it stands, with the work on the status bar,
+// shown by the main module. The text is laid out anew only when it changed
+// (a batch's earlier answers); the cursors the command works with are kept
+// as they are.
 void SUB_WORKFRAME() {
     if (CHAINSERIAL != FRAMESERIAL) {
         const int32_t KEEP1 = ID1, KEEP2 = ID2;
@@ -79,12 +82,7 @@ void SUB_WORKFRAME() {
         ID1 = KEEP1, ID2 = KEEP2;
         FRAMESERIAL = CHAINSERIAL;
     }
-    FUNC_ANIMATIONPASS();
-    const std::string KEEP = STATUSMESSAGE;
-    STATUSMESSAGE = FUNC_WORKSTATUS();
-    SUB_PRINTEVERYTHING();
-    STATUSMESSAGE = KEEP;
-    PresentFrame();
+    if (WORKROUTINES.SHOWFRAME) WORKROUTINES.SHOWFRAME(FUNC_WORKSTATUS);
 }
 
 // The text of a shell command as the status bar names it.
@@ -207,7 +205,7 @@ bool FUNC_WORKPULSE() {
         NEXTKEYS = FUNC_AFTER(NOW, KEYSECONDS);
         // PollKey is a safe point: calls handed over by the evaluation
         // (a run-time error offer, a typed line) run there.
-        for (int32_t KEY = PollKey(); KEY != 0; KEY = PollKey()) {
+        for (int32_t KEY = WORKROUTINES.TAKEKEY(); KEY != 0; KEY = WORKROUTINES.TAKEKEY()) {
             if (KEY == KEYBOARDESC)
                 STOPASKED = true;
             else if (KEY != -KEYBOARDESC)

@@ -167,15 +167,6 @@ void SUB_DO(int32_t) {
 
 }  // namespace
 
-void SUB_ANIMATIONSELECT(int32_t MODE) {
-    ANIMATIONMODE = static_cast<int16_t>((MODE % 4 + 4) % 4);
-    ANIMATIONSCALAR = 0;
-    SetDrawTarget(SCRANIMHAND);
-    SetDrawColors(0, 0);
-    ClearTarget();
-    SetDrawTarget(SCRMAINHAND);
-}
-
 // ---------------------------------------------------------------- Ctrl
 bool FUNC_CTRLBINDINGS(int32_t CODE) {
     static const std::vector<BINDING> TABLE = {

@@ -12,11 +12,6 @@
 #include "platform/platform.h"
 #include "render/render.h"
 
-bool FINDSTRIPOPEN = false;
-std::string FINDSTRIPTEXT;
-bool FINDSTRIPSELECTED = false;
-int32_t FINDSTRIPROW = 0;
-
 namespace {
 
 bool FUNC_MODIFIERKEY(int32_t CODE) {

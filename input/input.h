@@ -1,14 +1,15 @@
 // Input and editing: key codes and the key-token queue, the modifier latches,
-// the typing switches, tabs, the undo ring, the search terms and the save
-// folder.
+// the editing keys, the undo ring's routines, tab switching, the find strip,
+// saving and recovery. The tab table, the editing switches and the search
+// terms that these routines keep are declared in core/core.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/core.h"
 #include "input/undosnapshot.h"
-#include "platform/zeroed.h"
 
 // ---------------------------------------------------------------- key codes
 // A press gives the key's code, its release the negative of it; extended
@@ -29,66 +30,12 @@ extern int16_t HOLDINGALT;
 extern int16_t HOLDINGSHIFT;
 
 // ---------------------------------------------------------------- typing
-extern int16_t INSERTKEYTOGGLE;     // 1 a typed character overwrites
-extern int16_t SOUNDEFFECTSTOGGLE;  // 1 key clicks sound
-extern int16_t CURSORMODE;          // -1 cursor 2 follows cursor 1
 extern int32_t KEYTIMER;            // the key-release timer
 
-// ---------------------------------------------------------------- tabs
-// The stored texts of the tabs, read and written as a table of strings. A
-// tab's string is made when the tab is first named; until then its slot is
-// a null pointer in memory that no one wrote (see ZEROEDALLOCATOR), so that
-// the 65,537 tabs cost nothing at start-up.
-class TABTEXTS {
-public:
-    TABTEXTS() = default;
-    TABTEXTS(const TABTEXTS&) = delete;
-    TABTEXTS& operator=(const TABTEXTS&) = delete;
-    ~TABTEXTS() { resize(0); }
-    std::string& operator[](size_t K) {
-        std::string*& P = SLOTS[K];
-        if (!P) P = new std::string();
-        return *P;
-    }
-    size_t size() const { return SLOTS.size(); }
-    // N tabs; the ones added are empty, the ones dropped are let go.
-    void resize(size_t N) {
-        const size_t OLD = SLOTS.size();
-        for (size_t K = N; K < OLD; K++) delete SLOTS[K];
-        // Growth past the room taken comes in new memory, which reads as
-        // null pointers; slots that come back in the old room are cleared.
-        const bool FRESH = SLOTS.capacity() < N;
-        SLOTS.resize(N);
-        if (!FRESH)
-            for (size_t K = OLD; K < N; K++) SLOTS[K] = nullptr;
-    }
-    // N tabs, each holding TEXT.
-    void assign(size_t N, const std::string& TEXT) {
-        resize(0);
-        decltype(SLOTS)().swap(SLOTS);
-        resize(N);
-        if (!TEXT.empty())
-            for (size_t K = 0; K < N; K++) (*this)[K] = TEXT;
-    }
-
-private:
-    std::vector<std::string*, ZEROEDALLOCATOR<std::string*>> SLOTS;
-};
-
-extern int16_t TABSTANDARDTOTAL;            // tabs reached by the keys; the last holds the help
-extern int32_t TABEXTENDEDTOTAL;            // all tabs
-extern TABTEXTS TABCONTENT;                 // 1..TABEXTENDEDTOTAL (element 0 unused)
-extern int32_t TABACTIVE;                   // the tab whose text is in the chain
-
 // ---------------------------------------------------------------- undo ring
-extern int16_t UNDOTOGGLE;                  // history switch
-extern int16_t UNDOTOTAL;                   // slots of the ring
-extern int16_t UNDOINDEX;                   // slot of the current snapshot
 extern std::vector<UNDOSNAPSHOT> UNDODATA;  // 1..UNDOTOTAL (element 0 unused)
 
-// ---------------------------------------------------------------- search and saving
-extern std::vector<std::string> SEARCHLIST; // 1..10 (element 0 unused)
-constexpr int32_t SEARCHTERMS = 10;
+// ---------------------------------------------------------------- saving
 extern std::string FILESAVEPATH;            // prefix of every saved file's name
 extern std::string PROGRAMSAVEPATH;         // the save folder of the start ("../save/" resolved)
 
@@ -238,11 +185,6 @@ std::vector<std::string> FUNC_RECOVEREDSINCELASTSTART();
 // Vorn_Tab_1-12-15-2026-64035.txt"; otherwise "Save failed: " and the
 // reason.
 void SUB_SAVEREPORT();
-// The settings batch: "###" and the slash commands that restore the display
-// settings, each line ended by CR.
-std::string FUNC_SETTINGSBATCH();
-// Saves the settings batch with SUB_GENERICSAVE.
-void SUB_SAVESTATE();
 // Saves the screen: the frame is composed anew (which refills SCREENBUFFER
 // while the console mirror is on), then the screen buffer's rows, joined by
 // CR LF, are saved with SUB_GENERICSAVE.
@@ -289,9 +231,6 @@ bool FUNC_CTRLBINDINGS(int32_t CODE);
 bool FUNC_ALTBINDINGS(int32_t CODE);
 bool FUNC_PLAINBINDINGS(int32_t CODE);
 bool FUNC_SHIFTBINDINGS(int32_t CODE);
-// Sets the animation mode (taken MOD 4), restarts its pass count and clears
-// the animation layer to transparent black.
-void SUB_ANIMATIONSELECT(int32_t MODE);
 
 // ---------------------------------------------------------------- routines the bindings run
 // Cursor movement and scrolling.
@@ -321,11 +260,8 @@ void SUB_KEYESC();
 // selected, so that typing replaces it; while it is open the dispatcher
 // hands every key to it. Enter makes the typed term search term 1 and finds
 // its next place (Shift+Enter the previous one) and closes the strip; Esc
-// closes it and changes nothing.
-extern bool FINDSTRIPOPEN;          // the strip is shown and takes the keys
-extern std::string FINDSTRIPTEXT;   // the term as typed so far
-extern bool FINDSTRIPSELECTED;      // the whole term is selected: typing replaces it
-extern int32_t FINDSTRIPROW;        // the window row it lies over (cursor 1's when opened)
+// closes it and changes nothing. Its state (FINDSTRIPOPEN ...) is declared
+// in render/render.h, which draws it.
 void SUB_OPENFINDSTRIP();
 void SUB_CLOSEFINDSTRIP();
 // Handles a key press while the strip is open; true when it must not click.

@@ -135,6 +135,15 @@ void SUB_ANIMATEPARTICLES(int32_t W, int32_t H) {
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
+void SUB_ANIMATIONSELECT(int32_t MODE) {
+    ANIMATIONMODE = static_cast<int16_t>((MODE % 4 + 4) % 4);
+    ANIMATIONSCALAR = 0;
+    SetDrawTarget(SCRANIMHAND);
+    SetDrawColors(0, 0);
+    ClearTarget();
+    SetDrawTarget(SCRMAINHAND);
+}
+
 void SUB_INITANIMATIONPOINTS() {
     const double W0 = GetTargetWidth();
     const double H0 = GetTargetHeight();

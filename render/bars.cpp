@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "commands/commands.h"
 #include "core/chain.h"
-#include "input/input.h"
+#include "core/core.h"
 #include "render/render.h"
 
 namespace {

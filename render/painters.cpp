@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/core.h"
-#include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

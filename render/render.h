@@ -1,6 +1,7 @@
 // Rendering and visual effects: the four image layers, the font cell, the
 // colours and the palette, the screen buffers and console mirror, the status
-// message, the display switches and the animated background.
+// message, the display switches, the find strip and inbox as the frame shows
+// them, and the animated background.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,17 @@ extern int16_t STRUCTUREEFFECTSTOGGLE;   // bracket-structure shading
 extern int16_t GLOWTOGGLE;               // glow while idle
 extern int16_t PLAINPRINT;               // plain print mode
 extern int16_t TYPOPRINT;                // typo print mode
+extern int16_t SOUNDEFFECTSTOGGLE;       // key clicks and the host's tones sound
+
+// ---------------------------------------------------------------- what the frame shows of the floors above
+// The find strip (Ctrl+F), which input/findstrip.cpp opens and types into.
+extern bool FINDSTRIPOPEN;          // the strip is shown and takes the keys
+extern std::string FINDSTRIPTEXT;   // the term as typed so far
+extern bool FINDSTRIPSELECTED;      // the whole term is selected: typing replaces it
+extern int32_t FINDSTRIPROW;        // the window row it lies over (cursor 1's when opened)
+// The chat inbox, which the TCP host (commands/) fills, newest message
+// first; the top bar marks it while it holds any.
+extern std::string INBOX;
 
 // ---------------------------------------------------------------- font and layers
 extern int32_t FONTHANDLE;      // 0 = the built-in font, else a LoadFont handle
@@ -150,6 +162,9 @@ void SUB_PRINTECHOEVERYTHING();
 void SUB_GLOWRESET();
 // One glow pass over the current display image.
 void SUB_GLOWAPPLY();
+// Sets the animation mode (taken MOD 4), restarts its pass count and clears
+// the animation layer to transparent black.
+void SUB_ANIMATIONSELECT(int32_t MODE);
 // One step of the animation layer in the current mode.
 void SUB_ANIMATIONUPDATE();
 // Passes since the last animation step, and the passes per step by mode.
