@@ -1,5 +1,6 @@
-// The main module: start-up, the main loop and the program's ways out. It
-// stands above the editor's subsystems and calls them; nothing below
+// The main module: start-up, the main loop with its input sources (the
+// dispatcher with the key bindings, the TCP host), and the program's ways
+// out. It stands above the editor's subsystems and calls them; nothing below
 // includes this.
 #pragma once
 
@@ -50,6 +51,24 @@ void SUB_SETANIMATION();
 std::string FUNC_HELPTEXT();
 // One pass of the main loop.
 void SUB_MAINLOOPPASS();
+// Serves the TCP host when one is open: takes new clients into free slots,
+// reads each client, answers "ping", plays keystroke messages ("$" key
+// tokens), files chat ("</msg>") and closing ("</msgx>") messages in the
+// inbox, and frees the slot of a client that has gone.
+void SUB_NETWORKHOSTUPDATE();
+
+// ---------------------------------------------------------------- the dispatcher and the key bindings
+// Takes at most one key token and the pending mouse events and handles them;
+// -1 when nothing was handled, 0 for a mouse action, else the key code in its
+// low 16 bits.
+int16_t FUNC_STATEUPDATE();
+// The bound actions of each modifier group (app/bindings.cpp). Each returns
+// true when the key must not click.
+bool FUNC_CTRLBINDINGS(int32_t CODE);
+bool FUNC_ALTBINDINGS(int32_t CODE);
+bool FUNC_PLAINBINDINGS(int32_t CODE);
+bool FUNC_SHIFTBINDINGS(int32_t CODE);
+
 // The next key event from the platform (0 for none): the main loop's and
 // long work's one way to the keys.
 int32_t FUNC_POLLKEYEVENT();

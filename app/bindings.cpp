@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"

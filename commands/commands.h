@@ -134,11 +134,15 @@ std::string FUNC_SETTINGSBATCH();
 void SUB_SAVESTATE();
 
 // ---------------------------------------------------------------- TCP routines
-// Serves the TCP host when one is open: takes new clients into free slots,
-// reads each client, answers "ping", plays keystroke messages ("$" key
-// tokens), files chat ("</msg>") and closing ("</msgx>") messages in the
-// inbox, and frees the slot of a client that has gone.
-void SUB_NETWORKHOSTUPDATE();
+// The host's slots, which its poll (app/hostpoll.cpp) serves. Whether the
+// slot's connection speaks HTTP, given what just came from it (its first
+// bytes are a request line, or a line is a "Host:" header): such a
+// connection is closed before anything it sent is typed.
+bool FUNC_SPEAKSHTTP(int32_t SLOT, const std::string& NEW);
+// Forgets what a slot's connection has sent and shown (a new client).
+void SUB_FORGETPEER(int32_t SLOT);
+// Closes the connection of a slot and frees the slot.
+void SUB_CLOSECLIENT(int32_t SLOT);
 // The first slot 1..10 that holds the handle, else 0 (0 finds a free slot).
 float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE);
 

@@ -1,14 +1,7 @@
 // The TCP host and client. The command stage opens a host, connects to one,
 // sends texts, closes connections, shows the inbox and lists the client
-// slots; the host poll serves the clients of an open host once per pass of
-// the main loop.
-//
-// Peers speak raw texts without framing: the host looks at the start of what
-// a client has sent. "ping" is answered with PONG; "$" starts key tokens that
-// are played like local keys (and answered with the screen text while the
-// screen buffers are on); "</msg>" and "</msgx>" are chat and closing
-// messages for the inbox. Every client has its own receive buffer, so that a
-// client's unfinished or stray text never holds up another's messages.
+// slots; the host poll (app/hostpoll.cpp) serves the clients of an open host
+// once per pass of the main loop, with the slots' bookkeeping kept here.
 #include <strings.h>
 
 #include <cstring>
@@ -42,10 +35,10 @@ std::vector<std::string> PEERLAST(REMOTECLIENTS + 1, "\n");
 const char* const HTTPMETHODS[] = {"GET ",    "POST ",    "PUT ",     "OPTIONS ",
                                    "HEAD ",   "DELETE ",  "CONNECT ", "PATCH "};
 
-// True when the slot's connection speaks HTTP: its first bytes are a
-// request line, or a line of what just came (after LAST, the bytes before
-// it) is a "Host:" header.
-bool FUNC_SPEAKSHTTP(const std::string& START, const std::string& LAST, const std::string& NEW) {
+// True when the slot's connection speaks HTTP, given what just came (START
+// and LAST are the slot's first and last bytes before it): its first bytes
+// are a request line, or a line of what just came is a "Host:" header.
+bool FUNC_HTTPSEEN(const std::string& START, const std::string& LAST, const std::string& NEW) {
     for (const char* METHOD : HTTPMETHODS)
         if (START.starts_with(METHOD)) return true;
     const std::string TEXT = LAST + NEW;
@@ -59,15 +52,6 @@ bool FUNC_SPEAKSHTTP(const std::string& START, const std::string& LAST, const st
 // A handle as the user types it: the number read from the text, rounded to
 // the nearest whole number (ties to even).
 int32_t FUNC_HANDLEFROMTEXT(const std::string& TEXT) { return FUNC_ROUNDTOLONG(ParseNumber(TEXT)); }
-
-// Closes the connection of a slot and frees the slot.
-void SUB_CLOSECLIENT(int32_t SLOT) {
-    CloseTcp(REMOTECLIENTHANDLE[size_t(SLOT)]);
-    REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
-    STREAMIN[size_t(SLOT)].clear();
-    PEERSTART[size_t(SLOT)].clear();
-    PEERLAST[size_t(SLOT)] = "\n";
-}
 
 // ---------------------------------------------------------------- the command stage
 
@@ -166,121 +150,29 @@ const TCPCOMMAND TCPCOMMANDS[] = {
     {"_clients", SUB_CLIENTS},
 };
 
-// ---------------------------------------------------------------- the host poll
-
-// What a client's text must begin with to mean something, in test order.
-const char* const HOSTWORDS[] = {"ping", "$", "</msg>", "</msgx>"};
-
-// True while the text is the unfinished start of one of the host's words.
-bool FUNC_MAYBECOMEMESSAGE(const std::string& TEXT) {
-    for (const char* WORD : HOSTWORDS)
-        if (std::string_view(WORD).starts_with(TEXT)) return true;
-    return false;
-}
-
-// Queues the key tokens of a keystroke message, as many whole tokens as fit
-// under the limit; the rest of the message is dropped.
-void SUB_QUEUEPEERKEYS(const std::string& TEXT) {
-    const size_t ROOM = KEYBUFFER.size() < PEERKEYBUFFERLIMIT ? PEERKEYBUFFERLIMIT - KEYBUFFER.size() : 0;
-    if (TEXT.size() <= ROOM) {
-        KEYBUFFER += TEXT;
-        return;
-    }
-    const size_t CUT = TEXT.rfind('$', ROOM);
-    KEYBUFFER.append(TEXT, 0, CUT == std::string::npos ? 0 : CUT);
-}
-
-// Puts the inbox entry of a message in front of the inbox: the trimmed text,
-// cut at its limit, " (from ", the handle, " at ", the time and ")" + CR.
-// False when the inbox has no room for it: the message is dropped.
-bool FUNC_FILEINBOX(const std::string& TEXT, int32_t HANDLE) {
-    std::string MESSAGE = FUNC_COMMANDARGUMENT(TEXT, 0);
-    if (MESSAGE.size() > INBOXMESSAGELIMIT) MESSAGE.resize(INBOXMESSAGELIMIT);
-    const std::string ENTRY = MESSAGE + " (from " + std::to_string(HANDLE) + " at " + GetTimeText() + ")" + CR;
-    if (INBOX.size() + ENTRY.size() > INBOXLIMIT) return false;
-    INBOX = ENTRY + INBOX;
-    return true;
-}
-
-void SUB_TONE(float FREQUENCY) {
-    if (SOUNDEFFECTSTOGGLE == 1) PlayTone(FREQUENCY, 0.25f);
-}
-
-// Acts on the start of a client's text: at most one message per pass. Text
-// that can no longer become a message is dropped.
-void SUB_SERVECLIENT(int32_t SLOT) {
-    std::string& TEXT = STREAMIN[size_t(SLOT)];
-    const int32_t HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
-    if (TEXT.starts_with("ping")) {
-        TEXT.clear();
-        SendTcp(HANDLE, PONG, HOSTREPLYSECONDS);
-    } else if (TEXT.starts_with("$")) {
-        SUB_QUEUEPEERKEYS(TEXT);
-        TEXT.clear();
-        FUNC_STATEUPDATE();
-        SUB_PRINTEVERYTHING();
-        // The key may have closed this very client.
-        if (SCREENBUFFERTOGGLE == 1 && REMOTECLIENTHANDLE[size_t(SLOT)] == HANDLE)
-            SendTcp(HANDLE, FUNC_SCREENBUFFPROJ(SCREENZEROBUFFER, CR) + "</eof>", HOSTREPLYSECONDS);
-    } else if (TEXT.starts_with("</msg>")) {
-        if (FUNC_FILEINBOX(TEXT, HANDLE)) SUB_TONE(400);
-        TEXT.clear();
-    } else if (TEXT.starts_with("</msgx>")) {
-        const bool FILED = FUNC_FILEINBOX(TEXT, HANDLE);
-        SUB_CLOSECLIENT(SLOT);
-        if (FILED) SUB_TONE(300);
-    } else if (!FUNC_MAYBECOMEMESSAGE(TEXT)) {
-        TEXT.clear();
-    }
-}
-
-// Connections that the host refused (another user's, on a loopback-only
-// host) are noted in the inbox, as far as it has room.
-void SUB_NOTEREFUSEDPEERS() {
-    for (std::string NOTE = TakeTcpRefusal(); !NOTE.empty(); NOTE = TakeTcpRefusal()) {
-        const std::string ENTRY = "Connection refused: " + NOTE + " (at " + GetTimeText() + ")" + CR;
-        if (INBOX.size() + ENTRY.size() <= INBOXLIMIT) INBOX = ENTRY + INBOX;
-    }
-}
-
-// Serves every slot once: takes a new client into a free slot, reads the
-// client and acts on what it sent.
-void SUB_SERVESLOTS() {
-    for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
-        // Read afresh at every step: a played key may close or open the host
-        // or close a client.
-        if (LOCALHOSTHANDLE == 0) return;
-        int32_t& HANDLE = REMOTECLIENTHANDLE[size_t(SLOT)];
-        if (HANDLE == 0) {
-            HANDLE = AcceptTcpClient(LOCALHOSTHANDLE);
-            STREAMIN[size_t(SLOT)].clear();
-            PEERSTART[size_t(SLOT)].clear();
-            PEERLAST[size_t(SLOT)] = "\n";
-            if (HANDLE == 0) continue;
-        }
-        std::string NEW;
-        for (int32_t READ = 1; READ <= 3; READ++) NEW += ReceiveTcp(HANDLE);
-        if (!NEW.empty()) {
-            std::string& START = PEERSTART[size_t(SLOT)];
-            if (START.size() < PEERSTARTBYTES) START.append(NEW, 0, PEERSTARTBYTES - START.size());
-            const bool HTTP = FUNC_SPEAKSHTTP(START, PEERLAST[size_t(SLOT)], NEW);
-            std::string& LAST = PEERLAST[size_t(SLOT)];
-            LAST = NEW.size() >= PEERLASTBYTES ? NEW.substr(NEW.size() - PEERLASTBYTES) : LAST + NEW;
-            if (LAST.size() > PEERLASTBYTES) LAST.erase(0, LAST.size() - PEERLASTBYTES);
-            if (HTTP) {
-                SUB_CLOSECLIENT(SLOT);
-                continue;
-            }
-            STREAMIN[size_t(SLOT)] += NEW;
-        }
-        if (!STREAMIN[size_t(SLOT)].empty()) SUB_SERVECLIENT(SLOT);
-        // A client that has gone frees its slot once what it sent is served.
-        if (REMOTECLIENTHANDLE[size_t(SLOT)] != 0 && TcpPeerGone(REMOTECLIENTHANDLE[size_t(SLOT)]))
-            SUB_CLOSECLIENT(SLOT);
-    }
-}
-
 }  // namespace
+
+bool FUNC_SPEAKSHTTP(int32_t SLOT, const std::string& NEW) {
+    std::string& START = PEERSTART[size_t(SLOT)];
+    if (START.size() < PEERSTARTBYTES) START.append(NEW, 0, PEERSTARTBYTES - START.size());
+    const bool HTTP = FUNC_HTTPSEEN(START, PEERLAST[size_t(SLOT)], NEW);
+    std::string& LAST = PEERLAST[size_t(SLOT)];
+    LAST = NEW.size() >= PEERLASTBYTES ? NEW.substr(NEW.size() - PEERLASTBYTES) : LAST + NEW;
+    if (LAST.size() > PEERLASTBYTES) LAST.erase(0, LAST.size() - PEERLASTBYTES);
+    return HTTP;
+}
+
+void SUB_FORGETPEER(int32_t SLOT) {
+    STREAMIN[size_t(SLOT)].clear();
+    PEERSTART[size_t(SLOT)].clear();
+    PEERLAST[size_t(SLOT)] = "\n";
+}
+
+void SUB_CLOSECLIENT(int32_t SLOT) {
+    CloseTcp(REMOTECLIENTHANDLE[size_t(SLOT)]);
+    REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
+    SUB_FORGETPEER(SLOT);
+}
 
 std::string FUNC_EVALTCPIP(const std::string& TEXT) {
     for (const TCPCOMMAND& COMMAND : TCPCOMMANDS) {
@@ -296,9 +188,4 @@ float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE) {
     for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++)
         if (REMOTECLIENTHANDLE[size_t(SLOT)] == HANDLE) return float(SLOT);
     return 0;
-}
-
-void SUB_NETWORKHOSTUPDATE() {
-    SUB_SERVESLOTS();
-    SUB_NOTEREFUSEDPEERS();
 }

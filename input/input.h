@@ -42,10 +42,6 @@ extern std::string PROGRAMSAVEPATH;         // the save folder of the start ("..
 // ---------------------------------------------------------------- routines
 // Appends the key token "$" + the code in decimal to KEYBUFFER.
 void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE);
-// Takes at most one key token and the pending mouse events and handles them;
-// -1 when nothing was handled, 0 for a mouse action, else the key code in its
-// low 16 bits.
-int16_t FUNC_STATEUPDATE();
 // The key-release timer's handler: the release tone, then the timer stops.
 void SUB_SOUNDKEYRELEASE();
 
@@ -224,15 +220,7 @@ extern int64_t HISTORYTYPEDKEYS;
 // other than the modifier keys.
 void SUB_HISTORYBREAK();
 
-// ---------------------------------------------------------------- key bindings
-// The bound actions of each modifier group. Each returns true when the key
-// must not click.
-bool FUNC_CTRLBINDINGS(int32_t CODE);
-bool FUNC_ALTBINDINGS(int32_t CODE);
-bool FUNC_PLAINBINDINGS(int32_t CODE);
-bool FUNC_SHIFTBINDINGS(int32_t CODE);
-
-// ---------------------------------------------------------------- routines the bindings run
+// ---------------------------------------------------------------- routines the key bindings run
 // Cursor movement and scrolling.
 void SUB_KEYLEFTARROW();
 void SUB_KEYRIGHTARROW();

@@ -116,6 +116,8 @@ case "$cmd" in
     ;;
   test)
     install_missing
+    # No include runs up a floor (see tools/floors.sh).
+    run_stage "floors" bash "$ROOT/tools/floors.sh"
     run_stage "build" build_tree build
     run_stage "tests" ctest --test-dir build --output-on-failure -j "$JOBS"
     # The same tests once more under AddressSanitizer and UBSan (no window).
