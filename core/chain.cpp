@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "core/chainindex.h"
 #include "platform/platform.h"
@@ -14,7 +16,6 @@
 std::string CR = "\r";
 std::string LF = "\n";
 
-std::vector<CELL> THECHAIN(65, CELL{0, 0, 0});
 int32_t BOC = 0;
 int32_t EOC = 64;
 int32_t SPACECHUNK = 64;
@@ -29,37 +30,28 @@ int64_t TEXTSAMETAIL = 0;
 
 namespace {
 
-constexpr CELL CLEARCELL{-1, -1, ' '};
-
 // Blocks are built with up to BLOCKTARGET cells and split when they outgrow
 // BLOCKLIMIT.
 constexpr int32_t BLOCKTARGET = 512;
 constexpr int32_t BLOCKLIMIT = 2 * BLOCKTARGET;
 
 // ---------------------------------------------------------------- growth
-// Room for at least CAPACITY slots in the array and the index, reserved at
-// once; the first NEED slots are about to be used.
-void SUB_RESERVEEXACTLY(size_t CAPACITY, size_t NEED) {
-    if (THECHAIN.capacity() < CAPACITY) {
-        // The larger array's pages for what it holds and is about to hold
-        // are made at once, before the cells are copied into them (see
-        // PrepareLargeMemory); large pages: a text of many megabytes costs
-        // far fewer page faults to fill and to walk.
-        std::vector<CELL> LARGER;
-        LARGER.reserve(CAPACITY);
-        AdviseLargeMemory(LARGER.data(), LARGER.capacity() * sizeof(CELL));
-        PrepareLargeMemory(LARGER.data(), std::min(NEED, CAPACITY) * sizeof(CELL));
-        LARGER.insert(LARGER.end(), THECHAIN.begin(), THECHAIN.end());
-        THECHAIN.swap(LARGER);
-    }
+// Slots the store, the index and the free-slot map have room for.
+size_t RESERVEDSLOTS = 0;
+
+// Room for at least CAPACITY slots in the store and the index, reserved at
+// once.
+void SUB_RESERVEEXACTLY(size_t CAPACITY) {
+    THESTORE.SUB_RESERVE(CAPACITY);
     CELLBLOCK.SUB_RESERVE(CAPACITY);
     SUB_RESERVEFREEMAP(CAPACITY);
+    RESERVEDSLOTS = std::max(RESERVEDSLOTS, CAPACITY);
 }
 
 // Room for at least NEED slots; the capacity grows by an eighth beyond it,
 // so that growth by 64 slots at a time costs no copy each time.
 void SUB_RESERVESLOTS(size_t NEED) {
-    if (THECHAIN.capacity() < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8, NEED);
+    if (RESERVEDSLOTS < NEED) SUB_RESERVEEXACTLY(NEED + NEED / 8);
 }
 
 int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
@@ -69,15 +61,17 @@ int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
 void SUB_GROWCHAIN() {
     CHAINSERIAL++;
     const int32_t OLD = EOC;
-    const int32_t T = THECHAIN[OLD].PREVCELL;
+    const int32_t T = FUNC_PREVCELL(OLD);
     EOC = OLD + FUNC_GROWTHSTEP();
     SUB_RESERVESLOTS(static_cast<size_t>(EOC) + 1);
-    THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
+    THESTORE.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     CELLBLOCK.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     SUB_SIZEFREEMAP(static_cast<size_t>(EOC) + 1);
     SUB_MARKFREERANGE(OLD + 1, EOC);
-    THECHAIN[EOC] = CELL{-1, T, ' '};
-    if (T >= 0 && T <= OLD) THECHAIN[T].NEXTCELL = EOC;
+    THESTORE.SUB_SETLINKS(EOC, -1, T);
+    if (T >= 0 && T <= OLD) THESTORE.SUB_SETNEXT(T, EOC);
+    // The former tail slot has no links.
+    THESTORE.SUB_SETLINKS(OLD, -1, -1);
 }
 
 // ---------------------------------------------------------------- position index
@@ -206,7 +200,7 @@ struct INDEXBUILDER {
 // worked out from the slots alone; GROUPCRS holds the CR cells of each group.
 void SUB_INDEXSLOTS(int32_t LAST, int64_t OLD, int64_t FINAL, int64_t STEP, const std::vector<int32_t>& GROUPCRS) {
     SUB_CLEARINDEX();
-    CELLBLOCK.SUB_CLEAR(THECHAIN.size());
+    CELLBLOCK.SUB_CLEAR(static_cast<size_t>(FUNC_CHAINSIZE()));
     const auto TAILS = [&](int64_t FROM, int64_t TO) -> int64_t {  // former tail slots in FROM .. TO
         FROM = std::max(FROM, OLD);
         TO = std::min(TO, FINAL - 1);
@@ -235,11 +229,11 @@ void SUB_INDEXSLOTS(int32_t LAST, int64_t OLD, int64_t FINAL, int64_t STEP, cons
 
 // Groups the list into blocks, walking it once from the head.
 void SUB_BUILDINDEX() {
-    INDEXBUILDER INDEX(THECHAIN.size());
-    int32_t C = THECHAIN[BOC].NEXTCELL;
+    INDEXBUILDER INDEX(static_cast<size_t>(FUNC_CHAINSIZE()));
+    int32_t C = FUNC_NEXTCELL(BOC);
     while (C > 0 && C < EOC && !INDEX.FUNC_GIVEN(C)) {
-        INDEX.SUB_APPEND(C, THECHAIN[C].CONTENT == '\r');
-        C = THECHAIN[C].NEXTCELL;
+        INDEX.SUB_APPEND(C, FUNC_CELLCONTENT(C) == '\r');
+        C = FUNC_NEXTCELL(C);
     }
     INDEX.SUB_FINISH();
 }
@@ -295,9 +289,9 @@ void SUB_SPLITBLOCK(int32_t H) {
         }
         BITS |= uint64_t{1} << (C & 63);
         CHAINBLOCKS[CURRENT].COUNT++;
-        CHAINBLOCKS[CURRENT].CRS += THECHAIN[C].CONTENT == '\r';
+        CHAINBLOCKS[CURRENT].CRS += FUNC_CELLCONTENT(C) == '\r';
         LAST = C;
-        C = THECHAIN[C].NEXTCELL;
+        C = FUNC_NEXTCELL(C);
     }
     SUB_WRITEPAGE();
     const size_t AT = static_cast<size_t>(CHAINBLOCKS[H].ORDER) + 1;
@@ -326,7 +320,7 @@ void SUB_CLEARWATCH() {
 // cleared).
 void SUB_INDEXREMOVE(int32_t K, int32_t H) {
     CHAINBLOCK& B = CHAINBLOCKS[H];
-    const int32_t ISCR = THECHAIN[K].CONTENT == '\r';
+    const int32_t ISCR = FUNC_CELLCONTENT(K) == '\r';
     B.COUNT--;
     B.CRS -= ISCR;
     TEXTCELLS--;
@@ -339,10 +333,10 @@ void SUB_INDEXREMOVE(int32_t K, int32_t H) {
         EMPTYBLOCKS++;
         SUB_COMPACTORDER();
     } else if (B.HEAD == K) {
-        int32_t N = THECHAIN[K].NEXTCELL;
+        int32_t N = FUNC_NEXTCELL(K);
         int32_t STEPS = 0;
         while (N > 0 && N < EOC && CELLBLOCK[N] != H && STEPS < 2 * BLOCKLIMIT) {
-            N = THECHAIN[N].NEXTCELL;
+            N = FUNC_NEXTCELL(N);
             STEPS++;
         }
         if (N > 0 && N < EOC && CELLBLOCK[N] == H)
@@ -409,30 +403,15 @@ bool FUNC_LOCATECELL(int32_t X, int64_t& RANK, int64_t& CRSBEFORE) {
         int32_t C = X;
         bool SOUND = true;
         BLOCKMEMBERS INH(H);
-        const CELL* const CH = THECHAIN.data();
         while (C != B.HEAD) {
-            // Along a run of consecutive slots the next eight cells are known
-            // before their links are read: the links are compared at once
-            // (the run may end on the head, not pass it).
-            if (C > 8 && OFFSET + 8 <= B.COUNT && (B.HEAD < C - 8 || B.HEAD >= C)) {
-                bool RUN = true;
-                for (int32_t J = 0; J < 8; ++J) RUN &= CH[C - J].PREVCELL == C - J - 1;
-                for (int32_t J = 1; J <= 8; ++J) RUN &= INH.IN(size_t(C - J));
-                if (RUN) {
-                    for (int32_t J = 1; J <= 8; ++J) CRS += CH[C - J].CONTENT == '\r';
-                    C -= 8;
-                    OFFSET += 8;
-                    continue;
-                }
-            }
-            const int32_t P = THECHAIN[C].PREVCELL;
+            const int32_t P = FUNC_PREVCELL(C);
             if (P <= 0 || P >= EOC || !INH.IN(P) || OFFSET >= B.COUNT) {
                 SOUND = false;
                 break;
             }
             C = P;
             OFFSET++;
-            CRS += THECHAIN[C].CONTENT == '\r';
+            CRS += FUNC_CELLCONTENT(C) == '\r';
         }
         if (SOUND) {
             int64_t BEFORE = 0;
@@ -460,20 +439,20 @@ int32_t FUNC_CELLATRANK(int64_t R) {
             REST -= FENCOUNT[POS];
         }
     int32_t C = CHAINBLOCKS[BLOCKORDER[std::min(POS, N - 1)]].HEAD;
-    for (int64_t I = 0; I < REST; ++I) C = THECHAIN[C].NEXTCELL;
+    for (int64_t I = 0; I < REST; ++I) C = FUNC_NEXTCELL(C);
     return C;
 }
 
 int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
     SUB_CHAINAUDIT();
     if (!FUNC_INTEXT(K)) return 0;
-    const auto STEP = [FORWARD](int32_t C) { return FORWARD ? THECHAIN[C].NEXTCELL : THECHAIN[C].PREVCELL; };
+    const auto STEP = [FORWARD](int32_t C) { return FORWARD ? FUNC_NEXTCELL(C) : FUNC_PREVCELL(C); };
     // The cells of a block lie together in list order: the rest of K's
     // block is read, then only blocks that hold a CR.
     const auto SCAN = [&](int32_t C, int32_t H) -> int32_t {
         BLOCKMEMBERS INH(H);
         for (; C > BOC && C < EOC && INH.IN(C); C = STEP(C))
-            if (THECHAIN[C].CONTENT == '\r') return C;
+            if (FUNC_CELLCONTENT(C) == '\r') return C;
         return 0;
     };
     int32_t H = CELLBLOCK[K];
@@ -486,7 +465,7 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
         int32_t C = B.HEAD;
         if (!FORWARD) {  // a backward scan starts at the block's last cell
             BLOCKMEMBERS INH(H);
-            for (int32_t N = THECHAIN[C].NEXTCELL; N > BOC && N < EOC && INH.IN(N); N = THECHAIN[N].NEXTCELL) C = N;
+            for (int32_t N = FUNC_NEXTCELL(C); N > BOC && N < EOC && INH.IN(N); N = FUNC_NEXTCELL(N)) C = N;
         }
         if (const int32_t F = SCAN(C, H)) return F;
     }
@@ -496,30 +475,31 @@ int32_t FUNC_NEARESTCR(int32_t K, bool FORWARD) {
 void SUB_CHAINWATCH() {
     SUB_CLEARWATCH();
     const int32_t CANDIDATES[WATCHSIZE] = {
-        ID1, FUNC_INTEXT(ID1) ? THECHAIN[ID1].PREVCELL : -1, FUNC_INTEXT(ID1) ? THECHAIN[ID1].NEXTCELL : -1, ID2};
+        ID1, FUNC_INTEXT(ID1) ? FUNC_PREVCELL(ID1) : -1, FUNC_INTEXT(ID1) ? FUNC_NEXTCELL(ID1) : -1, ID2};
     for (int I = 0; I < WATCHSIZE; ++I) {
         const int32_t K = CANDIDATES[I];
         if (!FUNC_INTEXT(K) || std::find(WATCHCELL, WATCHCELL + I, K) != WATCHCELL + I) continue;
         WATCHCELL[I] = K;
-        WATCHCONTENT[I] = THECHAIN[K].CONTENT;
+        WATCHCONTENT[I] = FUNC_CELLCONTENT(K);
     }
 }
 
 void SUB_CHAINAUDIT() {
-    if (INDEXSTALE || CELLBLOCK.size() != THECHAIN.size() || THECHAIN.size() != static_cast<size_t>(EOC) + 1 ||
-        FREEBITS.size() != (THECHAIN.size() + 63) / 64) {
+    const size_t SLOTS = static_cast<size_t>(FUNC_CHAINSIZE());
+    if (INDEXSTALE || CELLBLOCK.size() != SLOTS || SLOTS != static_cast<size_t>(EOC) + 1 ||
+        FREEBITS.size() != (SLOTS + 63) / 64) {
         SUB_REINDEXCHAIN();
         return;
     }
     for (int I = 0; I < WATCHSIZE; ++I) {
         const int32_t K = WATCHCELL[I];
         if (K < 0 || CELLBLOCK[K] < 0) continue;
-        const CELL& C = THECHAIN[K];
-        if (C.CONTENT != WATCHCONTENT[I]) {
+        const char C = FUNC_CELLCONTENT(K);
+        if (C != WATCHCONTENT[I]) {
             CHAINSERIAL++;
             SUB_NOTECHANGE(0, 0);
-            SUB_INDEXRECHAR(K, WATCHCONTENT[I], C.CONTENT);
-            WATCHCONTENT[I] = C.CONTENT;
+            SUB_INDEXRECHAR(K, WATCHCONTENT[I], C);
+            WATCHCONTENT[I] = C;
         }
     }
 }
@@ -531,7 +511,7 @@ int32_t FUNC_NEXTOPENIDENTITY(int32_t START) {
 }
 
 int32_t FUNC_CELLIDENTITY(int32_t K) {
-    if (K <= BOC || K > EOC || static_cast<size_t>(K) >= THECHAIN.size()) return 0;
+    if (K <= BOC || K > EOC || K >= FUNC_CHAINSIZE()) return 0;
     if (K == EOC) return EOC;
     const size_t W = static_cast<size_t>(K) >> 6;
     if (W >= FREEBITS.size()) return 0;
@@ -550,26 +530,32 @@ int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32
                          int32_t& ADDEDCRS) {
     const int64_t STEP = FUNC_GROWTHSTEP();
     const int32_t OLD = EOC;
-    const int32_t T = THECHAIN[OLD].PREVCELL;  // the last text cell, the tails' neighbour
+    const int32_t T = FUNC_PREVCELL(OLD);  // the last text cell, the tails' neighbour
     const int64_t STEPS = (REST + STEP - 2) / (STEP - 1);
     const int64_t FINAL = int64_t(OLD) + STEPS * STEP;
-    if (FINAL >= INT32_MAX) return -1;
+    if (FINAL > CHAINMAXSLOTS - 1) return -1;
     CHAINSERIAL += uint64_t(STEPS);
     SUB_RESERVESLOTS(size_t(FINAL) + 1);
-    THECHAIN.resize(size_t(FINAL) + 1);  // not cleared (see CELL): every new slot is written below
+    THESTORE.SUB_RESIZE(size_t(FINAL) + 1);  // the new slots without links, blank
     CELLBLOCK.SUB_RESIZE(size_t(FINAL) + 1);
     SUB_SIZEFREEMAP(size_t(FINAL) + 1);
-    CELL* const OUT = THECHAIN.data();
+    // The new former tail slots are passed over by the implied links of the
+    // cells around them, which then keep no links of their own; like every
+    // former tail slot they have no links.
+    for (int64_t TAIL = OLD + STEP; TAIL < FINAL; TAIL += STEP) THESTORE.SUB_MARKHOLE(size_t(TAIL));
+    THESTORE.SUB_SETLINKS(OLD, -1, -1);
+    THESTORE.SUB_SETNEXT(P, OLD + 1);
     int32_t LAST = P;
     int64_t LEFT = REST;
     for (int64_t TAIL = OLD; LEFT > 0; TAIL += STEP) {
-        if (TAIL > OLD) OUT[TAIL] = CELL{-1, T, ' '};
-        OUT[LAST].NEXTCELL = int32_t(TAIL + 1);
         const int64_t RUN = std::min<int64_t>(LEFT, STEP - 1);
         for (int64_t K = 1; K <= RUN; ++K) {
             const int32_t S = int32_t(TAIL + K);
             const char C = READER.NEXT();
-            OUT[S] = CELL{K < RUN ? S + 1 : -1, LAST, C};
+            // The last cell of a run is followed by the first of the next.
+            const int32_t NEXT = K < RUN ? S + 1 : LEFT > RUN ? int32_t(TAIL + STEP + 1) : -1;
+            THESTORE.SUB_SETCHAR(S, C);
+            THESTORE.SUB_SETLINKS(S, NEXT, LAST);
             CELLBLOCK.SUB_SET(size_t(S), BLOCK);
             ADDEDCRS += C == '\r';
             LAST = S;
@@ -577,11 +563,10 @@ int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32
         ADDED += int32_t(RUN);
         LEFT -= RUN;
     }
-    for (int64_t K = int64_t(LAST) + 1; K < FINAL; ++K) OUT[K] = CLEARCELL;
     SUB_MARKFREERANGE(LAST + 1, int32_t(FINAL));
     EOC = int32_t(FINAL);
-    OUT[EOC] = CELL{-1, T, ' '};
-    if (T >= 0 && T <= OLD) OUT[T].NEXTCELL = EOC;
+    THESTORE.SUB_SETLINKS(EOC, -1, T);
+    if (T >= 0 && T <= OLD) THESTORE.SUB_SETNEXT(T, EOC);
     return LAST;
 }
 
@@ -609,10 +594,8 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
             SUB_GROWCHAIN();
             S = FUNC_OPENSLOT(1);
         }
-        THECHAIN[S].PREVCELL = BOC;
-        THECHAIN[BOC].NEXTCELL = S;
     } else {
-        P = THECHAIN[A].PREVCELL;
+        P = FUNC_PREVCELL(A);
         S = FUNC_OPENSLOT(A);
         if (S < 0) {
             SUB_GROWCHAIN();
@@ -621,45 +604,55 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         BLOCK = CELLBLOCK[A];
     }
 
-    // The text is converted while it is linked.
+    // The text is converted while it is linked. A new cell's links are
+    // written once, when the slot after it is known: cells in consecutive
+    // slots then keep no links of their own.
+    THESTORE.SUB_SETNEXT(P, S);
     const int32_t FIRST = S;
+    int32_t BEFORE = P;  // the cell before S
     int32_t ADDED = 0;
     int32_t ADDEDCRS = 0;
+    bool LINKED = false;  // S's links are written
     CHAINTEXTREADER READER(TEXT);
     for (;;) {
         const char C = READER.NEXT();
-        THECHAIN[S] = CELL{-1, P, C};
-        THECHAIN[P].NEXTCELL = S;
+        THESTORE.SUB_SETCHAR(S, C);
         SUB_MARKUSED(S);
         CELLBLOCK.SUB_SET(S, BLOCK);
         ADDED++;
         ADDEDCRS += C == '\r';
         if (READER.DONE()) break;
-        P = S;
-        S = FUNC_OPENSLOT(P);
-        if (S < 0) {
+        int32_t N = FUNC_OPENSLOT(S);
+        if (N < 0) {
+            // The array grows: S is linked to what comes before it first.
+            THESTORE.SUB_SETLINKS(S, -1, BEFORE);
             // A long rest into a full array is laid out at once.
             const int64_t REST = CHAINGROWSATONCE && !BUILD ? FUNC_CHAINTEXTLENGTH(TEXT) - ADDED : 0;
             if (REST >= 2 * FUNC_GROWTHSTEP()) {
-                const int32_t LAST = FUNC_GROWANDFILL(READER, P, REST, BLOCK, ADDED, ADDEDCRS);
+                const int32_t LAST = FUNC_GROWANDFILL(READER, S, REST, BLOCK, ADDED, ADDEDCRS);
                 if (LAST >= 0) {
                     S = LAST;
+                    LINKED = true;
                     break;
                 }
             }
             SUB_GROWCHAIN();
-            S = FUNC_OPENSLOT(P);
+            N = FUNC_OPENSLOT(S);
         }
+        THESTORE.SUB_SETLINKS(S, N, BEFORE);
+        BEFORE = S;
+        S = N;
     }
-
+    const int32_t AFTER = BUILD ? EOC : A;
+    if (LINKED)
+        THESTORE.SUB_SETNEXT(S, AFTER);
+    else
+        THESTORE.SUB_SETLINKS(S, AFTER, BEFORE);
+    THESTORE.SUB_SETPREV(AFTER, S);
     if (BUILD) {
-        THECHAIN[S].NEXTCELL = EOC;
-        THECHAIN[EOC].PREVCELL = S;
         SUB_BUILDINDEX();
         return;
     }
-    THECHAIN[S].NEXTCELL = A;
-    THECHAIN[A].PREVCELL = S;
     if (BLOCK < 0 || CHAINBLOCKS[BLOCK].COUNT <= 0) {
         INDEXSTALE = true;
         return;
@@ -674,16 +667,11 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     if (BLK.COUNT > BLOCKLIMIT) SUB_SPLITBLOCK(BLOCK);
 }
 
-int64_t CHAINBUILDWINDOW = int64_t{8} << 20;
-
 namespace {
 
-// Builds the chain from TEXT (see SUB_INITTEXTCHAIN); with USEUP the pages
-// of TEXT already read are given back as the cells are written, so that the
-// text and its cells are never both whole in memory (TEXT's contents are
-// then lost).
-void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
-    CHAINSERIAL++;
+// Builds the chain from TEXT, chain text of at least one character, which
+// the store keeps as it is (see SUB_INITTEXTCHAIN).
+void SUB_BUILDCHAIN(std::shared_ptr<const std::string> TEXT) {
     if (EOC < 1) EOC = SPACECHUNK >= 2 ? SPACECHUNK : 64;
     // Linking the text cell by cell into the cleared array takes the free
     // slots from 1 on in order, and each time none is left the array grows
@@ -691,94 +679,32 @@ void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
     // unlinked, and the slots after it are free. So the final array is known
     // from the text's length alone: the text takes slots 1 .. P but the
     // former tail slots OLD, OLD + STEP, ... below FINAL, every other slot
-    // below FINAL is free, and FINAL is the tail. It is written here slot by
-    // slot in one pass, each slot once.
-    const int64_t LENGTH = FUNC_CHAINTEXTLENGTH(TEXT);
+    // below FINAL is free, and FINAL is the tail. The store takes the text
+    // and these numbers as they are: the text's slots are implied.
+    const int64_t LENGTH = static_cast<int64_t>(TEXT->size());
     const int64_t OLD = EOC;
     const int64_t STEP = FUNC_GROWTHSTEP();
     int64_t FINAL = OLD;
     if (LENGTH > OLD - 1) FINAL += STEP * ((LENGTH - (OLD - 1) + STEP - 2) / (STEP - 1));
+    // A text beyond the largest slot number is refused with the chain as it
+    // was (as a text beyond the memory left is).
+    if (FINAL > CHAINMAXSLOTS - 1) throw std::bad_alloc();
     const size_t SLOTS = static_cast<size_t>(FINAL) + 1;
-    // An eighth more is kept in reserve (address space only until used), so
-    // that typing into a freshly loaded text does not copy the array soon;
-    // an array that already has room for the text is not copied. The old
-    // cells are dropped first: none of them is kept.
-    THECHAIN.clear();
-    const bool FRESH = THECHAIN.capacity() < SLOTS;
-    if (FRESH) {
-        std::vector<CELL>().swap(THECHAIN);
-        THECHAIN.reserve(SLOTS + SLOTS / 8);
-        AdviseLargeMemory(THECHAIN.data(), THECHAIN.capacity() * sizeof(CELL));
-        CELLBLOCK.SUB_RESERVE(SLOTS + SLOTS / 8);
-        SUB_RESERVEFREEMAP(SLOTS);
-    }
-
-    // The index's room is taken before the first cell is written too: a text
-    // used up is given back as the cells are written, and nothing after
-    // that point may run out of memory.
+    CHAINSERIAL++;
+    // The index's room is taken first: nothing after the store is built
+    // may run out of memory.
+    CHAINBLOCKS.clear();
+    BLOCKORDER.clear();
     CHAINBLOCKS.reserve(SLOTS / BLOCKTARGET + 2);
     BLOCKORDER.reserve(SLOTS / BLOCKTARGET + 2);
-
-    THECHAIN.resize(SLOTS);  // not cleared (see CELL): every slot is written below
-    CELL* const OUT = THECHAIN.data();
-    CHAINTEXTREADER READER(TEXT);
+    CELLBLOCK.SUB_RESERVE(SLOTS);
+    SUB_RESERVEFREEMAP(SLOTS);
+    THESTORE.SUB_BUILD(std::move(TEXT), OLD, STEP, FINAL);
+    RESERVEDSLOTS = SLOTS;
     // The CR cells in each group of BLOCKTARGET slots, for the index.
-    std::vector<int32_t> GROUPCRS(SLOTS / BLOCKTARGET + 1, 0);
-    // A fresh array's pages are made a window at a time (see
-    // PrepareLargeMemory) just before the cells are written into them; a
-    // text used up gives back what was read of it at each window. The last
-    // windows halve, down to a million slots, so that little of the text is
-    // still held when the last pages are made.
-    int64_t WINDOWEND = 0;
-    const char* KEPTFROM = TEXT.data();
-    const auto SUB_NEXTWINDOW = [&]() {
-        const int64_t FROM = WINDOWEND;
-        const int64_t WIDE = std::max<int64_t>(CHAINBUILDWINDOW, 1);
-        const int64_t LEFT = static_cast<int64_t>(SLOTS) - FROM;
-        const int64_t TAKE = LEFT > WIDE ? WIDE : std::max(LEFT / 2, std::min<int64_t>(WIDE, int64_t{1} << 20));
-        WINDOWEND = std::min(FROM + TAKE, static_cast<int64_t>(SLOTS));
-        if (USEUP) KEPTFROM = ReleaseMemoryPages(KEPTFROM, static_cast<size_t>(READER.AT - KEPTFROM));
-        if (FRESH) PrepareLargeMemory(OUT + FROM, static_cast<size_t>(WINDOWEND - FROM) * sizeof(CELL));
-    };
-    SUB_NEXTWINDOW();
-    int64_t NEXTTAIL = FINAL > OLD ? OLD : INT64_MAX;  // the next former tail slot
-    // Writes the former tail slot NEXTTAIL.
-    const auto SUB_PUTTAIL = [&]() {
-        OUT[NEXTTAIL] = CELL{-1, -1, ' '};
-        NEXTTAIL = NEXTTAIL + STEP < FINAL ? NEXTTAIL + STEP : INT64_MAX;
-    };
-    OUT[BOC] = CELL{NEXTTAIL == 1 ? 2 : 1, -1, ' '};
-    int32_t P = BOC;
-    int64_t S = 1;
-    // The next slot that is a former tail slot or starts a window.
-    int64_t STOP = std::min(NEXTTAIL, WINDOWEND);
-    for (;; ++S) {
-        if (S == STOP) {
-            if (S == WINDOWEND) SUB_NEXTWINDOW();
-            const bool TAIL = S == NEXTTAIL;
-            if (TAIL) SUB_PUTTAIL();
-            STOP = std::min(NEXTTAIL, WINDOWEND);
-            if (TAIL) continue;
-        }
-        const char C = READER.NEXT();
-        const bool DONE = READER.DONE();
-        const int64_t NEXT = DONE ? FINAL : S + 1 == NEXTTAIL ? S + 2 : S + 1;
-        OUT[S] = CELL{static_cast<int32_t>(NEXT), P, C};
-        GROUPCRS[size_t(S) / BLOCKTARGET] += C == '\r';
-        P = static_cast<int32_t>(S);
-        if (DONE) break;
-    }
-    if (USEUP) ReleaseMemoryPages(KEPTFROM, static_cast<size_t>(READER.AT - KEPTFROM));
-    if (FRESH && WINDOWEND < static_cast<int64_t>(SLOTS))
-        PrepareLargeMemory(OUT + WINDOWEND, (SLOTS - static_cast<size_t>(WINDOWEND)) * sizeof(CELL));
-    for (++S; S < FINAL; ++S) {
-        if (S == NEXTTAIL)
-            SUB_PUTTAIL();
-        else
-            OUT[S] = CLEARCELL;
-    }
+    const std::vector<int32_t> GROUPCRS = THESTORE.FUNC_GROUPCRS(BLOCKTARGET);
     EOC = static_cast<int32_t>(FINAL);
-    OUT[EOC] = CELL{-1, P, ' '};
+    const int32_t P = FUNC_PREVCELL(EOC);
     // The free slots: those after the text but the former tail slots there.
     FREEBITS.assign((SLOTS + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
@@ -793,14 +719,30 @@ void SUB_BUILDCHAIN(const std::string& TEXT, bool USEUP) {
 
 }  // namespace
 
-void SUB_DIMCHAIN() { THECHAIN.assign(static_cast<size_t>(EOC) + 1, CLEARCELL); }
+void SUB_DIMCHAIN() {
+    THESTORE.SUB_DIM(static_cast<size_t>(EOC) + 1);
+    RESERVEDSLOTS = 0;
+}
 
-void SUB_INITTEXTCHAIN(const std::string& TEXT) { SUB_BUILDCHAIN(TEXT, false); }
+void SUB_INITTEXTCHAIN(const std::string& TEXT) {
+    SUB_BUILDCHAIN(std::make_shared<const std::string>(FUNC_CHAINTEXT(TEXT)));
+}
 
 void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT) {
-    SUB_BUILDCHAIN(TEXT, true);
-    std::string().swap(TEXT);
+    std::string OWN;
+    if (FUNC_CHAINTEXTINPLACE(TEXT)) {
+        OWN.swap(TEXT);
+    } else {
+        OWN = FUNC_CHAINTEXT(TEXT);
+        std::string().swap(TEXT);
+    }
+    // Room the text no longer needs (a text read with room to spare, line
+    // ends made shorter) is given back when it is much.
+    if (OWN.capacity() > OWN.size() + OWN.size() / 16 + 4096) OWN.shrink_to_fit();
+    SUB_BUILDCHAIN(std::make_shared<const std::string>(std::move(OWN)));
 }
+
+std::shared_ptr<const std::string> FUNC_BUILTTEXT() { return THESTORE.FUNC_BASE(); }
 
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     SUB_CHAINAUDIT();
@@ -809,7 +751,9 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     // otherwise copy the array at every growth by an eighth. The room is
     // taken before the first cell changes, so that a text too large for
     // the memory left fails (std::bad_alloc) with the chain as it was.
-    const int64_t MORE = FUNC_CHAINTEXTLENGTH(TEXT) - std::max<int64_t>(0, int64_t(EOC) - 1 - TEXTCELLS);
+    const int64_t LENGTH = FUNC_CHAINTEXTLENGTH(TEXT);
+    const int64_t FREESLOTS = std::max<int64_t>(0, int64_t(EOC) - 1 - TEXTCELLS);
+    const int64_t MORE = LENGTH - FREESLOTS;  // slots to add
     const int64_t STEP = FUNC_GROWTHSTEP();
     if (MORE > STEP) {
         // Each growth step leaves its former tail slot behind: the array
@@ -819,7 +763,12 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
         CHAINBLOCKS.reserve(BLOCKS);
         BLOCKORDER.reserve(BLOCKS);
     }
-    SUB_ASSIMILATESTRING(TEXT, K, THECHAIN[K].NEXTCELL);
+    // Pages of explicit links (cells that go into free slots start and end
+    // runs of consecutive slots at most once each) and of written characters.
+    const int64_t INFREE = std::min(LENGTH, FREESLOTS);
+    THESTORE.SUB_RESERVEEDIT(static_cast<size_t>(std::min(INFREE, FUNC_CHAINSIZE() / 64 + 1) + 8),
+                             static_cast<size_t>(INFREE + 1));
+    SUB_ASSIMILATESTRING(TEXT, K, FUNC_NEXTCELL(K));
     if (K == STARTINDEX) {
         const int32_t TIMES = TEXTHEIGHT / 2;
         for (int32_t I = 0; I < TIMES; ++I) STARTINDEX = FUNC_BACKBREAK(STARTINDEX);
@@ -842,24 +791,26 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
         // The whole text: the text never becomes empty, so A stays as one
         // blank cell.
         if (A != B) {
-            SUB_UNLINKRANGE(THECHAIN[A].NEXTCELL, B);
+            SUB_UNLINKRANGE(FUNC_NEXTCELL(A), B);
         }
         SUB_WRITECELL(A, " ");
         SUB_CHAINWATCH();
         return;
     }
-    const int32_t P = THECHAIN[A].PREVCELL;
+    const int32_t P = FUNC_PREVCELL(A);
     int32_t C = A;
     int32_t N;
     for (;;) {
-        N = THECHAIN[C].NEXTCELL;
+        N = FUNC_NEXTCELL(C);
         SUB_RELEASESLOT(C);
-        THECHAIN[C] = CLEARCELL;
+        // The freed slot has no links; its character stays (a free slot's
+        // character is never read).
+        THESTORE.SUB_SETLINKS(C, -1, -1);
         if (C == B) break;
         C = N;
     }
-    THECHAIN[N].PREVCELL = P;
-    THECHAIN[P].NEXTCELL = N;
+    THESTORE.SUB_SETPREV(N, P);
+    THESTORE.SUB_SETNEXT(P, N);
     SUB_CHAINWATCH();
 }
 
@@ -878,9 +829,9 @@ void SUB_WRITECELL(int32_t K, const std::string& C) {
     CHAINSERIAL++;
     if (FUNC_INTEXT(K)) {
         SUB_NOTECELLCHANGE(K, 1);
-        SUB_INDEXRECHAR(K, THECHAIN[K].CONTENT, NEW);
+        SUB_INDEXRECHAR(K, FUNC_CELLCONTENT(K), NEW);
     }
-    THECHAIN[K].CONTENT = NEW;
+    THESTORE.SUB_SETCHAR(K, NEW);
     for (int I = 0; I < WATCHSIZE; ++I)
         if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
 }
@@ -889,11 +840,12 @@ void SUB_REINDEXCHAIN() {
     CHAINSERIAL++;
     SUB_NOTECHANGE(0, 0);
     if (EOC < 1) EOC = 64;
-    if (THECHAIN.size() != static_cast<size_t>(EOC) + 1) THECHAIN.resize(static_cast<size_t>(EOC) + 1, CLEARCELL);
+    if (FUNC_CHAINSIZE() != int64_t(EOC) + 1) THESTORE.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     // The chain's routines keep the free-slot map and the slot map of the
     // index the size of the array: an array of another size was set up by
     // hand, and its map is made from its links.
-    if (CELLBLOCK.size() != THECHAIN.size() || FREEBITS.size() != (THECHAIN.size() + 63) / 64)
+    const size_t SLOTS = static_cast<size_t>(FUNC_CHAINSIZE());
+    if (CELLBLOCK.size() != SLOTS || FREEBITS.size() != (SLOTS + 63) / 64)
         SUB_REBUILDFREEMAP();
     SUB_BUILDINDEX();
     SUB_CLEARWATCH();

@@ -3,8 +3,8 @@
 // window geometry with the line layout, and the two cursors with the mapping
 // between cells and grid positions.
 //
-// A text position is a cell index; -1 means no cell. The text lives in
-// THECHAIN as a doubly linked list of one-character cells between the head
+// A text position is a cell index; -1 means no cell. The text lives in the
+// chain's array of slots as a doubly linked list of one-character cells between the head
 // sentinel BOC (always 0) and the tail sentinel EOC (the array's upper bound).
 // Chain text: one 8-bit character per cell, CR the only line end; a text
 // entering the chain has each TAB turned into four blanks and each CR LF or
@@ -19,8 +19,7 @@
 //   - a cell taken out of the list is freed with SUB_FREECELL (or a run of
 //     cells with SUB_UNLINKRANGE): the free-slot map is the only record of
 //     which slots are free;
-//   - the character of a text cell is changed with SUB_WRITECELL, never by
-//     writing CELL.CONTENT itself;
+//   - the character of a text cell is changed with SUB_WRITECELL;
 //   - the links are written with SUB_SETNEXTCELL and SUB_SETPREVCELL (the
 //     list order is read from them);
 //   - after any other change made by hand, SUB_REINDEXCHAIN rebuilds the
@@ -31,30 +30,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------- records
-// One character of the text. The record is packed to its 9 bytes (not
-// padded to 12): the array holds one per character, and the long walks
-// read it end to end. Its fields are read and written by value only.
-//
-// A slot's identity (its own index while in use, 0 for a free slot) is not
-// stored in the record: the free-slot map already knows every free slot, so
-// the identity is read from it (FUNC_CELLIDENTITY), and a slot is freed
-// through SUB_FREECELL or SUB_UNLINKRANGE, which mark it in the map.
-struct [[gnu::packed]] CELL {
-    int32_t NEXTCELL;  // following cell (towards EOC), -1 for none
-    int32_t PREVCELL;  // preceding cell (towards BOC), -1 for none
-    char CONTENT;      // the character; an empty text is stored as a blank
-    // A cell made without values is not written, as a plain record made so
-    // is not: the array grown for a text of many megabytes is then written
-    // once, by the text, instead of being cleared first.
-    CELL() {}
-    constexpr CELL(int32_t NEXT, int32_t PREV, char C) : NEXTCELL(NEXT), PREVCELL(PREV), CONTENT(C) {}
-};
-static_assert(sizeof(CELL) == 9, "a cell takes 9 bytes");
+#include "core/chainstore.h"
 
+// ---------------------------------------------------------------- records
+// The record of the slots (their links and characters) is the store's own,
+// in core/chainstore.h: about a byte and a quarter a slot, the links of a
+// freshly built text implied by the order of its slots.
 // A position on the window's character grid, column and row from 0.
 // (-1, -1) means that cursor 2 is not shown. The fields are 32-bit: in wrap
 // mode 2 a column follows the length of a line, which is not limited.
@@ -68,25 +53,26 @@ extern std::string CR;  // the character 13, the only line end of chain text
 extern std::string LF;  // the character 10
 
 // ---------------------------------------------------------------- the chain
-extern std::vector<CELL> THECHAIN;  // BOC..EOC, array index = cell index
 extern int32_t BOC;                 // head sentinel, always 0
 extern int32_t EOC;                 // tail sentinel and upper bound; grows by SPACECHUNK
 extern int32_t SPACECHUNK;          // growth step of the array: 64
 
-// The links and the character of slot K (0 <= K <= EOC): CELL.NEXTCELL,
-// CELL.PREVCELL and CELL.CONTENT. A free slot's are stale.
-inline int32_t FUNC_NEXTCELL(int32_t K) { return THECHAIN[static_cast<size_t>(K)].NEXTCELL; }
-inline int32_t FUNC_PREVCELL(int32_t K) { return THECHAIN[static_cast<size_t>(K)].PREVCELL; }
-inline char FUNC_CELLCONTENT(int32_t K) { return THECHAIN[static_cast<size_t>(K)].CONTENT; }
+// The links and the character of slot K (0 <= K <= EOC): the following
+// cell (towards EOC, -1 for none), the preceding cell (towards BOC, -1 for
+// none) and the character. A free slot has no links; its character is the
+// last it held.
+inline int32_t FUNC_NEXTCELL(int32_t K) { return THESTORE.FUNC_NEXT(K); }
+inline int32_t FUNC_PREVCELL(int32_t K) { return THESTORE.FUNC_PREV(K); }
+inline char FUNC_CELLCONTENT(int32_t K) { return THESTORE.FUNC_CHAR(K); }
 // Hand edits of the links (see the note at the top).
-inline void SUB_SETNEXTCELL(int32_t K, int32_t N) { THECHAIN[static_cast<size_t>(K)].NEXTCELL = N; }
-inline void SUB_SETPREVCELL(int32_t K, int32_t P) { THECHAIN[static_cast<size_t>(K)].PREVCELL = P; }
+inline void SUB_SETNEXTCELL(int32_t K, int32_t N) { THESTORE.SUB_SETNEXT(K, N); }
+inline void SUB_SETPREVCELL(int32_t K, int32_t P) { THESTORE.SUB_SETPREV(K, P); }
 // A hand edit of the character of slot K, bypassing the index: only a cell
 // next to a cursor, which the next audit takes over (SUB_WRITECELL is the
 // sound way).
-inline void SUB_SETCELLCONTENT(int32_t K, char C) { THECHAIN[static_cast<size_t>(K)].CONTENT = C; }
+inline void SUB_SETCELLCONTENT(int32_t K, char C) { THESTORE.SUB_SETCHAR(K, C); }
 // The slots of the array: EOC + 1 once the chain is built.
-inline int64_t FUNC_CHAINSIZE() { return static_cast<int64_t>(THECHAIN.size()); }
+inline int64_t FUNC_CHAINSIZE() { return THESTORE.FUNC_SIZE(); }
 // Makes the array slots BOC .. EOC, every one cleared (no links, a blank):
 // SUB_INITTEXTCHAIN builds a text into it, or a test links one by hand.
 void SUB_DIMCHAIN();
@@ -96,13 +82,17 @@ void SUB_DIMCHAIN();
 // array keeps its size and grows when the text needs more slots. STARTINDEX,
 // ID1 and ID2 are left to the caller.
 void SUB_INITTEXTCHAIN(const std::string& TEXT);
-// The same for a text no longer needed: what was read of TEXT is given back
-// while the cells are written, so that a large text and its cells are never
-// both whole in memory. TEXT is empty afterwards.
+// The same for a text no longer needed: TEXT becomes the chain's text where
+// it lies (made chain text in place when that does not lengthen it), so that
+// a large text is never held twice. TEXT is empty afterwards.
 void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT);
-// Slots of a fresh array made at a time while a text is built into it (the
-// last windows halve; a text used up is given back at each): 8M.
-extern int64_t CHAINBUILDWINDOW;
+// The chain text the chain was last built from, shared and never written
+// (the chain's edits since then are kept apart from it): the history keeps
+// it as the first snapshot of a loaded text instead of a copy.
+std::shared_ptr<const std::string> FUNC_BUILTTEXT();
+// Slots the array may have at most: a text that needs more is refused at
+// the build (std::bad_alloc, the chain as it was).
+constexpr int64_t CHAINMAXSLOTS = INT32_MAX - 1;
 // TEXT as chain text: what the chain holds after SUB_INITTEXTCHAIN(TEXT).
 std::string FUNC_CHAINTEXT(const std::string& TEXT);
 // Turns TEXT into FUNC_CHAINTEXT(TEXT) where it lies, when that does not

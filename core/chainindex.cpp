@@ -196,12 +196,12 @@ int32_t FUNC_OPENSLOT(int32_t START) {
 
 void SUB_REBUILDFREEMAP() {
     LOWFREE = 1;
-    FREEBITS.assign((THECHAIN.size() + 63) / 64, 0);
+    FREEBITS.assign((static_cast<size_t>(FUNC_CHAINSIZE()) + 63) / 64, 0);
     FREESUMMARY.assign((FREEBITS.size() + 63) / 64, 0);
     SUB_MARKFREERANGE(1, EOC);
     // The cells linked from BOC are in use (a walk that stops at a broken
     // link, a slot met twice or the end of the array).
-    for (int32_t C = THECHAIN[BOC].NEXTCELL; C > BOC && C < EOC; C = THECHAIN[C].NEXTCELL) {
+    for (int32_t C = FUNC_NEXTCELL(BOC); C > BOC && C < EOC; C = FUNC_NEXTCELL(C)) {
         if (FUNC_CELLIDENTITY(C) == C) break;  // met before
         SUB_MARKUSED(C);
     }

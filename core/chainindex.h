@@ -149,7 +149,7 @@ void SUB_REBUILDFREEMAP();
 constexpr int32_t WALKDIRECT = 256;
 
 // A slot index inside the array: a link that can be followed.
-inline bool FUNC_INARRAY(int32_t K) { return K >= 0 && K <= EOC && static_cast<size_t>(K) < THECHAIN.size(); }
+inline bool FUNC_INARRAY(int32_t K) { return K >= 0 && K <= EOC && K < FUNC_CHAINSIZE(); }
 
 // Brings the side structures up to date before they are read or changed:
 // rebuilds them when they do not fit the array, and takes over hand edits of

@@ -176,51 +176,15 @@ int32_t FUNC_COUNTCR(int32_t A, int32_t B) {
 
 namespace {
 
-// One thread reading forward (FUNC_GATHERFORWARD).
+// One thread reading forward (FUNC_GATHERFORWARD): runs of slots in order
+// are read at once by the store.
 size_t FUNC_RUNFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
-    const CELL* C = THECHAIN.data();
-    size_t I = 0;
-    while (I < MAX && K > BOC && K < EOC) {
-        // Along a run of consecutive slots, as far as room, LAST and the end
-        // of the array allow: one bound, then only the links are compared.
-        int64_t STOP = std::min<int64_t>(int64_t(K) + int64_t(MAX - I - 1), int64_t(EOC) - 1);
-        if (LAST >= K) STOP = std::min<int64_t>(STOP, LAST);
-        while (K + 8 <= STOP) {
-            // Eight links at a time, compared without a branch each.
-            bool RUN = true;
-            for (int32_t J = 0; J < 8; ++J) RUN &= C[K + J].NEXTCELL == K + J + 1;
-            if (!RUN) break;
-            for (int32_t J = 0; J < 8; ++J) OUT[I + size_t(J)] = C[K + J].CONTENT;
-            I += 8;
-            K += 8;
-        }
-        while (K < STOP && C[K].NEXTCELL == K + 1) OUT[I++] = C[K++].CONTENT;
-        OUT[I++] = C[K].CONTENT;
-        K = K == LAST ? EOC : C[K].NEXTCELL;
-    }
-    return I;
+    return THESTORE.FUNC_GATHERFORWARD(K, LAST, EOC, OUT, MAX);
 }
 
 // One thread reading backward (FUNC_GATHERBACKWARD).
 size_t FUNC_RUNBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
-    const CELL* C = THECHAIN.data();
-    size_t I = MAX;
-    while (I > 0 && K > BOC && K < EOC) {
-        int64_t STOP = std::max<int64_t>(int64_t(K) - int64_t(I - 1), int64_t(BOC) + 1);
-        if (FIRST <= K && FIRST > BOC) STOP = std::max<int64_t>(STOP, FIRST);
-        while (K - 8 >= STOP) {
-            bool RUN = true;
-            for (int32_t J = 0; J < 8; ++J) RUN &= C[K - J].PREVCELL == K - J - 1;
-            if (!RUN) break;
-            for (int32_t J = 0; J < 8; ++J) OUT[I - 1 - size_t(J)] = C[K - J].CONTENT;
-            I -= 8;
-            K -= 8;
-        }
-        while (K > STOP && C[K].PREVCELL == K - 1) OUT[--I] = C[K--].CONTENT;
-        OUT[--I] = C[K].CONTENT;
-        K = K == FIRST ? BOC : C[K].PREVCELL;
-    }
-    return MAX - I;
+    return THESTORE.FUNC_GATHERBACKWARD(K, FIRST, EOC, OUT, MAX);
 }
 
 // A long read split over several threads. The index finds the cell at the

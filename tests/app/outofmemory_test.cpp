@@ -63,11 +63,12 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
     FOLDER.Write("README.txt", "readme\n");
     SUB_STARTUP();
     SUB_MAINLOOPPASS();
-    // Just under the bound of outside text: 30 MB, which the chain would
-    // hold in some 500 MB.
+    // Just under the bound of outside text: 30 MB, which the chain holds in
+    // some 40 MB, and its way in (output, a file, the clipboard) as much
+    // again: 40 MB of room is too little.
     const std::string BIG = std::string(30000000, 'a');
     const std::string FILE = FOLDER.Write("big.txt", BIG);
-    const long long LIMIT = AddressSpace() + (256LL << 20);
+    const long long LIMIT = AddressSpace() + (40LL << 20);
     const std::string COMMAND = "prlimit --pid " + std::to_string(getpid()) + " --as=" + std::to_string(LIMIT);
     ASSERT_EQ(std::system(COMMAND.c_str()), 0) << COMMAND;
     rlimit R{};

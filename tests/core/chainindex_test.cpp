@@ -150,16 +150,14 @@ TEST(ChainIndex, ALoadedTextKeepsNoRowOfBlockNumbers) {
 // A text built into the chain takes the slots, links and free slots that
 // linking it cell by cell gives, growth steps of any size included, and its
 // index (worked out from the slots) is sound; so does a text used up while
-// it is built, whose pages go back window by window (windows that end on a
-// former tail slot, on every slot, and across many pages of the text).
+// it is built (kept by the store as its characters where it lies).
 TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
     struct CASE {
         int32_t STEP, EOCNOW, LENGTH;
-        int64_t WINDOW;
     };
-    const CASE CASES[] = {{64, 64, 1, 8},      {64, 64, 63, 1},    {64, 64, 64, 64}, {64, 64, 5000, 64},
-                          {64, 700, 600, 100}, {64, 700, 3000, 1}, {2, 64, 3000, 2}, {3, 5, 2000, 7},
-                          {7, 3, 1500, 1000},  {64, 2, 900, 64},   {64, 64, 300000, 4096}};
+    const CASE CASES[] = {{64, 64, 1},   {64, 64, 63},   {64, 64, 64}, {64, 64, 5000}, {64, 700, 600},
+                          {64, 700, 3000}, {2, 64, 3000}, {3, 5, 2000}, {7, 3, 1500},  {64, 2, 900},
+                          {64, 64, 300000}};
     std::mt19937 G(13);
     for (const CASE& K : CASES) {
         for (const bool USEUP : {false, true}) {
@@ -172,12 +170,10 @@ TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
             M.STEP = K.STEP;
             M.EOC = K.EOCNOW;
             M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, 0, 0, 0});
-            CHAINBUILDWINDOW = K.WINDOW;
             if (USEUP)
                 SUB_INITTEXTCHAINUSINGUP(std::string(TEXT));
             else
                 SUB_INITTEXTCHAIN(TEXT);
-            CHAINBUILDWINDOW = int64_t{8} << 20;
             M.INIT(TEXT);
             const std::string WHAT = "step " + std::to_string(K.STEP) + ", EOC " + std::to_string(K.EOCNOW) + ", " +
                                      std::to_string(K.LENGTH) + " characters" + (USEUP ? ", used up" : "");

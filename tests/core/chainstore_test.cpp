@@ -1,0 +1,260 @@
+// The compact record of the slots against the plain rules of a record of two
+// links and a character per slot (reference::MODEL), step by step over
+// random edits, rebuilds, defragmentation, tab switches and undo, on texts
+// of several sizes and shapes and with two growth steps: after every step
+// the same slots in use and free, the same links and characters of the text
+// cells, the same free-slot search, a sound index that places cells as a
+// walk does, the same text read cell by cell and in large pieces, and the
+// cursors where the step puts them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chain_fixture.h"
+#include "chain_reference.h"
+#include "core/chain.h"
+#include "core/chainindex.h"
+#include "input/input.h"
+
+using chainfixture::SETUP;
+
+namespace {
+
+// The model's text and cells, walked from its head.
+std::vector<int32_t> MODELCELLS(const reference::MODEL& M) {
+    std::vector<int32_t> OUT;
+    for (int32_t K = M.C[0].NEXTCELL; K != M.EOC; K = M.C[size_t(K)].NEXTCELL) OUT.push_back(K);
+    return OUT;
+}
+
+std::string MODELTEXT(const reference::MODEL& M) {
+    std::string OUT;
+    for (int32_t K : MODELCELLS(M)) OUT += M.C[size_t(K)].CONTENT;
+    return OUT;
+}
+
+// The model made again from the chain (after a step whose way through the
+// chain the model does not follow: undo may rebuild or edit in place).
+void RESYNC(reference::MODEL& M) {
+    M.EOC = EOC;
+    M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, -1, -1, ' '});
+    for (int32_t K = 0; K <= EOC; ++K)
+        M.C[size_t(K)] = reference::MODELCELL{FUNC_CELLIDENTITY(K), FUNC_NEXTCELL(K), FUNC_PREVCELL(K), FUNC_CELLCONTENT(K)};
+}
+
+// Everything the chain shows compared with the model; an empty text when
+// all agree, else the first difference.
+std::string COMPARE(reference::MODEL& M, std::mt19937& G) {
+    if (EOC != M.EOC) return "EOC " + std::to_string(EOC) + " against " + std::to_string(M.EOC);
+    for (int32_t K = 0; K <= EOC; ++K)
+        if (FUNC_CELLIDENTITY(K) != M.C[size_t(K)].IDENTITY) return "identity of slot " + std::to_string(K);
+    if (FUNC_NEXTCELL(BOC) != M.C[0].NEXTCELL || FUNC_PREVCELL(EOC) != M.C[size_t(EOC)].PREVCELL) return "sentinels";
+    const std::vector<int32_t> CELLS = MODELCELLS(M);
+    for (int32_t K : CELLS) {
+        const reference::MODELCELL& C = M.C[size_t(K)];
+        if (FUNC_NEXTCELL(K) != C.NEXTCELL || FUNC_PREVCELL(K) != C.PREVCELL) return "links of cell " + std::to_string(K);
+        if (FUNC_CELLCONTENT(K) != C.CONTENT) return "character of cell " + std::to_string(K);
+    }
+    for (int32_t S : {1, 2, EOC / 3, EOC / 2, EOC - 1, EOC})
+        if (FUNC_NEXTOPENIDENTITY(S) != M.NEXTOPEN(S)) return "free-slot search from " + std::to_string(S);
+    if (const std::string F = FUNC_CHAINCHECK(); !F.empty()) return "check: " + F;
+    const std::string TEXT = MODELTEXT(M);
+    if (reference::TEXT() != TEXT) return "text read cell by cell";
+    if (FUNC_PROJECTION(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC)) != TEXT) return "text read in pieces";
+    // Cells placed by the index as a walk places them; pieces read forward
+    // and backward from them.
+    std::uniform_int_distribution<size_t> PICK(0, CELLS.size() - 1);
+    std::vector<int64_t> CRSBEFORE(CELLS.size() + 1, 0);
+    for (size_t I = 0; I < CELLS.size(); ++I) CRSBEFORE[I + 1] = CRSBEFORE[I] + (TEXT[I] == '\r');
+    for (int N = 0; N < 12; ++N) {
+        const size_t I = N == 0 ? 0 : N == 1 ? CELLS.size() - 1 : PICK(G);
+        const size_t J = std::max(I, N < 2 ? I : PICK(G));
+        const int32_t K = CELLS[I];
+        int64_t RANK = -1, CRS = -1;
+        if (!FUNC_LOCATECELL(K, RANK, CRS) || RANK != int64_t(I) || CRS != CRSBEFORE[I])
+            return "index place of cell " + std::to_string(K);
+        if (FUNC_CELLATRANK(int64_t(I)) != K) return "index cell at " + std::to_string(I);
+        if (FUNC_COUNTCR(K, CELLS[J]) != CRSBEFORE[J + 1] - CRSBEFORE[I]) return "CRs from cell " + std::to_string(K);
+        if (FUNC_PROJECTION(K, CELLS[J]) != TEXT.substr(I, J - I + 1)) return "piece from cell " + std::to_string(K);
+        char BACK[700];
+        int32_t AT = CELLS[J];
+        const size_t GOT = FUNC_GATHERBACKWARD(AT, K, BACK, sizeof BACK);
+        const size_t WANT = std::min(sizeof BACK, J - I + 1);
+        if (GOT != WANT || std::string(BACK + sizeof BACK - GOT, GOT) != TEXT.substr(J + 1 - WANT, WANT))
+            return "backward piece to cell " + std::to_string(K);
+        if (AT != (WANT == J - I + 1 ? BOC : CELLS[J - WANT])) return "backward piece's next cell";
+    }
+    return "";
+}
+
+struct SHAPE {
+    const char* NAME;
+    std::string TEXT;
+    int STEPS;
+    int LONGEST;  // the longest insertion
+};
+
+std::string LINES(std::mt19937& G, size_t LENGTH) {
+    std::string OUT;
+    while (OUT.size() < LENGTH) OUT += reference::RANDOMTEXT(G, int(G() % 70), "abcde fgh") + (G() % 5 ? "\r\n" : "\n");
+    return OUT;
+}
+
+}  // namespace
+
+TEST(ChainStore, TheCompactRecordFollowsThePlainRulesStepByStep) {
+    std::mt19937 G(36);
+    const std::string ALPHABET = "abc \t\r\n-.";
+    const SHAPE SHAPES[] = {
+        {"short", reference::RANDOMTEXT(G, 40, ALPHABET), 1500, 300},
+        {"empty", "", 600, 200},
+        {"lines", LINES(G, 6000), 500, 400},
+        {"one long line", std::string(70000, 'x') + "\r" + std::string(9000, 'y'), 150, 200},
+    };
+    TABEXTENDEDTOTAL = 3;
+    TABCONTENT.resize(4);
+    for (const int32_t GROWTH : {64, 5}) {
+        for (const SHAPE& S : SHAPES) {
+            SCOPED_TRACE(std::string(S.NAME) + ", growth step " + std::to_string(GROWTH));
+            SETUP("");
+            SPACECHUNK = GROWTH;
+            SUB_INITTEXTCHAIN(S.TEXT);
+            reference::MODEL M;
+            M.STEP = GROWTH;
+            M.INIT(S.TEXT);
+            UNDOTOGGLE = 1;
+            UNDOTOTAL = 8;
+            SUB_EMPTYUNDO();
+            TABACTIVE = 1;
+            std::string OTHERTAB = "the other tab\r\n\ttabbed";
+            TABCONTENT[2] = OTHERTAB;
+            STARTINDEX = -1;  // no view start: insertion moves no view here
+            ASSERT_EQ(COMPARE(M, G), "");
+            for (int STEP = 0; STEP < S.STEPS; ++STEP) {
+                const std::vector<int32_t> CELLS = MODELCELLS(M);
+                const int64_t N = int64_t(CELLS.size());
+                std::uniform_int_distribution<int64_t> POS(0, N - 1);
+                const int OP = std::uniform_int_distribution<int>(0, 99)(G);
+                std::string WHAT;
+                if (OP < 40) {
+                    const int LENGTH = std::uniform_int_distribution<int>(0, OP < 4 ? S.LONGEST : 12)(G);
+                    const std::string TEXT = reference::RANDOMTEXT(G, LENGTH, ALPHABET);
+                    const int32_t K = CELLS[size_t(POS(G))];
+                    WHAT = "insertion of " + std::to_string(LENGTH) + " at " + std::to_string(K);
+                    SUB_INSERTSTRING(TEXT, K);
+                    M.INSERT(TEXT, K);
+                } else if (OP < 65 && N > 1) {
+                    int64_t I = POS(G), J = POS(G);
+                    if (I > J) std::swap(I, J);
+                    if (I == 0 && J == N - 1) J--;
+                    if (J - I > 300) J = I + 300;
+                    WHAT = "removal";
+                    SUB_UNLINKRANGE(CELLS[size_t(I)], CELLS[size_t(J)]);
+                    M.UNLINK(CELLS[size_t(I)], CELLS[size_t(J)]);
+                } else if (OP < 75 && N > 1) {
+                    // The Delete key by hand: neighbours relinked, the cell freed.
+                    const int32_t K = CELLS[size_t(POS(G))];
+                    WHAT = "removal by hand";
+                    const int32_t P = FUNC_PREVCELL(K), NX = FUNC_NEXTCELL(K);
+                    SUB_SETPREVCELL(NX, P);
+                    SUB_SETNEXTCELL(P, NX);
+                    M.C[size_t(NX)].PREVCELL = M.C[size_t(K)].PREVCELL;
+                    M.C[size_t(M.C[size_t(K)].PREVCELL)].NEXTCELL = M.C[size_t(K)].NEXTCELL;
+                    SUB_FREECELL(K);
+                    M.C[size_t(K)].IDENTITY = 0;
+                } else if (OP < 85) {
+                    const int32_t K = CELLS[size_t(POS(G))];
+                    const std::string C = reference::RANDOMTEXT(G, 1, "x\r ");
+                    WHAT = "written character";
+                    SUB_WRITECELL(K, C);
+                    M.C[size_t(K)].CONTENT = C[0];
+                } else if (OP < 88) {
+                    const std::string TEXT = reference::RANDOMTEXT(G, int(G() % 300), ALPHABET);
+                    WHAT = OP == 85 ? "rebuild, text used up" : "rebuild";
+                    if (OP == 85)
+                        SUB_INITTEXTCHAINUSINGUP(std::string(TEXT));
+                    else
+                        SUB_INITTEXTCHAIN(TEXT);
+                    M.INIT(TEXT);
+                } else if (OP < 91) {
+                    WHAT = "defragmentation";
+                    ID1 = ID2 = CELLS[size_t(POS(G))];
+                    const std::string TEXT = MODELTEXT(M);
+                    SUB_CHAINDEFRAG();
+                    M.INIT(TEXT);
+                    ASSERT_EQ(ID1, M.C[0].NEXTCELL) << WHAT;
+                    ASSERT_EQ(STARTINDEX, ID1) << WHAT;
+                    STARTINDEX = -1;
+                } else if (OP < 94) {
+                    // Over to tab 2 and back: each tab's text goes out and
+                    // comes back as it was.
+                    WHAT = "tab switch";
+                    const std::string MINE = MODELTEXT(M);
+                    SUB_TABSELECT(2, 2);
+                    M.INIT(OTHERTAB);
+                    ASSERT_EQ(COMPARE(M, G), "") << WHAT << " to tab 2, step " << STEP;
+                    ASSERT_EQ(ID1, M.C[0].NEXTCELL);
+                    SUB_INSERTSTRING("+", FUNC_NEXTCELL(BOC));
+                    M.INSERT("+", M.C[0].NEXTCELL);
+                    OTHERTAB = MODELTEXT(M);
+                    SUB_TABSELECT(1, 2);
+                    M.INIT(MINE);
+                    ASSERT_EQ(ID1, M.C[0].NEXTCELL) << WHAT;
+                    STARTINDEX = -1;
+                } else if (N > 2) {
+                    // A step of the history: an edit is pushed, undone and
+                    // done again; the model takes the chain's slots after
+                    // each (the history may rebuild or edit in place).
+                    WHAT = "undo";
+                    SUB_PUSHUNDO();
+                    const std::string BEFORE = MODELTEXT(M);
+                    const int32_t K = CELLS[size_t(POS(G))];
+                    SUB_INSERTSTRING("undo me", K);
+                    M.INSERT("undo me", K);
+                    const std::string AFTER = MODELTEXT(M);
+                    SUB_PUSHUNDO();
+                    SUB_SINGLEUNDO();
+                    RESYNC(M);
+                    ASSERT_EQ(MODELTEXT(M), BEFORE) << WHAT;
+                    ASSERT_EQ(COMPARE(M, G), "") << WHAT << ", step " << STEP;
+                    ASSERT_TRUE(FUNC_INTEXT(ID1)) << WHAT;
+                    SUB_SINGLEREDO();
+                    RESYNC(M);
+                    ASSERT_EQ(MODELTEXT(M), AFTER) << WHAT;
+                    ASSERT_TRUE(FUNC_INTEXT(ID1)) << WHAT;
+                    STARTINDEX = -1;
+                }
+                ASSERT_EQ(COMPARE(M, G), "") << WHAT << ", step " << STEP;
+            }
+        }
+    }
+    SPACECHUNK = 64;
+    SUB_EMPTYUNDO();
+}
+
+// A text in the record takes about a byte and a third a slot, and edits
+// spread over it add pages of links for the places they touched only.
+TEST(ChainStore, TheRecordCostsAboutItsTextAndGrowsWithTheEdits) {
+    SETUP("");
+    std::string TEXT;
+    std::mt19937 G(7);
+    TEXT = LINES(G, 2000000);
+    SUB_INITTEXTCHAIN(TEXT);
+    const int64_t SLOTS = FUNC_CHAINSIZE();
+    EXPECT_LE(THESTORE.FUNC_BYTES(), SLOTS + SLOTS / 3 + 4096);
+    EXPECT_LE(THESTORE.FUNC_LINKPAGES(), 3u);  // the head, the last cell and the tail
+    const int64_t CELLS = TEXTCELLS;
+    for (int I = 0; I < 1000; ++I) {
+        const int32_t K = FUNC_CELLATRANK(int64_t(G() % uint32_t(CELLS)));
+        SUB_INSERTSTRING("y", K);
+    }
+    // Each insertion touches the page of the cell before it, of the cell
+    // itself and of the new cell: at most three pages.
+    EXPECT_LE(THESTORE.FUNC_LINKPAGES(), 3u + 3000u);
+    // The free slots after the text in the built part hold the first new
+    // characters: one page of them is written.
+    EXPECT_LE(THESTORE.FUNC_OVERLAYPAGES(), 1u);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
