@@ -55,4 +55,4 @@ extern const size_t HIGHERORDERBUILTINCOUNT;
 BUILTINROUTINE FUNC_FINDBUILTIN(const std::string& NAME);
 // The frame of a call whose group evaluated to EVALUATED: all slots emptied,
 // then filled as described above (arguments past slot 101 are dropped).
-void SUB_FILLFRAME(BUILTINFRAME& FRAME, const std::string& EVALUATED);
+void SUB_FILLFRAME(BUILTINFRAME& FRAME, std::string EVALUATED);

@@ -38,7 +38,8 @@ void SUB_LET(BUILTINFRAME& F) {
     const std::string NAME = FUNC_UNQUOTED(F.SLOT[1]);
     std::string VALUE;
     if (C == 2) {
-        VALUE = F.SLOT[2];
+        // The frame's slots are not read after the call.
+        VALUE = std::move(F.SLOT[2]);
     } else {
         for (int32_t K = 2; K <= F.N; K++) VALUE += (K > 2 ? "," : "") + F.SLOT[K];
     }
@@ -48,8 +49,8 @@ void SUB_LET(BUILTINFRAME& F) {
         F.GROUP = FUNC_TABLEFULL("Variable", "let");
         return;
     }
-    VARIABLELIST[ROW][2] = VALUE;
     F.GROUP = VALUE;
+    VARIABLELIST[ROW][2] = std::move(VALUE);
 }
 
 void SUB_ALET(BUILTINFRAME& F) {

@@ -32,10 +32,9 @@ BUILTINROUTINE FUNC_FINDBUILTIN(const std::string& NAME) {
     return nullptr;
 }
 
-void SUB_FILLFRAME(BUILTINFRAME& FRAME, const std::string& EVALUATED) {
+void SUB_FILLFRAME(BUILTINFRAME& FRAME, std::string EVALUATED) {
     FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());
     FRAME.N = 0;
-    FRAME.GROUP = EVALUATED;
     if (FUNC_TYPECHECK(EVALUATED) == "paren") {
         std::vector<std::string> ELEMENTS = FUNC_SPLITELEMENTS(EVALUATED, ",");
         // Arguments past the last slot are dropped.
@@ -45,13 +44,18 @@ void SUB_FILLFRAME(BUILTINFRAME& FRAME, const std::string& EVALUATED) {
     } else {
         FRAME.SLOT[1] = EVALUATED;
     }
+    FRAME.GROUP = std::move(EVALUATED);
 }
 
 std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, const std::string& GROUP) {
+    return FUNC_FUNCTIONCRUNCH(NAME, std::string(GROUP));
+}
+
+std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, std::string&& GROUP) {
     const MAVLETEVALUATION EVALUATION;
     if (!EVALUATION.OK) return EVALUATION.ANSWER(NAME + GROUP);
     BUILTINFRAME FRAME;
-    SUB_FILLFRAME(FRAME, FUNC_INTERNALEVAL(GROUP));
+    SUB_FILLFRAME(FRAME, FUNC_INTERNALEVAL(std::move(GROUP)));
     const BUILTINROUTINE ROUTINE = FUNC_MAVLETSTOPPED() ? nullptr : FUNC_FINDBUILTIN(NAME);
     if (ROUTINE == nullptr) return EVALUATION.ANSWER(NAME + FRAME.GROUP);
     ROUTINE(FRAME);

@@ -52,6 +52,7 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT);
 // ---------------------------------------------------------------- rewriting
 // The value of a text: rewrite steps until a step changes nothing.
 std::string FUNC_INTERNALEVAL(const std::string& TEXT);
+std::string FUNC_INTERNALEVAL(std::string&& TEXT);
 // The evaluator's shortcuts, taken while this is on: statement plans in
 // blocks (plans.h) and the operator step of one or two plain numbers. Each
 // gives what the rewrite steps give; off, the steps alone run.
@@ -61,6 +62,9 @@ extern bool MAVLETSHORTCUTS;
 // result).
 class GROUPMEMORY;
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS = nullptr);
+// The same step, true when it gives a text other than TEXT, which then goes
+// to OUT (a step that changes nothing copies nothing). OUT is not TEXT.
+bool FUNC_EVALSTEPINTO(const std::string& TEXT, GROUPMEMORY* GROUPS, std::string& OUT);
 // The steps that follow a step which gave CURRENT from PREVIOUS, as the
 // driver takes them: none when CURRENT outgrows the length budget or is
 // settled (its own value), else steps until one changes nothing.
@@ -77,6 +81,9 @@ int32_t FUNC_FINDROW(const std::vector<std::vector<std::string>>& TABLE, int16_t
 // The driver's first kind of step: every variable row substituted in turn,
 // "[name]" at brace depth 0 and "{name}" up to three braces deep.
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT);
+// The same, true when it gives a text other than TEXT, which then goes to
+// OUT (OUT is not TEXT).
+bool FUNC_SUBSTITUTEINTO(const std::string& TEXT, std::string& OUT);
 // Texts from this length on are stepped through with the group search
 // remembered (shorter ones are searched whole at every step).
 extern size_t GROUPMEMORYFROM;
@@ -87,6 +94,9 @@ std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN,
 std::string FUNC_FORMATFORTERMINAL(const std::string& TEXT);
 // One operator step.
 std::string FUNC_NUMBERCRUNCH(const std::string& TEXT);
+// The same, true when it gives a text other than TEXT, which then goes to
+// OUT (OUT is not TEXT).
+bool FUNC_NUMBERCRUNCHINTO(const std::string& TEXT, std::string& OUT);
 // Whether TEXT is two plain numbers around one of "*/%+-" (the first one
 // perhaps signed) whose operator step gives a settled number, which goes to
 // VALUE: the operator steps then end with it. Only while the shortcuts are
@@ -95,6 +105,7 @@ bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE);
 // Operator steps repeated until one changes nothing (or the evaluation
 // stops or its text outgrows the length budget).
 std::string FUNC_OPERATORSTEPS(const std::string& TEXT);
+bool FUNC_OPERATORSTEPSINTO(const std::string& TEXT, std::string& OUT);
 // What a step on the tail of a text knows of the head before it: the
 // position in OPLIST of the head's first operator (OPLIST's size when it
 // has none); REFUSED when the step of the tail would not be the step of
@@ -106,6 +117,7 @@ struct OPERATORWINDOW {
 // The built-in dispatcher: NAME and the call's unevaluated GROUP, both
 // parentheses included; returns what takes the place of the call.
 std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, const std::string& GROUP);
+std::string FUNC_FUNCTIONCRUNCH(const std::string& NAME, std::string&& GROUP);
 // The block runner: KIND "inline" or "file", SCOPE "_private" or "_public".
 std::string FUNC_SUBEXECUTE(const std::string& TEXT, const std::string& KIND, const std::string& SCOPE);
 
@@ -218,7 +230,8 @@ public:
     MAVLETEVALUATION(const MAVLETEVALUATION&) = delete;
     MAVLETEVALUATION& operator=(const MAVLETEVALUATION&) = delete;
     std::string ANSWER(std::string RESULT) const {
-        return OUTERMOST && FUNC_MAVLETSTOPPED() ? FUNC_MAVLETSTOPVALUE() : RESULT;
+        if (OUTERMOST && FUNC_MAVLETSTOPPED()) return FUNC_MAVLETSTOPVALUE();
+        return RESULT;
     }
     const bool OUTERMOST;
     const bool OK;

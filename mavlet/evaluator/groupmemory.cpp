@@ -50,9 +50,11 @@ void GROUPMEMORY::REBUILD(const std::string& T) {
 
 int64_t GROUPMEMORY::FIND(const std::string& T) {
     if (T.size() < FROMSIZE_ || T.size() > LARGESTREMEMBERED) {
-        HAVE_ = false;
+        FORGET();
         return FUNC_FINDMOSTEMBEDDED(T);
     }
+    // Until two replacing steps in a row have come, the plain search.
+    if (!HAVE_ && CHAIN_ < 2) return FUNC_FINDMOSTEMBEDDED(T);
     if (!HAVE_ || ESC_ != FUNC_ESCAPECODE()) REBUILD(T);
     // The stretch between the known start and the unchanged rest.
     const size_t REST = size_t(int64_t(FROM0_) + SHIFT_);
@@ -79,7 +81,10 @@ int64_t GROUPMEMORY::FIND(const std::string& T) {
 }
 
 void GROUPMEMORY::CHANGED(const std::string& TEXT, size_t FROM, size_t OLDEND, size_t NEWLENGTH) {
-    if (!HAVE_) return;
+    if (!HAVE_) {
+        CHAIN_++;
+        return;
+    }
     // The known start moves up to the change (or back to the beginning).
     if (FROM >= PREFIXEND_) {
         PREFIX_.SCAN(TEXT, PREFIXEND_, FROM, ESC_);

@@ -2,6 +2,12 @@
 // evaluation. A call step replaces one stretch of its text and leaves the
 // rest as it was; the search of the next text then reads again only what
 // lies between the text it had read up to and the part that stayed.
+//
+// The tables cost more than a plain search of the same text, so they are
+// built only once two replacing steps in a row have followed a search: most
+// long texts are searched once or twice (an assignment's value, a call
+// whose answer settles), and only a text that keeps changing one group at a
+// time repays them.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +28,19 @@ public:
     // (from 0) replaced by NEWLENGTH others.
     void CHANGED(const std::string& TEXT, size_t FROM, size_t OLDEND, size_t NEWLENGTH);
     // The next text has no known relation to the last.
-    void FORGET() { HAVE_ = false; }
+    void FORGET() {
+        HAVE_ = false;
+        CHAIN_ = 0;
+    }
 
 private:
     void REBUILD(const std::string& T);
 
     size_t FROMSIZE_;
     bool HAVE_ = false;
+    // Replacing steps told since the last search without tables began a
+    // run (the tables are built at the search after the second).
+    int CHAIN_ = 0;
     int ESC_ = -1;
     // The text of the last full search (its length L0) as read from each
     // position X to its end: whether X starts a stretch at quote and

@@ -26,14 +26,19 @@ bool FUNC_NEEDSFOLDING(const std::string& T) {
 }
 
 // The exponent signs and "DE" masked so that a number in exponent form is
-// one operand; every replacement keeps the length.
-std::string FUNC_MASKEXPONENTS(const std::string& T) {
+// one operand; every replacement keeps the length. False, with OUT
+// untouched, when the text holds none of them (it is then its own mask).
+bool FUNC_MASKEXPONENTS(const std::string& T, std::string& OUT) {
     static const char* const MASKS[][2] = {{"D+", "Dp"}, {"D-", "Dm"}, {"E+", "Ep"}, {"E-", "Em"},
                                            {"e+", "ep"}, {"e-", "em"}, {"DE", "00"}};
-    if (T.find_first_of("DEe") == std::string::npos) return T;
-    std::string S = T;
-    for (const auto& M : MASKS) S = FUNC_REPLACEWORD(S, M[0], M[1], -1);
-    return S;
+    if (!FUNC_HOLDSANY(T, "DEe")) return false;
+    const std::string* S = &T;
+    for (const auto& M : MASKS) {
+        if (FUNC_FINDTEXT(*S, M[0]) == std::string::npos) continue;
+        OUT = FUNC_REPLACEWORD(*S, M[0], M[1], -1);
+        S = &OUT;
+    }
+    return S == &OUT;
 }
 
 std::string FUNC_CHARACTERAT(const std::string& T, int64_t P) {
@@ -178,12 +183,26 @@ bool FUNC_LEAVESLEVEL(const std::string& T) {
 
 // The operator step of a text, or of the tail of one (WINDOW not null): the
 // step is then refused, before any rule runs, unless it is the step of the
-// whole text as well (see FUNC_OPERATORSTEPS).
-std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
-    // 1-2. Fold the signs, mask the exponent signs.
-    const std::string F = FUNC_NEEDSFOLDING(TEXT) ? FUNC_MANAGEOPERATORS(TEXT) : TEXT;
-    const std::string S = FUNC_MASKEXPONENTS(F);
+// whole text as well (see FUNC_OPERATORSTEPS). True when the step gives a
+// text other than TEXT, which goes to OUT; false (OUT untouched) when it
+// gives TEXT back. The texts around the operands are not copied until the
+// result is built.
+bool FUNC_CRUNCHINTO(const std::string& TEXT, OPERATORWINDOW* WINDOW, std::string& OUT) {
+    // 1-2. Fold the signs, mask the exponent signs. Every fold shortens the
+    // text, so the folded text is another one exactly when it is shorter.
+    std::string FOLDED, MASKED;
+    const bool FOLDS = FUNC_NEEDSFOLDING(TEXT);
+    if (FOLDS) FOLDED = FUNC_MANAGEOPERATORS(TEXT);
+    const std::string& F = FOLDS ? FOLDED : TEXT;
+    const bool FOLDCHANGED = F.size() != TEXT.size();
+    const std::string& S = FUNC_MASKEXPONENTS(F, MASKED) ? MASKED : F;
     const int64_t LENGTH = int64_t(S.size());
+    // The step gives the folded text.
+    auto GIVEFOLDED = [&] {
+        if (!FOLDCHANGED) return false;
+        OUT = std::move(FOLDED);
+        return true;
+    };
 
     // 3. The operator: the first of OPLIST that occurs, its rightmost place.
     int64_t P = -1;
@@ -200,9 +219,9 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
     // comes first and the search reaches the head as it would from the end.
     if (WINDOW && (P == -1 || RANK > WINDOW->HEADRANK || !FUNC_LEAVESLEVEL(S))) {
         WINDOW->REFUSED = true;
-        return TEXT;
+        return false;
     }
-    if (P == -1) return F;
+    if (P == -1) return GIVEFOLDED();
 
     // 4. "~name~" is one operator text that starts at its opening "~".
     std::string OPTEXT(1, OP);
@@ -212,7 +231,7 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
         P = N - 1;
         if (WINDOW && P < 2) {
             WINDOW->REFUSED = true;
-            return TEXT;
+            return false;
         }
     }
 
@@ -220,7 +239,7 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
     const int64_t Q = P + int64_t(OPTEXT.size());
     const std::string LEFTN = FUNC_CHARACTERAT(S, P - 1);
     const std::string RIGHTN = OP == '!' ? std::string("0") : FUNC_CHARACTERAT(S, Q);
-    if (LEFTN.empty() || RIGHTN.empty()) return F;
+    if (LEFTN.empty() || RIGHTN.empty()) return GIVEFOLDED();
     const std::string LEFTKIND = FUNC_TYPECHECK(LEFTN);
     std::string RIGHTKIND = FUNC_TYPECHECK(RIGHTN);
 
@@ -244,7 +263,7 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
     // at its third character or later.
     if (WINDOW && (SIGNTAKEN ? SBEGIN + 1 : SBEGIN) < 3) {
         WINDOW->REFUSED = true;
-        return TEXT;
+        return false;
     }
 
     // 9. Where the right operand ends. A group or symbol runs to its partner,
@@ -260,20 +279,22 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
         if (E == -1) E = LENGTH;
     }
 
-    // 10. Cut the folded text.
+    // 10. Cut the folded text: the operands, and the lengths of the rest
+    // on the left (characters 1 .. SBEGIN - 1) and on the right (E + 1 ..).
     const std::string LEFT = FUNC_MIDRANGE(F, SBEGIN, P - 1);
     const std::string RIGHT = FUNC_MIDRANGE(F, Q, E);
-    std::string LEFTREST = FUNC_MIDRANGE(F, 1, SBEGIN - 1);
-    const std::string RIGHTREST = FUNC_MIDRANGE(F, E + 1, LENGTH);
+    size_t LEFTREST = size_t(std::clamp<int64_t>(SBEGIN - 1, 0, LENGTH));
+    const size_t RIGHTREST = size_t(LENGTH - std::clamp<int64_t>(E, 0, LENGTH));
 
-    // 11. The rules, each tried while the result is still the folded text.
-    std::string RESULT = F;
+    // 11. The rules, each tried while the result (the rest on the left, the
+    // replacement, the rest on the right) is still the folded text.
+    bool SAME = true;
     bool APPLIED = false;
     std::string REPLACEMENT;
     auto APPLY = [&](const std::string& R) {
         REPLACEMENT = R;
         APPLIED = true;
-        RESULT = LEFTREST + R + RIGHTREST;
+        SAME = LEFTREST + R.size() + RIGHTREST == F.size() && F.compare(LEFTREST, R.size(), R) == 0;
     };
     const auto KINDS = [&](const char* L, const char* R) { return LEFTKIND == L && RIGHTKIND == R; };
 
@@ -281,16 +302,16 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
         const std::string NAME = FUNC_REMOVEWRAPPING(OPTEXT, "~~");
         APPLY(FUNC_INTERNALEVAL("(" + NAME + "(" + LEFT + "," + RIGHT + "))"));
     }
-    if (RESULT == F && OP == '?') APPLY(FUNC_INTERNALEVAL(LEFT + "(" + RIGHT + ")"));
-    if (RESULT == F && KINDS("number", "number")) APPLY(FUNC_NUMBERS(LEFT, RIGHT, OPTEXT));
-    if (RESULT == F && (KINDS("number", "quote") || KINDS("quote", "number"))) {
+    if (SAME && OP == '?') APPLY(FUNC_INTERNALEVAL(LEFT + "(" + RIGHT + ")"));
+    if (SAME && KINDS("number", "number")) APPLY(FUNC_NUMBERS(LEFT, RIGHT, OPTEXT));
+    if (SAME && (KINDS("number", "quote") || KINDS("quote", "number"))) {
         const bool QUOTEFIRST = LEFTKIND == "quote";
         const std::string& NUMBER = QUOTEFIRST ? RIGHT : LEFT;
         const std::string X = FUNC_REMOVEWRAPPING(QUOTEFIRST ? LEFT : RIGHT, "`'");
         if (OP == '*') {
             bool FITS = true;
             const std::string COPIES = FUNC_REPEATTEXT(X, ParseNumber(NUMBER), FITS);
-            if (!FITS) return F;
+            if (!FITS) return GIVEFOLDED();
             APPLY("`" + COPIES + "'");
         } else if (OP == '+') {
             APPLY(QUOTEFIRST ? "`" + X + NUMBER + "'" : "`" + NUMBER + X + "'");
@@ -298,33 +319,46 @@ std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
             APPLY(std::string());
         }
     }
-    if (RESULT == F && (KINDS("number", "vector") || KINDS("quote", "vector")))
+    if (SAME && (KINDS("number", "vector") || KINDS("quote", "vector")))
         APPLY(FUNC_STRUCTUREAPPLYFUNC(RIGHT, LEFT + OPTEXT, "<>"));
-    if (RESULT == F && (KINDS("vector", "number") || KINDS("vector", "quote")))
+    if (SAME && (KINDS("vector", "number") || KINDS("vector", "quote")))
         APPLY(FUNC_STRUCTUREAPPLYTAILOP(LEFT, OPTEXT + RIGHT, "<>"));
-    if (RESULT == F && KINDS("quote", "quote")) {
+    if (SAME && KINDS("quote", "quote")) {
         bool HASRULE = false;
         const std::string R =
             FUNC_QUOTES(FUNC_REMOVEWRAPPING(LEFT, "`'"), FUNC_REMOVEWRAPPING(RIGHT, "`'"), OP, HASRULE);
         APPLY(R);
     }
-    if (RESULT == F && KINDS("vector", "vector"))
+    if (SAME && KINDS("vector", "vector"))
         APPLY(std::string("^*/%+-=&|").find(OP) != std::string::npos ? FUNC_VECTORASMD(LEFT, RIGHT, OPTEXT)
                                                                        : std::string());
-    if (RESULT == F && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
+    if (SAME && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
 
     // An error value that replaces a signed operand keeps the sign when the
     // sign joined it to the text on its left: "1+2/0" gives
     // "1+{`ERROR: ...'}" where "-8^0.5" gives the error value alone.
     if (APPLIED && SIGNTAKEN && REPLACEMENT.compare(0, 7, "{`ERROR") == 0 && SBEGIN > 1 &&
         OPLIST.find(F[size_t(SBEGIN - 2)]) == std::string::npos) {
-        LEFTREST += F[size_t(SBEGIN - 1)];
-        RESULT = LEFTREST + REPLACEMENT + RIGHTREST;
+        LEFTREST++;
+        SAME = false;
     }
 
-    // 12. A stopped evaluation leaves the text as it was.
-    if (RESULT.empty() || FUNC_MAVLETSTOPPED()) return F;
-    return RESULT;
+    // 12. A stopped evaluation leaves the text as it was, and so does an
+    // empty result.
+    if (SAME || FUNC_MAVLETSTOPPED() || LEFTREST + REPLACEMENT.size() + RIGHTREST == 0) return GIVEFOLDED();
+    std::string RESULT;
+    RESULT.reserve(LEFTREST + REPLACEMENT.size() + RIGHTREST);
+    RESULT.append(F, 0, LEFTREST);
+    RESULT += REPLACEMENT;
+    RESULT.append(F, F.size() - RIGHTREST, RIGHTREST);
+    if (RESULT == TEXT) return false;
+    OUT = std::move(RESULT);
+    return true;
+}
+
+std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
+    std::string OUT;
+    return FUNC_CRUNCHINTO(TEXT, WINDOW, OUT) ? OUT : TEXT;
 }
 
 // Whether a tail may begin with C: a letter, a digit or a point.
@@ -344,9 +378,10 @@ size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, siz
         CUT++;
     if (CUT >= T.size()) return 0;
     const std::string HEAD = T.substr(0, CUT);
-    if (HEAD.find_first_of("`'") != std::string::npos || FUNC_NEEDSFOLDING(HEAD)) return 0;
+    if (FUNC_HOLDSANY(HEAD, "`'") || FUNC_NEEDSFOLDING(HEAD)) return 0;
     if (ESCAPECHAR.size() != 1 || HEAD.find(ESCAPECHAR[0]) != std::string::npos) return 0;
-    const std::string S = FUNC_MASKEXPONENTS(HEAD);
+    std::string MASKED;
+    const std::string& S = FUNC_MASKEXPONENTS(HEAD, MASKED) ? MASKED : HEAD;
     for (HEADRANK = 0; HEADRANK < OPLIST.size(); HEADRANK++)
         if (FUNC_SCANFOROPERATOR(S, std::string(1, OPLIST[HEADRANK])) != -1) break;
     return CUT;
@@ -390,14 +425,21 @@ std::string FUNC_ARITHMETICSTEP(const std::string& TEXT, size_t AT) {
 
 }  // namespace
 
-std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
+bool FUNC_NUMBERCRUNCHINTO(const std::string& TEXT, std::string& OUT) {
     const int64_t AT = FUNC_SHORTCUTREADING(TEXT);
-    if (AT == 0) return TEXT;
+    if (AT == 0) return false;
     if (AT > 0) {
         std::string RESULT = FUNC_ARITHMETICSTEP(TEXT, size_t(AT));
-        return FUNC_MAVLETSTOPPED() ? TEXT : RESULT;
+        if (FUNC_MAVLETSTOPPED() || RESULT == TEXT) return false;
+        OUT = std::move(RESULT);
+        return true;
     }
-    return FUNC_CRUNCH(TEXT, nullptr);
+    return FUNC_CRUNCHINTO(TEXT, nullptr, OUT);
+}
+
+std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
+    std::string OUT;
+    return FUNC_NUMBERCRUNCHINTO(TEXT, OUT) ? OUT : TEXT;
 }
 
 bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE) {
@@ -409,7 +451,7 @@ bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE) {
     return VALUE.size() < 64 && FUNC_PLAINARITHMETIC(VALUE) == 0 && FUNC_SETTLED(VALUE);
 }
 
-std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
+bool FUNC_OPERATORSTEPSINTO(const std::string& TEXT, std::string& OUT) {
     // A step changes the text only around its operator, which in a long
     // chain is mostly near the end: the steps then work on a tail of the
     // text while a head stays as it is, whenever that gives the step of the
@@ -417,28 +459,31 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
     // cut. A tail of about twice the square root of the length balances the
     // two. Where heads serve for no step (the text's best operator stands
     // early, or no head can be cut), the cuts are tried ever more rarely.
-    std::string HEAD, TAIL = TEXT;
+    // The first step is taken on TEXT itself: most texts that reach the
+    // operators are left as they are, and are not copied.
+    std::string HEAD, TAIL, NEXT;
+    if (!FUNC_NUMBERCRUNCHINTO(TEXT, TAIL)) return false;
     size_t HEADRANK = 0, WAIT = 0, PAUSE = 1, SERVED = 0;
-    for (;;) {
-        if (!HEAD.empty()) {
-            OPERATORWINDOW WINDOW{HEADRANK, false};
-            std::string NEXT = FUNC_CRUNCH(TAIL, &WINDOW);
-            if (WINDOW.REFUSED && SERVED == 0) WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
-            if (!WINDOW.REFUSED) {
-                SERVED++;
-                PAUSE = 1;
-                if (NEXT == TAIL) break;
-                TAIL = std::move(NEXT);
-                if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(HEAD.size() + TAIL.size())) break;
-                if (!TAIL.empty() && FUNC_STARTSTAIL(TAIL[0]))
-                    continue;
+    for (bool FIRST = true;; FIRST = false) {
+        if (!FIRST) {
+            if (!HEAD.empty()) {
+                OPERATORWINDOW WINDOW{HEADRANK, false};
+                const bool CHANGED = FUNC_CRUNCHINTO(TAIL, &WINDOW, NEXT);
+                if (WINDOW.REFUSED && SERVED == 0) WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
+                if (!WINDOW.REFUSED) {
+                    SERVED++;
+                    PAUSE = 1;
+                    if (!CHANGED) break;
+                    TAIL.swap(NEXT);
+                    if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(HEAD.size() + TAIL.size())) break;
+                    if (!TAIL.empty() && FUNC_STARTSTAIL(TAIL[0])) continue;
+                }
+                TAIL.insert(0, HEAD);
+                HEAD.clear();
             }
-            TAIL.insert(0, HEAD);
-            HEAD.clear();
+            if (!FUNC_NUMBERCRUNCHINTO(TAIL, NEXT)) break;
+            TAIL.swap(NEXT);
         }
-        std::string NEXT = FUNC_NUMBERCRUNCH(TAIL);
-        if (NEXT == TAIL) break;
-        TAIL = std::move(NEXT);
         if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(TAIL.size())) break;
         if (WAIT > 0) {
             WAIT--;
@@ -454,5 +499,12 @@ std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
             WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
         }
     }
-    return HEAD + TAIL;
+    if (HEAD.empty()) OUT = std::move(TAIL);
+    else OUT = HEAD + TAIL;
+    return OUT != TEXT;
+}
+
+std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
+    std::string OUT;
+    return FUNC_OPERATORSTEPSINTO(TEXT, OUT) ? OUT : TEXT;
 }

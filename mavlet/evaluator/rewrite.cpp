@@ -7,22 +7,32 @@
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/evaluator/groupmemory.h"
 #include "mavlet/primitives/scanning.h"
+#include "mavlet/primitives/structure_scan.h"
 
 namespace {
 
 // The parameter slots of a user-function body, first to sixth argument.
 const char* const PARAMETERSLOTS[] = {"[x]", "[y]", "[z]", "[t]", "[u]", "[v]"};
 
-// TEXT becomes FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH), after making sure
-// that the text it builds stays within the length budget (every occurrence
-// of FIND counted, quoted or not); a text without FIND is left untouched.
-void SUB_SUBSTITUTE(std::string& TEXT, const std::string& FIND, const std::string& VALUE, int64_t DEPTH) {
+// OUT becomes FUNC_REPLACEWORD(SOURCE, FIND, VALUE, DEPTH), after making
+// sure that the text it builds stays within the length budget (every
+// occurrence of FIND counted, quoted or not); false, with OUT untouched,
+// for a text without FIND or one that would not fit. SOURCE may be OUT.
+bool FUNC_SUBSTITUTED(const std::string& SOURCE, const std::string& FIND, const std::string& VALUE, int64_t DEPTH,
+                      std::string& OUT) {
     size_t COUNT = 0;
-    for (size_t K = TEXT.find(FIND); K != std::string::npos; K = TEXT.find(FIND, K + FIND.size())) ++COUNT;
-    if (COUNT == 0) return;
-    if (VALUE.size() > FIND.size() && !FUNC_MAVLETFITS(TEXT.size() + COUNT * (VALUE.size() - FIND.size())))
-        return;
-    TEXT = FUNC_REPLACEWORD(TEXT, FIND, VALUE, DEPTH);
+    for (size_t K = FUNC_FINDTEXT(SOURCE, FIND); K != std::string::npos;
+         K = FUNC_FINDTEXT(SOURCE, FIND, K + FIND.size()))
+        ++COUNT;
+    if (COUNT == 0) return false;
+    if (VALUE.size() > FIND.size() && !FUNC_MAVLETFITS(SOURCE.size() + COUNT * (VALUE.size() - FIND.size())))
+        return false;
+    OUT = FUNC_REPLACEWORD(SOURCE, FIND, VALUE, DEPTH);
+    return true;
+}
+
+void SUB_SUBSTITUTE(std::string& TEXT, const std::string& FIND, const std::string& VALUE, int64_t DEPTH) {
+    FUNC_SUBSTITUTED(TEXT, FIND, VALUE, DEPTH, TEXT);
 }
 
 // A user function's body with its arguments put in its parameter slots, or
@@ -67,20 +77,27 @@ int32_t FUNC_FINDROW(const std::vector<std::vector<std::string>>& TABLE, int16_t
     return 0;
 }
 
-std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
-    if (TEXT.find_first_of("[{") == std::string::npos) return TEXT;
-    std::string T = TEXT, FIND;
+bool FUNC_SUBSTITUTEINTO(const std::string& TEXT, std::string& OUT) {
+    if (!FUNC_HOLDSANY(TEXT, "[{")) return false;
+    // The text is copied at the first replacement, not before.
+    const std::string* T = &TEXT;
+    std::string FIND;
     for (int32_t K = 1; K <= VARIABLELISTSIZE && !FUNC_MAVLETSTOPPED(); K++) {
         const std::string& NAME = VARIABLELIST[K][1];
-        if (T.find(NAME) == std::string::npos) continue;
+        if (FUNC_FINDTEXT(*T, NAME) == std::string::npos) continue;
         const std::string& VALUE = VARIABLELIST[K][2];
         FIND.assign(1, '[').append(NAME).push_back(']');
-        SUB_SUBSTITUTE(T, FIND, VALUE, 0);
+        if (FUNC_SUBSTITUTED(*T, FIND, VALUE, 0, OUT)) T = &OUT;
         FIND.front() = '{';
         FIND.back() = '}';
-        SUB_SUBSTITUTE(T, FIND, VALUE, 4);
+        if (FUNC_SUBSTITUTED(*T, FIND, VALUE, 4, OUT)) T = &OUT;
     }
-    return T;
+    return T == &OUT && OUT != TEXT;
+}
+
+std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
+    std::string OUT;
+    return FUNC_SUBSTITUTEINTO(TEXT, OUT) ? OUT : TEXT;
 }
 
 // Nothing in a settled text can be substituted, it holds no group to reduce
@@ -115,10 +132,13 @@ std::string FUNC_MAVLETEVAL(const std::string& TEXT) {
     }
 }
 
-std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
+std::string FUNC_INTERNALEVAL(const std::string& TEXT) { return FUNC_INTERNALEVAL(std::string(TEXT)); }
+
+std::string FUNC_INTERNALEVAL(std::string&& TEXT) {
     const MAVLETEVALUATION EVALUATION;
-    if (!EVALUATION.OK) return EVALUATION.ANSWER(TEXT);
-    std::string CURRENT = FUNC_MANAGEWHITESPACE(TEXT), VALUE;
+    if (!EVALUATION.OK) return EVALUATION.ANSWER(std::move(TEXT));
+    std::string CURRENT = std::move(TEXT), VALUE;
+    SUB_MANAGEWHITESPACE(CURRENT);
     if (FUNC_PLAINARITHMETICVALUE(CURRENT, VALUE)) {
         // What the steps do with it: one step, in which one operator step
         // gives the number, and the step after leaves it.
@@ -133,20 +153,27 @@ std::string FUNC_INTERNALEVAL(const std::string& TEXT) {
 
 std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS) {
     // A settled text is its own value: no step needs to look at it.
-    if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) return CURRENT;
+    if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT) || CURRENT == PREVIOUS) return CURRENT;
     GROUPMEMORY GROUPS(GROUPMEMORYFROM);
-    while (CURRENT != PREVIOUS) {
-        if (FUNC_MAVLETTICK()) break;
-        PREVIOUS = std::move(CURRENT);
-        CURRENT = FUNC_EVALSTEP(PREVIOUS, &GROUPS);
+    // Each step's text goes to NEXT, and the two swap; a step that changes
+    // nothing ends the steps (the next step would find the same).
+    std::string NEXT;
+    while (!FUNC_MAVLETTICK() && FUNC_EVALSTEPINTO(CURRENT, &GROUPS, NEXT)) {
+        CURRENT.swap(NEXT);
         if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
     }
     return CURRENT;
 }
 
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS) {
-    if (FUNC_MAVLETSTOPPED()) return TEXT;
-    std::string RESULT;
+    std::string OUT;
+    return FUNC_EVALSTEPINTO(TEXT, GROUPS, OUT) ? OUT : TEXT;
+}
+
+bool FUNC_EVALSTEPINTO(const std::string& TEXT, GROUPMEMORY* GROUPS, std::string& OUT) {
+    if (FUNC_MAVLETSTOPPED()) return false;
+    // Whether the step produced a text (in OUT); an empty one counts as none.
+    bool PRODUCED = false;
     // Unless a call or group is replaced below, the next text is new to
     // the group search.
     bool SPLICED = false;
@@ -159,66 +186,78 @@ std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS) {
     } const FORGET{GROUPS, SPLICED};
 
     // 1. Variables.
-    if (VARIABLELISTSIZE > 0) {
-        std::string T = FUNC_SUBSTITUTEVARIABLES(TEXT);
-        if (T != TEXT) RESULT = std::move(T);
-    }
+    if (VARIABLELISTSIZE > 0 && FUNC_SUBSTITUTEINTO(TEXT, OUT)) PRODUCED = !OUT.empty();
 
     // 2. The innermost group, its name, the text in front and behind.
-    if (RESULT.empty()) {
+    if (!PRODUCED) {
         const int64_t START = GROUPS ? GROUPS->FIND(TEXT) : FUNC_FINDMOSTEMBEDDED(TEXT);
         if (START < 1) {
             // 3. No group: operators, then the elements of a leading vector.
-            std::string T = FUNC_OPERATORSTEPS(TEXT);
-            if (T != TEXT) {
-                if (T.empty()) return T;
-                RESULT = std::move(T);
+            if (FUNC_OPERATORSTEPSINTO(TEXT, OUT)) {
+                if (OUT.empty()) return true;
+                PRODUCED = true;
             } else if (FUNC_TYPECHECK(TEXT) == "vector") {
-                T = FUNC_STRUCTUREEVAL(TEXT, "<", ">");
-                if (T != TEXT) RESULT = std::move(T);
+                std::string T = FUNC_STRUCTUREEVAL(TEXT, "<", ">");
+                if (T != TEXT) {
+                    OUT = std::move(T);
+                    PRODUCED = !OUT.empty();
+                }
             }
         } else {
             const int64_t END = FUNC_FINDMATCHING(TEXT, "(", START);
             // A group without its partner ends the evaluation here.
-            if (END < 1) return TEXT;
-            const std::string GROUP = TEXT.substr(size_t(START - 1), size_t(END - START + 1));
+            if (END < 1) return false;
+            // The group, not copied when it is the whole text.
+            const bool WHOLE = START == 1 && size_t(END) == TEXT.size();
+            std::string GROUP;
+            if (!WHOLE) GROUP = TEXT.substr(size_t(START - 1), size_t(END - START + 1));
+            const std::string& G = WHOLE ? TEXT : GROUP;
             const int64_t NAMESTART = FUNC_SCANFORNAME(TEXT, START, "left");
             // The front (the text before the name, or before the group when
             // it has no name), the value, and the back after the group.
-            auto SPLICE = [&](const std::string& VALUE) {
-                std::string R;
-                R.reserve(size_t(NAMESTART - 1) + VALUE.size() + (TEXT.size() - size_t(END)));
-                R.append(TEXT, 0, size_t(NAMESTART - 1));
-                R += VALUE;
-                R.append(TEXT, size_t(END), std::string::npos);
-                if (GROUPS && R != "{null}") {
-                    GROUPS->CHANGED(TEXT, size_t(NAMESTART - 1), size_t(END), VALUE.size());
+            auto SPLICE = [&](std::string&& VALUE) {
+                const size_t VALUESIZE = VALUE.size();
+                if (NAMESTART == 1 && size_t(END) == TEXT.size()) {
+                    OUT = std::move(VALUE);
+                } else {
+                    OUT.clear();
+                    OUT.reserve(size_t(NAMESTART - 1) + VALUE.size() + (TEXT.size() - size_t(END)));
+                    OUT.append(TEXT, 0, size_t(NAMESTART - 1));
+                    OUT += VALUE;
+                    OUT.append(TEXT, size_t(END), std::string::npos);
+                }
+                if (GROUPS && OUT != "{null}") {
+                    GROUPS->CHANGED(TEXT, size_t(NAMESTART - 1), size_t(END), VALUESIZE);
                     SPLICED = true;
                 }
-                return R;
+                PRODUCED = !OUT.empty();
             };
             if (NAMESTART == START) {
                 // 4. A group without a name: a value in parentheses or a tuple.
-                if (FUNC_COUNTELEMENTS(GROUP, ",") == 1)
-                    RESULT = SPLICE(FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(GROUP, "()")));
+                if (FUNC_COUNTELEMENTS(G, ",") == 1)
+                    SPLICE(FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(G, "()")));
                 else
-                    RESULT = SPLICE(FUNC_STRUCTUREEVAL(GROUP, "(", ")"));
+                    SPLICE(FUNC_STRUCTUREEVAL(G, "(", ")"));
             } else {
                 // 5. A call: a user function as a text macro, else a built-in.
                 const std::string NAME = TEXT.substr(size_t(NAMESTART - 1), size_t(START - NAMESTART));
                 std::string BODY;
                 if (FUNC_APPLYUSERFUNCTION(NAME, GROUP, BODY))
-                    RESULT = SPLICE(BODY);
+                    SPLICE(std::move(BODY));
                 else
-                    RESULT = SPLICE(FUNC_FUNCTIONCRUNCH(NAME, GROUP));
+                    SPLICE(FUNC_FUNCTIONCRUNCH(NAME, std::move(GROUP)));
             }
         }
     }
 
     // 6. Nothing produced: the step changes nothing. 7. The empty value.
-    if (RESULT.empty()) RESULT = TEXT;
-    if (RESULT == "{null}") RESULT.clear();
-    return RESULT;
+    if (!PRODUCED) {
+        if (TEXT != "{null}") return false;
+        OUT.clear();
+        return true;
+    }
+    if (OUT == "{null}") OUT.clear();
+    return OUT != TEXT;
 }
 
 std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN, const std::string& CLOSE) {
@@ -226,16 +265,20 @@ std::string FUNC_STRUCTUREEVAL(const std::string& TEXT, const std::string& OPEN,
     // A structure without partner is left as it stands (its rest would be
     // the whole text again).
     if (END < 1) return TEXT;
-    const std::string STRUCTURE = TEXT.substr(0, size_t(END));
-    const std::string CONTENTS = FUNC_REMOVEWRAPPING(STRUCTURE, OPEN + CLOSE);
-    std::string COLLECTED = OPEN;
+    // The structure is the text itself when nothing follows it.
+    std::string PART;
+    if (size_t(END) < TEXT.size()) PART = TEXT.substr(0, size_t(END));
+    const std::string& STRUCTURE = size_t(END) < TEXT.size() ? PART : TEXT;
+    std::string COLLECTED;
+    COLLECTED.reserve(TEXT.size() + 16);
+    COLLECTED = OPEN;
     if (FUNC_COUNTELEMENTS(STRUCTURE, ",") == 1) {
-        COLLECTED += FUNC_INTERNALEVAL(CONTENTS);
+        COLLECTED += FUNC_INTERNALEVAL(FUNC_REMOVEWRAPPING(STRUCTURE, OPEN + CLOSE));
     } else {
-        const std::vector<std::string> ELEMENTS = FUNC_SPLITELEMENTS(STRUCTURE, ",");
+        std::vector<std::string> ELEMENTS = FUNC_SPLITELEMENTS(STRUCTURE, ",");
         for (size_t K = 0; K < ELEMENTS.size() && !FUNC_MAVLETSTOPPED(); K++) {
             if (K > 0) COLLECTED += ',';
-            COLLECTED += FUNC_INTERNALEVAL(ELEMENTS[K]);
+            COLLECTED += FUNC_INTERNALEVAL(std::move(ELEMENTS[K]));
         }
     }
     COLLECTED += CLOSE;

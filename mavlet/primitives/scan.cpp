@@ -1,6 +1,10 @@
 // Mavlet value kinds and structure scanning: element lists, separators,
 // matching marks, the innermost group, whitespace and wrapper removal.
 #include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mavlet/primitives/scanning.h"
 #include "mavlet/primitives/structure_scan.h"
@@ -205,20 +209,38 @@ int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a) {
   return s.RESULT();
 }
 
-std::string FUNC_MANAGEWHITESPACE(const std::string& a) {
-  if (a.find_first_of(" \t\n\r") == std::string::npos) return a;
+void SUB_MANAGEWHITESPACE(std::string& a) {
+  if (!FUNC_HOLDSANY(a, " \t\n\r")) return;
   const int esc = FUNC_ESCAPECODE();
-  std::string out;
-  out.reserve(a.size());
+  // What each character is: 1 whitespace, 2 a quote mark, 4 the escape.
+  std::array<unsigned char, 256> kind{};
+  for (const unsigned char c : std::string_view(" \t\n\r")) kind[c] |= 1;
+  kind[static_cast<unsigned char>('`')] |= 2;
+  kind[static_cast<unsigned char>('\'')] |= 2;
+  if (esc >= 0) kind[size_t(esc)] |= 4;
+  char* const p = a.data();
+  const size_t n = a.size();
+  size_t w = 0;
   int64_t quote = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char c = a[i];
-    if (!FUNC_ISESCAPED(a, i, esc)) {
-      quote += QUOTESTEP[static_cast<unsigned char>(c)];
-      if (quote == 0 && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) continue;
+  bool escaped = false;  // the character before is the escape
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i];
+    const unsigned char k = kind[static_cast<unsigned char>(c)];
+    if (k == 0) {
+      p[w++] = c;
+      escaped = false;
+      continue;
     }
-    out.push_back(c);
+    const bool dropped = !escaped && (quote += QUOTESTEP[static_cast<unsigned char>(c)], quote == 0) && (k & 1);
+    escaped = (k & 4) != 0;
+    if (!dropped) p[w++] = c;
   }
+  a.resize(w);
+}
+
+std::string FUNC_MANAGEWHITESPACE(const std::string& a) {
+  std::string out = a;
+  SUB_MANAGEWHITESPACE(out);
   return out;
 }
 
@@ -232,4 +254,37 @@ std::string FUNC_REMOVEWRAPPING(const std::string& a, const std::string& w) {
   if (a.compare(a.size() - k, k, w, w.size() - k, k) != 0) return a;
   if (a.size() <= 2 * k) return std::string();
   return a.substr(k, a.size() - 2 * k);
+}
+
+size_t FUNC_FINDTEXT(const std::string& a, std::string_view find, size_t from) {
+  const size_t n = find.size(), len = a.size();
+  if (from > len) return std::string::npos;
+  if (n == 0) return from;
+  if (n > len - from) return std::string::npos;
+  const char* const text = a.data();
+  if (n == 1) {
+    const void* p = std::memchr(text + from, find[0], len - from);
+    return p == nullptr ? std::string::npos : size_t(static_cast<const char*>(p) - text);
+  }
+  // Candidates are the places whose first and last characters both match;
+  // only those are compared whole.
+  const size_t last = len - n;  // the last place find can start
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(find[0]), final = _mm_set1_epi8(find[n - 1]);
+  for (; i + 16 <= last + 1; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(y, final))));
+    while (mask != 0) {
+      const size_t k = i + size_t(__builtin_ctz(mask));
+      if (std::memcmp(text + k + 1, find.data() + 1, n - 2) == 0) return k;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i <= last; ++i)
+    if (text[i] == find[0] && text[i + n - 1] == find[n - 1] && std::memcmp(text + i + 1, find.data() + 1, n - 2) == 0)
+      return i;
+  return std::string::npos;
 }

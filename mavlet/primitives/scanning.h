@@ -89,6 +89,8 @@ struct GROUPSEARCH {
 // a without the blanks, TABs, LFs and CRs that stand outside quotes; escaped
 // characters always stay.
 std::string FUNC_MANAGEWHITESPACE(const std::string& a);
+// The same, done to a in place.
+void SUB_MANAGEWHITESPACE(std::string& a);
 
 // a without the wrapper pair w ("<>", "()", "{}", "[]", "`'", "~~") when a
 // begins with w's first half and ends with its second half; otherwise a.

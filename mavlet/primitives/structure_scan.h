@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,21 @@ inline bool FUNC_ISESCAPED(const std::string& a, size_t i, int esc) {
 inline bool FUNC_HOLDSCHAR(const std::string& a, char c) {
   return a.find(c) != std::string::npos;
 }
+
+// Whether a holds any of the characters of SET: one fast search of the
+// whole text for each (where a search for the set at every character costs
+// a call per character).
+inline bool FUNC_HOLDSANY(const std::string& a, std::string_view set) {
+  for (const char c : set)
+    if (std::memchr(a.data(), c, a.size()) != nullptr) return true;
+  return false;
+}
+
+// The 0-based position of the first occurrence of find in a from from on,
+// std::string::npos for none: what a.find(find, from) gives, sixteen
+// characters at a time, and as fast where find's first character is
+// frequent in the text.
+size_t FUNC_FINDTEXT(const std::string& a, std::string_view find, size_t from = 0);
 
 // The characters of a from 1-based position from to position to, both
 // inclusive, clamped to the text; empty when nothing is left.
