@@ -1,10 +1,12 @@
 // Evaluation beside the tools users compare it with, measured in one run:
 // a chain of 10,000 additions, 10,000 calls of a user function and 100,000
-// passes of a block loop against python3 doing the same; largemul of
-// 100,000 and 1,000,000 digits and largediv of 100,000 digits against
-// python3's decimal module (exact contexts); and how the times grow from
-// 1,000 to 30,000 terms and from 1,000 to 1,000,000 digits (time as size
-// to the power k). Target ratios: 3x, 2x, 10x, 1x, 1x and 1x.
+// passes of a block loop against python3 doing the same; "map" over two
+// vectors of 1,000 numbers against python3 building the same call texts;
+// largemul of 100,000 and 1,000,000 digits and largediv of 100,000 digits
+// against python3's decimal module (exact contexts); and how the times grow
+// from 1,000 to 30,000 terms and from 1,000 to 1,000,000 digits (time as
+// size to the power k). Target ratios: 1.5x for the evaluations, 1x for the
+// exact built-ins (map has none of its own).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,14 @@ int main() {
     LOOPS += ":print_[i]";
     std::string LOOPVALUE;
     const double LOOPMS = BESTMS(3, [&] { LOOPVALUE = FUNC_SUBEXECUTE(LOOPS, "inline", "_private"); });
+    std::string VECTOR = "<";
+    for (int K = 1; K <= 1000; K++) {
+        if (K > 1) VECTOR += ",";
+        VECTOR += std::to_string(K);
+    }
+    VECTOR += ">";
+    const std::string MAP = "map(" + VECTOR + ",add," + VECTOR + ")";
+    const double MAPMS = BESTMS(5, [&] { SINK = FUNC_INTERNALEVAL(MAP); });
     const double CHAIN1 = BESTMS(3, [&] { SINK = FUNC_INTERNALEVAL(CHAIN(1000)); });
     const double CHAIN30 = BESTMS(1, [&] { SINK = FUNC_INTERNALEVAL(CHAIN(30000)); });
     const double CALL1 = BESTMS(3, [&] { SINK = FUNC_INTERNALEVAL(CALLS(1000)); });
@@ -92,7 +102,7 @@ int main() {
     const double DIV100 = BESTMS(3, [&] { SINK = FUNC_BIGNUMDIV(A100, B100, 200000); });
 
     // python3 on the same work, timing itself.
-    double PY[6] = {-1, -1, -1, -1, -1, -1};
+    double PY[7] = {-1, -1, -1, -1, -1, -1, -1};
     const fs::path DIR = fs::temp_directory_path() / ("vorn_bench_anchors_" + std::to_string(getpid()));
     fs::create_directories(DIR);
     std::ofstream(DIR / "a100.txt") << A100;
@@ -125,6 +135,11 @@ print(best(5, lambda: exact.multiply(a, b)))
 print(best(3, lambda: exact.multiply(a1, b1)))
 division = Context(prec=200000, Emax=MAX_EMAX, Emin=MIN_EMIN)
 print(best(3, lambda: division.divide(a, b)))
+v = '<' + ','.join(str(k) for k in range(1, 1001)) + '>'
+def calls():
+    e = v[1:-1].split(',')
+    return '<' + ','.join('add(%s,%s)' % (x, y) for x, y in zip(e, e)) + '>'
+print(best(5, calls))
 )";
     const std::string OUT = (DIR / "py.txt").string();
     if (std::system(("python3 '" + (DIR / "bench.py").string() + "' '" + DIR.string() + "' > '" + OUT + "' 2>/dev/null")
@@ -138,17 +153,20 @@ print(best(3, lambda: division.divide(a, b)))
         const char* WHAT;
         double OURS, ANCHOR, TARGET;
     } ROWS[] = {
-        {"chain of 10,000 additions", CHAINMS, PY[0], 3},
-        {"10,000 calls of a user function", CALLMS, PY[1], 2},
-        {"100,000 block-loop passes", LOOPMS, PY[2], 10},
+        {"chain of 10,000 additions", CHAINMS, PY[0], 1.5},
+        {"10,000 calls of a user function", CALLMS, PY[1], 1.5},
+        {"100,000 block-loop passes", LOOPMS, PY[2], 1.5},
+        {"map over 1,000 elements", MAPMS, PY[6], 0},
         {"largemul, 100,000 digits each", MUL100, PY[3], 1},
         {"largemul, 1,000,000 digits each", MUL1M, PY[4], 1},
         {"largediv, 100,000 digits", DIV100, PY[5], 1},
     };
     std::printf("%-34s %12s %12s %8s %8s\n", "work", "Vorn ms", "python3 ms", "ratio", "target");
-    for (const ROW& R : ROWS)
-        std::printf("%-34s %12.2f %12.2f %7.1fx %7.0fx\n", R.WHAT, R.OURS, R.ANCHOR, R.ANCHOR > 0 ? R.OURS / R.ANCHOR : 0,
-                    R.TARGET);
+    for (const ROW& R : ROWS) {
+        std::printf("%-34s %12.2f %12.2f %7.2fx", R.WHAT, R.OURS, R.ANCHOR, R.ANCHOR > 0 ? R.OURS / R.ANCHOR : 0);
+        if (R.TARGET > 0) std::printf(" %7.1fx\n", R.TARGET);
+        else std::printf(" %8s\n", "-");
+    }
     std::printf("(the loops counted to %s)\n", LOOPVALUE.c_str());
     std::printf("growth k, 1,000 to 30,000 terms: additions %.2f, user calls %.2f\n", EXPONENT(CHAIN1, CHAIN30, 30),
                 EXPONENT(CALL1, CALL30, 30));

@@ -140,6 +140,19 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
         if (KIND[size_t(K)] == STATEMENTKIND::EVALUATE) PLANS[size_t(K)] = FUNC_PLANSTATEMENT(T);
     }
 
+    // Loops whose bodies may take whole passes thousands at once (see
+    // FUNC_RUNWHOLEPASSES), told by the statement that closes them: whether
+    // the body has the shape (-1 not yet known), and after a try that took
+    // none, how many passes the next try waits (ever longer, so that a loop
+    // on other values loses no time).
+    std::vector<signed char> WHOLESHAPE(size_t(N + 1), -1);
+    std::vector<uint32_t> WHOLEWAIT(size_t(N + 1), 0), WHOLEPAUSE(size_t(N + 1), 0);
+    auto FUNC_WHOLESHAPED = [&](int64_t FIRST, int64_t LAST) {
+        for (int64_t K = FIRST; K <= LAST; K++)
+            if (KIND[size_t(K)] != STATEMENTKIND::EVALUATE || PRINTS[size_t(K)] != 0) return false;
+        return FUNC_WHOLEBODY(&PLANS[size_t(FIRST)], size_t(LAST - FIRST + 1));
+    };
+
     std::string RESULT;
     int64_t PC = 0;
     while (PC < N && !FUNC_MAVLETTICK()) {
@@ -155,7 +168,23 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
             case STATEMENTKIND::LOOP:
                 if (LOOP >= 0 && LOOP <= N + 1 && LOOPCOUNT[size_t(LOOP)] > 1) {
                     LOOPCOUNT[size_t(LOOP)]--;
-                    PC = LOOPSTART[size_t(LOOP)];
+                    const int64_t START = LOOPSTART[size_t(LOOP)];
+                    // Passes of the body START + 1 .. PC - 1, each with this
+                    // statement jumping back, while more than one is left.
+                    const size_t S = size_t(PC);
+                    if (MAVLETSHORTCUTS && LOOPCOUNT[size_t(LOOP)] > 1 && START < PC - 1) {
+                        if (WHOLESHAPE[S] < 0) WHOLESHAPE[S] = FUNC_WHOLESHAPED(START + 1, PC - 1) ? 1 : 0;
+                        if (WHOLESHAPE[S] == 1 && WHOLEWAIT[S] > 0) {
+                            WHOLEWAIT[S]--;
+                        } else if (WHOLESHAPE[S] == 1) {
+                            const int64_t DONE = FUNC_RUNWHOLEPASSES(&PLANS[size_t(START + 1)],
+                                                                     size_t(PC - 1 - START), LOOPCOUNT[size_t(LOOP)] - 1);
+                            LOOPCOUNT[size_t(LOOP)] = int16_t(LOOPCOUNT[size_t(LOOP)] - DONE);
+                            WHOLEPAUSE[S] = DONE > 0 ? 0 : std::min<uint32_t>(2 * WHOLEPAUSE[S] + 1, 1024);
+                            WHOLEWAIT[S] = WHOLEPAUSE[S];
+                        }
+                    }
+                    PC = START;
                 }
                 break;
             case STATEMENTKIND::GOTO: {

@@ -22,12 +22,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
+#include "platform/platform.h"
 
 bool MAVLETSHORTCUTS = true;
 uint64_t PLANQUICKPASSES = 0;
+uint64_t PLANWHOLEPASSES = 0;
 
 namespace {
 
@@ -168,26 +171,36 @@ std::vector<std::string> FUNC_VALUEPIECES(const std::string& M, size_t AT) {
     return PIECES.size() > 1 ? PIECES : std::vector<std::string>();
 }
 
-// The pass in one go (see the top); false, with nothing done or counted,
-// where it does not serve.
-bool FUNC_QUICKPASS(STATEMENTPLAN& P, std::string& ANSWER) {
+// The rows whose values the variables of P's value take (ROWS[R] for the
+// R-th name); false when a pass in one go cannot read them so. The
+// variables are put in row by row: each name in brackets takes the first
+// row of its name. While no name holds a bracket and no value put in holds
+// one, no other row finds anything to put in.
+bool FUNC_VALUEROWS(const STATEMENTPLAN& P, std::array<int32_t, QUICKNAMES>& ROWS) {
     const size_t NAMES = P.PIECES.size() / 2;
-    if (NAMES == 0) return false;
-    // The variables are put in row by row: each name in brackets takes the
-    // first row of its name. While no name holds a bracket and no value put
-    // in holds one, no other row finds anything to put in.
-    std::array<const std::string*, QUICKNAMES> VALUES{};
+    ROWS.fill(0);
     size_t FOUND = 0;
     for (int32_t K = 1; K <= VARIABLELISTSIZE && FOUND < NAMES; K++) {
         const std::string& NAME = VARIABLELIST[K][1];
         if (NAME.find_first_of("[]") != std::string::npos) return false;
         for (size_t R = 0; R < NAMES; R++)
-            if (VALUES[R] == nullptr && P.PIECES[2 * R + 1] == NAME) {
-                VALUES[R] = &VARIABLELIST[K][2];
+            if (ROWS[R] == 0 && P.PIECES[2 * R + 1] == NAME) {
+                ROWS[R] = K;
                 FOUND++;
             }
     }
-    if (FOUND < NAMES) return false;
+    return FOUND == NAMES;
+}
+
+// The pass in one go (see the top); false, with nothing done or counted,
+// where it does not serve.
+bool FUNC_QUICKPASS(STATEMENTPLAN& P, std::string& ANSWER) {
+    const size_t NAMES = P.PIECES.size() / 2;
+    if (NAMES == 0) return false;
+    std::array<int32_t, QUICKNAMES> ROWS{};
+    if (!FUNC_VALUEROWS(P, ROWS)) return false;
+    std::array<const std::string*, QUICKNAMES> VALUES{};
+    for (size_t R = 0; R < NAMES; R++) VALUES[R] = &VARIABLELIST[size_t(ROWS[R])][2];
     // The value with the variables in, and the longest text the putting in
     // can make on the way.
     std::string& TEXT = P.VALUETEXT;
@@ -216,7 +229,204 @@ bool FUNC_QUICKPASS(STATEMENTPLAN& P, std::string& ANSWER) {
     return true;
 }
 
+// ------------------------------------------------------------ whole passes
+
+// Passes taken thousands at once, and how long one such stretch may be:
+// its bounds are checked once, the clock read once.
+constexpr int64_t WHOLESTRETCH = 4096;
+// The longest text the operators write for a whole number below 10^15
+// ("+999999999999999.0").
+constexpr size_t WHOLETEXT = 18;
+constexpr double WHOLELIMIT = 1e15;
+// Stack that the block runner's own frames may differ by between a plan's
+// pass and a stretch of whole passes.
+constexpr uint64_t WHOLESTACK = 16 << 10;
+
+bool FUNC_OPERATORCHAR(char C) { return C == '*' || C == '/' || C == '%' || C == '+' || C == '-'; }
+bool FUNC_NUMERALCHAR(char C) { return (C >= '0' && C <= '9') || C == '.'; }
+
+// Whether T[FROM .. TO - 1] is one or more numerals (digits and points).
+bool FUNC_NUMERALS(const std::string& T, size_t FROM, size_t TO) {
+    return TO > FROM && FUNC_ALL(T, FROM, TO, FUNC_NUMERALCHAR);
+}
+
+// Whether T is a number as the operator step reads a left operand: a sign
+// perhaps, then numerals.
+bool FUNC_LEFTOPERAND(const std::string& T) {
+    const size_t FROM = !T.empty() && (T[0] == '+' || T[0] == '-') ? 1 : 0;
+    return FUNC_NUMERALS(T, FROM, T.size());
+}
+
+// The shape of P's value for whole passes: "[x] op literal", "[x] op [y]"
+// or "literal op [y]", the left operand signed perhaps, the right one
+// plain numerals. Put in, such a value is two plain numbers around an
+// operator as long as the left variable holds a signed or plain number and
+// the right one plain numerals.
+void SUB_WHOLESHAPE(STATEMENTPLAN& P) {
+    const std::vector<std::string>& PC = P.PIECES;
+    if (PC.size() == 3 && PC[0].empty() && PC[2].size() >= 2 && FUNC_OPERATORCHAR(PC[2][0]) &&
+        FUNC_NUMERALS(PC[2], 1, PC[2].size())) {
+        P.WHOLEOP = PC[2][0];
+        P.WHOLELEFT = 0;
+        P.RIGHTNUMBER = double(ParseNumber(PC[2].substr(1)));
+    } else if (PC.size() == 3 && PC[2].empty() && PC[0].size() >= 2 && FUNC_OPERATORCHAR(PC[0].back()) &&
+               FUNC_LEFTOPERAND(PC[0].substr(0, PC[0].size() - 1))) {
+        P.WHOLEOP = PC[0].back();
+        P.WHOLERIGHT = 0;
+        P.LEFTNUMBER = double(ParseNumber(PC[0].substr(0, PC[0].size() - 1)));
+    } else if (PC.size() == 5 && PC[0].empty() && PC[4].empty() && PC[2].size() == 1 &&
+               FUNC_OPERATORCHAR(PC[2][0])) {
+        P.WHOLEOP = PC[2][0];
+        P.WHOLELEFT = 0;
+        P.WHOLERIGHT = 1;
+    }
+}
+
+// Whether TEXT is what the operators write for a whole number below 10^15,
+// whose value goes to V.
+bool FUNC_WHOLETEXT(const std::string& TEXT, double& V) {
+    if (TEXT.size() < 4 || TEXT.size() > WHOLETEXT || (TEXT[0] != '+' && TEXT[0] != '-')) return false;
+    V = double(ParseNumber(TEXT));
+    return V == std::trunc(V) && std::fabs(V) < WHOLELIMIT && FUNC_OPERATORNUMBERTEXT(V) == TEXT;
+}
+
+// One operator step on two numbers as the number rule takes it; false where
+// the result is not a whole number below 10^15 (or the rule gives an
+// error value).
+bool FUNC_WHOLESTEP(char OP, double A, double B, double& C) {
+    switch (OP) {
+        case '*': C = A * B; break;
+        case '/':
+            if (B == 0) return false;
+            C = A / B;
+            break;
+        case '%': {
+            const double RB = std::nearbyint(B);
+            if (RB == 0) return false;
+            C = std::fmod(std::nearbyint(A), RB);
+            break;
+        }
+        case '+': C = A + B; break;
+        case '-': C = A - B; break;
+        default: return false;
+    }
+    if (!(std::fabs(C) < WHOLELIMIT) || C != std::trunc(C)) return false;
+    // The text of a negative zero is that of zero, which reads as +0.
+    if (C == 0) C = 0;
+    return true;
+}
+
 }  // namespace
+
+bool FUNC_WHOLEBODY(const STATEMENTPLAN* BODY, size_t COUNT) {
+    if (COUNT == 0) return false;
+    for (size_t K = 0; K < COUNT; K++)
+        if (!BODY[K].OK || BODY[K].WHOLEOP == 0) return false;
+    return true;
+}
+
+int64_t FUNC_RUNWHOLEPASSES(STATEMENTPLAN* BODY, size_t COUNT, int64_t PASSES) {
+    PASSES = std::min(PASSES, WHOLESTRETCH);
+    if (PASSES < 1 || !FUNC_WHOLEBODY(BODY, COUNT) || !MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED() ||
+        FUNC_USERFUNCTIONROW(LET) != 0 || !FUNC_MAVLETSTACKROOM(PLANSTACK + WHOLESTACK))
+        return 0;
+    // The variables as slots: the row each reads or writes, its number, and
+    // whether the body writes it.
+    struct SLOT {
+        int32_t ROW;
+        double VALUE;
+        bool WRITTEN, LEFT, RIGHT;
+    };
+    std::vector<SLOT> SLOTS;
+    auto SLOTOF = [&](int32_t ROW) {
+        for (size_t K = 0; K < SLOTS.size(); K++)
+            if (SLOTS[K].ROW == ROW) return K;
+        SLOTS.push_back({ROW, 0, false, false, false});
+        return SLOTS.size() - 1;
+    };
+    struct STEP {
+        char OP;
+        int LEFT, RIGHT, TARGET;  // slots, -1 for a literal
+        double LEFTNUMBER, RIGHTNUMBER;
+    };
+    std::vector<STEP> STEPS(COUNT);
+    size_t LONGEST = 0;
+    for (size_t K = 0; K < COUNT; K++) {
+        const STATEMENTPLAN& P = BODY[K];
+        std::array<int32_t, QUICKNAMES> ROWS{};
+        const int32_t TARGET = FUNC_FINDROW(VARIABLELIST, VARIABLELISTSIZE, 1, P.NAME);
+        if (TARGET == 0 || !FUNC_VALUEROWS(P, ROWS)) return 0;
+        STEP& S = STEPS[K];
+        S.OP = P.WHOLEOP;
+        S.LEFT = P.WHOLELEFT < 0 ? -1 : int(SLOTOF(ROWS[size_t(P.WHOLELEFT)]));
+        S.RIGHT = P.WHOLERIGHT < 0 ? -1 : int(SLOTOF(ROWS[size_t(P.WHOLERIGHT)]));
+        if (S.LEFT >= 0) SLOTS[size_t(S.LEFT)].LEFT = true;
+        if (S.RIGHT >= 0) SLOTS[size_t(S.RIGHT)].RIGHT = true;
+        S.LEFTNUMBER = P.LEFTNUMBER;
+        S.RIGHTNUMBER = P.RIGHTNUMBER;
+        S.TARGET = int(SLOTOF(TARGET));
+        SLOTS[size_t(S.TARGET)].WRITTEN = true;
+    }
+    // What the variables hold now: a written one the operators' text of a
+    // whole number, one that is only read a number the operator step reads
+    // as its operand (and keeps for all passes).
+    for (SLOT& V : SLOTS) {
+        const std::string& TEXT = VARIABLELIST[size_t(V.ROW)][2];
+        if (V.WRITTEN) {
+            // A variable that is only written needs no number.
+            if (V.RIGHT || (V.LEFT && !FUNC_WHOLETEXT(TEXT, V.VALUE))) return 0;
+        } else {
+            if (!(V.RIGHT ? FUNC_NUMERALS(TEXT, 0, TEXT.size()) : FUNC_LEFTOPERAND(TEXT))) return 0;
+            V.VALUE = double(ParseNumber(TEXT));
+        }
+    }
+    // The longest text a pass may build: a statement with its variables put
+    // in, or the tuple of the name and the value.
+    for (size_t K = 0; K < COUNT; K++) {
+        const STATEMENTPLAN& P = BODY[K];
+        size_t TEXTLENGTH = P.TEXT.size();
+        for (size_t R = 0; R < P.PIECES.size() / 2; R++) {
+            std::array<int32_t, QUICKNAMES> ROWS{};
+            FUNC_VALUEROWS(P, ROWS);
+            const SLOT& V = SLOTS[SLOTOF(ROWS[R])];
+            const size_t VALUE = V.WRITTEN ? WHOLETEXT : VARIABLELIST[size_t(V.ROW)][2].size();
+            const size_t FIND = P.PIECES[2 * R + 1].size() + 2;
+            if (VALUE > FIND) TEXTLENGTH += VALUE - FIND;
+        }
+        LONGEST = std::max({LONGEST, TEXTLENGTH, P.NAME.size() + WHOLETEXT + 3});
+    }
+    // Each pass: every statement one step of the block and the steps of its
+    // pass in one go, then the loop statement.
+    // Near the end of the step budget, fewer passes.
+    const uint64_t PERPASS = uint64_t(COUNT) * (1 + QUICKSTEPS) + 1;
+    while (PASSES > 0 && !FUNC_MAVLETROOMFOR(uint64_t(PASSES) * PERPASS, QUICKLEVELS, LONGEST)) PASSES /= 2;
+    if (PASSES == 0) return 0;
+
+    std::vector<double> NOW(SLOTS.size()), NEXT(SLOTS.size());
+    for (size_t K = 0; K < SLOTS.size(); K++) NOW[K] = SLOTS[K].VALUE;
+    int64_t DONE = 0;
+    for (; DONE < PASSES; DONE++) {
+        NEXT = NOW;
+        bool WHOLE = true;
+        for (const STEP& S : STEPS) {
+            const double A = S.LEFT < 0 ? S.LEFTNUMBER : NEXT[size_t(S.LEFT)];
+            const double B = S.RIGHT < 0 ? S.RIGHTNUMBER : NEXT[size_t(S.RIGHT)];
+            if (!FUNC_WHOLESTEP(S.OP, A, B, NEXT[size_t(S.TARGET)])) {
+                WHOLE = false;
+                break;
+            }
+        }
+        if (!WHOLE) break;
+        NOW.swap(NEXT);
+    }
+    if (DONE == 0) return 0;
+    SUB_MAVLETTAKESTEPS(uint64_t(DONE) * PERPASS);
+    PLANQUICKPASSES += uint64_t(DONE) * COUNT;
+    PLANWHOLEPASSES += uint64_t(DONE);
+    for (size_t K = 0; K < SLOTS.size(); K++)
+        if (SLOTS[K].WRITTEN) VARIABLELIST[size_t(SLOTS[K].ROW)][2] = FUNC_OPERATORNUMBERTEXT(NOW[K]);
+    return DONE;
+}
 
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     STATEMENTPLAN P;
@@ -234,6 +444,7 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     P.VALUEAT = COMMA + 1;
     P.FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());
     P.PIECES = FUNC_VALUEPIECES(M, P.VALUEAT);
+    SUB_WHOLESHAPE(P);
     P.OK = true;
     return P;
 }

@@ -30,10 +30,20 @@ struct STATEMENTPLAN {
     std::vector<std::string> PIECES;
     std::string VALUETEXT;     // the value with the variables put in
     std::string RESULT;        // what it evaluates to
+    // The value as one operator between two operands, each a literal or a
+    // variable ("[i]+1", "[a]*[n]", "2*[n]"), for passes on whole numbers
+    // (see FUNC_RUNWHOLEPASSES): the operator (0 when the value has another
+    // shape), the variable pieces of each side (-1 for a literal) and the
+    // literals' numbers.
+    char WHOLEOP = 0;
+    int WHOLELEFT = -1, WHOLERIGHT = -1;
+    double LEFTNUMBER = 0, RIGHTNUMBER = 0;
 };
 
-// Passes taken in one go (see FUNC_RUNPLAN) since the program started.
+// Passes taken in one go (see FUNC_RUNPLAN) since the program started, and
+// among them the loop passes taken thousands at once (FUNC_RUNWHOLEPASSES).
 extern uint64_t PLANQUICKPASSES;
+extern uint64_t PLANWHOLEPASSES;
 
 // The plan of STATEMENT (OK false when it has none).
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT);
@@ -41,3 +51,19 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT);
 // FUNC_INTERNALEVAL(STATEMENT) would give in VALUE; false, with nothing done
 // or counted, when the plan does not serve now.
 bool FUNC_RUNPLAN(STATEMENTPLAN& PLAN, std::string& VALUE);
+
+// Whether every statement of a loop body (COUNT plans from BODY) has the
+// shape that FUNC_RUNWHOLEPASSES takes. The shapes do not change while the
+// block runs.
+bool FUNC_WHOLEBODY(const STATEMENTPLAN* BODY, size_t COUNT);
+// Passes of a loop whose body is COUNT assignments with plans (no print,
+// no other statement) taken thousands at once: while the variables hold
+// whole numbers below 10^15 in the form the operators write them, every
+// plan would take its pass in one go (FUNC_RUNPLAN), and what each pass
+// gives is known from the numbers alone. Up to PASSES passes, each the body
+// and the loop statement that jumps back, are counted at once (steps,
+// quick passes) after one check that every bound has room for all of them,
+// and the variables are written once at the end. Passes stop before one
+// that leaves whole numbers (a fraction, a result too large, a division by
+// 0); the block then goes on one pass at a time. Gives the passes taken.
+int64_t FUNC_RUNWHOLEPASSES(STATEMENTPLAN* BODY, size_t COUNT, int64_t PASSES);

@@ -193,3 +193,97 @@ TEST_F(Plans, ACountingLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loops of assignments on whole numbers, whose passes are taken thousands
+// at once, against the rewrite steps alone: counts past one stretch, nested
+// loops, values that leave the whole numbers (fractions, results past
+// 10^15, division by 0), variables that only are read, and budgets that end
+// the loop inside a stretch. Texts that leave the numbers soon meet a
+// short length bound.
+TEST_F(Plans, WholePassesGiveWhatTheStepsGive) {
+    std::mt19937 RNG(36);
+    auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
+    const char* const STARTS[] = {"0", "1", "+1.0", "-7", "5", "12345678", "999999999999990", "-999999999999998",
+                                  "2.5", ".5", "+0.0", "-0", "3.", "1e3", "`q'", "-"};
+    const char* const LITERALS[] = {"1", "2", "3", "0", "7.0", "1.5", ".", "10", "0.0", "1000003"};
+    const char* const OPS[] = {"+", "-", "*", "/", "%"};
+    const char* const NAMES[] = {"i", "j", "k", "n"};
+    const uint64_t WHOLE = PLANWHOLEPASSES;
+    for (int CASE = 0; CASE < 160; CASE++) {
+        START S;
+        S.BUDGET.SECONDS = 120;
+        S.BUDGET.LENGTH = 120;
+        if (RNG() % 5 == 0) S.BUDGET.STEPS = 1 + RNG() % 60000;
+        if (RNG() % 10 == 0) S.BUDGET.LENGTH = 5 + RNG() % 30;
+        if (RNG() % 10 == 0) S.BUDGET.DEPTH = 1 + int32_t(RNG() % 8);
+        S.PUBLIC = RNG() % 3 != 0;
+        std::string BLOCK;
+        for (const char* N : NAMES) BLOCK += std::string(BLOCK.empty() ? "" : ":") + "let(" + N + "," + PICK(STARTS) + ")";
+        auto VALUE = [&] {
+            switch (RNG() % 4) {
+                case 0: return "[" + PICK(NAMES) + "]" + PICK(OPS) + "[" + PICK(NAMES) + "]";
+                case 1: return PICK(LITERALS) + PICK(OPS) + "[" + PICK(NAMES) + "]";
+                default: return "[" + PICK(NAMES) + "]" + PICK(OPS) + PICK(LITERALS);
+            }
+        };
+        auto BODY = [&] {
+            std::string B;
+            const int COUNT = 1 + int(RNG() % 3);
+            for (int K = 0; K < COUNT; K++) B += ":let(" + PICK(NAMES) + "," + VALUE() + ")";
+            return B;
+        };
+        const int COUNT = int(RNG() % 9000);
+        if (RNG() % 4 == 0)
+            BLOCK += ":" + std::to_string(1 + RNG() % 4) + ":do" + BODY() + ":" + std::to_string(COUNT / 4) + ":do" +
+                     BODY() + ":loop:loop";
+        else
+            BLOCK += ":" + std::to_string(COUNT) + ":do" + BODY() + ":loop";
+        BLOCK += ":print_<[i],[j],[k],[n]>";
+        const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+        const OUTCOME WITHOUT = FUNC_RUN(BLOCK, S, false);
+        ASSERT_TRUE(WITH == WITHOUT) << "block: " << BLOCK << "\nwith plans:    " << FUNC_DESCRIBE(WITH)
+                                     << "\nwithout plans: " << FUNC_DESCRIBE(WITHOUT);
+    }
+    EXPECT_GT(PLANWHOLEPASSES - WHOLE, 50000u);
+}
+
+// The step budget ends a loop at each of its first steps and at points
+// across its stretches; the loop stops where the steps stop it.
+TEST_F(Plans, WholePassesStopAtEveryStepBudget) {
+    const char* const BLOCKS[] = {
+        "let(i,0):4200:do:let(i,[i]+1):loop:print_[i]",
+        "let(i,0):let(j,1):3:do:1500:do:let(i,[i]+2):let(j,[i]-[j]):loop:loop:print_<[i],[j]>",
+    };
+    for (const char* BLOCK : BLOCKS) {
+        START S;
+        S.BUDGET.SECONDS = 120;
+        const uint64_t ALL = FUNC_RUN(BLOCK, S, false).STEPS;
+        std::vector<uint64_t> BUDGETS;
+        for (uint64_t K = 1; K <= 40; K++) BUDGETS.push_back(K);
+        for (uint64_t K = 1; K <= 10; K++)
+            for (uint64_t D = 0; D < 3; D++) BUDGETS.push_back(ALL * K / 10 - D);
+        for (uint64_t STEPS : BUDGETS) {
+            S.BUDGET.STEPS = STEPS;
+            ASSERT_TRUE(FUNC_RUN(BLOCK, S, true) == FUNC_RUN(BLOCK, S, false)) << BLOCK << ", steps " << STEPS;
+        }
+    }
+}
+
+// The benchmark's loop: 100,000 passes counted as the steps count them, with
+// all but a few of them taken thousands at once.
+TEST_F(Plans, AHundredThousandPasses) {
+    std::string BLOCK = "let(i,0)";
+    for (int K = 0; K < 10; K++) BLOCK += ":10000:do:let(i,[i]+1):loop";
+    BLOCK += ":print_[i]";
+    START S;
+    S.BUDGET.SECONDS = 120;
+    const uint64_t WHOLE = PLANWHOLEPASSES;
+    const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+    EXPECT_EQ(WITH.RESULT, "+100000.0");
+    EXPECT_GT(PLANWHOLEPASSES - WHOLE, 99000u);
+    EXPECT_TRUE(WITH == FUNC_RUN(BLOCK, S, false)) << FUNC_DESCRIBE(WITH);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mavlet/primitives/scanning.h"
+#include "mavlet/primitives/structure_scan.h"
 
 namespace {
 
@@ -244,6 +245,38 @@ TEST(ManageWhitespace, DropsWhitespaceOutsideQuotes) {
   for (const auto& c : cases) EXPECT_EQ(FUNC_MANAGEWHITESPACE(c.a), c.result) << "a = " << c.a;
 }
 
+// The in-place removal against the rule read character by character, on
+// random texts of quotes, escapes and whitespace, with two escape
+// characters (one of them a blank).
+TEST(ManageWhitespace, InPlaceFollowsTheRuleOnRandomTexts) {
+  const std::string MARKS = "ab `'\\\t\n\r";
+  std::mt19937 rng(228);
+  for (const char* escape : {"\\", " "}) {
+    ESCAPECHAR = escape;
+    for (int t = 0; t < 2000; ++t) {
+      std::string a;
+      const size_t n = rng() % (t % 10 == 0 ? 3000 : 40);
+      for (size_t k = 0; k < n; ++k) a += MARKS[rng() % MARKS.size()];
+      std::string expected;
+      int64_t quote = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        const bool escaped = i > 0 && a[i - 1] == escape[0];
+        if (!escaped) {
+          if (a[i] == '`') ++quote;
+          if (a[i] == '\'') --quote;
+          if (quote == 0 && (a[i] == ' ' || a[i] == '\t' || a[i] == '\n' || a[i] == '\r')) continue;
+        }
+        expected += a[i];
+      }
+      std::string inplace = a;
+      SUB_MANAGEWHITESPACE(inplace);
+      ASSERT_EQ(inplace, expected) << "a = " << a;
+      ASSERT_EQ(FUNC_MANAGEWHITESPACE(a), expected) << "a = " << a;
+    }
+  }
+  SUB_INITSCANNERLISTS();
+}
+
 TEST(RemoveWrapping, StripsAMatchingPair) {
   struct Case { std::string a, w, result; };
   const std::vector<Case> cases = {
@@ -293,6 +326,33 @@ TEST(LongTexts, PositionsAreNotLimitedTo16Bits) {
 
   const std::string spaced = std::string(100000, ' ') + "1 + 2";
   EXPECT_EQ(FUNC_MANAGEWHITESPACE(spaced), "1+2");
+}
+
+}  // namespace
+
+namespace {
+
+// The search for a text, sixteen characters at a time, against the
+// library's search: needles of every length up to past sixteen, found at
+// the ends of the text and at every start position, in texts where the
+// needle's first character is frequent.
+TEST(FindText, FindsWhatTheLibrarySearchFinds) {
+  std::mt19937 rng(16);
+  const std::string MARKS = "{y}[*";
+  for (int t = 0; t < 3000; ++t) {
+    std::string a, find;
+    const size_t n = rng() % (t % 7 == 0 ? 200 : 40);
+    for (size_t k = 0; k < n; ++k) a += MARKS[rng() % MARKS.size()];
+    const size_t m = rng() % 20;
+    for (size_t k = 0; k < m; ++k) find += MARKS[rng() % MARKS.size()];
+    if (t % 3 == 0 && !a.empty()) {
+      // A needle cut from the text itself, often at its very end.
+      const size_t at = t % 2 ? a.size() - std::min(a.size(), m) : rng() % a.size();
+      find = a.substr(at, m);
+    }
+    for (size_t from = 0; from <= a.size() + 1; from += 1 + rng() % 5)
+      ASSERT_EQ(FUNC_FINDTEXT(a, find, from), a.find(find, from)) << "a = " << a << ", find = " << find << ", from " << from;
+  }
 }
 
 }  // namespace
