@@ -70,9 +70,10 @@ bool FUNC_RANOUTOFMEMORY(STEP RUN) {
     }
 }
 
-// Step 7: the first dropped file that exists is inserted before cursor 1;
-// both cursors end on the cell that preceded cursor 1 (on cursor 1's cell
-// when it was the first). The rest of the drop is discarded. A drop counts
+// Step 7: the first file of a drop is inserted before cursor 1 when it
+// exists ("File not found" when it does not); both cursors end on the cell
+// that preceded cursor 1 (on cursor 1's cell when it was the first). The
+// rest of the drop is discarded, whether the first file was taken or not. A drop counts
 // as an action, so that its status stays in view.
 void SUB_TAKEDROPPEDFILES() {
     if (GetDroppedFileCount() <= 0) return;

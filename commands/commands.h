@@ -1,6 +1,7 @@
-// Slash commands and services: the command pipeline's entry, the TCP host and
-// its clients, the hash prompt's modulus, the font and picture files of the
-// font and picture commands, the inbox, and the ELIZA tables.
+// Slash commands and services: the command pipeline's entry, the TCP host's
+// slots and its clients, the hash prompt's modulus, the font and picture
+// files of the font and picture commands, the settings batch, long work and
+// the ELIZA tables.
 #pragma once
 
 #include <cstdint>
@@ -224,8 +225,6 @@ void SUB_SETWRAPMODE(int16_t MODE);
 // A command's number argument as a tab number: rounded to the nearest
 // integer, ties to even, kept within 32 bits (NaN gives 0).
 int32_t FUNC_ROUNDTOLONG(long double VALUE);
-
-// ---------------------------------------------------------------- effect routines
 
 // ---------------------------------------------------------------- colour routines
 // The packed colour of a colour vector: a Mavlet expression whose value is a

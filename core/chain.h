@@ -299,4 +299,3 @@ void SUB_AUTOSCROLL();
 // The lengths of mapped rows 1..VISIBLELINES added up.
 int32_t FUNC_NUMVISIBLECHARS();
 
-// ---------------------------------------------------------------- defragmentation

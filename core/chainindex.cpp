@@ -1,7 +1,8 @@
-// The chain's side structures that stand on their own: the free-slot map,
-// and the slot-to-block map of the position index (a block per page of 64
-// slots, and a row of 64 block numbers only for the pages whose cells lie in
-// several blocks).
+// The chain's side structures beside the links: the free-slot map, and the
+// slot-to-block map of the position index (a block per page of 64 slots,
+// and a row of 64 block numbers only for the pages whose cells lie in
+// several blocks). They are kept by the chain routines and read the chain's
+// array and block list (core/chain.h).
 #include <algorithm>
 #include <bit>
 #include <cstddef>

@@ -1,5 +1,7 @@
-// The chain's own side structures, shared by the chain routines only: the
-// free-slot map and the position index. Other subsystems use core/chain.h.
+// The chain's own side structures: the free-slot map and the position index.
+// The chain routines keep them; the layout, the walks and the cursors of
+// core/ read them too, and long work (commands/work.cpp) reads the change
+// count CHAINSERIAL. Other subsystems use core/chain.h.
 #pragma once
 
 #include <cstdint>

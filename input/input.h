@@ -186,7 +186,7 @@ void SUB_SAVEREPORT();
 // CR LF, are saved with SUB_GENERICSAVE.
 void SUB_SAVESCREEN();
 
-// ---------------------------------------------------------------- key tokens and the dispatcher
+// ---------------------------------------------------------------- key tokens, the key click, the typed character
 // Appends one key token per character of TEXT ("$" + its code), first to
 // last; the characters are then typed one per dispatcher call.
 void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT);
@@ -197,9 +197,10 @@ void SUB_SOUNDKEYPRESS(double FREQUENCY, double DURATION);
 // rounded to a whole number (ties to even); 0 when the queue is empty, the
 // token holds no number or the number does not fit 32 bits.
 int32_t FUNC_TAKEKEYTOKEN();
-// The typed-character path of Enter and the codes 32 to 126: inserts the
-// character before cursor 1, or overwrites cursor 1's cell in overwrite
-// mode (never the last cell), pushes the history and reports it.
+// The typed-character path of Enter and the codes 32 to 255 but 127 (code
+// page 437 beyond ASCII: é arrives as 130); other codes type nothing. It
+// inserts the character before cursor 1, or overwrites cursor 1's cell in
+// overwrite mode (never the last cell), pushes the history and reports it.
 void SUB_TYPECHARACTER(int32_t CODE);
 // One undo step is one change as the user means it. After a change that is
 // a step of its own (an evaluation with its answer, a paste, a cut, a

@@ -1,7 +1,8 @@
-// Internals of the desktop backend (desktop_*.cpp): the seams between the
-// window on the program thread, the X link thread and the sound thread, and
-// the pure conversions that the tests reach without a display. No X11, GL or
-// audio type appears here.
+// Internals of the desktop backend (desktop_*.cpp; the facade probe of
+// tools/ and a benchmark reach them too): the seams between the window on
+// the program thread, the X link thread and the sound thread, and the pure
+// conversions that the tests reach without a display. No X11, GL or audio
+// type appears here.
 #pragma once
 
 #include <cstdint>

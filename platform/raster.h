@@ -1,6 +1,8 @@
 // Internals shared by the raster half of the platform: the image table
-// (image.cpp), drawing and blending (draw.cpp) and text (text.cpp). Nothing
-// outside platform/ includes this.
+// (image.cpp), drawing and blending (draw.cpp) and text (text.cpp). Outside
+// platform/ only the build tools include it: the dictionary generator for
+// the code page 437 mapping, and the built-in font table that the font
+// generator writes.
 #pragma once
 
 #include <cmath>

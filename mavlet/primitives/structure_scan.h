@@ -1,5 +1,6 @@
 // The steps of the structure scan shared by the quote-aware scanners of
-// scan.cpp and replace.cpp. Internal to the Mavlet text primitives.
+// scan.cpp and replace.cpp, and by the evaluator's readers of structure
+// (operators.cpp, builtins_structure.cpp, groupmemory.cpp).
 #pragma once
 
 #include <array>
