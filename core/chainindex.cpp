@@ -1,8 +1,8 @@
 // The chain's side structures beside the links: the free-slot map, and the
 // slot-to-block map of the position index (a block per page of 64 slots,
 // and a row of 64 block numbers only for the pages whose cells lie in
-// several blocks). They are kept by the chain routines and read the chain's
-// array and block list (core/chain.h).
+// several blocks). They are kept by the chain routines and read the chain
+// itself: its size, its links and which slots hold cells (core/chain.h).
 #include <algorithm>
 #include <bit>
 #include <cstddef>
