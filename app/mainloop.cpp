@@ -79,8 +79,11 @@ void SUB_TAKEDROPPEDFILES() {
     if (GetDroppedFileCount() <= 0) return;
     const std::string NAME = GetDroppedFile(1);
     if (FileExists(NAME)) {
-        const std::string TEXT = FUNC_INPUTFILETOSTRING(NAME);
-        if (!FILEREADERROR.empty()) {
+        // A drop is read within the bound of "/open".
+        const std::string TEXT = FUNC_INPUTFILETOSTRING(NAME, OPENFILEBOUND);
+        if (FILEREADERROR == FILETOOLARGE) {
+            STATUSMESSAGE = "File too large (over " + std::to_string(OPENFILEBOUND >> 20) + " MB)";
+        } else if (!FILEREADERROR.empty()) {
             STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(FILEREADERROR);
         } else if (!TEXT.empty()) {
             const int32_t BEFORE = FUNC_PREVCELL(ID1);

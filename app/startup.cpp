@@ -105,6 +105,7 @@ namespace {
 // whose text becomes the first text of tab 1.
 // Why the command-line file could not be read, for the status message.
 std::string THEFILEINERROR;
+int64_t STARTFILEBOUND = -1;
 
 void SUB_READCOMMANDLINE() {
     THEFILEIN.clear();
@@ -112,8 +113,13 @@ void SUB_READCOMMANDLINE() {
     THEFILEINERROR.clear();
     if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
         THEFILEIN = GetCommandText();
+        // A file that cannot fit in the memory the system has left is
+        // refused at once, rather than read until the system ends the
+        // program: one of more than half that memory.
+        const uint64_t FREE = GetAvailableMemory();
+        STARTFILEBOUND = FREE > 0 ? int64_t(FREE / 2) : -1;
         try {
-            THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN);
+            THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN, STARTFILEBOUND);
             THEFILEINERROR = FILEREADERROR;
         } catch (const std::bad_alloc&) {
             std::string().swap(THEFIRSTSTRING);
@@ -275,6 +281,8 @@ void SUB_REPORTMISSINGFILES() {
         STATUSMESSAGE = "File not found";
     } else if (THEFILEINERROR == OUTOFMEMORY) {
         STATUSMESSAGE = OUTOFMEMORY;
+    } else if (THEFILEINERROR == FILETOOLARGE) {
+        STATUSMESSAGE = "File too large for the memory left (over " + std::to_string(STARTFILEBOUND >> 20) + " MB)";
     } else if (!THEFILEINERROR.empty()) {
         STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(THEFILEINERROR);
     } else if (!FileExists(DICTIONARYFILE)) {

@@ -137,8 +137,10 @@ void SUB_SAVESTATE();
 // ---------------------------------------------------------------- TCP routines
 // The host's slots, which its poll (app/hostpoll.cpp) serves. Whether the
 // slot's connection speaks HTTP, given what just came from it (its first
-// bytes are a request line, or a line is a "Host:" header): such a
-// connection is closed before anything it sent is typed.
+// bytes after any blanks and line ends are a request line, a method in any
+// case and any blank, HTTP/2's "PRI" included; or a line begins with
+// "Host", blanks and a colon): such a connection is closed before anything
+// it sent is typed.
 bool FUNC_SPEAKSHTTP(int32_t SLOT, const std::string& NEW);
 // Forgets what a slot's connection has sent and shown (a new client).
 void SUB_FORGETPEER(int32_t SLOT);

@@ -116,11 +116,15 @@ std::string FUNC_EVALHYBRID(const std::string& TEXT) {
     if (StartsWith(B, "##/")) B = FUNC_INTERPOLATE(B.substr(3));
     if (StartsWith(B, "/batch")) {
         const std::string NAME = FUNC_COMMANDARGUMENT(B, 6);
-        if (FileExists(NAME) && FUNC_FILEBYTES(NAME) > OUTPUTBOUND) {
-            STATUSMESSAGE = OUTPUTTOOLARGE;
-        } else if (FileExists(NAME)) {
+        if (FileExists(NAME)) {
             const WORKSCOPE WORK("Running batch " + NAME);
-            SUB_EVALGENERAL(FUNC_INPUTFILETOSTRING(NAME));
+            // The bound holds for the file as it is opened: a name that
+            // another file takes after a look at its size gains nothing.
+            const std::string BATCH = FUNC_INPUTFILETOSTRING(NAME, OUTPUTBOUND);
+            if (FILEREADERROR == FILETOOLARGE)
+                STATUSMESSAGE = OUTPUTTOOLARGE;
+            else
+                SUB_EVALGENERAL(BATCH);
         } else {
             STATUSMESSAGE = "File not found";
         }

@@ -4,6 +4,7 @@
 // once per pass of the main loop, with the slots' bookkeeping kept here.
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -22,29 +23,52 @@ namespace {
 // What the status adds when a host listens beyond loopback.
 const char* const WIDEHOSTWARNING = "; anyone who can reach it can type into this editor";
 
-// The first bytes of each slot's connection (up to PEERSTARTBYTES) and
-// the last ones it sent (PEERLASTBYTES: a line end and "Host"), so that a
-// "Host:" line split between two pieces is seen: a connection that
+// What each slot's connection has shown of HTTP so far: its first bytes
+// after any leading blanks and line ends (up to PEERSTARTBYTES), and how
+// far the current line has matched a "Host" header (HOSTLINE), so that
+// both are seen however the peer splits what it sends. A connection that
 // speaks HTTP is closed before anything it sent is typed.
-constexpr size_t PEERSTARTBYTES = 8, PEERLASTBYTES = 5;
+constexpr size_t PEERSTARTBYTES = 8;
 std::vector<std::string> PEERSTART(REMOTECLIENTS + 1);
-std::vector<std::string> PEERLAST(REMOTECLIENTS + 1, "\n");
+// 0 at the start of a line, 1 to 4 after that many letters of "host", 5
+// after "host" and blanks, -1 elsewhere in a line.
+constexpr int LINESTART = 0, HOSTANDBLANKS = 5, INLINE = -1;
+std::vector<int> HOSTLINE(REMOTECLIENTS + 1, LINESTART);
 
-// Request lines of HTTP: a browser that a web page sends to the host's
-// port begins with one of them.
-const char* const HTTPMETHODS[] = {"GET ",    "POST ",    "PUT ",     "OPTIONS ",
-                                   "HEAD ",   "DELETE ",  "CONNECT ", "PATCH "};
+// Request methods of HTTP (HTTP/2 begins with "PRI * HTTP/2.0"): a browser
+// that a web page sends to the host's port begins with one of them.
+const char* const HTTPMETHODS[] = {"GET", "POST", "PUT", "OPTIONS", "HEAD", "DELETE", "CONNECT", "PATCH",
+                                   "TRACE", "PRI"};
 
-// True when the slot's connection speaks HTTP, given what just came (START
-// and LAST are the slot's first and last bytes before it): its first bytes
-// are a request line, or a line of what just came is a "Host:" header.
-bool FUNC_HTTPSEEN(const std::string& START, const std::string& LAST, const std::string& NEW) {
-    for (const char* METHOD : HTTPMETHODS)
-        if (START.starts_with(METHOD)) return true;
-    const std::string TEXT = LAST + NEW;
-    for (size_t AT = 0; AT + 5 < TEXT.size(); AT++) {
-        if (TEXT[AT] != '\n' && TEXT[AT] != '\r') continue;
-        if (strncasecmp(TEXT.c_str() + AT + 1, "host:", 5) == 0) return true;
+bool FUNC_BLANKORLINEEND(char CH) {
+    return CH == ' ' || CH == '\t' || CH == '\r' || CH == '\n' || CH == '\v' || CH == '\f';
+}
+
+// True when the first bytes are a request line: a method, in any case,
+// followed by any blank.
+bool FUNC_REQUESTLINE(const std::string& START) {
+    for (const char* METHOD : HTTPMETHODS) {
+        const size_t LENGTH = std::strlen(METHOD);
+        if (START.size() > LENGTH && strncasecmp(START.c_str(), METHOD, LENGTH) == 0 &&
+            FUNC_BLANKORLINEEND(START[LENGTH]))
+            return true;
+    }
+    return false;
+}
+
+// Follows the lines of what just came; true once one begins with "Host",
+// in any case, then optional blanks and a colon.
+bool FUNC_HOSTHEADER(int& STATE, const std::string& NEW) {
+    static const char HOST[] = "host";
+    for (char CH : NEW) {
+        if (CH == '\r' || CH == '\n') {
+            STATE = LINESTART;
+        } else if (STATE >= LINESTART && STATE < 4) {
+            STATE = std::tolower(static_cast<unsigned char>(CH)) == HOST[STATE] ? STATE + 1 : INLINE;
+        } else if (STATE >= 4) {
+            if (CH == ':') return true;
+            STATE = CH == ' ' || CH == '\t' ? HOSTANDBLANKS : INLINE;
+        }
     }
     return false;
 }
@@ -154,18 +178,16 @@ const TCPCOMMAND TCPCOMMANDS[] = {
 
 bool FUNC_SPEAKSHTTP(int32_t SLOT, const std::string& NEW) {
     std::string& START = PEERSTART[size_t(SLOT)];
-    if (START.size() < PEERSTARTBYTES) START.append(NEW, 0, PEERSTARTBYTES - START.size());
-    const bool HTTP = FUNC_HTTPSEEN(START, PEERLAST[size_t(SLOT)], NEW);
-    std::string& LAST = PEERLAST[size_t(SLOT)];
-    LAST = NEW.size() >= PEERLASTBYTES ? NEW.substr(NEW.size() - PEERLASTBYTES) : LAST + NEW;
-    if (LAST.size() > PEERLASTBYTES) LAST.erase(0, LAST.size() - PEERLASTBYTES);
-    return HTTP;
+    for (size_t AT = 0; AT < NEW.size() && START.size() < PEERSTARTBYTES; AT++)
+        if (!START.empty() || !FUNC_BLANKORLINEEND(NEW[AT])) START += NEW[AT];
+    const bool HOST = FUNC_HOSTHEADER(HOSTLINE[size_t(SLOT)], NEW);
+    return HOST || FUNC_REQUESTLINE(START);
 }
 
 void SUB_FORGETPEER(int32_t SLOT) {
     STREAMIN[size_t(SLOT)].clear();
     PEERSTART[size_t(SLOT)].clear();
-    PEERLAST[size_t(SLOT)] = "\n";
+    HOSTLINE[size_t(SLOT)] = LINESTART;
 }
 
 void SUB_CLOSECLIENT(int32_t SLOT) {

@@ -3,11 +3,11 @@
 // the window alive. After SHOWAFTER seconds it has the main module present
 // frames with the animation and a status bar that says what runs and for
 // how long; from the start it takes the keys through the main module: Esc
-// asks the work to stop, every other key waits in HELDKEYS for the main
-// loop, in order. A Mavlet evaluation runs on a
-// thread of its own meanwhile (the evaluator shares no variable with the
-// editor), one kept for all evaluations; shell commands and sockets are
-// polled.
+// asks the work to stop (also Esc on an error bar the work raised), every
+// other key waits in HELDKEYS for the main loop, in order. A Mavlet
+// evaluation runs on a thread of its own meanwhile (the evaluator shares
+// no variable with the editor), one kept for all evaluations; shell
+// commands and sockets are polled.
 #include <pthread.h>
 
 #include <chrono>
@@ -182,6 +182,7 @@ void SUB_WORKBEGIN(const std::string& WHAT) {
     const CLOCK::time_point NOW = CLOCK::now();
     if (WORKS.empty()) {
         STOPASKED = false;
+        TakeErrorStop();  // an Esc given before this work began
         NEXTFRAME = FUNC_AFTER(NOW, SHOWAFTER);
         NEXTKEYS = NOW;
         FRAMESERIAL = CHAINSERIAL;
@@ -211,7 +212,10 @@ bool FUNC_WORKPULSE() {
             else if (KEY != -KEYBOARDESC)
                 HELDKEYS.push_back(KEY);
         }
+        // Esc on a typed line or on an error bar stops the work too: an
+        // evaluation that keeps raising errors ends at the first Esc.
         if (TakeTypedLineStop()) STOPASKED = true;
+        if (TakeErrorStop()) STOPASKED = true;
         if (STOPASKED) SUB_MAVLETREQUESTSTOP(true);
     }
     if (NOW >= NEXTFRAME) {

@@ -6,8 +6,9 @@
 #include "platform/platform.h"
 
 std::string FILEREADERROR;
+const char* const FILETOOLARGE = "File too large";
 
-std::string FUNC_INPUTFILETOSTRING(const std::string& NAME) {
+std::string FUNC_INPUTFILETOSTRING(const std::string& NAME, int64_t BOUND) {
     std::string TEXT;
     FILEREADERROR.clear();
     const bool NAMED = !NAME.empty();
@@ -17,11 +18,13 @@ std::string FUNC_INPUTFILETOSTRING(const std::string& NAME) {
     // caller's status message.
     ClearFileError();
     if (OpenTextInput(NAME)) {
-        // The lines in one read, each followed by CR.
-        ReadTextRest(TEXT);
+        // The lines in one read, each followed by CR. The bound holds for
+        // the file that was opened, whatever the name names by now.
+        ReadTextRest(TEXT, BOUND < 0 ? UINT64_MAX : uint64_t(BOUND));
         CloseFile();
     }
     FILEREADERROR = GetFileErrorText();
+    if (FILEREADERROR == FILETOOLARGE) TEXT.clear();
     return TEXT;
 }
 

@@ -1,7 +1,10 @@
 // Recovery: on every way out, each tab whose text changed since it was last
 // loaded or saved goes to the program's save folder as a recovery file with
 // the bytes that Ctrl+S would write; the next start names the files it finds
-// there.
+// there. A recovery file is written whole under a temporary name and then
+// named, readable by the user alone; one that the save folder cannot take
+// (full, read-only) goes to the user's own state folder, where the next
+// start finds it too.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -48,13 +51,56 @@ bool FUNC_TABCHANGED(int32_t TAB, const std::string& TEXT) {
     return NOW.HASH != AT->second.HASH || NOW.LENGTH != AT->second.LENGTH;
 }
 
+namespace {
+
+// Writes a tab's recovery file into FOLDER, under a name no file has; false
+// when the folder cannot take it.
+bool FUNC_WRITERECOVERYFILE(const std::string& TEXT, int32_t TAB, const std::string& FOLDER) {
+    if (FOLDER.empty() || (!DirectoryExists(FOLDER) && !MakeDirectory(FOLDER))) return false;
+    static const std::string LINEEND = "\r\n";
+    // A name taken meanwhile (another copy of the program, a planted file
+    // or link) leads to the next one.
+    const std::string FIRST = FUNC_SAVEFILENAME(RECOVERYKIND, TAB, FOLDER);
+    const std::string STEM = FIRST.substr(0, FIRST.size() - 4);  // without ".txt"
+    for (int32_t ATTEMPT = 1; ATTEMPT <= 100; ATTEMPT++) {
+        ClearFileError();
+        const std::string NAME = ATTEMPT == 1 ? FIRST : STEM + "-" + std::to_string(ATTEMPT) + ".txt";
+        if (WritePrivateFile(NAME, {TEXT, LINEEND})) return true;
+        if (GetFileErrorText() != "File exists") return false;
+    }
+    return false;
+}
+
+// The recovery files of FOLDER written since its last start mark, with
+// PREFIX before each name; the mark is made when there are any.
+void SUB_FINDRECOVERED(const std::string& FOLDER, const std::string& PREFIX, std::vector<std::string>& FOUND) {
+    if (FOLDER.empty() || !DirectoryExists(FOLDER)) return;
+    const std::string MARK = FOLDER + STARTMARK;
+    const int64_t LASTSTART = FileModifiedTime(MARK);
+    const std::string KIND = std::string(RECOVERYKIND) + "Tab_";
+    std::vector<std::string> HERE;
+    for (const std::string& NAME : ListFolder(FOLDER))
+        if (NAME.rfind(KIND, 0) == 0 && FileModifiedTime(FOLDER + NAME) > LASTSTART) HERE.push_back(PREFIX + NAME);
+    std::sort(HERE.begin(), HERE.end());
+    // The mark is needed (and made) only once there is something to tell.
+    if (!HERE.empty()) TouchFile(MARK);
+    FOUND.insert(FOUND.end(), HERE.begin(), HERE.end());
+}
+
+}  // namespace
+
+void SUB_WRITERECOVERYFILE(const std::string& TEXT, int32_t TAB) {
+    if (FUNC_WRITERECOVERYFILE(TEXT, TAB, FUNC_RECOVERYFOLDER())) return;
+    FUNC_WRITERECOVERYFILE(TEXT, TAB, GetPrivateStateFolder(true));
+}
+
 void SUB_WRITERECOVERY() {
     const int32_t LAST = std::min<int32_t>(TABEXTENDEDTOTAL, int32_t(TABCONTENT.size()) - 1);
     for (int32_t TAB = 1; TAB <= std::max(LAST, TABACTIVE); ++TAB) {
         const bool ACTIVE = TAB == TABACTIVE;
         if (!ACTIVE && (TAB > LAST || TABCONTENT[size_t(TAB)].empty()) && ONDISK.find(TAB) == ONDISK.end()) continue;
         const std::string TEXT = ACTIVE ? FUNC_WHOLETEXT() : TAB <= LAST ? TABCONTENT[size_t(TAB)] : std::string();
-        if (FUNC_TABCHANGED(TAB, TEXT)) SUB_GENERICSAVE(TEXT, RECOVERYKIND, TAB, FUNC_RECOVERYFOLDER());
+        if (FUNC_TABCHANGED(TAB, TEXT)) SUB_WRITERECOVERYFILE(TEXT, TAB);
     }
 }
 
@@ -62,15 +108,9 @@ const std::string& FUNC_RECOVERYFOLDER() { return PROGRAMSAVEPATH.empty() ? FILE
 
 std::vector<std::string> FUNC_RECOVEREDSINCELASTSTART() {
     std::vector<std::string> FOUND;
-    const std::string& FOLDER = FUNC_RECOVERYFOLDER();
-    if (FOLDER.empty() || !DirectoryExists(FOLDER)) return FOUND;
-    const std::string MARK = FOLDER + STARTMARK;
-    const int64_t LASTSTART = FileModifiedTime(MARK);
-    const std::string PREFIX = std::string(RECOVERYKIND) + "Tab_";
-    for (const std::string& NAME : ListFolder(FOLDER))
-        if (NAME.rfind(PREFIX, 0) == 0 && FileModifiedTime(FOLDER + NAME) > LASTSTART) FOUND.push_back(NAME);
-    std::sort(FOUND.begin(), FOUND.end());
-    // The mark is needed (and made) only once there is something to tell.
-    if (!FOUND.empty()) TouchFile(MARK);
+    SUB_FINDRECOVERED(FUNC_RECOVERYFOLDER(), "", FOUND);
+    // Those the save folder could not take are named with their folder.
+    const std::string OWN = GetPrivateStateFolder(false);
+    if (OWN != FUNC_RECOVERYFOLDER()) SUB_FINDRECOVERED(OWN, OWN, FOUND);
     return FOUND;
 }

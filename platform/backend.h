@@ -25,6 +25,8 @@ void BackendSleep(double seconds);
 // Offers a run-time error to the user on the program thread: true when the
 // answer is to end the program.
 bool BackendOfferError(int32_t number, const std::string& what);
+// The user answered an offer with Esc: TakeErrorStop answers true once.
+void NoteErrorStop();
 
 // ---------------------------------------------------------------- program thread
 // Makes the calling thread the program thread (HeadlessReset: the thread of
@@ -39,14 +41,26 @@ void RequestProgramEnd();
 bool ProgramEndRequested();
 // True once for each request: the safe point that takes it ends the program.
 bool TakeProgramEndRequest();
-// SIGTERM and SIGHUP end the program at the next safe point (a second one
-// ends it at once).
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT end the program at the next safe
+// point (a second one ends it at once).
 void CatchEndSignals();
-// The program's last words, once (EndProgram of each backend).
+// The program's last words, once (EndProgram of each backend), on the
+// program thread; shell commands still running are asked to end first
+// (AskCommandsToEnd).
 void RunEndHook();
 // True once the last words have begun: errors then are no longer offered,
 // so that nothing holds the end up.
 bool ProgramEnding();
+bool EndHookBegun();
+// True while the last words are being written: nothing may end the
+// process meanwhile.
+bool EndHookRunning();
+// The shell commands of StartCommandPiped that still run at the end: their
+// process groups get SIGTERM (AskCommandsToEnd), and SIGKILL once the
+// shell has ended or a second has passed (EndCommandsAtEnd, which waits
+// for that).
+void AskCommandsToEnd();
+void EndCommandsAtEnd();
 // The wait hook (SetWaitHook) says to give up: only on the program thread.
 bool WaitHookSaysStop();
 // Forgets the end request, the end hook and the wait hook.
@@ -63,6 +77,9 @@ void ResetTcp();           // closes every host and connection; handles restart 
 void ResetRandom();        // the generator starts its start-up sequence again
 void ResetRaisedErrors();  // forgets the recorded run-time errors
 void ResetCommandFolder(); // shell commands start in the program's folder again
+// While ON, GetPrivateStateFolder uses FOLDER + "/vorn/" in place of the
+// user's state folder (none when FOLDER is empty).
+void OverridePrivateStateFolder(bool on, const std::string& folder);
 // The run-time errors raised so far, oldest first (the newest few thousand).
 const std::vector<HEADLESSERROR>& RaisedErrors();
 // Sets the arguments after the program's name, as they are.

@@ -55,6 +55,9 @@ void DesktopPump();
 // The window was closed: the program ends at the program thread's next safe
 // point (with its last words), from any thread.
 void DesktopRequestEnd();
+// The X server has gone (the I/O error handler, on any thread): the last
+// words are written, then the process ends with status 1.
+[[noreturn]] void DesktopServerLost();
 
 // ---------------------------------------------------------------- X link
 // The second X connection, owned by a thread of its own: keys, focus,

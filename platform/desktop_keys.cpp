@@ -108,7 +108,8 @@ bool TakeTypedLineStop() {
 }
 
 // The offer stays on a bar at the bottom of the window until Enter or Esc
-// (go on) or Ctrl+Q (end); other keys are dropped meanwhile.
+// (go on; Esc also stops the long work that raised it) or Ctrl+Q (end);
+// other keys are dropped meanwhile.
 bool BackendOfferError(int32_t number, const std::string& what) {
     if (!DesktopStarted()) return false;
     OVERLAYSTRIP bar;
@@ -120,6 +121,7 @@ bool BackendOfferError(int32_t number, const std::string& what) {
         DESKTOPKEY key;
         while (DesktopLinkPopKey(key)) {
             modifiers.Note(key);
+            if (key.CODE == 27) NoteErrorStop();
             if (key.CODE == 13 || key.CODE == 27) return false;
             if (key.CTRL && (key.CODE == 'q' || key.CODE == 'Q' || key.CODE == 17)) return true;
         }

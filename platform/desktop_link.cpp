@@ -106,7 +106,7 @@ double Now() { return BackendSteadySeconds(); }
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-int LostServer(Display*) { DesktopEndProcess(1); }
+int LostServer(Display*) { DesktopServerLost(); }
 
 void Wake() {
     if (wakePipe[1] >= 0) {

@@ -168,16 +168,53 @@ void DesktopEndProcess(int status) {
     _exit(status);
 }
 
+namespace {
+
+// How long the program thread has to begin its last words after the end
+// was asked for; a program thread that reaches no safe point for so long
+// is stuck, and the process ends without them.
+constexpr auto STUCKAFTER = std::chrono::seconds(10);
+
+// Waits (on a thread other than the program thread) until the program
+// thread has written its last words and ended the process; a program
+// thread that has not begun them by the deadline is given up. Never ends
+// the process while they are being written.
+[[noreturn]] void AwaitLastWords(std::chrono::steady_clock::time_point deadline, int status) {
+    for (;;) {
+        if (!EndHookBegun() && std::chrono::steady_clock::now() >= deadline) DesktopEndProcess(status);
+        // Written: the program thread ends the process now; should it not,
+        // this does.
+        if (EndHookBegun() && !EndHookRunning()) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            DesktopEndProcess(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace
+
 void DesktopRequestEnd() {
     if (ProgramEndRequested()) return;
     RequestProgramEnd();
     // The program thread ends the program at its next safe point, which it
-    // reaches many times a second; should it not reach one soon, the
-    // process ends all the same.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        DesktopEndProcess(0);
-    }).detach();
+    // reaches many times a second, also inside long work; should it not
+    // reach one at all, the process ends all the same.
+    const auto deadline = std::chrono::steady_clock::now() + STUCKAFTER;
+    std::thread([deadline] { AwaitLastWords(deadline, 0); }).detach();
+}
+
+void DesktopServerLost() {
+    // The last words are written before the process ends: at once on the
+    // program thread, else at its next safe point, which this thread waits
+    // for (a thread that lost its connection cannot go on).
+    RequestProgramEnd();
+    if (OnProgramThread()) {
+        RunEndHook();
+        EndCommandsAtEnd();
+        DesktopEndProcess(1);
+    }
+    AwaitLastWords(std::chrono::steady_clock::now() + STUCKAFTER, 1);
 }
 
 // ---------------------------------------------------------------- backend
@@ -349,6 +386,7 @@ int32_t GetResizeHeight() {
 
 void EndProgram() {
     RunEndHook();
+    EndCommandsAtEnd();
     DesktopEndProcess(0);
 }
 

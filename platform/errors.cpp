@@ -1,6 +1,7 @@
 // Run-time errors: reported on standard error with their number, recorded,
 // and offered to the user, who goes on with the next step or ends the
 // program.
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -17,7 +18,12 @@ std::vector<HEADLESSERROR> ERRORS;
 // Only the program thread should raise errors; the lock keeps the record
 // whole should a platform thread ever report one.
 std::mutex ERRORSLOCK;
+std::atomic<bool> ERRORSTOP{false};
 }  // namespace
+
+void NoteErrorStop() { ERRORSTOP = true; }
+
+bool TakeErrorStop() { return ERRORSTOP.load(std::memory_order_relaxed) && ERRORSTOP.exchange(false); }
 
 std::string ErrorOfferText(int32_t number, const std::string& what) {
     return "Run-time error " + std::to_string(number) + ": " + what + "  Enter: continue  Ctrl+Q: end";
@@ -62,4 +68,5 @@ const std::vector<HEADLESSERROR>& RaisedErrors() { return ERRORS; }
 void ResetRaisedErrors() {
     std::lock_guard<std::mutex> lock(ERRORSLOCK);
     ERRORS.clear();
+    ERRORSTOP = false;
 }

@@ -119,8 +119,19 @@ bool Open(const std::string& path, FILEMODE mode) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == FILEMODE::OUTPUT ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
     int fd;
-    do fd = open(path.c_str(), flags, 0666);
+    // Output never follows a link that another user planted where the
+    // file goes: only one of this user's own.
+    do fd = open(path.c_str(), mode == FILEMODE::OUTPUT ? flags | O_NOFOLLOW : flags, 0666);
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ELOOP && mode == FILEMODE::OUTPUT) {
+        struct stat link;
+        if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid == geteuid()) {
+            do fd = open(path.c_str(), flags, 0666);
+            while (fd < 0 && errno == EINTR);
+        } else {
+            errno = ELOOP;
+        }
+    }
     if (fd < 0) {
         RaiseFileError(errno, path);
         return false;
@@ -254,13 +265,18 @@ namespace {
 // Input: appends the rest of the open file to out as it is, in one read into
 // room reserved for the file's size and EXTRA bytes more; the file then
 // counts as read to its end.
-bool ReadRest(std::string& out, size_t extra) {
+bool ReadRest(std::string& out, size_t extra, uint64_t largest = UINT64_MAX) {
+    const size_t start = out.size();
     try {
         // What was read ahead, then the rest straight into out.
         out.append(OPEN.buffer.data() + OPEN.position, OPEN.buffer.size() - OPEN.position);
         OPEN.position = OPEN.buffer.size();
         struct stat info;
         if (!OPEN.drained && fstat(OPEN.fd, &info) == 0 && info.st_size > 0) {
+            if (uint64_t(info.st_size) > largest) {
+                FILEERROR = "File too large";
+                return false;
+            }
             out.reserve(out.size() + size_t(info.st_size) + extra);
             PrepareLargeMemory(out.data() + out.size(), size_t(info.st_size));
         }
@@ -278,6 +294,12 @@ bool ReadRest(std::string& out, size_t extra) {
                 out.resize(had + size_t(got > 0 ? got : 0));
             else if (got > 0)
                 out.append(chunk, size_t(got));
+            if (out.size() - start > largest) {
+                // It grew beyond the bound while it was being read.
+                out.resize(start);
+                FILEERROR = "File too large";
+                return false;
+            }
             if (got <= 0) {
                 OPEN.drained = true;
                 if (got < 0) {
@@ -353,7 +375,7 @@ bool ReadBinaryRest(std::string& out) {
     return ReadRest(out, 0);
 }
 
-bool ReadTextRest(std::string& out) {
+bool ReadTextRest(std::string& out, uint64_t largest) {
     if (OPEN.mode != FILEMODE::TEXT) {
         RaiseError(52, "Bad file name or number: no file is open for reading");
         return false;
@@ -361,9 +383,15 @@ bool ReadTextRest(std::string& out) {
     DropPairedLineEnd();
     if (OPEN.stopped) return true;
     const size_t from = out.size();
-    const bool read = ReadRest(out, 1);
+    const bool read = ReadRest(out, 1, largest);
     LinesInPlace(out, from);
     return read;
+}
+
+uint64_t GetInputFileBytes() {
+    struct stat info;
+    if (OPEN.mode != FILEMODE::TEXT && OPEN.mode != FILEMODE::BINARY) return 0;
+    return fstat(OPEN.fd, &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
 }
 
 void WriteTextLine(const std::string& line) {
@@ -445,6 +473,8 @@ bool RemoveFile(const std::string& path) {
 }
 
 std::string GetFileErrorText() { return FILEERROR; }
+
+void NoteFileError(int error) { FILEERROR = std::strerror(error); }
 
 void ClearFileError() { FILEERROR.clear(); }
 

@@ -56,6 +56,13 @@ struct HEADLESSPROGRAMEND {};
 // How the run-time error offer is answered: go on (the default) or end the
 // program (EndProgram); and how many offers were made.
 void HeadlessSetErrorAnswer(bool endProgram);
+// Offers not ending the program are answered with Esc (go on, and stop the
+// long work that raised them: TakeErrorStop) while set.
+void HeadlessSetErrorEscape(bool escape);
+// The folder that stands for the user's state folder ($XDG_STATE_HOME):
+// recovery that the save folder cannot take goes to its "vorn/". After
+// HeadlessReset there is none.
+void HeadlessSetStateFolder(const std::string& folder);
 int64_t HeadlessErrorOffers();
 // The frame presented while ReadTypedLine showed its line ("> " and the
 // pushed line on the strip), with the strip's pixel rows; empty before.

@@ -55,6 +55,7 @@ struct HEADLESSSTATE {
     std::vector<std::string> selfStarts;
     // run-time error offers: the answer, and the typed line's strip
     bool endAtError = false;
+    bool escapeAtError = false;
     int64_t offers = 0;
     int32_t stripTop = -1, stripHeight = 20;
     std::vector<uint32_t> promptFrame;
@@ -182,11 +183,13 @@ int32_t GetResizeHeight() {
 
 void EndProgram() {
     RunEndHook();
+    EndCommandsAtEnd();
     throw HEADLESSPROGRAMEND{};
 }
 
 bool BackendOfferError(int32_t, const std::string&) {
     H.offers++;
+    if (H.escapeAtError) NoteErrorStop();
     return H.endAtError;
 }
 
@@ -300,6 +303,7 @@ void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) 
     MakeThisTheProgramThread();
     SetCommandArguments({});
     ResetCommandFolder();
+    OverridePrivateStateFolder(true, "");
 }
 
 void HeadlessPushKey(int32_t code) { HeadlessPushKeyWhen(code, nullptr); }
@@ -342,6 +346,8 @@ void HeadlessAdvanceClock(double seconds) {
 
 void HeadlessEndAfterFrames(int64_t frames) { H.framesToEnd = frames; }
 void HeadlessSetErrorAnswer(bool endProgram) { H.endAtError = endProgram; }
+void HeadlessSetErrorEscape(bool escape) { H.escapeAtError = escape; }
+void HeadlessSetStateFolder(const std::string& folder) { OverridePrivateStateFolder(true, folder); }
 int64_t HeadlessErrorOffers() { return H.offers; }
 const std::vector<uint32_t>& HeadlessPromptFrame() { return H.promptFrame; }
 int32_t HeadlessPromptTop() { return H.promptTop; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -73,4 +74,40 @@ const char* ReleaseMemoryPages(const char* data, size_t bytes) {
     const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(SMALLPAGE - 1);
     if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return data;
     return data + (to - reinterpret_cast<uintptr_t>(data));
+}
+
+namespace {
+
+// A number of bytes from the first line of a file ("max" and the like: none).
+uint64_t BytesInFile(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    unsigned long long value = 0;
+    const bool read = std::fscanf(f, "%llu", &value) == 1;
+    std::fclose(f);
+    return read ? uint64_t(value) : 0;
+}
+
+}  // namespace
+
+uint64_t GetAvailableMemory() {
+    uint64_t available = 0;
+    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kilobytes = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1) {
+                available = uint64_t(kilobytes) * 1024;
+                break;
+            }
+        std::fclose(f);
+    }
+    // A control group may allow the program less than the machine has.
+    const uint64_t limit = BytesInFile("/sys/fs/cgroup/memory.max");
+    const uint64_t used = BytesInFile("/sys/fs/cgroup/memory.current");
+    if (limit > 0) {
+        const uint64_t left = limit > used ? limit - used : 0;
+        if (available == 0 || left < available) available = left;
+    }
+    return available;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------- colours
@@ -127,11 +128,14 @@ void LimitFrameRate(int32_t passesPerSecond);
 bool PollResize();
 int32_t GetResizeWidth();
 int32_t GetResizeHeight();
-// Ends the process: the last words set with SetEndHook run first, once.
+// Ends the process: the last words set with SetEndHook run first, once,
+// and shell commands still running are ended (StopCommandsAtEnd).
 [[noreturn]] void EndProgram();
 // The program's last words: a routine that EndProgram runs on the program
 // thread before the process ends, on every way out (closing the window,
-// SIGTERM, SIGHUP, ending at a run-time error). nullptr for none.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT, losing the X server, ending at a
+// run-time error). nullptr for none. Nothing ends the process while they
+// run.
 void SetEndHook(void (*hook)());
 
 // ---------------------------------------------------------------- keys
@@ -184,7 +188,12 @@ bool ReadBinaryRest(std::string& out);
 // followed by CR: what reading them one by one with ReadTextLine until
 // AtEndOfFile gives. The file then counts as read to its end. False when no
 // text input is open or the read failed (the lines read stay appended).
-bool ReadTextRest(std::string& out);
+// A file that turns out to hold more than LARGEST bytes is read no further:
+// false, with the file error "File too large".
+bool ReadTextRest(std::string& out, uint64_t largest = UINT64_MAX);
+// The size in bytes of the open input file as its descriptor has it (the
+// name may by now name another file); 0 when no input is open.
+uint64_t GetInputFileBytes();
 bool AtEndOfFile();
 void WriteTextLine(const std::string& line);
 void CloseFile();
@@ -206,6 +215,22 @@ void CloseKeptFile(int32_t file);
 std::string GetFileErrorText();
 void ClearFileError();
 
+// ---------------------------------------------------------------- private files
+// Writes the pieces, one after the other, as the new file PATH that only
+// this user may read or write (mode 0600): first under a temporary name in
+// the same folder, made anew there (never through a link, never over a
+// file that is there), flushed to the disk, and then given its name, so
+// that a file under that name is always whole. A file already of that name
+// stays as it is: false with the file error "File exists". False when the
+// file cannot be written (GetFileErrorText says why; nothing is reported,
+// no temporary file stays).
+bool WritePrivateFile(const std::string& path, const std::vector<std::string_view>& pieces);
+// The folder for this user's own program state: $XDG_STATE_HOME/vorn/, or
+// ~/.local/state/vorn/ (with a separator at the end). With make, it is made
+// (mode 0700) when missing, and "" is given when it cannot be made or is
+// not a folder this user owns; without, "" when it is not there.
+std::string GetPrivateStateFolder(bool make);
+
 // ---------------------------------------------------------------- memory
 // Prepares a large block of memory that is about to be filled: large pages
 // (AdviseLargeMemory), supplied at once by a few threads side by side rather
@@ -222,6 +247,9 @@ void AdviseLargeMemory(void* data, size_t bytes);
 // held is gone (they read as zeros). Returns where the pages given back end
 // (DATA when the block holds no whole page), where the next call can begin.
 const char* ReleaseMemoryPages(const char* data, size_t bytes);
+// The memory the system could give the program now without swapping, in
+// bytes (the kernel's MemAvailable); 0 when it cannot be known.
+uint64_t GetAvailableMemory();
 // Room for N elements in the contiguous container C, the pages of the room
 // past its elements made at once (see PrepareLargeMemory): for a large copy
 // about to be written into it.
@@ -261,18 +289,31 @@ std::string GetTcpHostAddress(int32_t host);
 // this machine reaches it, and the host takes only connections whose other
 // end belongs to this process's user.
 bool TcpHostLoopbackOnly(int32_t host);
-// Takes one pending connection, or gives 0 at once. A loopback-only host
-// closes at once a connection from another user's socket (or one whose
-// owner cannot be found) and notes it for TakeTcpRefusal.
+// Takes one connection that the host's own thread has accepted, or gives 0
+// at once. That thread accepts connections as they come, so that a busy
+// program leaves none waiting; on a loopback-only host it checks each at
+// once and closes one whose other end is not an open socket of this
+// process's user (another user's, one closed before it could be checked,
+// one whose owner cannot be found), noting it for TakeTcpRefusal.
 int32_t AcceptTcpClient(int32_t host);
 // The oldest note of a refused connection ("127.0.0.1 port 40312, user
 // 65534"), "" when there is none.
 std::string TakeTcpRefusal();
-// The owner (user id) of the socket that a kernel socket table (the text of
-// /proc/net/tcp or /proc/net/tcp6) lists with the local address `local` and
-// the remote address `remote`, each as the table writes them
-// ("0100007F:1F90"); -1 when no such line is there.
-int64_t TcpTableOwner(const std::string& table, const std::string& local, const std::string& remote);
+// A socket as a kernel socket table (the text of /proc/net/tcp or
+// /proc/net/tcp6) lists it: its owner's user id (-1: not listed), its
+// state as the table numbers it and its inode (0 once no process holds it).
+struct TCPTABLEENTRY {
+    int64_t UID = -1;
+    int STATE = 0;
+    uint64_t INODE = 0;
+};
+// The socket of the table with the local address `local` and the remote
+// address `remote`, each as the table writes them ("0100007F:1F90").
+TCPTABLEENTRY TcpTableEntry(const std::string& table, const std::string& local, const std::string& remote);
+// True when a process still holds the socket and may send from it.
+bool TcpEntryOpen(const TCPTABLEENTRY& entry);
+// True when the socket is open and belongs to the user `self`.
+bool TcpPeerTrusted(const TCPTABLEENTRY& entry, int64_t self);
 // What has arrived (at most 64 KiB), possibly "", at once.
 std::string ReceiveTcp(int32_t connection);
 // Sends every byte; a peer that takes nothing for 5 s (or for the limit,
@@ -381,10 +422,14 @@ long double ParseNumber(const std::string& text);
 // ---------------------------------------------------------------- errors
 // Reports a numbered run-time error on standard error and offers it to the
 // user: the desktop shows it on a bar over the window and waits for Enter or
-// Esc (go on with the next step) or Ctrl+Q (end the program, EndProgram);
+// Esc (go on with the next step; Esc also asks long work to stop, see
+// TakeErrorStop) or Ctrl+Q (end the program, EndProgram);
 // the headless backend answers as set (HeadlessSetErrorAnswer). From
 // another thread the offer is made on the program thread.
 void RaiseError(int32_t number, const std::string& what);
+// True once after the user answered an offer with Esc: go on, and stop the
+// long work that raised it (an evaluation that keeps raising errors).
+bool TakeErrorStop();
 
 // ---------------------------------------------------------------- start
 // Called once by main() before anything else: records the command line,

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,30 @@ void (*STARTSELFHOOK)(const std::string&) = nullptr;
 // The folder shell commands start in; empty: the program's own current
 // folder.
 std::string COMMANDFOLDER;
+
+// The process groups of StartCommandPiped not yet reaped (an evaluation's
+// thread may start them too), and when the end asked them to go.
+std::mutex RUNNINGLOCK;
+std::vector<pid_t> RUNNING;
+std::chrono::steady_clock::time_point ASKEDTOEND;
+bool ASKED = false;
+// How long the commands have after SIGTERM before SIGKILL.
+constexpr auto ENDGRACE = std::chrono::seconds(1);
+
+void Forget(pid_t process) {
+    std::lock_guard<std::mutex> guard(RUNNINGLOCK);
+    RUNNING.erase(std::remove(RUNNING.begin(), RUNNING.end(), process), RUNNING.end());
+}
+
+// True while the process (the group's shell) has not ended; it is not
+// reaped, so that its number still names its group.
+bool StillRuns(pid_t process) {
+    siginfo_t info{};
+    int looked;
+    do looked = waitid(P_PID, id_t(process), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (looked < 0 && errno == EINTR);
+    return looked == 0 && info.si_pid == 0;
+}
 
 std::string ExecutablePath() {
     std::vector<char> buffer(PATH_MAX);
@@ -188,7 +216,13 @@ int32_t StartCommandPiped(const std::string& command, int output, int error) {
     if (child == 0) ExecChild(argv[0], argv.data(), devnull, output, error, true, folder);
     if (devnull >= 0) close(devnull);
     // Both sides set the group, so that it exists whichever runs first.
-    if (child > 0) setpgid(child, child);
+    if (child > 0) {
+        setpgid(child, child);
+        std::lock_guard<std::mutex> guard(RUNNINGLOCK);
+        RUNNING.push_back(child);
+        // Started while the program ends: asked to end with the others.
+        if (ASKED) kill(-child, SIGTERM);
+    }
     return child < 0 ? -1 : int32_t(child);
 }
 
@@ -204,7 +238,39 @@ bool CommandEnded(int32_t process, int32_t& code, bool endGroup) {
     // its number still names the group.
     if (endGroup) kill(-pid_t(process), SIGKILL);
     code = WaitForChild(pid_t(process));
+    Forget(pid_t(process));
     return true;
+}
+
+void AskCommandsToEnd() {
+    std::lock_guard<std::mutex> guard(RUNNINGLOCK);
+    if (ASKED) return;
+    ASKED = true;
+    ASKEDTOEND = std::chrono::steady_clock::now();
+    for (pid_t process : RUNNING) kill(-process, SIGTERM);
+}
+
+void EndCommandsAtEnd() {
+    AskCommandsToEnd();
+    std::vector<pid_t> running;
+    std::chrono::steady_clock::time_point asked;
+    {
+        std::lock_guard<std::mutex> guard(RUNNINGLOCK);
+        running = RUNNING;
+        asked = ASKEDTOEND;
+    }
+    // A group whose shell has gone is ended at once; the others when their
+    // second has passed. Nothing of them outlives the program.
+    while (!running.empty()) {
+        const bool late = std::chrono::steady_clock::now() >= asked + ENDGRACE;
+        for (size_t i = running.size(); i-- > 0;) {
+            if (!late && StillRuns(running[i])) continue;
+            kill(-running[i], SIGKILL);
+            Forget(running[i]);
+            running.erase(running.begin() + long(i));
+        }
+        if (!running.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void StopCommand(int32_t process, bool hard) {
@@ -252,6 +318,10 @@ bool SetCommandFolder(const std::string& path) {
 
 std::string GetCommandFolder() { return COMMANDFOLDER.empty() ? GetCurrentDirectoryText() : COMMANDFOLDER; }
 
-void ResetCommandFolder() { COMMANDFOLDER.clear(); }
+void ResetCommandFolder() {
+    COMMANDFOLDER.clear();
+    std::lock_guard<std::mutex> guard(RUNNINGLOCK);
+    ASKED = false;
+}
 
 void SetStartSelfHook(void (*hook)(const std::string& argument)) { STARTSELFHOOK = hook; }

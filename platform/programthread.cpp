@@ -1,7 +1,8 @@
 // The program thread and the ways in from elsewhere: calls that another
 // thread hands to the program thread's next safe point, the request to end
-// the program (a window close, SIGTERM, SIGHUP) and the program's last words
-// before it ends, and the hook that the platform's own long waits call.
+// the program (a window close, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a lost X
+// server) and the program's last words before it ends, and the hook that
+// the platform's own long waits call.
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -31,7 +32,9 @@ std::atomic<bool> CALLSWAITING{false};
 
 std::atomic<bool> ENDREQUESTED{false};
 void (*ENDHOOK)() = nullptr;
-bool ENDHOOKRAN = false;
+// The last words: not begun, being written, done.
+enum { HOOKNOTBEGUN, HOOKRUNNING, HOOKDONE };
+std::atomic<int> HOOKSTATE{HOOKNOTBEGUN};
 bool (*WAITHOOK)() = nullptr;
 
 extern "C" void OnEndSignal(int signalNumber) {
@@ -106,25 +109,36 @@ void CatchEndSignals() {
     struct sigaction action{};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // Ctrl+C and Ctrl+\ in the terminal the program was started from end
+    // it as SIGTERM does, with its last words.
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(signalNumber, &action, nullptr);
 }
 
 void SetEndHook(void (*hook)()) {
     ENDHOOK = hook;
-    ENDHOOKRAN = false;
+    HOOKSTATE = HOOKNOTBEGUN;
 }
 
-bool ProgramEnding() { return ENDHOOKRAN; }
+bool ProgramEnding() { return HOOKSTATE.load() != HOOKNOTBEGUN; }
+
+bool EndHookBegun() { return HOOKSTATE.load() != HOOKNOTBEGUN; }
+
+bool EndHookRunning() { return HOOKSTATE.load() == HOOKRUNNING; }
 
 void RunEndHook() {
-    if (ENDHOOKRAN || !ENDHOOK || !OnProgramThread()) return;
-    ENDHOOKRAN = true;
+    if (!OnProgramThread()) return;
+    // The commands still running are asked to end first, so that their
+    // second of grace passes while the last words are written.
+    AskCommandsToEnd();
+    if (!ENDHOOK) return;
+    int notBegun = HOOKNOTBEGUN;
+    if (!HOOKSTATE.compare_exchange_strong(notBegun, HOOKRUNNING)) return;
     try {
         ENDHOOK();
     } catch (...) {
         // The last words are a best effort: the program ends all the same.
     }
+    HOOKSTATE = HOOKDONE;
 }
 
 void SetWaitHook(bool (*hook)()) { WAITHOOK = hook; }
@@ -134,6 +148,6 @@ bool WaitHookSaysStop() { return WAITHOOK && OnProgramThread() && WAITHOOK(); }
 void ResetProgramThread() {
     ENDREQUESTED = false;
     ENDHOOK = nullptr;
-    ENDHOOKRAN = false;
+    HOOKSTATE = HOOKNOTBEGUN;
     WAITHOOK = nullptr;
 }

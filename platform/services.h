@@ -14,6 +14,9 @@ bool CheckName(const std::string& path);
 // error that matches the system error number: 53 "File not found", 76 "Path
 // not found", 75 "Path/File access error" and so on.
 void RaiseFileError(int error, const std::string& path);
+// Records why a file operation failed (GetFileErrorText) without reporting
+// it: the system's words for the error number.
+void NoteFileError(int error);
 
 // Reports an operation refused for its arguments as run-time error 5
 // "Illegal function call", naming the operation and why.

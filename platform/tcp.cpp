@@ -9,6 +9,12 @@
 // when asked, and while it is on loopback only it takes only connections
 // from sockets of its own user: other accounts of the machine cannot type
 // into it.
+//
+// Each host has a thread of its own that takes connections as they come and
+// checks the peer at once, while its socket is still open: a busy editor
+// leaves no connection waiting in the kernel, and a peer that has closed
+// (its socket then lingers with no owner but the kernel) is refused, never
+// taken for the kernel's own user.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -23,13 +29,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -42,6 +54,23 @@ constexpr double SEND_STALL_SECONDS = 5.0;   // no progress for this long: lost
 constexpr size_t RECEIVE_LIMIT = 64 * 1024;  // per ReceiveTcp call
 constexpr int LISTEN_BACKLOG = 16;
 
+// Checked connections a host keeps for AcceptTcpClient; while this many
+// wait, the thread leaves new ones in the kernel until one is taken.
+constexpr size_t TAKEN_LIMIT = 16;
+
+// A host's listeners and the thread that accepts and checks their
+// connections. The thread reads only what is here, under the lock; the
+// program thread takes checked connections from TAKEN.
+struct LISTENER {
+    int fds[2] = {-1, -1};
+    bool loopbackOnly = false;
+    int wake[2] = {-1, -1};  // a byte makes the thread look again (to stop, or for room)
+    std::mutex lock;
+    std::deque<int> taken;
+    bool stop = false;
+    std::thread thread;
+};
+
 struct TCPHANDLE {
     int fd;
     bool host;
@@ -49,10 +78,12 @@ struct TCPHANDLE {
     bool lost = false;    // the connection failed; reads and sends do nothing
     int fd6 = -1;         // a host's second listener (::1 beside 127.0.0.1)
     bool loopbackOnly = false;  // a host that every listener holds to loopback
+    std::shared_ptr<LISTENER> listener{};  // a host's accepting thread
 };
 
 std::unordered_map<int32_t, TCPHANDLE> HANDLES;
 int32_t NEXTHANDLE = -1;
+std::mutex REFUSALSLOCK;
 std::deque<std::string> REFUSALS;
 constexpr size_t REFUSALS_KEPT = 64;
 
@@ -64,7 +95,30 @@ int32_t AddHandle(int fd, bool host, int fd6 = -1) {
     return handle;
 }
 
+void WakeListener(LISTENER& l) {
+    if (l.wake[1] < 0) return;
+    ssize_t put = write(l.wake[1], "w", 1);
+    (void)put;
+}
+
+// Stops a host's thread and closes what it kept: the connections not yet
+// taken and its wake pipe (the listeners belong to the handle).
+void StopListener(const std::shared_ptr<LISTENER>& l) {
+    if (!l) return;
+    {
+        std::lock_guard<std::mutex> guard(l->lock);
+        l->stop = true;
+    }
+    WakeListener(*l);
+    if (l->thread.joinable()) l->thread.join();
+    for (int fd : l->taken) close(fd);
+    l->taken.clear();
+    for (int& fd : l->wake)
+        if (fd >= 0) close(std::exchange(fd, -1));
+}
+
 void CloseDescriptors(const TCPHANDLE& h) {
+    StopListener(h.listener);
     close(h.fd);
     if (h.fd6 >= 0) close(h.fd6);
 }
@@ -221,15 +275,40 @@ bool ListensOnLoopback(int fd) {
     return fd < 0 || (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0 && IsLoopback(a));
 }
 
-// The user that owns the other end of an accepted loopback connection: the
-// socket whose local address is our peer's and whose remote address is
-// ours. -1 when the kernel's tables do not list it.
-int64_t PeerOwner(int fd, std::string& peerText) {
+// The address as a dual-stack IPv6 socket has it: ::ffff:a.b.c.d for an
+// IPv4 address.
+sockaddr_storage MappedAddress(const sockaddr_storage& a) {
+    sockaddr_storage mapped{};
+    if (a.ss_family != AF_INET) return a;
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(mapped);
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = v4.sin_port;
+    v6.sin6_addr.s6_addr[10] = v6.sin6_addr.s6_addr[11] = 0xFF;
+    std::memcpy(&v6.sin6_addr.s6_addr[12], &v4.sin_addr, 4);
+    return mapped;
+}
+
+std::string ReadTable(const char* path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether the other end of an accepted loopback connection may type into
+// this editor: the socket whose local address is our peer's and whose
+// remote address is ours is open (a process holds it) and belongs to our
+// user. Looked up at once, while the peer's socket is still there; what
+// the kernel lists for a socket that has been closed (no owning process,
+// the kernel's user id 0) is never taken for ours. NOTE says who was
+// refused.
+bool PeerTrusted(int fd, std::string& note) {
     sockaddr_storage self{}, peer{};
     socklen_t selfLength = sizeof self, peerLength = sizeof peer;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLength) != 0 ||
-        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
-        return -1;
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+        note = "a peer that has gone";
+        return false;
+    }
     char host[INET6_ADDRSTRLEN] = "";
     int port = 0;
     if (peer.ss_family == AF_INET) {
@@ -239,10 +318,89 @@ int64_t PeerOwner(int fd, std::string& peerText) {
         inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(peer).sin6_addr, host, sizeof host);
         port = ntohs(reinterpret_cast<sockaddr_in6&>(peer).sin6_port);
     }
-    peerText = std::string(host) + " port " + std::to_string(port);
-    std::ifstream in(peer.ss_family == AF_INET6 ? "/proc/net/tcp6" : "/proc/net/tcp");
-    const std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return TcpTableOwner(table, TableAddress(peer), TableAddress(self));
+    TCPTABLEENTRY entry;
+    if (peer.ss_family == AF_INET6) {
+        entry = TcpTableEntry(ReadTable("/proc/net/tcp6"), TableAddress(peer), TableAddress(self));
+    } else {
+        entry = TcpTableEntry(ReadTable("/proc/net/tcp"), TableAddress(peer), TableAddress(self));
+        // A dual-stack socket that reached our IPv4 address.
+        if (entry.UID < 0)
+            entry = TcpTableEntry(ReadTable("/proc/net/tcp6"), TableAddress(MappedAddress(peer)),
+                                  TableAddress(MappedAddress(self)));
+    }
+    const bool trusted = TcpPeerTrusted(entry, int64_t(geteuid()));
+    note = std::string(host) + " port " + std::to_string(port) + ", " +
+           (entry.UID < 0 ? std::string("user unknown") : "user " + std::to_string(entry.UID));
+    if (entry.UID >= 0 && !TcpEntryOpen(entry)) note += ", closed before it was checked";
+    return trusted;
+}
+
+void NoteRefusal(const std::string& note) {
+    std::lock_guard<std::mutex> guard(REFUSALSLOCK);
+    if (REFUSALS.size() < REFUSALS_KEPT) REFUSALS.push_back(note);
+}
+
+// Accepts what waits on a listener, as long as there is room; a
+// connection of a loopback-only host is checked before it is kept.
+void AcceptWaiting(LISTENER& l, int listener) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(l.lock);
+            if (l.stop || l.taken.size() >= TAKEN_LIMIT) return;
+        }
+        int fd;
+        do fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0) return;  // none pending (or it vanished before it was taken)
+        std::string note;
+        if (l.loopbackOnly && !PeerTrusted(fd, note)) {
+            close(fd);
+            NoteRefusal(note);
+            continue;
+        }
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::lock_guard<std::mutex> guard(l.lock);
+        l.taken.push_back(fd);
+    }
+}
+
+// The host's thread: waits for connections (and for room to keep them)
+// and accepts them as they come, until the host is closed.
+void Listen(LISTENER* l) {
+    for (;;) {
+        bool room;
+        {
+            std::lock_guard<std::mutex> guard(l->lock);
+            if (l->stop) return;
+            room = l->taken.size() < TAKEN_LIMIT;
+        }
+        pollfd p[3] = {{l->wake[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (room) p[1].fd = l->fds[0], p[2].fd = l->fds[1];
+        if (poll(p, 3, -1) < 0 && errno != EINTR) return;
+        char drained[64];
+        while (read(l->wake[0], drained, sizeof drained) > 0) {
+        }
+        for (int i = 1; i < 3; i++)
+            if (p[i].fd >= 0 && (p[i].revents & POLLIN)) AcceptWaiting(*l, p[i].fd);
+    }
+}
+
+// Starts the accepting thread of a host; false when it cannot.
+bool StartListener(TCPHANDLE& h) {
+    auto l = std::make_shared<LISTENER>();
+    l->fds[0] = h.fd;
+    l->fds[1] = h.fd6;
+    l->loopbackOnly = h.loopbackOnly;
+    if (pipe2(l->wake, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    try {
+        l->thread = std::thread(Listen, l.get());
+    } catch (...) {
+        for (int fd : l->wake) close(fd);
+        return false;
+    }
+    h.listener = std::move(l);
+    return true;
 }
 
 std::string LocalAddressText(int fd) {
@@ -279,8 +437,15 @@ int32_t OpenTcpHost(const std::string& spec) {
         if (fd >= 0) fd6 = ListenOnAddress("::1", port);
     }
     if (fd < 0) return 0;
-    int32_t handle = AddHandle(fd, true, fd6);
-    HANDLES[handle].loopbackOnly = ListensOnLoopback(fd) && ListensOnLoopback(fd6);
+    TCPHANDLE h{fd, true};
+    h.fd6 = fd6;
+    h.loopbackOnly = ListensOnLoopback(fd) && ListensOnLoopback(fd6);
+    if (!StartListener(h)) {
+        CloseDescriptors(h);
+        return 0;
+    }
+    int32_t handle = NEXTHANDLE--;
+    HANDLES[handle] = h;
     return handle;
 }
 
@@ -290,28 +455,56 @@ bool TcpHostLoopbackOnly(int32_t host) {
 }
 
 std::string TakeTcpRefusal() {
+    std::lock_guard<std::mutex> guard(REFUSALSLOCK);
     if (REFUSALS.empty()) return "";
     std::string note = REFUSALS.front();
     REFUSALS.pop_front();
     return note;
 }
 
-int64_t TcpTableOwner(const std::string& table, const std::string& local, const std::string& remote) {
+TCPTABLEENTRY TcpTableEntry(const std::string& table, const std::string& local, const std::string& remote) {
     std::istringstream lines(table);
     std::string line;
     std::getline(lines, line);  // the heading
+    auto number = [](const std::string& text, int base, uint64_t& value) {
+        if (text.empty() || text.size() > 20) return false;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoull(text.c_str(), &end, base);
+        return errno == 0 && end && *end == '\0' && text[0] != '-' && text[0] != '+';
+    };
     while (std::getline(lines, line)) {
         // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when
         // retrnsmt uid timeout inode ..."
         std::istringstream fields(line);
-        std::string slot, from, to, state, queues, timer, retransmits, uid;
+        std::string slot, from, to, state, queues, timer, retransmits, uid, timeout, inode;
         if (!(fields >> slot >> from >> to >> state >> queues >> timer >> retransmits >> uid)) continue;
         if (strcasecmp(from.c_str(), local.c_str()) != 0 || strcasecmp(to.c_str(), remote.c_str()) != 0) continue;
-        if (uid.empty() || uid.find_first_not_of("0123456789") != std::string::npos || uid.size() > 10) return -1;
-        return std::stoll(uid);
+        TCPTABLEENTRY entry;
+        uint64_t value = 0;
+        if (!number(uid, 10, value) || value > 0xFFFFFFFFu) return entry;
+        if (!(fields >> timeout >> inode)) inode.clear();
+        uint64_t st = 0, node = 0;
+        if (!number(state, 16, st) || !number(inode, 10, node)) return entry;
+        entry.UID = int64_t(value);
+        entry.STATE = int(st);
+        entry.INODE = node;
+        return entry;
     }
-    return -1;
+    return {};
 }
+
+bool TcpEntryOpen(const TCPTABLEENTRY& entry) {
+    // The kernel's states of a socket that a process may still hold and
+    // send from: established, and the ways of finishing it began itself
+    // (FIN_WAIT1, FIN_WAIT2, CLOSING) or the far side began (CLOSE_WAIT,
+    // LAST_ACK). TIME_WAIT (6) and CLOSE (7) belong to no process.
+    static const int OPENSTATES[] = {0x01, 0x04, 0x05, 0x08, 0x09, 0x0B};
+    if (entry.UID < 0 || entry.INODE == 0) return false;
+    return std::find(std::begin(OPENSTATES), std::end(OPENSTATES), entry.STATE) != std::end(OPENSTATES);
+}
+
+bool TcpPeerTrusted(const TCPTABLEENTRY& entry, int64_t self) { return TcpEntryOpen(entry) && entry.UID == self; }
 
 std::string GetTcpHostAddress(int32_t host) {
     auto it = HANDLES.find(host);
@@ -343,33 +536,19 @@ int32_t OpenTcpClient(const std::string& spec) {
 
 int32_t AcceptTcpClient(int32_t host) {
     TCPHANDLE* h = FindHandle(host, true, "AcceptTcpClient");
-    if (!h) return 0;
-    // Each listener in turn, so that neither address starves the other.
-    static bool sixFirst = false;
-    sixFirst = !sixFirst;
-    int listeners[2] = {h->fd, h->fd6};
-    if (sixFirst) std::swap(listeners[0], listeners[1]);
-    for (int listener : listeners) {
-        if (listener < 0) continue;
-        int fd;
-        do fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0) continue;  // none pending (or it vanished before it was taken)
-        if (h->loopbackOnly) {
-            std::string peer;
-            const int64_t owner = PeerOwner(fd, peer);
-            if (owner != int64_t(geteuid())) {
-                close(fd);
-                if (REFUSALS.size() < REFUSALS_KEPT)
-                    REFUSALS.push_back(peer + ", " + (owner < 0 ? std::string("user unknown") : "user " + std::to_string(owner)));
-                continue;
-            }
-        }
-        int on = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        return AddHandle(fd, false);
+    if (!h || !h->listener) return 0;
+    LISTENER& l = *h->listener;
+    int fd;
+    bool wasFull;
+    {
+        std::lock_guard<std::mutex> guard(l.lock);
+        if (l.taken.empty()) return 0;
+        wasFull = l.taken.size() >= TAKEN_LIMIT;
+        fd = l.taken.front();
+        l.taken.pop_front();
     }
-    return 0;
+    if (wasFull) WakeListener(l);  // room again: the thread may take more
+    return AddHandle(fd, false);
 }
 
 std::string ReceiveTcp(int32_t connection) {
@@ -440,5 +619,6 @@ void ResetTcp() {
     for (auto& [handle, h] : HANDLES) CloseDescriptors(h);
     HANDLES.clear();
     NEXTHANDLE = -1;
+    std::lock_guard<std::mutex> guard(REFUSALSLOCK);
     REFUSALS.clear();
 }

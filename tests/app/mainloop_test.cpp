@@ -325,6 +325,24 @@ TEST_F(MainLoopTest, DroppedFolderVanishedOrEmptyFile) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
+// A dropped file beyond the bound of "/open" (32 MB) is refused before it
+// is read: here one of 2 GB, which holds no data on the disk. One at the
+// bound is taken.
+TEST_F(MainLoopTest, ADroppedFileBeyondTheOpenBoundIsRefused) {
+    const std::string HUGE = FOLDER.Write("huge.txt", "");
+    std::filesystem::resize_file(HUGE, uint64_t(2) << 30);
+    const std::string ATBOUND = FOLDER.Write("bound.txt", std::string((size_t(32) << 20) - 1, 'a') + "\n");
+    SetText("ab", 2);
+    HeadlessDropFiles({HUGE});
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "ab");
+    EXPECT_EQ(STATUSMESSAGE, "File too large (over 32 MB)");
+    EXPECT_EQ(GetDroppedFileCount(), 0);
+    HeadlessDropFiles({ATBOUND});
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText().size(), (size_t(32) << 20) + 2);  // its line and CR, then "ab"
+}
+
 TEST_F(MainLoopTest, DroppedFileThatCannotBeReadSaysSo) {
     SetText("ab", 2);
     const int32_t CURSOR = ID1;

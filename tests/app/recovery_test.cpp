@@ -3,9 +3,14 @@
 // the bytes Ctrl+S writes, and the next start names those files once.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -40,8 +45,10 @@ std::map<std::string, std::string> SavedFiles() {
 
 class Recovery : public ::testing::Test {
 protected:
-    void Start() {
+    // STATE stands for the user's state folder, when given.
+    void Start(const std::string& STATE = "") {
         HeadlessReset();
+        if (!STATE.empty()) HeadlessSetStateFolder(STATE);
         SUB_STARTUP();
         SUB_MAINLOOPPASS();
     }
@@ -60,6 +67,8 @@ TEST_F(Recovery, ChangedTabsAreWrittenOnEveryWayOut) {
         {"the window closed", [] { HeadlessEndAfterFrames(1); }},
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGHUP", [] { std::raise(SIGHUP); }},
+        {"SIGINT (Ctrl+C in the terminal)", [] { std::raise(SIGINT); }},
+        {"SIGQUIT", [] { std::raise(SIGQUIT); }},
         {"ending at a run-time error", [] {
              HeadlessSetErrorAnswer(true);
              RaiseError(5, "Illegal function call");
@@ -162,6 +171,88 @@ TEST_F(Recovery, TheNextStartNamesTheFilesOnce) {
     // Once named, they are not named again.
     Start();
     EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text", 0), std::string::npos) << STATUSMESSAGE;
+}
+
+// Recovery files are readable by the user alone, whole under their names,
+// and never written through a link planted where one would go: the file
+// takes the next name, and the link's target is not made. No temporary
+// file is left.
+TEST_F(Recovery, FilesArePrivateWholeAndFollowNoLink) {
+    Start();
+    HeadlessTypeText("private");
+    Passes(10);
+    const std::string BIG(3 << 20, 'b');
+    TABCONTENT[2] = BIG;
+    fs::create_directories("../save");
+    const std::string TARGET = fs::absolute("../planted-target").string();
+    const std::string PLANTED = FUNC_SAVEFILENAME(RECOVERYKIND, 1, PROGRAMSAVEPATH);
+    fs::create_symlink(TARGET, PLANTED);
+    HeadlessEndAfterFrames(1);
+    EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+    EXPECT_FALSE(fs::exists(TARGET));
+    EXPECT_TRUE(fs::is_symlink(PLANTED));
+    int32_t RECOVERED = 0;
+    for (const fs::directory_entry& E : fs::directory_iterator("../save")) {
+        const std::string NAME = E.path().filename().string();
+        EXPECT_EQ(NAME.find(".part"), std::string::npos) << NAME;
+        if (E.is_symlink() || NAME.rfind("Vorn_Recover_", 0) != 0) continue;
+        RECOVERED++;
+        struct stat INFO;
+        ASSERT_EQ(lstat(E.path().c_str(), &INFO), 0);
+        EXPECT_EQ(INFO.st_mode & 07777, 0600u) << NAME;
+        EXPECT_EQ(size_t(INFO.st_size), NAME.find("Tab_2") != std::string::npos ? BIG.size() + 2 : 10u) << NAME;
+    }
+    EXPECT_EQ(RECOVERED, 2);
+}
+
+// A recovery that the save folder cannot take (a folder that cannot be
+// made; a full one, where the machine lets the test make a small one) goes
+// to the user's state folder, and the next start names it there with its
+// path. What the save folder takes stays there.
+TEST_F(Recovery, WhatTheSaveFolderCannotTakeGoesToTheStateFolder) {
+    const fs::path STATE = fs::absolute("../state");
+    struct WAY {
+        const char* NAME;
+        bool FULL;
+    } WAYS[] = {{"a save folder that cannot be made", false}, {"a full save folder", true}};
+    for (const WAY& W : WAYS) {
+        SCOPED_TRACE(W.NAME);
+        fs::remove_all("../save");
+        fs::remove_all(STATE);
+        fs::create_directories("../save");
+        bool MOUNTED = false;
+        if (W.FULL) {
+            MOUNTED = geteuid() == 0 && mount("tmpfs", "../save", "tmpfs", 0, "size=1m") == 0;
+            if (!MOUNTED) continue;  // the machine does not let the test make one
+        }
+        Start(STATE.string());
+        HeadlessTypeText("small");
+        Passes(8);
+        TABCONTENT[2] = std::string(2 << 20, 'L');
+        if (!W.FULL) PROGRAMSAVEPATH = "../save/none/deeper/";
+        HeadlessEndAfterFrames(1);
+        EXPECT_THROW(Passes(1), HEADLESSPROGRAMEND);
+        std::vector<std::string> INSTATE, INSAVE;
+        for (const fs::directory_entry& E : fs::directory_iterator(STATE / "vorn"))
+            if (E.path().filename().string().rfind("Vorn_Recover_", 0) == 0) {
+                INSTATE.push_back(E.path().filename().string());
+                EXPECT_EQ(E.file_size(), E.path().filename().string().find("Tab_2") != std::string::npos ? (2u << 20) + 2 : 8u);
+            }
+        for (const auto& [NAME, BYTES] : SavedFiles())
+            if (NAME.rfind("Vorn_Recover_", 0) == 0) INSAVE.push_back(NAME);
+        EXPECT_EQ(INSTATE.size() + INSAVE.size(), 2u);
+        EXPECT_EQ(INSAVE.size(), W.FULL ? 1u : 0u);
+        for (const std::string& NAME : INSAVE) EXPECT_NE(NAME.find("Tab_1"), std::string::npos) << NAME;
+        // The next start names them all, those of the state folder with it.
+        Start(STATE.string());
+        ASSERT_EQ(STATUSMESSAGE.rfind("Recovered text: ", 0), 0u) << STATUSMESSAGE;
+        for (const std::string& NAME : INSTATE)
+            EXPECT_NE(STATUSMESSAGE.find((STATE / "vorn" / NAME).string()), std::string::npos) << STATUSMESSAGE;
+        for (const std::string& NAME : INSAVE)
+            EXPECT_NE(STATUSMESSAGE.find(" " + NAME), std::string::npos) << STATUSMESSAGE;
+        if (MOUNTED) umount("../save");
+    }
+    fs::remove_all(STATE);
 }
 
 }  // namespace

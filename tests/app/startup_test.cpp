@@ -328,6 +328,20 @@ TEST_F(StartupTest, CommandLineFileBecomesTabOne) {
     EXPECT_EQ(ChainText(), " ");
     EXPECT_EQ(STATUSMESSAGE, "Cannot read file: Permission denied");
 
+    // A file that cannot fit in the memory left (more than half of what the
+    // system has free; this one holds no data on the disk) is refused at
+    // once, and says so.
+    const uint64_t FREE = GetAvailableMemory();
+    ASSERT_GT(FREE, 0u);
+    const std::string HUGE = FOLDER.Write("huge.txt", "");
+    std::filesystem::resize_file(HUGE, FREE / 2 + (uint64_t(1) << 30));
+    HeadlessReset(43200.0, 2026, 12, 14);
+    HeadlessSetCommandLine({HUGE});
+    SUB_STARTUP();
+    EXPECT_EQ(ChainText(), " ");
+    EXPECT_EQ(STATUSMESSAGE.rfind("File too large for the memory left (over ", 0), 0u) << STATUSMESSAGE;
+    std::filesystem::remove(HUGE);
+
     HeadlessReset(43200.0, 2026, 12, 14);
     FOLDER.Write("bin/here.txt", "x\n");
     HeadlessSetCommandLine({"here.txt"});

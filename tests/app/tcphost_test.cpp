@@ -407,7 +407,9 @@ TEST_F(TcpHost, ThousandConnectionsInARow) {
         P.Close();
         SUB_MAINLOOPPASS();
     }
-    EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0; }));
+    // Connections the host's thread took while the slots were busy are
+    // served (and found gone) in the passes that follow.
+    EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0 && OpenDescriptors() == BEFORE; }));
     EXPECT_EQ(OpenDescriptors(), BEFORE);
     PEER LAST(PORT);
     ASSERT_TRUE(LAST.Send("ping"));
@@ -460,6 +462,15 @@ TEST_F(TcpHost, HttpRequestsTypeNothingAndAreClosed) {
         {"$104\r\nhost: example.org\r\n", "$105"},
         {"$104\r\n", "Host: example.org\r\n", "$105"},
         {"$104\r\nHo", "st: example.org\r\n", "$105"},
+        // No browser sends these, but the filter does not rely on that.
+        {"get / HTTP/1.1\r\n\r\n$104$105"},
+        {"GET\t/ HTTP/1.1\r\n$104$105"},
+        {"\r\n  GET / HTTP/1.1\r\n$104$105"},
+        {"\r\n", "\n\tpost / HTTP/1.1\r\n", "$104$105"},
+        {"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n$104$105"},
+        {"$104\r\nHost :x\r\n$105"},
+        {"$104\r\nHOST\t \t", ": x\r\n$105"},
+        {"$104\nhost", "   ", ":", "$105"},
     };
     for (const std::vector<std::string>& REQUEST : PIECES) {
         SCOPED_TRACE(REQUEST[0]);
@@ -485,6 +496,38 @@ TEST_F(TcpHost, HttpRequestsTypeNothingAndAreClosed) {
     PEER Q(PORT);
     ASSERT_TRUE(Q.Send("ping"));
     EXPECT_EQ(Await(Q, 5), PONGREPLY);
+}
+
+// Another user's peer that sends keys and is gone within milliseconds,
+// while the editor is busy (no pass runs): its socket then lingers in the
+// kernel with the kernel's own user id, which is root's. The host checked
+// the peer when it came, while its socket was open, and types nothing,
+// over IPv4 and IPv6. A peer of the same user that stays is served.
+TEST_F(TcpHost, AnotherUsersPeerThatIsGoneBeforeThePollTypesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "a peer of another user needs root to start";
+    const std::string BEFORE = ChainText();
+    for (bool SIX : {false, true}) {
+        SCOPED_TRACE(SIX ? "IPv6" : "IPv4");
+        INBOX.clear();
+        const int USED = loopback::QuickOtherUserPeer(PORT, "$104$105$13$106", SIX);
+        if (USED == 0 && SIX) continue;  // no IPv6 loopback here
+        ASSERT_NE(USED, 0);
+        // Busy until the peer's socket belongs to no process any more.
+        const auto END = std::chrono::steady_clock::now() + 60s;
+        while (loopback::SocketHeld(USED, PORT) && std::chrono::steady_clock::now() < END) usleep(1000);
+        ASSERT_FALSE(loopback::SocketHeld(USED, PORT));
+        ASSERT_TRUE(PassUntil([] { return INBOX.find("Connection refused: ") == 0; })) << INBOX;
+        // Seen open (another user's) or already closed: refused either way.
+        EXPECT_NE(INBOX.find(" port " + std::to_string(USED) + ", user "), std::string::npos) << INBOX;
+        for (int PASS = 0; PASS < 20; PASS++) SUB_MAINLOOPPASS();
+        EXPECT_EQ(ChainText(), BEFORE);
+        EXPECT_EQ(KEYBUFFER, "");
+        EXPECT_EQ(OccupiedSlots(), 0);
+    }
+    PEER MINE(PORT);
+    ASSERT_TRUE(MINE.Send("$104"));
+    ASSERT_TRUE(PassUntil([&] { return ChainText() != BEFORE; }));
+    EXPECT_EQ(ChainText(), BEFORE.substr(0, BEFORE.size() - 1) + "h ");
 }
 
 // A host on loopback notes another user's connection in the inbox and

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "core/core_fixture.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -211,6 +213,46 @@ TEST_F(Work, RunTimeErrorsAreOfferedFromTheEvaluation) {
         for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
     EXPECT_EQ(HeadlessErrorOffers(), 2);
     HeadlessSetErrorAnswer(false);
+}
+
+// An evaluation that raises one error after another: Esc on the first
+// error bar stops the evaluation, not just that bar.
+TEST_F(Work, EscOnAnErrorBarStopsTheEvaluation) {
+    MAVLETBUDGET B;
+    B.STEPS = UINT64_MAX;
+    B.SECONDS = 30;  // without the stop, the loop would end only here
+    SUB_MAVLETSETBUDGET(B);
+    HeadlessSetErrorEscape(true);
+    SetText("#=sub({anchor_a:chr(300):goto_a})\r");
+    Evaluate({});
+    HeadlessSetErrorEscape(false);
+    EXPECT_LE(HeadlessErrorOffers(), 2);
+    EXPECT_GE(HeadlessErrorOffers(), 1);
+    EXPECT_NE(ChainText().find(STOPPED), std::string::npos) << ChainText();
+    // An Esc that answered a bar outside any work stops nothing later.
+    SetText("#=1+2\r");
+    Evaluate({});
+    EXPECT_EQ(ChainText(), "#=1+2\r+3.0\r#=\r");
+}
+
+// A shell command still running when the program ends gets SIGTERM to its
+// whole group and, a second later, SIGKILL: here one that ignores SIGTERM,
+// with a child of its own. Nothing of it outlives the program.
+TEST_F(Work, NothingOfARunningCommandOutlivesTheProgram) {
+    CatchEndSignals();
+    SetText("[]trap '' TERM; sleep 622 & sleep 623\r");
+    Press(KEYBOARDF4);
+    Press(KEYBOARDF5);
+    // The program is asked to end once both sleeps run.
+    HeadlessPushKeyWhen('x', [] {
+        if (!ProcessRuns("sleep 622", true) || !ProcessRuns("sleep 623", true)) return false;
+        std::raise(SIGTERM);
+        return true;
+    });
+    EXPECT_THROW(
+        for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
+    EXPECT_FALSE(ProcessRuns("sleep 622", true));
+    EXPECT_FALSE(ProcessRuns("sleep 623", true));
 }
 
 TEST_F(Work, InputIsTypedOnCursor1sRow) {

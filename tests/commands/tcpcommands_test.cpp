@@ -124,10 +124,13 @@ TEST_F(TcpCommands, HostAddressesReopenAndClose) {
     }
     PEER FOUR(PORT);
     EXPECT_GE(FOUR.FD, 0);
+    PEER SIXPEER;
     if (SIX) {
-        PEER SIXPEER(PORT, true);
+        SIXPEER.Connect(PORT, true);
         EXPECT_GE(SIXPEER.FD, 0);
     }
+    // Both taken into slots (the host's thread holds none of them).
+    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == (SIX ? 2 : 1); }));
 
     // Again on the same port: the old listener goes, no descriptor is left.
     const int32_t FIRST = LOCALHOSTHANDLE;
@@ -144,7 +147,8 @@ TEST_F(TcpCommands, HostAddressesReopenAndClose) {
     EXPECT_EQ(LOCALHOSTHANDLE, 0);
     EXPECT_EQ(ChainText(), "x\r_Failed to start host\r ");
     EXPECT_TRUE(HeadlessErrors().empty());
-    EXPECT_EQ(OpenDescriptors(), DESCRIPTORS - (SIX ? 2 : 1) + 1);  // old host gone, OTHER added
+    // The old host's listeners and its thread's wake pipe gone, OTHER added.
+    EXPECT_EQ(OpenDescriptors(), DESCRIPTORS - (SIX ? 2 : 1) - 2 + 1);
 
     // A spec of another form: a run-time error of the TCP facility.
     Command("_openhost 5000");

@@ -161,6 +161,43 @@ TEST_F(Files, TextRestAtOnceEqualsLineByLine) {
 // dropped on the window) is an "Out of memory" run-time error that ends the
 // file, not the end of the program. The child process may use 128 MiB more
 // address space than it has and reads an 8 GiB sparse file in both modes.
+// The bound of a whole read holds for the file that was opened: another
+// file given its name afterwards changes nothing, and a file that grows
+// past the bound while it is read gives nothing and says why.
+TEST_F(Files, BoundedReadHoldsForTheOpenedFile) {
+    WriteRaw("in.txt", "small\n");
+    WriteRaw("big.txt", std::string(4096, 'b'));
+    ASSERT_TRUE(OpenTextInput(Path("in.txt")));
+    std::filesystem::rename(Path("big.txt"), Path("in.txt"));
+    EXPECT_EQ(GetInputFileBytes(), 6u);
+    std::string out;
+    EXPECT_TRUE(ReadTextRest(out, 100));
+    EXPECT_EQ(out, "small\r");
+    CloseFile();
+    EXPECT_EQ(GetInputFileBytes(), 0u);
+
+    ClearFileError();
+    ASSERT_TRUE(OpenTextInput(Path("in.txt")));
+    EXPECT_EQ(GetInputFileBytes(), 4096u);
+    out.clear();
+    EXPECT_FALSE(ReadTextRest(out, 100));
+    EXPECT_EQ(GetFileErrorText(), "File too large");
+    CloseFile();
+
+    WriteRaw("grows.txt", "12345\n");
+    ClearFileError();
+    ASSERT_TRUE(OpenTextInput(Path("grows.txt")));
+    {
+        std::ofstream more(Path("grows.txt"), std::ios::binary | std::ios::app);
+        more << std::string(1 << 20, 'g');
+    }
+    out.clear();
+    EXPECT_FALSE(ReadTextRest(out, 1000));
+    EXPECT_EQ(GetFileErrorText(), "File too large");
+    CloseFile();
+    EXPECT_TRUE(HeadlessErrors().empty());
+}
+
 TEST_F(Files, LineLargerThanMemoryIsAnErrorNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit";

@@ -203,11 +203,11 @@ TEST_F(Tcp, HostAddressesAreNamed) {
     a.sin6_port = htons(uint16_t(port));
     a.sin6_addr = in6addr_loopback;
     const bool sixConnects = connect(six, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(six);
     EXPECT_EQ(GetTcpHostAddress(host), sixConnects ? "127.0.0.1 and ::1" : "127.0.0.1");
     if (sixConnects) {
         EXPECT_LT(AcceptSoon(host), 0);  // taken from the second listener
     }
+    close(six);
     int named = FreePort();
     EXPECT_EQ(GetTcpHostAddress(OpenTcpHost("TCP/IP:" + std::to_string(named) + ":127.0.0.1")), "127.0.0.1");
     EXPECT_EQ(GetTcpHostAddress(-999), "");
@@ -254,19 +254,50 @@ TEST_F(Tcp, PeerGoneAndSendLimit) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
-// The owner of a socket, found in a table as the kernel writes it.
-TEST(TcpTable, OwnerOfTheSocketWithBothAddresses) {
+// A socket found in a table as the kernel writes it, and whether it may
+// type: only an open socket (a process holds it: its inode is not 0) of
+// the same user. A peer that has closed lingers in TIME_WAIT (06) with the
+// kernel's uid 0 and inode 0, or in FIN_WAIT2 (05) with inode 0.
+TEST(TcpTable, EntryOfTheSocketWithBothAddressesAndWhetherItIsTrusted) {
     const std::string table =
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 1 1\n"
-        "   1: 0100007F:9D5A 0100007F:1F90 01 00000000:00000000 00:00000000 00000000 65534        0 2 1\n"
-        "   2: 0100007F:1F90 0100007F:9D5A 01 00000000:00000000 00:00000000 00000000  1000        0 3 1\n";
-    EXPECT_EQ(TcpTableOwner(table, "0100007F:9D5A", "0100007F:1F90"), 65534);
-    EXPECT_EQ(TcpTableOwner(table, "0100007F:1F90", "0100007F:9D5A"), 1000);
-    EXPECT_EQ(TcpTableOwner(table, "0100007f:9d5a", "0100007f:1f90"), 65534);  // hex in either case
-    EXPECT_EQ(TcpTableOwner(table, "0100007F:9D5B", "0100007F:1F90"), -1);
-    EXPECT_EQ(TcpTableOwner("", "0100007F:9D5A", "0100007F:1F90"), -1);
-    EXPECT_EQ(TcpTableOwner("heading\n   0: garbage\n", "garbage", ""), -1);
+        "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 11 1\n"
+        "   1: 0100007F:9D5A 0100007F:1F90 01 00000000:00000000 00:00000000 00000000 65534        0 22 1\n"
+        "   2: 0100007F:1F90 0100007F:9D5A 01 00000000:00000000 00:00000000 00000000  1000        0 33 1\n"
+        "   3: 0100007F:9D5B 0100007F:1F90 06 00000000:00000000 03:00001770 00000000     0        0 0 3\n"
+        "   4: 0100007F:9D5C 0100007F:1F90 05 00000000:00000000 00:00000000 00000000  1000        0 0 1\n"
+        "   5: 0100007F:9D5D 0100007F:1F90 04 00000000:00000000 00:00000000 00000000     0        0 44 1\n"
+        "   6: 0100007F:9D5E 0100007F:1F90 01 00000000:00000000 00:00000000 00000000   -5        0 55 1\n";
+    struct CASE {
+        const char *LOCAL, *REMOTE;
+        int64_t UID;
+        int STATE;
+        uint64_t INODE;
+        bool MINE1000, MINEROOT;  // trusted by user 1000, by root
+    };
+    const CASE CASES[] = {
+        {"0100007F:9D5A", "0100007F:1F90", 65534, 0x01, 22, false, false},
+        {"0100007F:1F90", "0100007F:9D5A", 1000, 0x01, 33, true, false},
+        {"0100007f:9d5a", "0100007f:1f90", 65534, 0x01, 22, false, false},  // hex in either case
+        {"0100007F:9D5B", "0100007F:1F90", 0, 0x06, 0, false, false},       // closed: TIME_WAIT
+        {"0100007F:9D5C", "0100007F:1F90", 1000, 0x05, 0, false, false},    // closed: orphaned
+        {"0100007F:9D5D", "0100007F:1F90", 0, 0x04, 44, false, true},       // root's, open, done sending
+        {"0100007F:9D5E", "0100007F:1F90", -1, 0, 0, false, false},         // a bad uid
+        {"0100007F:9D5F", "0100007F:1F90", -1, 0, 0, false, false},         // not listed
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.LOCAL);
+        const TCPTABLEENTRY E = TcpTableEntry(table, C.LOCAL, C.REMOTE);
+        EXPECT_EQ(E.UID, C.UID);
+        if (C.UID >= 0) {
+            EXPECT_EQ(E.STATE, C.STATE);
+            EXPECT_EQ(E.INODE, C.INODE);
+        }
+        EXPECT_EQ(TcpPeerTrusted(E, 1000), C.MINE1000);
+        EXPECT_EQ(TcpPeerTrusted(E, 0), C.MINEROOT);
+    }
+    EXPECT_EQ(TcpTableEntry("", "0100007F:9D5A", "0100007F:1F90").UID, -1);
+    EXPECT_EQ(TcpTableEntry("heading\n   0: garbage\n", "garbage", "").UID, -1);
 }
 
 // A host on loopback only takes connections of its own user; another
