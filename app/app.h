@@ -65,6 +65,9 @@ int16_t FUNC_STATEUPDATE();
 // The bound actions of each modifier group (app/bindings.cpp). Each returns
 // true when the key must not click.
 bool FUNC_CTRLBINDINGS(int32_t CODE);
+// Ctrl+Shift: only Ctrl+Shift+S (the tab written back to its file); every
+// other key only clicks.
+bool FUNC_CTRLSHIFTBINDINGS(int32_t CODE);
 bool FUNC_ALTBINDINGS(int32_t CODE);
 bool FUNC_PLAINBINDINGS(int32_t CODE);
 bool FUNC_SHIFTBINDINGS(int32_t CODE);

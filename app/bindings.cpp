@@ -250,13 +250,23 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
         BINDING{'1', '9', nullptr,
                 [](int32_t KEY) {
                     SUB_TABSELECT(KEY - '0', TABSTANDARDTOTAL);
-                    STATUSMESSAGE = "Tab " + std::to_string(KEY - '0') + " selected";
+                    STATUSMESSAGE = "Tab " + std::to_string(KEY - '0') + " selected" + FUNC_TABFILENOTE(TABACTIVE);
                 },
                 nullptr},
         FUNC_NAMEDKEY(KEYBOARDUPARROW, SUB_DO<SUB_KEYPGUP>, "Received: pgup"),
         FUNC_NAMEDKEY(KEYBOARDDOWNARROW, SUB_DO<SUB_KEYPGDN>, "Received: pgdn"),
-        FUNC_CHARKEY('[', [](int32_t) { SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL); }, "Tab previous"),
-        FUNC_CHARKEY(']', [](int32_t) { SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL); }, "Tab next"),
+        FUNC_CHARKEY('[',
+                     [](int32_t) {
+                         SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL);
+                         STATUSMESSAGE = "Tab previous" + FUNC_TABFILENOTE(TABACTIVE);
+                     },
+                     nullptr),
+        FUNC_CHARKEY(']',
+                     [](int32_t) {
+                         SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL);
+                         STATUSMESSAGE = "Tab next" + FUNC_TABFILENOTE(TABACTIVE);
+                     },
+                     nullptr),
         FUNC_CHARKEY('a', [](int32_t) { SUB_FLIPREPORT(STRUCTUREEFFECTSTOGGLE, "Toggle structure shading"); },
                      nullptr),
         FUNC_CHARKEY('s', [](int32_t) { SUB_FLIPREPORT(SOUNDEFFECTSTOGGLE, "Toggle sound"); }, nullptr),
@@ -353,6 +363,14 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDDEL, SUB_DELETEKEY, nullptr),
     };
     // F11, F12 and every other key: nothing but the click.
+    return FUNC_RUNBINDING(TABLE, CODE, false);
+}
+
+// ---------------------------------------------------------------- Ctrl+Shift
+bool FUNC_CTRLSHIFTBINDINGS(int32_t CODE) {
+    static const std::vector<BINDING> TABLE = {
+        FUNC_CHARKEY('S', [](int32_t) { SUB_WRITETAB(std::string(), false); }, nullptr),
+    };
     return FUNC_RUNBINDING(TABLE, CODE, false);
 }
 

@@ -73,14 +73,15 @@ int16_t FUNC_MOUSEACTIONS() {
 }
 
 // Runs the key in the group that the latches choose; true when it must not
-// click. Shift together with Ctrl or Alt binds nothing: those keys only
-// click. Esc acts in every group, so that it frees the keyboard from a
+// click. Shift together with Ctrl binds Ctrl+Shift+S alone, with Alt
+// nothing: those keys only click. Esc acts in every group, so that it frees the keyboard from a
 // latch whose release never reached the queue.
 bool FUNC_DISPATCHKEY(int32_t CODE) {
     if (CODE == KEYBOARDESC) return FUNC_PLAINBINDINGS(CODE);
     const bool CTRL = HOLDINGCTRL == 1;
     const bool ALT = HOLDINGALT == 1;
     const bool SHIFT = HOLDINGSHIFT == 1;
+    if (SHIFT && CTRL && !ALT) return FUNC_CTRLSHIFTBINDINGS(CODE);
     if (SHIFT && (CTRL || ALT)) return false;
     if (CTRL && ALT) {
         // Releases pass through every group without matching.

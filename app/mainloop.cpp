@@ -79,17 +79,25 @@ void SUB_TAKEDROPPEDFILES() {
     if (GetDroppedFileCount() <= 0) return;
     const std::string NAME = GetDroppedFile(1);
     if (FileExists(NAME)) {
-        // A drop is read within the bound of "/open".
-        const std::string TEXT = FUNC_INPUTFILETOSTRING(NAME, OPENFILEBOUND);
+        // A drop is read within the bound of "/open"; UTF-8 comes in
+        // decoded when code page 437 has all its characters.
+        const FILETEXT READ = FUNC_READFILETEXT(NAME, OPENFILEBOUND);
+        const std::string& TEXT = READ.TEXT;
         if (FILEREADERROR == FILETOOLARGE) {
             STATUSMESSAGE = "File too large (over " + std::to_string(OPENFILEBOUND >> 20) + " MB)";
         } else if (!FILEREADERROR.empty()) {
             STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(FILEREADERROR);
         } else if (!TEXT.empty()) {
+            // A file dropped into an empty tab without a file becomes its
+            // file, to write back to.
+            const bool TAKES = FUNC_TABTAKESFILE();
             const int32_t BEFORE = FUNC_PREVCELL(ID1);
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
             SUB_INSERTSTRING(TEXT, ID1);
             ID1 = ID2;
+            if (TAKES) SUB_TAKETABFILE(TABACTIVE, NAME, READ, true);
+            const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
+            if (!NOTE.empty()) STATUSMESSAGE = NOTE;
             // The dropped file is one step of the history.
             SUB_HISTORYPUSH();
             SUB_MAPANDCALIBRATE();

@@ -106,11 +106,17 @@ namespace {
 // Why the command-line file could not be read, for the status message.
 std::string THEFILEINERROR;
 int64_t STARTFILEBOUND = -1;
+// What the read of the command-line file met that its text does not show,
+// and its form and place on disk, for tab 1's file.
+FILETEXT THEFILEINREAD;
+std::string THEFILEINNOTE;
 
 void SUB_READCOMMANDLINE() {
     THEFILEIN.clear();
     THEFIRSTSTRING.clear();
     THEFILEINERROR.clear();
+    THEFILEINREAD = FILETEXT{};
+    THEFILEINNOTE.clear();
     if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
         THEFILEIN = GetCommandText();
         // A file that cannot fit in the memory the system has left is
@@ -119,8 +125,12 @@ void SUB_READCOMMANDLINE() {
         const uint64_t FREE = GetAvailableMemory();
         STARTFILEBOUND = FREE > 0 ? int64_t(FREE / 2) : -1;
         try {
-            THEFIRSTSTRING = FUNC_INPUTFILETOSTRING(THEFILEIN, STARTFILEBOUND);
+            // UTF-8 comes in decoded when code page 437 has all its
+            // characters; the form is kept for writing the file back.
+            THEFILEINREAD = FUNC_READFILETEXT(THEFILEIN, STARTFILEBOUND);
+            THEFIRSTSTRING.swap(THEFILEINREAD.TEXT);
             THEFILEINERROR = FILEREADERROR;
+            THEFILEINNOTE = FUNC_LOADNOTE(THEFILEINREAD.FORM);
         } catch (const std::bad_alloc&) {
             std::string().swap(THEFIRSTSTRING);
             THEFILEINERROR = OUTOFMEMORY;
@@ -192,6 +202,7 @@ void SUB_MAKETABLES() {
     TABSTANDARDTOTAL = 9;
     TABEXTENDEDTOTAL = 65536;
     TABCONTENT.assign(size_t(TABEXTENDEDTOTAL) + 1, std::string());
+    TABFILES.clear();
     TABACTIVE = 1;
     // The history is on from the start.
     UNDOTOGGLE = 1;
@@ -285,6 +296,8 @@ void SUB_REPORTMISSINGFILES() {
         STATUSMESSAGE = "File too large for the memory left (over " + std::to_string(STARTFILEBOUND >> 20) + " MB)";
     } else if (!THEFILEINERROR.empty()) {
         STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(THEFILEINERROR);
+    } else if (!THEFILEINNOTE.empty()) {
+        STATUSMESSAGE = THEFILEINNOTE;
     } else if (!FileExists(DICTIONARYFILE)) {
         STATUSMESSAGE = "Dictionary not found";
     } else if (!FileExists(READMEFILE)) {
@@ -358,6 +371,10 @@ void SUB_STARTUP() {
         NOTED = false;
     }
     if (!NOTED && !THEFILEIN.empty()) SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
+    // The file read is the tab's file, to write back to; an empty one left
+    // the empty tab's blank.
+    if (!THEFILEIN.empty() && THEFILEINREAD.STAMP.EXISTS && THEFILEINERROR.empty())
+        SUB_TAKETABFILE(TABACTIVE, THEFILEIN, THEFILEINREAD, FUNC_TEXTLENGTH() == 1 && FUNC_WHOLETEXT() == " ");
     STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;

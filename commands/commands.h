@@ -188,6 +188,10 @@ extern const char* const OUTPUTTOOLARGE;  // "Output too large (over 32 MB)"
 // The standard error text of FUNC_PIPECOM when it is not empty, else the
 // standard output text; FUNC_PIPECOM's result goes to *RESULT when given.
 std::string FUNC_PIPECOM_LITE(const std::string& COMMAND, int32_t* RESULT = nullptr);
+// A shell command's output as the text shows it: valid UTF-8 that holds
+// characters beyond ASCII is decoded as the clipboard's paste decodes it
+// (code page 437 bytes, ASCII look-alikes, "?"); other output is unchanged.
+std::string FUNC_SHELLTEXT(const std::string& OUTPUT);
 // Runs FUNC_PIPECOM and drops what it gives.
 void SUB_PIPECOM_LITE(const std::string& COMMAND);
 

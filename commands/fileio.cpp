@@ -1,6 +1,7 @@
 // File commands and the hex dump: "/path" sets the save folder, "/open"
 // inserts a file's text, "/hex" a hex dump of it, "/dict" a dictionary
-// entry. Each answers before ID2 and leaves cursor 1 on ID2.
+// entry, "/write" writes the tab back to its file. Each answers before ID2
+// and leaves cursor 1 on ID2.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"
+#include "core/filetext.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -88,9 +90,19 @@ void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
         STATUSMESSAGE = REFUSAL;
         return;
     }
-    SUB_INSERTOUTPUT(CR + FUNC_INPUTFILETOSTRING(ARGUMENT) + CR + "/");
-    STATUSMESSAGE = "Open";
+    // UTF-8 comes in decoded when code page 437 has all its characters; the
+    // status says what the text does not show as the file had it.
+    const FILETEXT READ = FUNC_READFILETEXT(ARGUMENT);
+    SUB_INSERTOUTPUT(CR + READ.TEXT + CR + "/");
+    const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
+    STATUSMESSAGE = NOTE.empty() ? "Open" : "Open: " + NOTE;
 }
+
+// "/write" writes the tab to its file, "/write FILE" to FILE; "/write!"
+// also when the file changed on disk or FILE exists. The command's own
+// line is left out of the file.
+void SUB_WRITECOMMAND(const std::string& ARGUMENT) { SUB_WRITETAB(ARGUMENT, false, true); }
+void SUB_WRITEFORCED(const std::string& ARGUMENT) { SUB_WRITETAB(ARGUMENT, true, true); }
 
 void SUB_HEXCOMMAND(const std::string& ARGUMENT) {
     const FILEPROBE P = FUNC_PROBEFILE(ARGUMENT, HEXFILEBOUND);
@@ -120,6 +132,8 @@ const FILECOMMAND FILECOMMANDS[] = {
     {"/open", SUB_OPENCOMMAND},
     {"/hex", SUB_HEXCOMMAND},
     {"/dict", SUB_DICTCOMMAND},
+    {"/write!", SUB_WRITEFORCED},
+    {"/write", SUB_WRITECOMMAND},
 };
 
 }  // namespace

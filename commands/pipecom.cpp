@@ -16,6 +16,7 @@
 
 #include "commands/commands.h"
 #include "platform/platform.h"
+#include "platform/textcode.h"
 
 const char* const OUTPUTTOOLARGE = "Output too large (over 32 MB)";
 
@@ -181,4 +182,8 @@ std::string FUNC_PIPECOM_LITE(const std::string& COMMAND, int32_t* RESULT) {
 void SUB_PIPECOM_LITE(const std::string& COMMAND) {
     std::string OUT, ERR;
     FUNC_PIPECOM(COMMAND, OUT, ERR);
+}
+
+std::string FUNC_SHELLTEXT(const std::string& OUTPUT) {
+    return IsUtf8BeyondAscii(OUTPUT) ? Utf8ToEditorText(OUTPUT) : OUTPUT;
 }

@@ -62,7 +62,7 @@ std::string FUNC_MARKSTOPPED(const std::string& REPLY, int32_t RESULT) {
 void SUB_PIPEPROMPT(const std::string& Q) {
     if (FUNC_SHELLCD(Q, "[]")) return;
     int32_t RESULT = 0;
-    const std::string REPLY = FUNC_PIPECOM_LITE(Q, &RESULT);
+    const std::string REPLY = FUNC_SHELLTEXT(FUNC_PIPECOM_LITE(Q, &RESULT));
     if (RESULT == PIPEOVERBOUND) {
         STATUSMESSAGE = OUTPUTTOOLARGE;
         return;
@@ -87,7 +87,7 @@ void SUB_FILEPROMPT(const std::string& Q) {
         RESULT = FUNC_WATCHEDCOMMAND(Q + " > " + FUNC_SHELLWORD(TMP), TMP);
         const bool OVER = RESULT == PIPEOVERBOUND;
         if (FileExists(TMP)) {
-            if (!OVER) REPLY = FUNC_INPUTFILETOSTRING(TMP);
+            if (!OVER) REPLY = FUNC_SHELLTEXT(FUNC_INPUTFILETOSTRING(TMP));
             WaitSeconds(0.1);
             RemoveFile(TMP);
         }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/chain.h"
+#include "core/filetext.h"
 #include "platform/zeroed.h"
 
 // ---------------------------------------------------------------- tabs
@@ -56,6 +58,16 @@ extern int16_t TABSTANDARDTOTAL;            // tabs reached by the keys; the las
 extern int32_t TABEXTENDEDTOTAL;            // all tabs
 extern TABTEXTS TABCONTENT;                 // 1..TABEXTENDEDTOTAL (element 0 unused)
 extern int32_t TABACTIVE;                   // the tab whose text is in the chain
+// The file a tab was read from or last written to, and the form its text
+// goes back out in; tabs without a file have none.
+struct TABFILE {
+    std::string PATH;           // absolute
+    std::string NAME;           // as the user named it
+    FILEFORM FORM;
+    FILESTAMP STAMP;            // the file on disk as it was read or written
+    bool CLOSINGBLANK = false;  // the text's last blank is the empty tab's, not the file's
+};
+extern std::map<int32_t, TABFILE> TABFILES;
 
 // ---------------------------------------------------------------- editing switches and the history's place
 // A switch holds 1 for on and -1 for off. The top bar shows them.

@@ -153,6 +153,29 @@ void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_",
 // the status that names the file (SUB_SAVEREPORT).
 void SUB_SAVETAB();
 
+// ---------------------------------------------------------------- writing back
+// Makes the file that READ came from (named NAME) tab TAB's file. CLOSINGBLANK:
+// the tab's text ends with the empty tab's blank (the file went into an
+// empty tab before it).
+void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK);
+// True when the chain holds an empty tab's text (one blank) and the tab has
+// no file: a file dropped into it becomes its file.
+bool FUNC_TABTAKESFILE();
+// "/write", "/write FILE" and Ctrl+Shift+S: the active tab written to its
+// file, or to FILE (which then becomes its file), atomically, in the file's
+// own form; a new file or a tab without one as UTF-8 with LF line ends. It
+// refuses, writing nothing, when the tab's file had what its text cannot
+// give back (TABs, a byte 26, NUL bytes, mixed line ends), when the file
+// changed on disk since it was read or when FILE exists already (unless
+// FORCE, "/write!"), and when the write fails. The status names the file
+// and its form, or why nothing was written. COMMAND: the text from cursor
+// 1 to cursor 2 is the command line that asked for the write, and is left
+// out of the file.
+void SUB_WRITETAB(const std::string& NAME, bool FORCE, bool COMMAND = false);
+// ": " and the name of tab TAB's file, for the status after a tab switch;
+// empty for a tab without a file.
+std::string FUNC_TABFILENOTE(int32_t TAB);
+
 // ---------------------------------------------------------------- recovery
 // No text is lost on the way out: each tab whose text changed since it was
 // last loaded or saved is written, as Ctrl+S would write it, into the save

@@ -6,87 +6,15 @@
 
 #include "platform/desktop_internal.h"
 #include "platform/raster.h"
+#include "platform/textcode.h"
 
 namespace {
-
-// Decodes one UTF-8 sequence at text[i]; returns its length (0 when the
-// bytes there are not valid UTF-8: overlong, surrogate, too large, cut off).
-size_t DecodeUtf8(const std::string& text, size_t i, uint32_t& cp) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    unsigned char c = s[i];
-    if (c < 0x80) return cp = c, 1;
-    size_t len;
-    uint32_t min;
-    if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07, min = 0x10000;
-    else return 0;
-    if (i + len > n) return 0;
-    for (size_t k = 1; k < len; k++) {
-        if ((s[i + k] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-// ASCII stand-ins for characters outside Latin-1 that texts commonly hold;
-// nullptr when there is none.
-const char* LookAlike(uint32_t cp) {
-    switch (cp) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
-    case 0x2212: return "-";
-    case 0x2026: return "...";
-    case 0x2022: case 0x2027: return "*";
-    case 0x2039: return "<";
-    case 0x203A: return ">";
-    case 0x20AC: return "EUR";
-    case 0x2122: return "TM";
-    case 0x00A9: return "(C)";
-    case 0x00AE: return "(R)";
-    case 0x2028: case 0x2029: return "\n";
-    case 0xFEFF: case 0x200B: case 0x200C: case 0x200D: case 0x2060: return "";
-    }
-    if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000) return " ";
-    return nullptr;
-}
-
-// Appends code point cp as UTF-8 (cp below 0x10000).
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // The code page 437 byte (127-255) that shows code point cp; 0 for none.
 // Bytes below 127 are ASCII on the clipboard, never the symbols the font
 // draws for control characters.
 unsigned char Cp437Byte(uint32_t cp) {
-    static const std::vector<std::pair<uint32_t, unsigned char>> table = [] {
-        std::vector<std::pair<uint32_t, unsigned char>> t;
-        for (int c = 127; c < 256; c++) t.emplace_back(CP437_TO_UNICODE[c], (unsigned char)c);
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
-    auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(cp, (unsigned char)0));
-    return it != table.end() && it->first == cp ? it->second : 0;
-}
-
-// The unaccented ASCII letter of a Latin-1 letter (U+00C0-U+00FF) that code
-// page 437 does not have.
-char BaseLetter(uint32_t cp) {
-    static const char bases[] = "AAAAAAACEEEEIIIIDNOOOOO*OUUUUYPsaaaaaaaceeeeiiiidnooooo/ouuuuypy";
-    return cp >= 0xC0 && cp <= 0xFF ? bases[cp - 0xC0] : 0;
+    return cp == Cp437CodePoint(127) ? 127 : Cp437UpperByte(cp);
 }
 
 // Decodes UTF-8 and hands each code point to put(cp, out); bytes that are
@@ -158,7 +86,7 @@ std::string FilePath(const std::string& uri, const std::string& hostName) {
 std::string DesktopUtf8ToLatin1(const std::string& utf8) {
     return Recode(utf8, [](uint32_t cp, std::string& out) {
         if (cp < 256) out += char(cp);
-        else if (const char* alike = LookAlike(cp)) out += alike;
+        else if (const char* alike = AsciiLookAlike(cp)) out += alike;
         else out += '?';
     });
 }
@@ -195,24 +123,7 @@ std::string DesktopTextToUtf8(const std::string& text) {
     return out;
 }
 
-std::string DesktopUtf8ToText(const std::string& utf8) {
-    bool afterCr = false;
-    return Recode(utf8, [&afterCr](uint32_t cp, std::string& out) {
-        // CR LF, LF and CR all become the editor's line end.
-        const bool lf = cp == '\n';
-        if (lf && afterCr) {
-            afterCr = false;
-            return;
-        }
-        afterCr = cp == '\r';
-        if (afterCr || lf) out += '\r';
-        else if (cp < 127) out += char(cp);
-        else if (unsigned char b = cp == 0x7F ? 127 : Cp437Byte(cp)) out += char(b);
-        else if (const char* alike = LookAlike(cp)) out += alike;
-        else if (char base = BaseLetter(cp)) out += base;
-        else out += '?';
-    });
-}
+std::string DesktopUtf8ToText(const std::string& utf8) { return Utf8ToEditorText(utf8); }
 
 std::vector<std::string> DesktopDecodeUriList(const std::string& list, const std::string& hostName) {
     std::vector<std::string> paths;

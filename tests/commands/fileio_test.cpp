@@ -84,7 +84,8 @@ TEST_F(FileCommands, OpenInsertsTheLinesOfAnyLineEnd) {
         // Blanks around the name are trimmed; the word needs no blank after it.
         EXPECT_EQ(Run("/open   " + NAME + "  "), "");
         EXPECT_EQ(Inserted(), C.INSERTED);
-        EXPECT_EQ(STATUSMESSAGE, "Open");
+        // The status says what the text does not show as the file had it.
+        EXPECT_EQ(STATUSMESSAGE, C.BYTES.find('\t') == std::string::npos ? "Open" : "Open: 1 TAB shown as blanks");
         ExpectCursorsOnTheAt();
     }
     const std::string NAME = File("plain", "z");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/headless.h"
@@ -67,6 +68,22 @@ TEST_F(Prompts, AnsweringPromptsInsertReplyAndMarkerBeforeCursor2) {
     // marker is removed reaches the hash prompt ("#abc" hashes to 25182).
     Eval("###\r###abc\r###abc");
     EXPECT_EQ(Output(), "\rabc\r\r25182\r##");
+}
+
+// Output in UTF-8 with characters beyond ASCII comes in as the clipboard's
+// paste brings it: code page 437 bytes, ASCII look-alikes, "?"; other
+// output (Latin-1 here) as its bytes.
+TEST_F(Prompts, ShellOutputInUtf8IsDecodedAsThePasteDecodesIt) {
+    const std::pair<std::string, std::string> CASES[] = {
+        {"[]printf 'caf\\303\\251'", "\rcaf\x82\r[]"},
+        {"[]printf '\\342\\200\\234q\\342\\200\\235 \\360\\237\\230\\200\\n'", "\r\"q\" ?\r\r[]"},
+        {"[]printf 'caf\\351'", "\rcaf\xE9\r[]"},
+        {"<>printf 'na\\303\\257ve\\n'", "\rna\x8Bve\r\r<>"},
+    };
+    for (const auto& [COMMAND, OUTPUT] : CASES) {
+        Eval(COMMAND);
+        EXPECT_EQ(Output(), OUTPUT) << COMMAND;
+    }
 }
 
 TEST_F(Prompts, TheFileShellPromptWritesOnlyIntoAPrivateFolder) {

@@ -1,0 +1,115 @@
+// Writing a tab back to its file: the text in the file's own form (line
+// ends, UTF-8 or code page 437 bytes), written whole or not at all, and
+// refused when it could not give the user's file back as it was.
+#include <string>
+
+#include "core/chain.h"
+#include "core/filetext.h"
+#include "input/input.h"
+#include "input/navigation.h"
+#include "platform/platform.h"
+#include "platform/writeback.h"
+#include "render/render.h"
+
+namespace {
+
+// A form as a file written now has it: what the read met is gone.
+FILEFORM FUNC_WRITTENFORM(const FILEFORM& FORM, int64_t SIZE) {
+    FILEFORM F = FUNC_NEWFILEFORM();
+    F.UTF8 = FORM.UTF8;
+    F.BOM = FORM.BOM;
+    F.ENDS = FORM.ENDS;
+    F.FINALEND = FORM.FINALEND;
+    F.SIZE = SIZE;
+    return F;
+}
+
+void SUB_REFUSE(const std::string& WHY) { STATUSMESSAGE = "Not written: " + WHY; }
+
+// The file's own name, without its folders, as the status shows it.
+std::string FUNC_SHORTNAME(const std::string& NAME) {
+    const size_t SLASH = NAME.find_last_of('/');
+    return SLASH == std::string::npos || SLASH + 1 == NAME.size() ? NAME : NAME.substr(SLASH + 1);
+}
+
+// The whole text without the cells A .. B (the command being evaluated);
+// the whole text when they are no forward stretch of text cells.
+std::string FUNC_TEXTWITHOUT(int32_t A, int32_t B) {
+    if (!FUNC_TEXTCELL(A) || !FUNC_TEXTCELL(B) || (A != B && !FUNC_CELLAFTER(A, B))) return FUNC_WHOLETEXT();
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int32_t LAST = FUNC_PREVCELL(EOC);
+    std::string TEXT;
+    if (A != FIRST) TEXT = FUNC_PROJECTION(FIRST, FUNC_PREVCELL(A));
+    if (B != LAST) TEXT += FUNC_PROJECTION(FUNC_NEXTCELL(B), LAST);
+    return TEXT;
+}
+
+}  // namespace
+
+void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK) {
+    TABFILE& F = TABFILES[TAB];
+    F.PATH = AbsoluteFilePath(NAME);
+    F.NAME = NAME;
+    F.FORM = READ.FORM;
+    F.STAMP = READ.STAMP;
+    F.CLOSINGBLANK = CLOSINGBLANK;
+}
+
+bool FUNC_TABTAKESFILE() {
+    return TABFILES.find(TABACTIVE) == TABFILES.end() && FUNC_TEXTLENGTH() == 1 &&
+           FUNC_WHOLETEXT() == " ";
+}
+
+std::string FUNC_TABFILENOTE(int32_t TAB) {
+    const auto AT = TABFILES.find(TAB);
+    return AT == TABFILES.end() ? std::string() : ": " + FUNC_SHORTNAME(AT->second.NAME);
+}
+
+void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
+    const auto AT = TABFILES.find(TABACTIVE);
+    const TABFILE* OWN = AT == TABFILES.end() ? nullptr : &AT->second;
+    const std::string NAME = GIVEN.empty() && OWN ? OWN->NAME : GIVEN;
+    if (NAME.empty()) {
+        SUB_REFUSE("the tab has no file; /write FILE names one");
+        return;
+    }
+    const std::string PATH = AbsoluteFilePath(NAME);
+    const bool SAME = OWN && OWN->PATH == PATH;
+    const FILEFORM FORM = SAME ? OWN->FORM : FUNC_NEWFILEFORM();
+    if (SAME) {
+        const std::string REFUSAL = FUNC_WRITEREFUSAL(FORM);
+        if (!REFUSAL.empty()) {
+            SUB_REFUSE(REFUSAL + "; Ctrl+S saves a copy");
+            return;
+        }
+        const FILESTAMP NOW = GetFileStamp(PATH);
+        if (!FORCE && NOW.EXISTS && !SameFileStamp(NOW, OWN->STAMP)) {
+            SUB_REFUSE("changed on disk since it was opened; /write! replaces it");
+            return;
+        }
+    } else if (!FORCE && (GetFileStamp(PATH).EXISTS || FileExists(PATH) || DirectoryExists(PATH))) {
+        SUB_REFUSE(NAME + " exists; /write! " + NAME + " replaces it");
+        return;
+    }
+    // The blank an empty tab is made of is not the file's.
+    const bool CLOSINGBLANK = OWN ? OWN->CLOSINGBLANK : true;
+    const std::string SHOWN = FUNC_WHOLETEXT();
+    // A command's own line (selected and evaluated) is no part of the file.
+    std::string TEXT = COMMAND ? FUNC_TEXTWITHOUT(ID1, ID2) : SHOWN;
+    if (CLOSINGBLANK && !TEXT.empty() && TEXT.back() == ' ') TEXT.pop_back();
+    const std::string BYTES = FUNC_TEXTTOFILEBYTES(TEXT, FORM);
+    const std::string WHY = ReplaceFileWhole(PATH, BYTES);
+    if (!WHY.empty()) {
+        SUB_REFUSE(WHY);
+        return;
+    }
+    TABFILE& F = TABFILES[TABACTIVE];
+    F.PATH = PATH;
+    F.NAME = NAME;
+    F.FORM = FUNC_WRITTENFORM(FORM, int64_t(BYTES.size()));
+    F.STAMP = GetFileStamp(PATH);
+    F.CLOSINGBLANK = CLOSINGBLANK;
+    SUB_NOTETABSAVED(TABACTIVE, SHOWN);
+    STATUSMESSAGE = "Written " + FUNC_SHORTNAME(NAME) + " (" + FUNC_FILEFORMNAME(F.FORM) + ", " +
+                    FUNC_GROUPEDCOUNT(int64_t(BYTES.size())) + " bytes)";
+}

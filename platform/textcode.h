@@ -1,0 +1,34 @@
+// Text encodings shared by the whole program: UTF-8 as other programs write
+// it, and the editor's 8-bit text, whose bytes show as code page 437. Bytes
+// 0-127 are ASCII both ways; the 128 upper bytes are the only other
+// characters that have one byte each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Decodes one UTF-8 sequence at S[I] (of N bytes); its length, or 0 when the
+// bytes there are not valid UTF-8 (overlong, surrogate, too large, cut off).
+size_t DecodeUtf8(const char* S, size_t N, size_t I, uint32_t& CP);
+inline size_t DecodeUtf8(const std::string& TEXT, size_t I, uint32_t& CP) {
+    return DecodeUtf8(TEXT.data(), TEXT.size(), I, CP);
+}
+// Appends code point CP (up to 0x10FFFF) as UTF-8.
+void AppendUtf8(std::string& OUT, uint32_t CP);
+// The character that byte C shows (control codes as their symbols, 0 blank).
+uint32_t Cp437CodePoint(unsigned char C);
+// The upper code page 437 byte (128-255) of code point CP; 0 when none.
+unsigned char Cp437UpperByte(uint32_t CP);
+// The ASCII stand-in of a character outside Latin-1 that texts commonly
+// hold (typographic quotes and dashes, the ellipsis, the euro sign ...);
+// nullptr when there is none.
+const char* AsciiLookAlike(uint32_t CP);
+// UTF-8 from other programs to the editor's 8-bit text: characters of code
+// page 437 become their bytes (⌂ byte 127), others an ASCII look-alike
+// (typographic quotes and dashes, the ellipsis ...), an unaccented letter or
+// "?"; CR LF, LF and CR become CR. Bytes that are not UTF-8 are taken as
+// Latin-1. The clipboard's paste and the shell prompts' output use it.
+std::string Utf8ToEditorText(const std::string& UTF8);
+// True when TEXT is valid UTF-8 and holds a character beyond ASCII.
+bool IsUtf8BeyondAscii(const std::string& TEXT);
