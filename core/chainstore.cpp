@@ -241,14 +241,19 @@ size_t CHAINSTORE::FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, int32_t TAIL, ch
             // The run of implied slots from K: every slot up to its end is a
             // cell in order but the former tail slots it passes over. Each
             // cell takes at most two slots.
-            size_t END = std::min(FUNC_RUNEND(U, 2 * (MAX - I) + 2), static_cast<size_t>(TAIL) - 1);
+            // The built text is read a page of written characters at a time:
+            // the run is looked for no further.
+            const bool PLAIN = FUNC_PLAINBASE(U) && !FUNC_BASEHOLE(U);
+            size_t LIMIT = 2 * (MAX - I) + 2;
+            if (PLAIN) LIMIT = std::min(LIMIT, (((U >> OVERLAYSHIFT) + 1) << OVERLAYSHIFT) - U);
+            size_t END = std::min(FUNC_RUNEND(U, LIMIT), static_cast<size_t>(TAIL) - 1);
             bool LASTIN = false;
             if (LAST >= K && static_cast<size_t>(LAST) <= END && !FUNC_HOLEAT(static_cast<size_t>(LAST))) {
                 END = static_cast<size_t>(LAST);
                 LASTIN = true;
             }
             size_t LASTCELL = U;  // the last cell read
-            if (FUNC_PLAINBASE(U) && !FUNC_BASEHOLE(U)) {
+            if (PLAIN) {
                 END = std::min({END, TEXTEND, BASEEND - 1, ((U >> OVERLAYSHIFT) << OVERLAYSHIFT) + OVERLAYMASK});
                 if (FUNC_BASEHOLE(END)) END--;
                 const size_t J0 = FUNC_BASEINDEX(U);
@@ -277,7 +282,10 @@ size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, 
     while (I > 0 && K > 0 && K < TAIL) {
         const size_t U = static_cast<size_t>(K);
         if (FUNC_IMPLIED(U)) {
-            size_t START = std::max<size_t>(FUNC_RUNSTART(IMPLIED, HOLE, U, 2 * I + 2), 1);
+            const bool PLAIN = FUNC_PLAINBASE(U) && !FUNC_BASEHOLE(U);
+            size_t LIMIT = 2 * I + 2;
+            if (PLAIN) LIMIT = std::min(LIMIT, (U & OVERLAYMASK) + 1);
+            size_t START = std::max<size_t>(FUNC_RUNSTART(IMPLIED, HOLE, U, LIMIT), 1);
             bool FIRSTIN = false;
             if (FIRST <= K && FIRST > 0 && static_cast<size_t>(FIRST) >= START &&
                 !FUNC_HOLEAT(static_cast<size_t>(FIRST))) {
@@ -285,7 +293,7 @@ size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, 
                 FIRSTIN = true;
             }
             size_t FIRSTCELL = U;  // the last cell read (the first in text order)
-            if (FUNC_PLAINBASE(U) && !FUNC_BASEHOLE(U)) {
+            if (PLAIN) {
                 START = std::max(START, (U >> OVERLAYSHIFT) << OVERLAYSHIFT);
                 if (START < 1) START = 1;
                 if (FUNC_BASEHOLE(START)) START++;

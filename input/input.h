@@ -96,11 +96,10 @@ size_t FUNC_TEXTLENGTH();
 // lies (the empty text, a text with TABs) is read back from the chain.
 void SUB_UNDOLOADBASE(std::string&& TEXT);
 // Loads the chain from TEXT (taken over) after the ring was emptied, and
-// keeps TEXT as SUB_UNDOLOADBASE does, for a first push whenever the history
-// is on. A text READONCE (the file named at start-up) is kept only while the
-// history is on: while it is off, its memory goes back to the system as the
-// cells are written, so that a large file and its cells are never both whole
-// in memory, and switching the history on copies the text then.
+// keeps the text for a first push whenever the history is on: the chain's
+// own text as it was built, shared, not a copy. A text READONCE (the file
+// named at start-up) is kept only while the history is on; switching the
+// history on later copies the text then.
 void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE = false);
 // Called when the history is switched on: with the ring empty and no loaded
 // text kept, the text as it stands is copied now as the first push's base,

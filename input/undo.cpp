@@ -506,7 +506,7 @@ void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
         SAMETAIL = FUNC_SHAREDTAIL(CURRENT, S, LIMIT - SAMEHEAD);
     }
     UNDOINDEX = SLOT;
-    if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAIN(std::string(S));
+    if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAINUSINGUP(std::string(S));
     SUB_MARKBASE(S);
     SUB_PLACEAFTERSTEP(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL, VIEW, SAMEHEAD);
 }
@@ -524,6 +524,13 @@ UNDOSNAPSHOT::UNDOSNAPSHOT(std::string&& TEXT) : PIECES(), LENGTH(TEXT.size()) {
     if (TEXT.empty()) return;
     if (TEXT.capacity() > LENGTH + LENGTH / 4 + 64) TEXT.shrink_to_fit();
     auto BUFFER = std::make_shared<const std::string>(std::move(TEXT));
+    HELD = FUNC_BLOCKBYTES(*BUFFER) + sizeof(UNDOPIECE);
+    SERIAL = ++LASTSERIAL;
+    PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
+}
+
+UNDOSNAPSHOT::UNDOSNAPSHOT(std::shared_ptr<const std::string> BUFFER) : PIECES(), LENGTH(BUFFER ? BUFFER->size() : 0) {
+    if (LENGTH == 0) return;
     HELD = FUNC_BLOCKBYTES(*BUFFER) + sizeof(UNDOPIECE);
     SERIAL = ++LASTSERIAL;
     PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
@@ -651,9 +658,12 @@ void SUB_UNDOLOADBASE(std::string&& TEXT) {
 
 void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE) {
     LOADBASE = UNDOSNAPSHOT();
-    if (READONCE && UNDOTOGGLE != 1) return SUB_INITTEXTCHAINUSINGUP(std::move(TEXT));
-    SUB_INITTEXTCHAIN(TEXT);
-    SUB_UNDOLOADBASE(std::move(TEXT));
+    SUB_INITTEXTCHAINUSINGUP(std::move(TEXT));
+    if (READONCE && UNDOTOGGLE != 1) return;
+    // The chain keeps the text it was built from as it is: the history
+    // shares it instead of keeping a copy.
+    LOADBASE = UNDOSNAPSHOT(FUNC_BUILTTEXT());
+    SUB_MARKBASE(LOADBASE);
 }
 
 void SUB_UNDOHISTORYON() {

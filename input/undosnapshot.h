@@ -40,6 +40,8 @@ struct UNDOSNAPSHOT {
     UNDOSNAPSHOT(const std::string& TEXT);
     UNDOSNAPSHOT(std::string&& TEXT);
     UNDOSNAPSHOT(const char* TEXT);
+    // A slot holding the shared text BUFFER as it is (not copied).
+    explicit UNDOSNAPSHOT(std::shared_ptr<const std::string> BUFFER);
     // The whole text the slot holds; the empty text for an empty slot.
     operator std::string() const;
     bool empty() const { return LENGTH == 0; }

@@ -8,6 +8,7 @@
 // cursors where the step puts them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,4 +258,33 @@ TEST(ChainStore, TheRecordCostsAboutItsTextAndGrowsWithTheEdits) {
     // characters: one page of them is written.
     EXPECT_LE(THESTORE.FUNC_OVERLAYPAGES(), 1u);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+// The history keeps a loaded text as the chain keeps it: the first step and
+// the steps made from it read the chain's own text, not a copy of it.
+TEST(ChainStore, TheHistorySharesTheLoadedText) {
+    SETUP("");
+    UNDOTOGGLE = 1;
+    UNDOTOTAL = 8;
+    SUB_EMPTYUNDO();
+    std::string TEXT(100000, 'a');
+    TEXT[777] = '\r';
+    SUB_UNDOLOADTEXT(std::string(TEXT), true);
+    const std::shared_ptr<const std::string> BUILT = FUNC_BUILTTEXT();
+    ASSERT_TRUE(BUILT);
+    EXPECT_EQ(*BUILT, TEXT);
+    SUB_INSERTSTRING("x", FUNC_CELLATRANK(500));
+    SUB_PUSHUNDO();
+    const UNDOSNAPSHOT& LOADED = UNDODATA[size_t(UNDOTOTAL)];
+    const UNDOSNAPSHOT& NOW = UNDODATA[1];
+    ASSERT_TRUE(LOADED.PIECES && NOW.PIECES);
+    EXPECT_EQ(LOADED.PIECES->front().BUFFER.get(), BUILT.get());
+    EXPECT_EQ(NOW.PIECES->front().BUFFER.get(), BUILT.get());
+    EXPECT_EQ(NOW.PIECES->back().BUFFER.get(), BUILT.get());
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), TEXT);
+    SUB_SINGLEREDO();
+    EXPECT_EQ(reference::TEXT(), TEXT.substr(0, 500) + "x" + TEXT.substr(500));
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    SUB_EMPTYUNDO();
 }

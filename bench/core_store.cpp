@@ -1,0 +1,234 @@
+// What a text costs the chain's store, beside vim in the same run: whole
+// processes that load a file of 100 MB and of 1 GB and show the first frame
+// (headless) against vim loading the same file (-u NONE -i NONE -n -es), their
+// time and peak memory, and the memory a character of each; and, inside
+// processes of their own, a typed key in a 100 MB text after 10,000 edits
+// spread over it, and Ctrl+End and find next on a 10 MB single line the
+// first time after the load and again.
+// Targets: 2.0 bytes a character or less (vim 1.1), 100 MB to the first
+// frame 1.0x vim or less, 1 GB 1.5x vim or less in 2.5 GB or less, the key
+// under 1 ms, Ctrl+End / find next the first time within 20 / 30 ms.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "bench/bench_timing.h"
+#include "core/core.h"
+#include "input/input.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "render/render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RUN {
+    double SECONDS;
+    double PEAKMB;
+};
+
+// Runs ARGS with no input and no output; the median time of ROUNDS runs and
+// the largest peak resident memory.
+RUN FUNC_RUN(const std::vector<std::string>& ARGS, int ROUNDS) {
+    std::vector<double> TIMES;
+    double PEAK = 0;
+    for (int R = 0; R < ROUNDS; R++) {
+        const auto T0 = CLOCK::now();
+        const pid_t CHILD = fork();
+        if (CHILD == 0) {
+            const int NUL = open("/dev/null", O_RDWR);
+            dup2(NUL, 0), dup2(NUL, 1), dup2(NUL, 2);
+            std::vector<char*> ARGV;
+            for (const std::string& A : ARGS) ARGV.push_back(const_cast<char*>(A.c_str()));
+            ARGV.push_back(nullptr);
+            execvp(ARGV[0], ARGV.data());
+            _exit(127);
+        }
+        int STATUS = 0;
+        rusage USAGE{};
+        if (CHILD < 0 || wait4(CHILD, &STATUS, 0, &USAGE) < 0 || !WIFEXITED(STATUS) || WEXITSTATUS(STATUS) != 0)
+            return RUN{-1, -1};
+        TIMES.push_back(SECONDS(T0, CLOCK::now()));
+        PEAK = std::max(PEAK, double(USAGE.ru_maxrss) / 1024.0);
+    }
+    return RUN{FUNC_MEDIAN(TIMES), PEAK};
+}
+
+bool FUNC_HAVE(const char* PROGRAM) {
+    return std::system(("command -v " + std::string(PROGRAM) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A file of MEGABYTES MB of prose lines with LF line ends.
+fs::path FUNC_PROSEFILE(const fs::path& DIR, int MEGABYTES) {
+    const fs::path PATH = DIR / ("text" + std::to_string(MEGABYTES) + ".txt");
+    std::ofstream OUT(PATH, std::ios::binary);
+    const std::string TEXT = FUNC_PROSE(size_t(1) << 20, "\n");
+    for (int K = 0; K < MEGABYTES; K++) OUT << TEXT;
+    return PATH;
+}
+
+void SUB_PRESS(int32_t CODE) {
+    HeadlessPushKey(CODE);
+    HeadlessPushKey(-CODE);
+}
+
+void SUB_LOAD(const std::string& FILE) {
+    fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
+    HeadlessReset();
+    HeadlessSetCommandLine(FILE.empty() ? std::vector<std::string>{} : std::vector<std::string>{FILE});
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+}
+
+// Milliseconds of a key's routine and the dispatcher's work after it.
+double FUNC_KEY(const std::function<void()>& ROUTINE) {
+    const auto A = CLOCK::now();
+    ROUTINE();
+    ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    SUB_AUTOSCROLL();
+    return MILLISECONDS(A, CLOCK::now());
+}
+
+// The children: each loads its file and shows the first frame; "frame"
+// leaves then, the others measure and write their figures to OUT.
+int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::string& OUT) {
+    SUB_LOAD(TEXTFILE);
+    if (MODE == "frame") _exit(0);
+    std::FILE* F = std::fopen(OUT.c_str(), "w");
+    if (MODE == "jump" || MODE == "find") {
+        SEARCHLIST[1] = "NEEDLE";
+        const auto ROUTINE = MODE == "jump" ? SUB_JUMPTOBOTTOM : SUB_FINDNEXT;
+        const auto HOME = [] {
+            ID1 = ID2 = STARTINDEX = FUNC_NEXTCELL(BOC);
+            SUB_MAPANDCALIBRATE();
+        };
+        HOME();
+        const double FIRST = FUNC_KEY(ROUTINE);
+        std::vector<double> AGAIN;
+        for (int I = 0; I < 5; ++I) {
+            HOME();
+            AGAIN.push_back(FUNC_KEY(ROUTINE));
+        }
+        std::fprintf(F, "%.2f %.2f\n", FIRST, FUNC_MEDIAN(AGAIN));
+    } else if (MODE == "edits") {
+        FUNC_TAKEPENDINGPICTURE(true);
+        SUB_MAINLOOPPASS();
+        std::mt19937 G(36);
+        const int64_t N = FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC));
+        const auto T0 = CLOCK::now();
+        for (int I = 0; I < 10000; ++I)
+            SUB_INSERTSTRING("e", FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(1 + G() % uint64_t(N))));
+        const double EDITS = SECONDS(T0, CLOCK::now());
+        std::vector<double> KEYS;
+        for (int I = 0; I < 30; ++I) {
+            ID1 = ID2 = STARTINDEX = FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(1 + G() % uint64_t(N)));
+            SUB_MAPANDCALIBRATE();
+            const auto A = CLOCK::now();
+            SUB_PRESS('x');
+            SUB_MAINLOOPPASS();
+            KEYS.push_back(MILLISECONDS(A, CLOCK::now()));
+        }
+        std::fprintf(F, "%.3f %.3f %.2f\n", FUNC_MEDIAN(KEYS), *std::max_element(KEYS.begin(), KEYS.end()), EDITS);
+    }
+    std::fclose(F);
+    _exit(0);
+}
+
+std::vector<double> FUNC_READFIGURES(const fs::path& PATH) {
+    std::vector<double> OUT;
+    std::ifstream IN(PATH);
+    for (double X; IN >> X;) OUT.push_back(X);
+    return OUT;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "child") return FUNC_CHILD(argv[2], argv[3], argv[4]);
+    if (!fs::is_directory(fs::path(VORN_PROGRAM_DIR) / "bin")) {
+        std::printf("no program folder at %s: build the data first\n", VORN_PROGRAM_DIR);
+        return 1;
+    }
+    // "quick" leaves the 1 GB file out.
+    const bool QUICK = argc >= 2 && std::string(argv[1]) == "quick";
+    const fs::path DIR = fs::temp_directory_path() / ("vorn_bench_store_" + std::to_string(getpid()));
+    fs::create_directories(DIR);
+    const std::string SELF = fs::canonical("/proc/self/exe").string();
+    const std::string FIGURES = (DIR / "figures").string();
+    const bool VIM = FUNC_HAVE("vim");
+    if (!VIM) std::printf("(vim is not installed: no anchor)\n");
+
+    // Whole processes to the first frame, beside vim.
+    const RUN NOFILE = FUNC_RUN({SELF, "child", "frame", "", FIGURES}, 5);
+    const RUN VIMNOFILE = VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!"}, 5) : RUN{-1, -1};
+    std::printf("%-30s %9s %9s %8s | %9s %9s %8s | %6s\n", "to the first frame", "Vorn s", "peak MB", "B/char",
+                "vim s", "peak MB", "B/char", "ratio");
+    std::printf("%-30s %9.3f %9.1f %8s | %9.3f %9.1f %8s |\n", "no file", NOFILE.SECONDS, NOFILE.PEAKMB, "",
+                VIMNOFILE.SECONDS, VIMNOFILE.PEAKMB, "");
+    for (const int MB : QUICK ? std::vector<int>{100} : std::vector<int>{100, 1024}) {
+        const fs::path FILE = FUNC_PROSEFILE(DIR, MB);
+        const double CHARS = double(fs::file_size(FILE));
+        const int ROUNDS = MB > 200 ? 1 : 3;
+        const RUN OURS = FUNC_RUN({SELF, "child", "frame", FILE.string(), FIGURES}, ROUNDS);
+        const RUN THEIRS =
+            VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!", FILE.string()}, ROUNDS)
+                : RUN{-1, -1};
+        std::printf("%-30s %9.3f %9.1f %8.2f | %9.3f %9.1f %8.2f | %5.2fx\n",
+                    (std::to_string(MB) + " MB file").c_str(), OURS.SECONDS, OURS.PEAKMB,
+                    (OURS.PEAKMB - NOFILE.PEAKMB) * 1048576.0 / CHARS, THEIRS.SECONDS, THEIRS.PEAKMB,
+                    (THEIRS.PEAKMB - VIMNOFILE.PEAKMB) * 1048576.0 / CHARS, OURS.SECONDS / THEIRS.SECONDS);
+        if (MB == 100) {
+            FUNC_RUN({SELF, "child", "edits", FILE.string(), FIGURES}, 1);
+            const std::vector<double> F = FUNC_READFIGURES(FIGURES);
+            if (F.size() == 3)
+                std::printf("typed key after 10,000 scattered edits, 100 MB: %.3f ms median, %.3f ms at most "
+                            "(the edits took %.2f s; target under 1 ms)\n",
+                            F[0], F[1], F[2]);
+        }
+        fs::remove(FILE);
+    }
+
+    // A 10 MB single line: Ctrl+End and find next the first time after the
+    // load, then again.
+    {
+        std::mt19937 G(5);
+        std::string TEXT;
+        while (TEXT.size() < (10u << 20)) {
+            TEXT.append(size_t(1 + G() % 11), char('a' + G() % 26));
+            TEXT += ' ';
+        }
+        TEXT.replace(TEXT.size() - 20, 6, "NEEDLE");
+        const fs::path FILE = DIR / "line10.txt";
+        std::ofstream(FILE, std::ios::binary) << TEXT;
+        for (const char* MODE : {"jump", "find"}) {
+            std::vector<double> FIRSTS, AGAINS;
+            for (int R = 0; R < 3; ++R) {
+                FUNC_RUN({SELF, "child", MODE, FILE.string(), FIGURES}, 1);
+                const std::vector<double> F = FUNC_READFIGURES(FIGURES);
+                if (F.size() != 2) continue;
+                FIRSTS.push_back(F[0]);
+                AGAINS.push_back(F[1]);
+            }
+            if (FIRSTS.empty()) continue;
+            std::printf("%s on a 10 MB line: first time %.2f ms (median of 3 loads), again %.2f ms (target %s)\n",
+                        std::string(MODE) == "jump" ? "Ctrl+End" : "find next", FUNC_MEDIAN(FIRSTS),
+                        FUNC_MEDIAN(AGAINS), std::string(MODE) == "jump" ? "20 ms" : "30 ms");
+        }
+    }
+    fs::remove_all(DIR);
+    return 0;
+}
