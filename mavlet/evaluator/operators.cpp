@@ -356,11 +356,6 @@ bool FUNC_CRUNCHINTO(const std::string& TEXT, OPERATORWINDOW* WINDOW, std::strin
     return true;
 }
 
-std::string FUNC_CRUNCH(const std::string& TEXT, OPERATORWINDOW* WINDOW) {
-    std::string OUT;
-    return FUNC_CRUNCHINTO(TEXT, WINDOW, OUT) ? OUT : TEXT;
-}
-
 // Whether a tail may begin with C: a letter, a digit or a point.
 bool FUNC_STARTSTAIL(char C) { return std::isalnum(static_cast<unsigned char>(C)) || C == '.'; }
 
