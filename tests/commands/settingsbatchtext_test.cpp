@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "tests/input/keys_fixture.h"
+#include "tests/input/save_fixture.h"
 
 namespace {
 
@@ -13,19 +13,7 @@ namespace fs = std::filesystem;
 
 using corefixture::ReadBytes;
 
-class SaveTest : public keysfixture::KEYSTEST {
-protected:
-    void SetUp() override {
-        KEYSTEST::SetUp();
-        SAVES = FOLDER.ROOT / "saves";
-        FILESAVEPATH = SAVES.string() + "/";
-    }
-    // The name a save of the active tab gets at 12:00:00 on 12-14-2026.
-    fs::path Named(const std::string& END) const {
-        return SAVES / ("Vorn_Tab_" + std::to_string(TABACTIVE) + "-12-14-2026-" + END + ".txt");
-    }
-    fs::path SAVES;
-};
+using savefixture::SaveTest;
 
 // Display settings with values chosen for the test.
 void SetDisplaySettings() {
