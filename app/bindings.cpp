@@ -17,19 +17,10 @@
 
 namespace {
 
-// A number as the status message shows it: its decimal text without the
-// leading blank.
-template <typename T>
-std::string FUNC_STATUSNUMBER(T VALUE) {
-    std::string TEXT = FormatNumber(VALUE);
-    if (!TEXT.empty() && TEXT[0] == ' ') TEXT.erase(0, 1);
-    return TEXT;
-}
-
-// Negates a switch and names its new state after WHAT.
-void SUB_FLIPREPORT(int16_t& SWITCH, const std::string& WHAT) {
-    SWITCH = static_cast<int16_t>(-SWITCH);
-    STATUSMESSAGE = WHAT + (SWITCH == 1 ? " on" : " off");
+// A key that flips a display switch.
+template <int32_t SWITCH>
+void SUB_FLIP(int32_t) {
+    SUB_FLIPDISPLAYSWITCH(SWITCH);
 }
 
 // The text from cursor 1 to cursor 2, both included.
@@ -195,7 +186,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY('b',
                      [](int32_t) {
                          SUB_ANIMATIONSELECT(ANIMATIONMODE + 1);
-                         STATUSMESSAGE = "Animation mode: " + FUNC_STATUSNUMBER(ANIMATIONMODE);
+                         STATUSMESSAGE = "Animation mode: " + FormatNumberPlain(ANIMATIONMODE);
                      },
                      nullptr),
         FUNC_CHARKEY('c',
@@ -212,7 +203,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY('s', SUB_DO<SUB_SAVETAB>, nullptr),
         FUNC_CHARKEY('u',
                      [](int32_t) {
-                         SUB_FLIPREPORT(UNDOTOGGLE, "Toggle history");
+                         SUB_FLIPDISPLAYSWITCH(SWITCHHISTORY);
                          if (UNDOTOGGLE == 1) SUB_UNDOHISTORYON();
                      },
                      nullptr),
@@ -234,7 +225,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY('z', [](int32_t) { SUB_HISTORYSTEP(true); }, nullptr),
         FUNC_CHARKEY('f', SUB_DO<SUB_OPENFINDSTRIP>, nullptr),
         FUNC_CHARKEY('d', SUB_DO<SUB_FINDPREV>, nullptr),
-        FUNC_CHARKEY('g', [](int32_t) { SUB_FLIPREPORT(GLOWTOGGLE, "Toggle glow"); }, nullptr),
+        FUNC_CHARKEY('g', SUB_FLIP<SWITCHGLOW>, nullptr),
         // The program ends as closing the window ends it: the changed tabs
         // are written first.
         FUNC_CHARKEY('q', [](int32_t) { EndProgram(); }, nullptr),
@@ -267,24 +258,22 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
                          STATUSMESSAGE = "Tab next" + FUNC_TABFILENOTE(TABACTIVE);
                      },
                      nullptr),
-        FUNC_CHARKEY('a', [](int32_t) { SUB_FLIPREPORT(STRUCTUREEFFECTSTOGGLE, "Toggle structure shading"); },
-                     nullptr),
-        FUNC_CHARKEY('s', [](int32_t) { SUB_FLIPREPORT(SOUNDEFFECTSTOGGLE, "Toggle sound"); }, nullptr),
-        FUNC_CHARKEY('d', [](int32_t) { SUB_FLIPREPORT(SCANLINEEFFECTTOGGLE, "Toggle scan line effect"); }, nullptr),
-        FUNC_CHARKEY('f', [](int32_t) { TEXTWHITESPACETOGGLE = static_cast<int16_t>(-TEXTWHITESPACETOGGLE); },
-                     "Show/Hide whitespace"),
+        FUNC_CHARKEY('a', SUB_FLIP<SWITCHSTRUCTURE>, nullptr),
+        FUNC_CHARKEY('s', SUB_FLIP<SWITCHSOUND>, nullptr),
+        FUNC_CHARKEY('d', SUB_FLIP<SWITCHSCANLINE>, nullptr),
+        FUNC_CHARKEY('f', SUB_FLIP<SWITCHWHITESPACE>, "Show/Hide whitespace"),
         FUNC_CHARKEY('g',
                      [](int32_t) {
                          PALETTECONSTANT = static_cast<int16_t>((PALETTECONSTANT + 1) % 10);
                          SUB_SETPALETTE();
-                         STATUSMESSAGE = "Palette constant: " + FUNC_STATUSNUMBER(PALETTECONSTANT);
+                         STATUSMESSAGE = "Palette constant: " + FormatNumberPlain(PALETTECONSTANT);
                      },
                      nullptr),
         FUNC_CHARKEY('h',
                      [](int32_t) {
                          SUB_HUEROTATIONSTEP();
                          SUB_SETPALETTE();
-                         STATUSMESSAGE = "Hue rotation: " + FUNC_STATUSNUMBER(HUEROTATION);
+                         STATUSMESSAGE = "Hue rotation: " + FormatNumberPlain(HUEROTATION);
                      },
                      nullptr),
         FUNC_CHARKEY('j',
@@ -293,17 +282,12 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
                          if (HUEOFFSET > 1) HUEOFFSET -= 1;
                          SUB_INITCOLORLIST();
                          SUB_SETPALETTE();
-                         STATUSMESSAGE = "Hue offset: " + FUNC_STATUSNUMBER(HUEOFFSET);
+                         STATUSMESSAGE = "Hue offset: " + FormatNumberPlain(HUEOFFSET);
                      },
                      nullptr),
         FUNC_CHARKEY('p', SUB_DO<SUB_PRINTMODECYCLE>, nullptr),
         FUNC_CHARKEY('z', [](int32_t) { SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3)); }, nullptr),
-        FUNC_CHARKEY('b',
-                     [](int32_t) {
-                         SUB_FLIPREPORT(BACKGROUNDIMGTOGGLE, "Toggle background image");
-                         SUB_INITBACKGROUND();
-                     },
-                     nullptr),
+        FUNC_CHARKEY('b', SUB_FLIP<SWITCHBACKGROUND>, nullptr),
     };
     return FUNC_RUNBINDING(TABLE, CODE, true);
 }
@@ -328,7 +312,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
                               if (HSCROLL > 1) HSCROLL--;
                               SUB_KEYLEFTARROW();
                           }
-                          STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
+                          STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
                       },
                       nullptr),
         FUNC_NAMEDKEY(KEYBOARDF8,
@@ -337,7 +321,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
                               HSCROLL++;
                               SUB_KEYRIGHTARROW();
                           }
-                          STATUSMESSAGE = "Horizontal scroll: " + FUNC_STATUSNUMBER(HSCROLL);
+                          STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
                       },
                       nullptr),
         FUNC_NAMEDKEY(KEYBOARDF9, SUB_DO<SUB_CHAINDEFRAG>, "Chain defragment"),
@@ -345,7 +329,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDF10,
                       [](int32_t) {
                           SUB_HUEROTATIONSTEP();
-                          STATUSMESSAGE = "Hue rotation " + FUNC_STATUSNUMBER(HUEROTATION);
+                          STATUSMESSAGE = "Hue rotation " + FormatNumberPlain(HUEROTATION);
                       },
                       nullptr),
         // The moving keys are silent.
@@ -357,8 +341,7 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDEND, SUB_DO<SUB_KEYEND>, "Received: end"),
         FUNC_NAMEDKEY(KEYBOARDDOWNARROW, SUB_DO<SUB_KEYDWNARROW>, "Received: down arrow", true),
         FUNC_NAMEDKEY(KEYBOARDPGDN, SUB_DO<SUB_KEYPGDN>, "Received: pgdn", true),
-        FUNC_NAMEDKEY(KEYBOARDINS, [](int32_t) { INSERTKEYTOGGLE = static_cast<int16_t>(-INSERTKEYTOGGLE); },
-                      "Toggle insert"),
+        FUNC_NAMEDKEY(KEYBOARDINS, SUB_FLIP<SWITCHINSERT>, "Toggle insert"),
         // Sets its own status: a large deletion says how large it was.
         FUNC_NAMEDKEY(KEYBOARDDEL, SUB_DELETEKEY, nullptr),
     };

@@ -6,9 +6,9 @@
 // blue and alpha.
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -28,10 +28,11 @@ double FUNC_HUEVALUE(const std::string& ARGUMENT) {
     return FRACTION == 0 ? 1 : FRACTION;
 }
 
+}  // namespace
+
 // A base colour: the argument is the rest after the word without its first
 // character, whatever that is, and nothing trimmed.
-void SUB_PALETTECOLOR(int32_t K, const std::string& TEXT, size_t WORDLENGTH) {
-    const std::string VECTOR = TEXT.size() > WORDLENGTH + 1 ? TEXT.substr(WORDLENGTH + 1) : "";
+void SUB_BASECOLORCOMMAND(int32_t K, const std::string& VECTOR) {
     if (COLORLISTMANUAL.size() <= size_t(K)) COLORLISTMANUAL.resize(size_t(PALETTESIZE) + 1, 0);
     COLORLISTMANUAL[size_t(K)] = FUNC_MAVLETVECTORTOCOLOR(VECTOR);
     PALETTECONSTANT = 1;
@@ -43,20 +44,20 @@ void SUB_PALETTECOMMAND(const std::string& ARGUMENT) {
     const double P = std::floor(std::fabs(double(ParseNumber(ARGUMENT))));
     PALETTECONSTANT = int16_t(std::isfinite(P) ? std::fmod(P, 10.0) : 0);
     SUB_SETPALETTE();
-    STATUSMESSAGE = "Palette constant: " + FUNC_NUMBERWITHOUTBLANK(PALETTECONSTANT);
+    STATUSMESSAGE = "Palette constant: " + FormatNumberPlain(double(PALETTECONSTANT));
 }
 
 void SUB_HUEOFFSETCOMMAND(const std::string& ARGUMENT) {
     HUEOFFSET = FUNC_HUEVALUE(ARGUMENT);
     SUB_INITCOLORLIST();
     SUB_SETPALETTE();
-    STATUSMESSAGE = "Hue offset: " + FUNC_NUMBERWITHOUTBLANK(HUEOFFSET);
+    STATUSMESSAGE = "Hue offset: " + FormatNumberPlain(HUEOFFSET);
 }
 
 void SUB_HUEROTATIONCOMMAND(const std::string& ARGUMENT) {
     HUEROTATION = FUNC_HUEVALUE(ARGUMENT);
     SUB_SETPALETTE();
-    STATUSMESSAGE = "Hue rotation: " + FUNC_NUMBERWITHOUTBLANK(HUEROTATION);
+    STATUSMESSAGE = "Hue rotation: " + FormatNumberPlain(HUEROTATION);
 }
 
 void SUB_BACKGROUNDCOLORCOMMAND(const std::string& ARGUMENT) {
@@ -69,16 +70,6 @@ void SUB_TEXTBACKCOMMAND(const std::string& ARGUMENT) { TEXTBACK = FUNC_MAVLETVE
 void SUB_TEXTHIGHCOMMAND(const std::string& ARGUMENT) { TEXTHIGH = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
 void SUB_TITLECOLORCOMMAND(const std::string& ARGUMENT) { TITLECOLOR = FUNC_MAVLETVECTORTOCOLOR(ARGUMENT); }
 
-// After the six base-colour words, in the order in which they are tried.
-const COMMANDWORD COLORCOMMANDS[] = {
-    {"/pal", SUB_PALETTECOMMAND},         {"/hoff", SUB_HUEOFFSETCOMMAND},
-    {"/hrot", SUB_HUEROTATIONCOMMAND},    {"/c bg", SUB_BACKGROUNDCOLORCOMMAND},
-    {"/c search", SUB_SEARCHCOLORCOMMAND}, {"/c textback", SUB_TEXTBACKCOMMAND},
-    {"/c texthigh", SUB_TEXTHIGHCOMMAND}, {"/c titlecolor", SUB_TITLECOLORCOMMAND},
-};
-
-}  // namespace
-
 // The value is evaluated once; its components are its elements as the
 // "elem" built-in reads them from a vector.
 uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT) {
@@ -87,14 +78,4 @@ uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT) {
     double C[5] = {0, 0, 0, 0, 0};
     for (int32_t K = 1; K <= 4; K++) C[K] = VECTOR ? double(ParseNumber(FUNC_RETURNELEMENT(VALUE, K, ","))) : 0;
     return PackColor(C[1], C[2], C[3], C[4]);
-}
-
-std::string FUNC_EVALCOLOR(const std::string& TEXT) {
-    for (int32_t K = 1; K <= PALETTESIZE; K++) {
-        const std::string WORD = "/c" + std::to_string(K);
-        if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
-        SUB_PALETTECOLOR(K, TEXT, WORD.size());
-        return "";
-    }
-    return FUNC_RUNCOMMANDWORD(TEXT, COLORCOMMANDS, std::size(COLORCOMMANDS)) ? "" : TEXT;
 }

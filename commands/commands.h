@@ -207,17 +207,6 @@ constexpr int64_t OPENFILEBOUND = int64_t(32) << 20;
 constexpr int64_t HEXFILEBOUND = int64_t(4) << 20;
 
 // ---------------------------------------------------------------- font, picture, window routines
-// A command word and the routine that runs its command.
-struct COMMANDWORD {
-    const char* WORD;
-    void (*RUN)(const std::string& ARGUMENT);
-};
-// Runs the first of the COUNT commands whose word begins TEXT with its
-// command argument, then moves ID1 to ID2; false when no word matches.
-bool FUNC_RUNCOMMANDWORD(const std::string& TEXT, const COMMANDWORD* WORDS, size_t COUNT);
-// A number as the status messages show it: FormatNumber's text without its
-// leading blank (0.5 as ".5").
-std::string FUNC_NUMBERWITHOUTBLANK(double VALUE);
 // Makes every layer anew at the window's last reported size
 // (GetResizeWidth x GetResizeHeight).
 void SUB_REBUILDATWINDOWSIZE();

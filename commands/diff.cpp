@@ -47,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "input/input.h"
@@ -489,13 +490,12 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     SUB_TABSELECT(C, TABEXTENDEDTOTAL);
 }
 
-std::string FUNC_EVALDIFF(const std::string& TEXT) {
-    if (TEXT.compare(0, 5, "/diff") != 0) return TEXT;
-    const std::string V = FUNC_WATCHEDEVAL(FUNC_COMMANDARGUMENT(TEXT, 5));
+// "/diff <A,B,C>": the argument's value is a vector of the three tab numbers.
+void SUB_DIFFCOMMAND(const std::string& ARGUMENT) {
+    const std::string V = FUNC_WATCHEDEVAL(ARGUMENT);
     auto TABNUMBER = [&](const char* K) {
         return FUNC_ROUNDTOLONG(ParseNumber(FUNC_WATCHEDEVAL("elem(" + V + "," + K + ")")));
     };
     const int32_t A = TABNUMBER("1"), B = TABNUMBER("2"), C = TABNUMBER("3");
     SUB_DIFFANDSHOW(A, B, C);
-    return std::string();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"
@@ -67,6 +68,8 @@ std::string FUNC_FILEREFUSAL(const std::string& NAME, const FILEPROBE& P, int64_
     return std::string();
 }
 
+}  // namespace
+
 // The save folder is a prefix of the saved files' names, taken from the
 // program's folder once, now, when it is relative: an existing folder named
 // without its final "/" gets it, so that saves go inside it (the status then
@@ -121,23 +124,6 @@ void SUB_DICTCOMMAND(const std::string& ARGUMENT) {
     STATUSMESSAGE = "Dictionary";
 }
 
-struct FILECOMMAND {
-    const char* WORD;
-    void (*RUN)(const std::string& ARGUMENT);
-};
-
-// In test order.
-const FILECOMMAND FILECOMMANDS[] = {
-    {"/path", SUB_PATHCOMMAND},
-    {"/open", SUB_OPENCOMMAND},
-    {"/hex", SUB_HEXCOMMAND},
-    {"/dict", SUB_DICTCOMMAND},
-    {"/write!", SUB_WRITEFORCED},
-    {"/write", SUB_WRITECOMMAND},
-};
-
-}  // namespace
-
 std::string FUNC_STRINGTOHEX(const std::string& TEXT) {
     static const char DIGITS[] = "0123456789ABCDEF";
     std::string RESULT;
@@ -166,15 +152,4 @@ std::string FUNC_STRINGTOHEX(const std::string& TEXT) {
     RESULT.append(SHOWN, COUNT);
     RESULT += '\r';
     return RESULT;
-}
-
-std::string FUNC_EVALFILEIO(const std::string& TEXT) {
-    for (const FILECOMMAND& COMMAND : FILECOMMANDS) {
-        const size_t LENGTH = std::strlen(COMMAND.WORD);
-        if (TEXT.compare(0, LENGTH, COMMAND.WORD) != 0) continue;
-        COMMAND.RUN(FUNC_COMMANDARGUMENT(TEXT, LENGTH));
-        ID1 = ID2;
-        return std::string();
-    }
-    return TEXT;
 }

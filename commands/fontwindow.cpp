@@ -6,9 +6,9 @@
 // and reported, so the editor always has room to show the text.
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "platform/platform.h"
@@ -63,6 +63,54 @@ bool FUNC_USEFONTFILE(const std::string& FILE, int16_t SIZE, const std::string& 
     return true;
 }
 
+// All layers at WIDTH x HEIGHT pixels. A size that the platform makes no
+// image of (below one pixel, a side above LARGEST_IMAGE_SIDE, more than
+// LARGEST_IMAGE_PIXELS in all) or that leaves no room for text keeps the
+// layers as they are.
+void SUB_WINDOWSIZE(double WIDTH, double HEIGHT, const std::string& LABEL, const std::string& ARGUMENT) {
+    const double W = std::nearbyint(WIDTH), H = std::nearbyint(HEIGHT);
+    if (!(W >= 1 && H >= 1)) {
+        STATUSMESSAGE = "Window too small: " + ARGUMENT;
+        return;
+    }
+    if (W > double(LARGEST_IMAGE_SIDE) || H > double(LARGEST_IMAGE_SIDE) || W * H > double(LARGEST_IMAGE_PIXELS)) {
+        STATUSMESSAGE = "Window too large: " + ARGUMENT;
+        return;
+    }
+    const int32_t OLDWIDTH = GetImageWidth(SCRMAINHAND), OLDHEIGHT = GetImageHeight(SCRMAINHAND);
+    SUB_RESIZEEVERYTHING(W, H);
+    if (!FUNC_TEXTAREAFITS()) {
+        SUB_RESIZEEVERYTHING(OLDWIDTH, OLDHEIGHT);
+        STATUSMESSAGE = "Window too small: " + ARGUMENT;
+        return;
+    }
+    STATUSMESSAGE = LABEL + ARGUMENT;
+}
+
+// A margin in cells: the character grid is recomputed for the main layer's
+// size and the background box drawn inside the new margins. A margin below
+// 0, or one that leaves the text box no column or row, is refused.
+void SUB_MARGIN(int16_t& PAD, const std::string& NAME, const std::string& ARGUMENT) {
+    int16_t VALUE = 0;
+    if (!FUNC_WHOLEARGUMENT(ARGUMENT, VALUE) || VALUE < 0) {
+        STATUSMESSAGE = NAME + " out of range: " + ARGUMENT;
+        return;
+    }
+    const int16_t OLD = PAD;
+    PAD = VALUE;
+    SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
+    const bool FITS = FUNC_TEXTAREAFITS();
+    if (!FITS) {
+        PAD = OLD;
+        SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
+    }
+    SUB_INITBACKGROUND();
+    SUB_MAPANDCALIBRATE();
+    STATUSMESSAGE = NAME + (FITS ? ": " : " too large: ") + ARGUMENT;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- the commands
 void SUB_FONTCOMMAND(const std::string& ARGUMENT) {
     if (ARGUMENT.empty()) {
@@ -79,7 +127,7 @@ void SUB_FONTCOMMAND(const std::string& ARGUMENT) {
 
 void SUB_FONTSIZECOMMAND(const std::string& ARGUMENT) {
     if (ARGUMENT.empty()) {
-        STATUSMESSAGE = "Font size: " + FUNC_NUMBERWITHOUTBLANK(FONTSIZE);
+        STATUSMESSAGE = "Font size: " + FormatNumberPlain(double(FONTSIZE));
         return;
     }
     if (!FileExists(FONTFILENAME)) {
@@ -115,30 +163,6 @@ void SUB_BGIMGCOMMAND(const std::string& ARGUMENT) {
     SUB_INITBACKGROUND();
 }
 
-// All layers at WIDTH x HEIGHT pixels. A size that the platform makes no
-// image of (below one pixel, a side above LARGEST_IMAGE_SIDE, more than
-// LARGEST_IMAGE_PIXELS in all) or that leaves no room for text keeps the
-// layers as they are.
-void SUB_WINDOWSIZE(double WIDTH, double HEIGHT, const std::string& LABEL, const std::string& ARGUMENT) {
-    const double W = std::nearbyint(WIDTH), H = std::nearbyint(HEIGHT);
-    if (!(W >= 1 && H >= 1)) {
-        STATUSMESSAGE = "Window too small: " + ARGUMENT;
-        return;
-    }
-    if (W > double(LARGEST_IMAGE_SIDE) || H > double(LARGEST_IMAGE_SIDE) || W * H > double(LARGEST_IMAGE_PIXELS)) {
-        STATUSMESSAGE = "Window too large: " + ARGUMENT;
-        return;
-    }
-    const int32_t OLDWIDTH = GetImageWidth(SCRMAINHAND), OLDHEIGHT = GetImageHeight(SCRMAINHAND);
-    SUB_RESIZEEVERYTHING(W, H);
-    if (!FUNC_TEXTAREAFITS()) {
-        SUB_RESIZEEVERYTHING(OLDWIDTH, OLDHEIGHT);
-        STATUSMESSAGE = "Window too small: " + ARGUMENT;
-        return;
-    }
-    STATUSMESSAGE = LABEL + ARGUMENT;
-}
-
 void SUB_WIDTHCOMMAND(const std::string& ARGUMENT) {
     SUB_WINDOWSIZE(double(ParseNumber(ARGUMENT)), GetResizeHeight(), "Width: ", ARGUMENT);
 }
@@ -147,64 +171,11 @@ void SUB_HEIGHTCOMMAND(const std::string& ARGUMENT) {
     SUB_WINDOWSIZE(GetResizeWidth(), double(ParseNumber(ARGUMENT)), "Height: ", ARGUMENT);
 }
 
-// A margin in cells: the character grid is recomputed for the main layer's
-// size and the background box drawn inside the new margins. A margin below
-// 0, or one that leaves the text box no column or row, is refused.
-void SUB_MARGIN(int16_t& PAD, const std::string& NAME, const std::string& ARGUMENT) {
-    int16_t VALUE = 0;
-    if (!FUNC_WHOLEARGUMENT(ARGUMENT, VALUE) || VALUE < 0) {
-        STATUSMESSAGE = NAME + " out of range: " + ARGUMENT;
-        return;
-    }
-    const int16_t OLD = PAD;
-    PAD = VALUE;
-    SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
-    const bool FITS = FUNC_TEXTAREAFITS();
-    if (!FITS) {
-        PAD = OLD;
-        SUB_INITTEXTWINDOW(GetTargetWidth(), GetTargetHeight());
-    }
-    SUB_INITBACKGROUND();
-    SUB_MAPANDCALIBRATE();
-    STATUSMESSAGE = NAME + (FITS ? ": " : " too large: ") + ARGUMENT;
-}
-
 void SUB_TOPPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADTOP, "Top pad", ARGUMENT); }
 void SUB_BOTTOMPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADBOTTOM, "Bottom pad", ARGUMENT); }
 void SUB_LEFTPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADLEFT, "Left pad", ARGUMENT); }
 void SUB_RIGHTPADCOMMAND(const std::string& ARGUMENT) { SUB_MARGIN(PADRIGHT, "Right pad", ARGUMENT); }
 
-// In the order in which the words are tried.
-const COMMANDWORD FTBGWDWCOMMANDS[] = {
-    {"/font", SUB_FONTCOMMAND},         {"/fs", SUB_FONTSIZECOMMAND},  {"/cyberbit", SUB_CYBERBITCOMMAND},
-    {"/bgimg", SUB_BGIMGCOMMAND},       {"/widthpx", SUB_WIDTHCOMMAND}, {"/heightpx", SUB_HEIGHTCOMMAND},
-    {"/pt", SUB_TOPPADCOMMAND},         {"/pb", SUB_BOTTOMPADCOMMAND}, {"/pl", SUB_LEFTPADCOMMAND},
-    {"/pr", SUB_RIGHTPADCOMMAND},
-};
-
-}  // namespace
-
-std::string FUNC_NUMBERWITHOUTBLANK(double VALUE) {
-    std::string TEXT = FormatNumber(VALUE);
-    if (!TEXT.empty() && TEXT[0] == ' ') TEXT.erase(0, 1);
-    return TEXT;
-}
-
 void SUB_REBUILDATWINDOWSIZE() { SUB_RESIZEEVERYTHING(GetResizeWidth(), GetResizeHeight()); }
 
 bool FUNC_TEXTAREAFITS() { return TEXTWIDTH >= 1 && TEXTHEIGHT >= 1; }
-
-bool FUNC_RUNCOMMANDWORD(const std::string& TEXT, const COMMANDWORD* WORDS, size_t COUNT) {
-    for (size_t I = 0; I < COUNT; I++) {
-        const std::string WORD = WORDS[I].WORD;
-        if (TEXT.compare(0, WORD.size(), WORD) != 0) continue;
-        WORDS[I].RUN(FUNC_COMMANDARGUMENT(TEXT, WORD.size()));
-        ID1 = ID2;
-        return true;
-    }
-    return false;
-}
-
-std::string FUNC_EVALFTBGWDW(const std::string& TEXT) {
-    return FUNC_RUNCOMMANDWORD(TEXT, FTBGWDWCOMMANDS, std::size(FTBGWDWCOMMANDS)) ? "" : TEXT;
-}

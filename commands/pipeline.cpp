@@ -1,7 +1,8 @@
-// The command pipeline: the stage driver, command batches, the evaluate and
-// interpolation markers and "/batch" files.
+// The command pipeline: the matcher that walks the command table, command
+// batches, the evaluate and interpolation markers and "/batch" files.
 #include <string>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"
@@ -10,11 +11,6 @@
 #include "render/render.h"
 
 namespace {
-
-// The stages in pipeline order.
-std::string (*const STAGES[])(const std::string&) = {
-    FUNC_EVALHYBRID,  FUNC_EVALDIFF,  FUNC_EVALPROMPTS, FUNC_EVALFILEIO,    FUNC_EVALFTBGWDW,
-    FUNC_EVALTCPIP,   FUNC_EVALCONS,  FUNC_EVALSCHWRPTAB, FUNC_EVALEFFECTS, FUNC_EVALCOLOR};
 
 // Nesting of SUB_EVALGENERAL: a batch adds one level for the line it runs,
 // a "/batch" file one level for its text. Files that name themselves or
@@ -39,37 +35,72 @@ struct NESTING {
 // the expansion stops after this many passes.
 constexpr int32_t INTERPOLATIONPASSES = 10000;
 
-bool StartsWith(const std::string& TEXT, const char* PREFIX) { return TEXT.rfind(PREFIX, 0) == 0; }
+// The argument of TEXT for a row of the table.
+std::string FUNC_ROWARGUMENT(const std::string& TEXT, const COMMAND& ROW) {
+    const size_t LENGTH = ROW.WORD.size();
+    if (ROW.FLAGS & ARGUMENTASIS) return TEXT.substr(LENGTH);
+    if (ROW.FLAGS & ARGUMENTAFTERONE) return TEXT.size() > LENGTH + 1 ? TEXT.substr(LENGTH + 1) : std::string();
+    return FUNC_COMMANDARGUMENT(TEXT, LENGTH);
+}
 
-// The batch marker: the lines of B after "###" run one by one, each through
-// the whole pipeline with its own output. The text after the last CR is the
-// batch's last command and is left in B for the rest of the pipeline. This
-// loop gives the lines the order, outputs and last-line handling that a
-// nested call per line would, without one stack level per line: each step
-// sees "###" and the remainder as a fresh command text, which loses one
-// trailing CR.
+// The matcher: the rows of the stages FIRST to LAST tried in table order on
+// TEXT. The first row whose word begins the text runs its command and the
+// text is consumed (""); a marker's row rewrites the text, and the rows
+// after it are tried on what it gives. The text as it then stands when no
+// row took it.
+std::string FUNC_RUNCOMMANDTABLE(std::string TEXT, COMMANDSTAGE FIRST, COMMANDSTAGE LAST) {
+    for (const COMMAND& ROW : FUNC_COMMANDTABLE()) {
+        if (ROW.STAGE < FIRST || ROW.STAGE > LAST || !TEXT.starts_with(ROW.WORD)) continue;
+        const std::string ARGUMENT = FUNC_ROWARGUMENT(TEXT, ROW);
+        if (ROW.REWRITE != nullptr) {
+            TEXT = ROW.REWRITE(ARGUMENT);
+            continue;
+        }
+        if (ROW.RUN != nullptr)
+            ROW.RUN(ARGUMENT);
+        else
+            ROW.RUNNUMBER(ROW.NUMBER, ARGUMENT);
+        if (ROW.STATUS != nullptr) STATUSMESSAGE = ROW.STATUS;
+        if (!(ROW.FLAGS & CURSORSSTAY)) ID1 = ID2;
+        return std::string();
+    }
+    return TEXT;
+}
+
+std::string FUNC_RUNSTAGE(COMMANDSTAGE STAGE, const std::string& TEXT) { return FUNC_RUNCOMMANDTABLE(TEXT, STAGE, STAGE); }
+
+}  // namespace
+
+// The batch marker: the lines of B (the text after "###") run one by one,
+// each through the whole pipeline with its own output. The text after the
+// last CR is the batch's last command and is what the rest of the pipeline
+// sees. This loop gives the lines the order, outputs and last-line handling
+// that a nested call per line would, without one stack level per line: each
+// step sees "###" and the remainder as a fresh command text, which loses
+// one trailing CR.
 // A batch is long work: Esc stops it before its next line.
-void SUB_RUNBATCH(std::string& B) {
+std::string FUNC_BATCHMARKER(const std::string& B) {
     const WORKSCOPE WORK("Running batch");
-    size_t FIRST = 3, END = B.size();
+    size_t FIRST = 0, END = B.size();
     for (;;) {
         const size_t BREAK = B.find('\r', FIRST);
         if (BREAK == std::string::npos || BREAK >= END) break;
         SUB_EVALGENERAL(B.substr(FIRST, BREAK - FIRST + 1));
-        if (EVALSTOPPED || FUNC_WORKPULSE()) {
-            B.clear();
-            return;
-        }
+        if (EVALSTOPPED || FUNC_WORKPULSE()) return std::string();
         FIRST = BREAK + 1;
         if (END > FIRST && B[END - 1] == '\r') END--;
     }
-    B = B.substr(FIRST, END - FIRST);
+    return B.substr(FIRST, END - FIRST);
 }
 
-// The interpolation marker: each "#(" ... ")#" stretch, first "#(" and
-// first ")#" from the start of the text, is replaced by the value of the
-// text between them while the "#(" stands before the ")#".
-std::string FUNC_INTERPOLATE(std::string B) {
+// The evaluate marker: the command is the value of its argument.
+std::string FUNC_EVALMARKER(const std::string& ARGUMENT) { return FUNC_WATCHEDEVAL(ARGUMENT); }
+
+// The interpolation marker: each "#(" ... ")#" stretch of the text after
+// "##/", first "#(" and first ")#" from the start of the text, is replaced by
+// the value of the text between them while the "#(" stands before the ")#".
+std::string FUNC_INTERPOLATE(const std::string& REST) {
+    std::string B = REST;
     for (int32_t PASS = 0; PASS < INTERPOLATIONPASSES; PASS++) {
         const size_t I = B.find("#("), J = B.find(")#");
         if (I == std::string::npos || J == std::string::npos || I >= J) return B;
@@ -81,7 +112,21 @@ std::string FUNC_INTERPOLATE(std::string B) {
     return B;
 }
 
-}  // namespace
+// "/batch FILE": the file's text runs as one command text.
+void SUB_BATCHFILECOMMAND(const std::string& NAME) {
+    if (!FileExists(NAME)) {
+        STATUSMESSAGE = "File not found";
+        return;
+    }
+    const WORKSCOPE WORK("Running batch " + NAME);
+    // The bound holds for the file as it is opened: a name that another
+    // file takes after a look at its size gains nothing.
+    const std::string BATCH = FUNC_INPUTFILETOSTRING(NAME, OUTPUTBOUND);
+    if (FILEREADERROR == FILETOOLARGE)
+        STATUSMESSAGE = OUTPUTTOOLARGE;
+    else
+        SUB_EVALGENERAL(BATCH);
+}
 
 std::string FUNC_COMMANDARGUMENT(const std::string& TEXT, size_t PREFIXLENGTH) {
     const size_t FIRST = TEXT.find_first_not_of(' ', PREFIXLENGTH);
@@ -104,32 +149,18 @@ void SUB_EVALGENERAL(const std::string& TEXT) {
     NESTING LEVEL;
     std::string COMMAND = TEXT;
     if (!COMMAND.empty() && COMMAND.back() == '\r') COMMAND.pop_back();
-    for (auto STAGE : STAGES) COMMAND = STAGE(COMMAND);
+    COMMAND = FUNC_RUNCOMMANDTABLE(COMMAND, COMMANDSTAGE::HYBRID, COMMANDSTAGE::COLOR);
     if (COMMAND.empty() || EVALSTOPPED) return;
     SUB_INSERTOUTPUT(CR + COMMAND + CR);
 }
 
-std::string FUNC_EVALHYBRID(const std::string& TEXT) {
-    std::string B = TEXT;
-    if (StartsWith(B, "###")) SUB_RUNBATCH(B);
-    if (StartsWith(B, "#/")) B = FUNC_WATCHEDEVAL(FUNC_COMMANDARGUMENT(B, 2));
-    if (StartsWith(B, "##/")) B = FUNC_INTERPOLATE(B.substr(3));
-    if (StartsWith(B, "/batch")) {
-        const std::string NAME = FUNC_COMMANDARGUMENT(B, 6);
-        if (FileExists(NAME)) {
-            const WORKSCOPE WORK("Running batch " + NAME);
-            // The bound holds for the file as it is opened: a name that
-            // another file takes after a look at its size gains nothing.
-            const std::string BATCH = FUNC_INPUTFILETOSTRING(NAME, OUTPUTBOUND);
-            if (FILEREADERROR == FILETOOLARGE)
-                STATUSMESSAGE = OUTPUTTOOLARGE;
-            else
-                SUB_EVALGENERAL(BATCH);
-        } else {
-            STATUSMESSAGE = "File not found";
-        }
-        ID1 = ID2;
-        B.clear();
-    }
-    return B;
-}
+std::string FUNC_EVALHYBRID(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::HYBRID, TEXT); }
+std::string FUNC_EVALDIFF(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::DIFF, TEXT); }
+std::string FUNC_EVALPROMPTS(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::PROMPTS, TEXT); }
+std::string FUNC_EVALFILEIO(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::FILEIO, TEXT); }
+std::string FUNC_EVALFTBGWDW(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::FTBGWDW, TEXT); }
+std::string FUNC_EVALTCPIP(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::TCPIP, TEXT); }
+std::string FUNC_EVALCONS(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::CONS, TEXT); }
+std::string FUNC_EVALSCHWRPTAB(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::SCHWRPTAB, TEXT); }
+std::string FUNC_EVALEFFECTS(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::EFFECTS, TEXT); }
+std::string FUNC_EVALCOLOR(const std::string& TEXT) { return FUNC_RUNSTAGE(COMMANDSTAGE::COLOR, TEXT); }

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core.h"
@@ -45,10 +46,6 @@ std::string FUNC_SHELLWORD(const std::string& TEXT) {
     return WORD + "'";
 }
 
-void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
-
-void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="); }
-
 // What a command that Esc stopped had printed, followed by a line
 // "[stopped]"; any other reply as it is.
 std::string FUNC_MARKSTOPPED(const std::string& REPLY, int32_t RESULT) {
@@ -56,6 +53,14 @@ std::string FUNC_MARKSTOPPED(const std::string& REPLY, int32_t RESULT) {
     const bool LINEENDS = !REPLY.empty() && (REPLY.back() == '\n' || REPLY.back() == '\r');
     return REPLY + (REPLY.empty() || LINEENDS ? "" : CR) + "[stopped]";
 }
+
+std::string PRIVATEFOLDER;
+
+}  // namespace
+
+void SUB_ELIZAPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_ELIZA(Q), "? "); }
+
+void SUB_EVALPROMPT(const std::string& Q) { SUB_ANSWER(FUNC_WATCHEDEVAL(Q), "#="); }
 
 // The reply is the command's standard error when it wrote any, else its
 // output; output beyond the bound inserts nothing.
@@ -119,24 +124,6 @@ void SUB_CHARACTERPROMPT(const std::string& Q) {
     SUB_INSERTSTRING(std::string(1, char(int(CODE))), ID1);
 }
 
-struct PROMPT {
-    const char* PREFIX;
-    void (*ANSWER)(const std::string& Q);
-};
-
-// In test order.
-const PROMPT PROMPTS[] = {
-    {"?", SUB_ELIZAPROMPT},     {"#=", SUB_EVALPROMPT}, {"[]", SUB_PIPEPROMPT},      {"<>", SUB_FILEPROMPT},
-    {"><", SUB_DETACHEDPROMPT}, {"##", SUB_HASHPROMPT}, {"$$", SUB_CHARACTERPROMPT}};
-
-}  // namespace
-
-namespace {
-
-std::string PRIVATEFOLDER;
-
-}  // namespace
-
 void SUB_REMOVEPRIVATEFOLDER() {
     if (PRIVATEFOLDER.empty()) return;
     unlink((PRIVATEFOLDER + "/" + TEMPFILENAME).c_str());
@@ -155,14 +142,4 @@ const std::string& FUNC_PRIVATEFOLDER() {
         if (mkdtemp(PATTERN.data())) PRIVATEFOLDER = PATTERN;
     }
     return PRIVATEFOLDER;
-}
-
-std::string FUNC_EVALPROMPTS(const std::string& TEXT) {
-    for (const PROMPT& P : PROMPTS) {
-        const std::string PREFIX = P.PREFIX;
-        if (TEXT.rfind(PREFIX, 0) != 0) continue;
-        P.ANSWER(FUNC_COMMANDARGUMENT(TEXT, PREFIX.size()));
-        return std::string();
-    }
-    return TEXT;
 }

@@ -1,7 +1,9 @@
 // The settings batch: the slash commands that restore the display settings
 // when "/batch" replays it, saved as a text of its own in the save folder.
+// Its lines are written with the words of the command table.
 #include <string>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "input/input.h"
@@ -10,69 +12,66 @@
 
 namespace {
 
-// A 64-bit float as FormatNumber writes it, without the leading blank.
-std::string FUNC_PLAINNUMBER(double VALUE) {
-    std::string T = FormatNumber(VALUE);
-    if (!T.empty() && T[0] == ' ') T.erase(0, 1);
-    return T;
-}
-
 // A packed colour as a colour vector: "<red,green,blue,alpha>".
 std::string FUNC_COLORVECTOR(uint32_t COLOR) {
     return "<" + std::to_string(GetRed(COLOR)) + "," + std::to_string(GetGreen(COLOR)) + "," +
            std::to_string(GetBlue(COLOR)) + "," + std::to_string(GetAlpha(COLOR)) + ">";
 }
 
-// A switch as " on" or " off".
-std::string FUNC_ONOFF(int16_t SWITCH) { return SWITCH == 1 ? " on" : " off"; }
+// The phrase that sets a display switch as it stands.
+std::string FUNC_SWITCHPHRASE(int32_t SWITCH) {
+    return FUNC_COMMANDWORD(*DISPLAYSWITCHES[SWITCH].VALUE == 1 ? SUB_SWITCHONCOMMAND : SUB_SWITCHOFFCOMMAND, SWITCH);
+}
+
+// A command word, a blank and its argument.
+std::string FUNC_WITH(void (*RUN)(const std::string&), const std::string& ARGUMENT) {
+    return FUNC_COMMANDWORD(RUN) + " " + ARGUMENT;
+}
 
 }  // namespace
 
 std::string FUNC_SETTINGSBATCH() {
     std::string B;
     const auto LINE = [&B](const std::string& T) { B += T + CR; };
-    LINE("###");
+    LINE(FUNC_COMMANDWORD(FUNC_BATCHMARKER));
     if (FONTHANDLE == 0) {
-        LINE("/cyberbit");
+        LINE(FUNC_COMMANDWORD(SUB_CYBERBITCOMMAND));
     } else {
-        LINE("/font " + FONTFILENAME);
-        LINE("/fs " + std::to_string(FONTSIZE));
+        LINE(FUNC_WITH(SUB_FONTCOMMAND, FONTFILENAME));
+        LINE(FUNC_WITH(SUB_FONTSIZECOMMAND, std::to_string(FONTSIZE)));
     }
-    LINE("/c bg " + FUNC_COLORVECTOR(BACKGROUNDCOLOR));
-    if (BACKGROUNDIMGTOGGLE == 1) {
-        LINE("/bgimg " + BGIMGFILE);
-        LINE("/bg on");
-    } else {
-        LINE("/bg off");
-    }
-    LINE("/widthpx " + std::to_string(GetResizeWidth()));
-    LINE("/heightpx " + std::to_string(GetResizeHeight()));
-    LINE("/pt " + std::to_string(PADTOP));
-    LINE("/pl " + std::to_string(PADLEFT));
-    LINE("/pb " + std::to_string(PADBOTTOM));
-    LINE("/pr " + std::to_string(PADRIGHT));
-    LINE(SCREENBUFFERTOGGLE == 1 ? "/cons" : "/coff");
-    LINE("/wrap " + std::to_string(TEXTWRAPPING));
-    LINE("/se" + FUNC_ONOFF(STRUCTUREEFFECTSTOGGLE));
-    LINE("/sl" + FUNC_ONOFF(SCANLINEEFFECTTOGGLE));
-    LINE("/anim " + std::to_string(ANIMATIONMODE));
-    LINE("/glow" + FUNC_ONOFF(GLOWTOGGLE));
-    LINE("/fp" + FUNC_ONOFF(PLAINPRINT));
-    LINE("/tp" + FUNC_ONOFF(TYPOPRINT));
+    LINE(FUNC_WITH(SUB_BACKGROUNDCOLORCOMMAND, FUNC_COLORVECTOR(BACKGROUNDCOLOR)));
+    if (BACKGROUNDIMGTOGGLE == 1) LINE(FUNC_WITH(SUB_BGIMGCOMMAND, BGIMGFILE));
+    LINE(FUNC_SWITCHPHRASE(SWITCHBACKGROUND));
+    LINE(FUNC_WITH(SUB_WIDTHCOMMAND, std::to_string(GetResizeWidth())));
+    LINE(FUNC_WITH(SUB_HEIGHTCOMMAND, std::to_string(GetResizeHeight())));
+    LINE(FUNC_WITH(SUB_TOPPADCOMMAND, std::to_string(PADTOP)));
+    LINE(FUNC_WITH(SUB_LEFTPADCOMMAND, std::to_string(PADLEFT)));
+    LINE(FUNC_WITH(SUB_BOTTOMPADCOMMAND, std::to_string(PADBOTTOM)));
+    LINE(FUNC_WITH(SUB_RIGHTPADCOMMAND, std::to_string(PADRIGHT)));
+    LINE(FUNC_COMMANDWORD(SCREENBUFFERTOGGLE == 1 ? SUB_CONSOLEON : SUB_CONSOLEOFF));
+    LINE(FUNC_WITH(SUB_WRAPCOMMAND, std::to_string(TEXTWRAPPING)));
+    LINE(FUNC_SWITCHPHRASE(SWITCHSTRUCTURE));
+    LINE(FUNC_SWITCHPHRASE(SWITCHSCANLINE));
+    LINE(FUNC_WITH(SUB_ANIMCOMMAND, std::to_string(ANIMATIONMODE)));
+    LINE(FUNC_SWITCHPHRASE(SWITCHGLOW));
+    LINE(FUNC_SWITCHPHRASE(SWITCHPLAIN));
+    LINE(FUNC_SWITCHPHRASE(SWITCHTYPO));
     // The hues first: "/hoff" makes the base colours anew from the hue
     // offset. Then the base colours themselves, which may have been set one
     // by one, and last the palette matrix that maps them (each base colour
     // command selects the identity matrix).
-    LINE("/hoff " + FUNC_PLAINNUMBER(HUEOFFSET));
-    LINE("/hrot " + FUNC_PLAINNUMBER(HUEROTATION));
+    LINE(FUNC_WITH(SUB_HUEOFFSETCOMMAND, FormatNumberPlain(HUEOFFSET)));
+    LINE(FUNC_WITH(SUB_HUEROTATIONCOMMAND, FormatNumberPlain(HUEROTATION)));
     for (int32_t K = 1; K <= PALETTESIZE; ++K) {
         const size_t I = static_cast<size_t>(K);
-        LINE("/c" + std::to_string(K) + " " + FUNC_COLORVECTOR(I < COLORLISTMANUAL.size() ? COLORLISTMANUAL[I] : 0));
+        LINE(FUNC_COMMANDWORD(SUB_BASECOLORCOMMAND, K) + " " +
+             FUNC_COLORVECTOR(I < COLORLISTMANUAL.size() ? COLORLISTMANUAL[I] : 0));
     }
-    LINE("/pal " + std::to_string(PALETTECONSTANT));
-    LINE("/c search " + FUNC_COLORVECTOR(TEXTSEARCHBACK));
-    LINE("/c textback " + FUNC_COLORVECTOR(TEXTBACK));
-    LINE("/c texthigh " + FUNC_COLORVECTOR(TEXTHIGH));
+    LINE(FUNC_WITH(SUB_PALETTECOMMAND, std::to_string(PALETTECONSTANT)));
+    LINE(FUNC_WITH(SUB_SEARCHCOLORCOMMAND, FUNC_COLORVECTOR(TEXTSEARCHBACK)));
+    LINE(FUNC_WITH(SUB_TEXTBACKCOMMAND, FUNC_COLORVECTOR(TEXTBACK)));
+    LINE(FUNC_WITH(SUB_TEXTHIGHCOMMAND, FUNC_COLORVECTOR(TEXTHIGH)));
     return B;
 }
 

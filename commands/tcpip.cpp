@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/commandtable.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "input/input.h"
@@ -88,10 +89,12 @@ void SUB_REPORT(const std::string& MESSAGE) {
     STATUSMESSAGE = MESSAGE;
 }
 
+}  // namespace
+
 // "_openhost TCP/IP:port[:address]". The listener of an earlier host is
 // closed first, so that no listener is left behind and the same port can be
 // opened again. The status names the addresses the host listens on.
-void SUB_OPENHOST(const std::string& ARGUMENT) {
+void SUB_OPENHOSTCOMMAND(const std::string& ARGUMENT) {
     if (LOCALHOSTHANDLE != 0) CloseTcp(LOCALHOSTHANDLE);
     LOCALHOSTHANDLE = OpenTcpHost(ARGUMENT);
     if (LOCALHOSTHANDLE == 0) {
@@ -105,7 +108,7 @@ void SUB_OPENHOST(const std::string& ARGUMENT) {
 }
 
 // "_openclient TCP/IP:port:host": waits until connected or failed.
-void SUB_OPENCLIENT(const std::string& ARGUMENT) {
+void SUB_OPENCLIENTCOMMAND(const std::string& ARGUMENT) {
     int32_t HANDLE = 0;
     {
         const WORKSCOPE WORK("Connecting to " + ARGUMENT);
@@ -115,7 +118,7 @@ void SUB_OPENCLIENT(const std::string& ARGUMENT) {
 }
 
 // "_send handle text": the text is everything after the first blank.
-void SUB_SEND(const std::string& ARGUMENT) {
+void SUB_SENDCOMMAND(const std::string& ARGUMENT) {
     const size_t BLANK = ARGUMENT.find(' ');
     const int32_t HANDLE = BLANK == std::string::npos ? 0 : FUNC_HANDLEFROMTEXT(ARGUMENT.substr(0, BLANK));
     if (HANDLE == 0) {
@@ -131,7 +134,7 @@ void SUB_SEND(const std::string& ARGUMENT) {
 
 // "_close handle": frees the slot that holds it. The host's own handle
 // closes the host, which then stops serving until the next "_openhost".
-void SUB_CLOSE(const std::string& ARGUMENT) {
+void SUB_CLOSECOMMAND(const std::string& ARGUMENT) {
     const int32_t HANDLE = FUNC_HANDLEFROMTEXT(ARGUMENT);
     const int32_t SLOT = int32_t(FUNC_CLIENTINDEXFROMHANDLE(HANDLE));
     if (SLOT > 0) SUB_CLOSECLIENT(SLOT);
@@ -140,19 +143,19 @@ void SUB_CLOSE(const std::string& ARGUMENT) {
     SUB_REPORT("_Closed");
 }
 
-void SUB_INBOXKILL(const std::string&) {
+void SUB_INBOXKILLCOMMAND(const std::string&) {
     INBOX.clear();
     STATUSMESSAGE = "Inbox cleared";
 }
 
-void SUB_INBOX(const std::string&) {
+void SUB_INBOXCOMMAND(const std::string&) {
     SUB_ANSWER(INBOX);
     INBOX.clear();
     STATUSMESSAGE = "Inbox";
 }
 
 // One line per slot: "1: -4", "2: 0" ...
-void SUB_CLIENTS(const std::string&) {
+void SUB_CLIENTSCOMMAND(const std::string&) {
     std::string LISTING;
     for (int32_t SLOT = 1; SLOT <= REMOTECLIENTS; SLOT++) {
         if (SLOT > 1) LISTING += CR;
@@ -161,20 +164,6 @@ void SUB_CLIENTS(const std::string&) {
     SUB_ANSWER(LISTING);
     STATUSMESSAGE = "Clients";
 }
-
-struct TCPCOMMAND {
-    const char* WORD;
-    void (*RUN)(const std::string& ARGUMENT);
-};
-
-// In test order: "_inboxkill" before "_inbox", which begins it.
-const TCPCOMMAND TCPCOMMANDS[] = {
-    {"_openhost", SUB_OPENHOST}, {"_openclient", SUB_OPENCLIENT}, {"_send", SUB_SEND},
-    {"_close", SUB_CLOSE},       {"_inboxkill", SUB_INBOXKILL},   {"_inbox", SUB_INBOX},
-    {"_clients", SUB_CLIENTS},
-};
-
-}  // namespace
 
 bool FUNC_SPEAKSHTTP(int32_t SLOT, const std::string& NEW) {
     std::string& START = PEERSTART[size_t(SLOT)];
@@ -194,16 +183,6 @@ void SUB_CLOSECLIENT(int32_t SLOT) {
     CloseTcp(REMOTECLIENTHANDLE[size_t(SLOT)]);
     REMOTECLIENTHANDLE[size_t(SLOT)] = 0;
     SUB_FORGETPEER(SLOT);
-}
-
-std::string FUNC_EVALTCPIP(const std::string& TEXT) {
-    for (const TCPCOMMAND& COMMAND : TCPCOMMANDS) {
-        if (!TEXT.starts_with(COMMAND.WORD)) continue;
-        COMMAND.RUN(FUNC_COMMANDARGUMENT(TEXT, std::strlen(COMMAND.WORD)));
-        ID1 = ID2;
-        return "";
-    }
-    return TEXT;
 }
 
 float FUNC_CLIENTINDEXFROMHANDLE(int32_t HANDLE) {

@@ -14,9 +14,7 @@
 #include "render/render.h"
 
 void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE) {
-    std::string DIGITS = FormatNumber(CODE);
-    if (!DIGITS.empty() && DIGITS[0] == ' ') DIGITS.erase(0, 1);
-    KEYBUFFER += "$" + DIGITS;
+    KEYBUFFER += "$" + FormatNumberPlain(CODE);
 }
 
 void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT) {

@@ -417,6 +417,14 @@ std::string FormatNumber(int16_t value);
 std::string FormatNumber(float value);        // single precision, E exponent
 std::string FormatNumber(double value);       // double precision, D exponent
 std::string FormatNumber(long double value);  // converted to double first
+// The same text without the blank before values >= 0, as the status
+// messages and the settings batch write numbers (0.5 as ".5").
+template <typename T>
+std::string FormatNumberPlain(T value) {
+    std::string text = FormatNumber(value);
+    if (text.starts_with(' ')) text.erase(0, 1);
+    return text;
+}
 long double ParseNumber(const std::string& text);
 
 // ---------------------------------------------------------------- errors

@@ -20,17 +20,11 @@ const std::string LINEDOWN(1, char(179));
 const char TRACK = char(177);
 const std::string INBOXMARK(1, char(228));
 const std::string SWATCH(1, char(254));
-const std::string PLAINMARK(1, char(236));
-const std::string TYPOMARK(1, char(238));
 const std::string SQUAREWRAPMARK(1, char(240));
 const std::string FLUIDWRAPMARK(1, char(247));
-const std::string WHITESPACEMARK(1, char(168));
-const std::string SCANLINEMARK(1, char(157));
-const std::string SOUNDMARK(1, char(234));
-const std::string STRUCTUREMARK(1, char(224));
-const std::string OVERWRITEMARK(1, char(139));
-const std::string HISTORYMARK(1, char(241));
 const std::string SELECTIONMARK(1, char(176));
+// The wrap mode's mark follows this many of the switches' marks.
+constexpr int32_t WRAPMARKPLACE = 2;
 
 std::string FUNC_DECIMAL(int64_t VALUE) { return std::to_string(VALUE); }
 
@@ -152,26 +146,18 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
         SUB_STRINGPRINT(WINDOWWIDTH + K - 6 - X - 1, PADTOP, SWATCH, COLOR, BACKGROUNDCOLOR);
     }
     X += 6 + 2;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), PLAINMARK, PLAINPRINT);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), TYPOMARK, TYPOPRINT);
-    X += 1;
-    const std::string& WRAPMARK =
-        TEXTWRAPPING == 0 ? SQUAREWRAPMARK : TEXTWRAPPING == 1 ? FLUIDWRAPMARK : LINEACROSS;
-    SUB_STRINGPRINT(RIGHTAT(), PADTOP, WRAPMARK, STATUSBARFACE, BACKGROUNDCOLOR);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), WHITESPACEMARK, TEXTWHITESPACETOGGLE);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), SCANLINEMARK, SCANLINEEFFECTTOGGLE);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), SOUNDMARK, SOUNDEFFECTSTOGGLE);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), STRUCTUREMARK, STRUCTUREEFFECTSTOGGLE);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), OVERWRITEMARK, INSERTKEYTOGGLE);
-    X += 1;
-    SUB_PRINTSWITCHMARK(RIGHTAT(), HISTORYMARK, UNDOTOGGLE);
-    X += 1;
+    // The switches' marks, leftwards in the order of their table.
+    int32_t MARKS = 0;
+    for (const DISPLAYSWITCH& S : DISPLAYSWITCHES) {
+        if (S.MARK == 0) continue;
+        SUB_PRINTSWITCHMARK(RIGHTAT(), std::string(1, char(S.MARK)), *S.VALUE);
+        X += 1;
+        if (++MARKS != WRAPMARKPLACE) continue;
+        const std::string& WRAPMARK =
+            TEXTWRAPPING == 0 ? SQUAREWRAPMARK : TEXTWRAPPING == 1 ? FLUIDWRAPMARK : LINEACROSS;
+        SUB_STRINGPRINT(RIGHTAT(), PADTOP, WRAPMARK, STATUSBARFACE, BACKGROUNDCOLOR);
+        X += 1;
+    }
     SUB_STRINGPRINT(RIGHTAT(), PADTOP, CURSORMODE == 1 ? SELECTIONMARK : LINEACROSS, STATUSBARFACE, BACKGROUNDCOLOR);
     if (UNDOTOGGLE == 1) {
         const std::string SLOT = FUNC_DECIMAL(UNDOINDEX);

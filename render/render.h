@@ -27,6 +27,40 @@ extern int16_t PLAINPRINT;               // plain print mode
 extern int16_t TYPOPRINT;                // typo print mode
 extern int16_t SOUNDEFFECTSTOGGLE;       // key clicks and the host's tones sound
 
+// The switches that the top bar marks, that commands set or that keys flip,
+// one row each (render/switches.cpp), in the order of their marks from the
+// right end of the top bar. The commands are WORD + " on" and WORD + " off";
+// they report NAME + " on" or " off", a key KEYNAME + " on" or " off" (a key
+// whose switch has no KEYNAME says its own status). EXCLUDES goes off when
+// a command sets the switch on; CHANGED runs after every change.
+struct DISPLAYSWITCH {
+    int16_t* VALUE;
+    const char* WORD;
+    const char* NAME;
+    const char* KEYNAME;
+    unsigned char MARK;  // code page 437; 0: no mark
+    int16_t* EXCLUDES;
+    void (*CHANGED)();
+};
+enum DISPLAYSWITCHID : int32_t {
+    SWITCHPLAIN,
+    SWITCHTYPO,
+    SWITCHWHITESPACE,
+    SWITCHSCANLINE,
+    SWITCHSOUND,
+    SWITCHSTRUCTURE,
+    SWITCHINSERT,
+    SWITCHHISTORY,
+    SWITCHGLOW,
+    SWITCHBACKGROUND,
+    DISPLAYSWITCHCOUNT
+};
+extern const DISPLAYSWITCH DISPLAYSWITCHES[DISPLAYSWITCHCOUNT];
+// Sets a switch as its commands do (VALUE 1 on, -1 off).
+void SUB_SETDISPLAYSWITCH(int32_t ID, int16_t VALUE);
+// Flips a switch as its key does.
+void SUB_FLIPDISPLAYSWITCH(int32_t ID);
+
 // ---------------------------------------------------------------- what the frame shows of the floors above
 // The find strip (Ctrl+F), which input/findstrip.cpp opens and types into.
 extern bool FINDSTRIPOPEN;          // the strip is shown and takes the keys

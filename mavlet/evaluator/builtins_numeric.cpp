@@ -146,11 +146,7 @@ void SUB_BUILTINLARGEDIV(BUILTINFRAME& F) {
 
 }  // namespace
 
-std::string FUNC_PLAINNUMBERTEXT(double VALUE) {
-    std::string TEXT = FormatNumber(VALUE);
-    if (!TEXT.empty() && TEXT[0] == ' ') TEXT.erase(0, 1);
-    return TEXT;
-}
+std::string FUNC_PLAINNUMBERTEXT(double VALUE) { return FormatNumberPlain(VALUE); }
 
 int16_t FUNC_SLOTSHORT(const std::string& SLOT) {
     const float VALUE = static_cast<float>(ParseNumber(SLOT));
