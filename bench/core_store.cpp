@@ -65,14 +65,18 @@ int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::
     SUB_LOAD(TEXTFILE);
     if (MODE == "frame") _exit(0);
     std::FILE* F = std::fopen(OUT.c_str(), "w");
-    if (MODE == "jump" || MODE == "find") {
+    if (MODE.rfind("jump", 0) == 0 || MODE.rfind("find", 0) == 0) {
         SEARCHLIST[1] = "NEEDLE";
-        const auto ROUTINE = MODE == "jump" ? SUB_JUMPTOBOTTOM : SUB_FINDNEXT;
+        const auto ROUTINE = MODE.rfind("jump", 0) == 0 ? SUB_JUMPTOBOTTOM : SUB_FINDNEXT;
         const auto HOME = [] {
             ID1 = ID2 = STARTINDEX = FUNC_NEXTCELL(BOC);
             SUB_MAPANDCALIBRATE();
         };
         HOME();
+        // "...later": the first key a second after the load, when the
+        // start-up's own work on other threads (the background picture
+        // decoded) is done, as it is before a person's first key.
+        if (MODE.find("later") != std::string::npos) usleep(1000000);
         const double FIRST = FUNC_KEY(ROUTINE);
         std::vector<double> AGAIN;
         for (int I = 0; I < 5; ++I) {
@@ -170,19 +174,23 @@ int main(int argc, char** argv) {
         TEXT.replace(TEXT.size() - 20, 6, "NEEDLE");
         const fs::path FILE = DIR / "line10.txt";
         std::ofstream(FILE, std::ios::binary) << TEXT;
-        for (const char* MODE : {"jump", "find"}) {
-            std::vector<double> FIRSTS, AGAINS;
-            for (int R = 0; R < 3; ++R) {
+        for (const std::string MODE : {"jump", "find"}) {
+            std::vector<double> FIRSTS, LATER, AGAINS;
+            for (int R = 0; R < 5; ++R) {
                 FUNC_RUN({SELF, "child", MODE, FILE.string(), FIGURES}, 1);
-                const std::vector<double> F = FUNC_READFIGURES(FIGURES);
+                std::vector<double> F = FUNC_READFIGURES(FIGURES);
                 if (F.size() != 2) continue;
                 FIRSTS.push_back(F[0]);
                 AGAINS.push_back(F[1]);
+                FUNC_RUN({SELF, "child", MODE + "later", FILE.string(), FIGURES}, 1);
+                F = FUNC_READFIGURES(FIGURES);
+                if (F.size() == 2) LATER.push_back(F[0]);
             }
-            if (FIRSTS.empty()) continue;
-            std::printf("%s on a 10 MB line: first time %.2f ms (median of 3 loads), again %.2f ms (target %s)\n",
-                        std::string(MODE) == "jump" ? "Ctrl+End" : "find next", FUNC_MEDIAN(FIRSTS),
-                        FUNC_MEDIAN(AGAINS), std::string(MODE) == "jump" ? "20 ms" : "30 ms");
+            if (FIRSTS.empty() || LATER.empty()) continue;
+            std::printf("%s on a 10 MB line, medians of 5 loads: first time %.2f ms at once after the load, "
+                        "%.2f ms a second after it; again %.2f ms (target %s)\n",
+                        MODE == "jump" ? "Ctrl+End" : "find next", FUNC_MEDIAN(FIRSTS), FUNC_MEDIAN(LATER),
+                        FUNC_MEDIAN(AGAINS), MODE == "jump" ? "20 ms" : "30 ms");
         }
     }
     fs::remove_all(DIR);

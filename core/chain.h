@@ -183,6 +183,13 @@ size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX);
 // (OUT[MAX - 1] is K's character); returns their number. K moves on to the
 // next cell to read (BOC after FIRST or the first cell).
 size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX);
+// The characters of the cells from the text cell K on, read where the chain
+// keeps them, without a copy: N of them (at most MAX) from the one
+// returned, with K moved on to the next cell to read (EOC at the end of the
+// text); nullptr (N 0, K as it was) when the chain does not keep K's
+// character in such a stretch. A text as it was loaded is one stretch. The
+// stretch stays readable while the chain does not change.
+const char* FUNC_SPANFORWARD(int32_t& K, size_t MAX, size_t& N);
 
 // ---------------------------------------------------------------- text window
 extern int16_t FONTWIDTH;      // pixels of one text cell (set by the font)
@@ -247,6 +254,9 @@ struct ROWSTREAM {
     int64_t ROWSTART = 0; // cells from START to the current row's start
     // Starts at the view start START (a text cell) in the current wrap mode.
     explicit ROWSTREAM(int32_t FROM);
+    ~ROWSTREAM();
+    ROWSTREAM(const ROWSTREAM&) = delete;
+    ROWSTREAM& operator=(const ROWSTREAM&) = delete;
     // Moves on to the next row: false, with nothing moved, when the current
     // row lies too near the end of the text (or the wrap mode is 2).
     bool NEXT();
@@ -258,8 +268,14 @@ struct ROWSTREAM {
     int64_t FUNC_ROWSBEFORE(int64_t D, int64_t KEEP);
 
 private:
-    std::string BUF;      // text from BUFFROM on
-    int64_t BUFFROM = 0;  // cells from START to BUF's first character
+    // The text read from BUFFROM on: where the chain keeps it (VIEW, read in
+    // place) or copied into BUF.
+    std::string BUF;
+    const char* VIEW = nullptr;
+    size_t VIEWSIZE = 0;
+    int64_t BUFFROM = 0;  // cells from START to the first character read
+    const char* FUNC_HELD() const { return VIEW != nullptr ? VIEW : BUF.data(); }
+    size_t FUNC_HELDSIZE() const { return VIEW != nullptr ? VIEWSIZE : BUF.size(); }
     int32_t READ = 0;     // the next cell to read into BUF (EOC at the end)
     int64_t RANKSTART = -1;             // START's position in the text (-1: not known)
     int64_t READS = 0;                  // reads made

@@ -277,6 +277,38 @@ size_t CHAINSTORE::FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, int32_t TAIL, ch
     return I;
 }
 
+const char* CHAINSTORE::FUNC_SPANFORWARD(int32_t& K, int32_t TAIL, size_t MAX, size_t& N) const {
+    N = 0;
+    const char* FROM = nullptr;
+    size_t J0 = 0;  // the position of FROM in the built text
+    while (N < MAX && K > 0 && K < TAIL) {
+        const size_t U = static_cast<size_t>(K);
+        if (!FUNC_PLAINBASE(U) || FUNC_BASEHOLE(U)) break;
+        const size_t J = FUNC_BASEINDEX(U);
+        if (FROM == nullptr) {
+            FROM = BASECHARS + J;
+            J0 = J;
+        } else if (J != J0 + N) {
+            break;  // the cells go on elsewhere in the built text
+        }
+        if (!FUNC_IMPLIED(U)) {
+            N++;
+            K = FUNC_NEXT(K);
+            continue;
+        }
+        // The run of implied slots from U within its page, as the gathering
+        // read takes it (see FUNC_GATHERFORWARD), without the copy.
+        const size_t PAGEEND = ((U >> OVERLAYSHIFT) << OVERLAYSHIFT) + OVERLAYMASK;
+        const size_t LIMIT = std::min(2 * (MAX - N) + 2, PAGEEND + 1 - U);
+        size_t END = std::min({FUNC_RUNEND(U, LIMIT), static_cast<size_t>(TAIL) - 1, TEXTEND, BASEEND - 1, PAGEEND});
+        if (FUNC_BASEHOLE(END)) END--;
+        const size_t COUNT = std::min(FUNC_BASEINDEX(END) - J + 1, MAX - N);
+        N += COUNT;
+        K = FUNC_NEXT(static_cast<int32_t>(FUNC_BASESLOT(J + COUNT - 1)));
+    }
+    return N > 0 ? FROM : nullptr;
+}
+
 size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, char* OUT, size_t MAX) const {
     size_t I = MAX;
     while (I > 0 && K > 0 && K < TAIL) {

@@ -100,6 +100,12 @@ public:
     // slots in the built text are copied from it at once.
     size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, int32_t TAIL, char* OUT, size_t MAX) const;
     size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, char* OUT, size_t MAX) const;
+    // The characters of the cells from K on along the links, read in place:
+    // the stretch of the built text that holds them in order, N characters
+    // (at most MAX) from the one returned, with K moved to the cell after
+    // them; nullptr (N 0, K as it was) when K's character is not read from
+    // the built text. A freshly built text is one stretch.
+    const char* FUNC_SPANFORWARD(int32_t& K, int32_t TAIL, size_t MAX, size_t& N) const;
     // The slot reached from the implied slot K by implied links only: the
     // last of the run (whose successor is the first slot that is neither
     // implied nor passed over), at most LIMIT slots away.

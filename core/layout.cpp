@@ -9,6 +9,7 @@
 #include "core/chainindex.h"
 #include "core/core.h"
 #include "core/parallel.h"
+#include "platform/platform.h"
 
 int16_t FONTWIDTH = 0;
 int16_t FONTHEIGHT = 0;
@@ -253,15 +254,21 @@ int64_t FUNC_ROWSTEP(const char* T, int64_t W, int MODE, char MARKER) {
 void SUB_MEASUREROWS(const char* T, int64_t N, int64_t FROM, int64_t W, int MODE, char MARKER,
                      std::vector<int64_t>& OUT) {
     OUT.clear();
-    OUT.reserve(static_cast<size_t>((N - FROM) / std::max<int64_t>(W / 2, 1) + 2));
+    // (Room made at once: page faults one at a time would cost more than
+    // the measuring.)
+    ReserveLargeRoom(OUT, static_cast<size_t>((N - FROM) / std::max<int64_t>(W / 2, 1) + 2));
     const int64_t PART = std::max<int64_t>(GATHERPART, 1);
     const int32_t PARTS = int32_t(std::clamp<int64_t>((N - FROM) / PART, 1, std::max<int32_t>(RENDERTHREADS, 1)));
     // Part B holds the row starts from EDGE(B) up to EDGE(B + 1).
     const auto EDGE = [&](int32_t B) { return FROM + (N - FROM) * B / PARTS; };
-    std::vector<std::vector<int64_t>> OWN(static_cast<size_t>(PARTS));
+    // The parts' lists are kept for the next call (the program thread
+    // alone measures): memory taken once, not at every read.
+    static std::vector<std::vector<int64_t>> OWN;
+    if (OWN.size() < static_cast<size_t>(PARTS)) OWN.resize(static_cast<size_t>(PARTS));
     const auto SUB_PART = [&](int32_t B) {
         std::vector<int64_t>& L = OWN[static_cast<size_t>(B)];
-        L.reserve(static_cast<size_t>((EDGE(B + 1) - EDGE(B)) / std::max<int64_t>(W / 2, 1) + 2));
+        L.clear();
+        ReserveLargeRoom(L, static_cast<size_t>((EDGE(B + 1) - EDGE(B)) / std::max<int64_t>(W / 2, 1) + 2));
         int64_t AT = EDGE(B);
         L.push_back(AT);
         while (AT < EDGE(B + 1) && AT + W <= N) {
@@ -439,6 +446,11 @@ std::string FUNC_MAPPEDPART(int32_t ROW, int64_t FROM, int64_t COUNT) {
     return OUT;
 }
 
+namespace {
+// The row starts measured ahead, kept from one row stream to the next.
+std::vector<int64_t> SPAREAHEAD;
+}  // namespace
+
 ROWSTREAM::ROWSTREAM(int32_t FROM)
     : START(FROM), READ(FROM), W(FUNC_LAYOUTWIDTH()), MODE(FUNC_WRAPMODE()),
       MARKER(TEXTWHITESPACETOGGLE == 1 ? '~' : ' ') {
@@ -450,28 +462,37 @@ ROWSTREAM::ROWSTREAM(int32_t FROM)
         TOTAL = FUNC_INTEXT(FROM) ? FUNC_LINEARCOUNT(FROM, EOC) : 0;
     }
     if (!FUNC_INTEXT(FROM)) READ = EOC;
+    AHEAD.swap(SPAREAHEAD);
+    AHEAD.clear();
 }
+
+ROWSTREAM::~ROWSTREAM() { AHEAD.swap(SPAREAHEAD); }
 
 void ROWSTREAM::SUB_READON() {
     AHEAD.clear();
     AHEADAT = 0;
-    const int64_t END = BUFFROM + static_cast<int64_t>(BUF.size());
+    const int64_t END = BUFFROM + static_cast<int64_t>(FUNC_HELDSIZE());
     if (ROWSTART > END) {
         // The rows passed a stretch that was not read: reading goes on from
         // the row start.
         BUF.clear();
+        VIEW = nullptr;
         BUFFROM = ROWSTART;
         READ = RANKSTART >= 0 ? FUNC_CELLATRANK(RANKSTART + ROWSTART) : EOC;
+    } else if (VIEW != nullptr) {
+        VIEW += ROWSTART - BUFFROM;
+        VIEWSIZE -= static_cast<size_t>(ROWSTART - BUFFROM);
+        BUFFROM = ROWSTART;
     } else {
         BUF.erase(0, static_cast<size_t>(ROWSTART - BUFFROM));
         BUFFROM = ROWSTART;
     }
     if (READ == EOC) return;
-    if (MODE == 0 && RANKSTART >= 0 && std::memchr(BUF.data(), '\r', BUF.size()) == nullptr) {
+    if (MODE == 0 && RANKSTART >= 0 && std::memchr(FUNC_HELD(), '\r', FUNC_HELDSIZE()) == nullptr) {
         // Square rows are cut by line ends only: up to a line end far ahead
         // (GATHERPART / 16 cells or more), found through the index, they are
         // W cells each and need no reading.
-        const int64_t AT = BUFFROM + static_cast<int64_t>(BUF.size());
+        const int64_t AT = BUFFROM + static_cast<int64_t>(FUNC_HELDSIZE());
         const int32_t LINEEND = FUNC_NEARESTCR(READ, true);
         int64_t RANK = TEXTCELLS, CRS = 0;
         if (LINEEND == 0 || FUNC_LOCATECELL(LINEEND, RANK, CRS)) {
@@ -485,14 +506,32 @@ void ROWSTREAM::SUB_READON() {
     // The first read takes 2 x GATHERPART characters, every further one 4 x
     // GATHERPART: pieces that several threads read and measure.
     const int64_t PART = std::max<int64_t>(GATHERPART, 1);
-    const size_t HAD = BUF.size();
+    const size_t HAD = FUNC_HELDSIZE();
     const size_t WANT = static_cast<size_t>(std::max<int64_t>((READS++ == 0 ? 2 : 4) * PART, 4 * int64_t(W)));
-    BUF.reserve(static_cast<size_t>(4 * PART + 8 * int64_t(W)));
-    BUF.resize(HAD + WANT);
-    BUF.resize(HAD + FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT));
+    // Where the chain keeps the text in one stretch (a text as it was
+    // loaded) the rows read it in place: nothing is copied.
+    if (HAD == 0 || VIEW != nullptr) {
+        int32_t K = READ;
+        size_t GOT = 0;
+        const char* SPAN = FUNC_SPANFORWARD(K, WANT, GOT);
+        if (SPAN != nullptr && (HAD == 0 || SPAN == VIEW + VIEWSIZE)) {
+            if (HAD == 0) VIEW = SPAN;
+            VIEWSIZE = HAD + GOT;
+            READ = K;
+        } else if (VIEW != nullptr) {
+            // The stretch ends: what is held of it is copied, the rest read.
+            BUF.assign(VIEW, VIEWSIZE);
+            VIEW = nullptr;
+        }
+    }
+    if (VIEW == nullptr) {
+        BUF.reserve(static_cast<size_t>(4 * PART + 8 * int64_t(W)));
+        BUF.resize(HAD + WANT);
+        BUF.resize(HAD + FUNC_GATHERFORWARD(READ, -1, BUF.data() + HAD, WANT));
+    }
     // A long piece is measured ahead by several threads at once.
-    if (static_cast<int64_t>(BUF.size()) >= 2 * PART && RENDERTHREADS > 1) {
-        SUB_MEASUREROWS(BUF.data(), static_cast<int64_t>(BUF.size()), 0, W, MODE, MARKER, AHEAD);
+    if (static_cast<int64_t>(FUNC_HELDSIZE()) >= 2 * PART && RENDERTHREADS > 1) {
+        SUB_MEASUREROWS(FUNC_HELD(), static_cast<int64_t>(FUNC_HELDSIZE()), 0, W, MODE, MARKER, AHEAD);
         for (int64_t& AT : AHEAD) AT += BUFFROM;
     }
 }
@@ -511,11 +550,11 @@ bool ROWSTREAM::NEXT() {
             ROWSTART = AHEAD[AHEADAT++];
             return true;
         }
-        if (ROWSTART + W <= BUFFROM + static_cast<int64_t>(BUF.size())) break;
+        if (ROWSTART + W <= BUFFROM + static_cast<int64_t>(FUNC_HELDSIZE())) break;
         if (PASS == 1) return false;
         SUB_READON();
     }
-    ROWSTART += FUNC_ROWSTEP(BUF.data() + (ROWSTART - BUFFROM), W, MODE, MARKER);
+    ROWSTART += FUNC_ROWSTEP(FUNC_HELD() + (ROWSTART - BUFFROM), W, MODE, MARKER);
     return true;
 }
 

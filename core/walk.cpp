@@ -304,6 +304,12 @@ size_t FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
     return FUNC_CHAINREAD<true>(K, LAST, OUT, MAX);
 }
 
+const char* FUNC_SPANFORWARD(int32_t& K, size_t MAX, size_t& N) {
+    N = 0;
+    if (!FUNC_INARRAY(K)) return nullptr;
+    return THESTORE.FUNC_SPANFORWARD(K, EOC, MAX, N);
+}
+
 size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX) {
     if (TEXTKEPT != nullptr) return FUNC_KEPTREAD<false>(K, FIRST, OUT, MAX);
     return FUNC_CHAINREAD<false>(K, FIRST, OUT, MAX);

@@ -135,25 +135,31 @@ void SUB_SKIPROWS() {
     const bool LINESTOJUMPTO =
         FUNC_LINEENDSBACK(FUNC_PREVCELL(EOC), 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
     ROWSTREAM ROWS(STARTINDEX);
-    std::vector<int64_t> STARTS{0};
-    STARTS.reserve(size_t(ROWS.TOTAL / std::max<int32_t>(TEXTWIDTH / 2, 1) + 2));
+    // The rows are measured one after another; kept are only the starts of
+    // the rows 0, STEP, 2 x STEP ... (ATROW) and cursor 1's column clamped
+    // onto the rows V .. V + M x STEP - 1 (CLAMPED[M]): the view moves on by
+    // a whole number of STEP rows.
+    std::vector<int64_t> ATROW{0};
+    std::vector<int32_t> CLAMPED{CURSOR1.X};
     int32_t REACHED = CURSOR1.X;  // cursor 1's column after the rows measured came to the bottom
-    while (ROWS.NEXT()) {
-        STARTS.push_back(ROWS.ROWSTART);
-        const int64_t R = int64_t(STARTS.size()) - 2;  // the row just measured
-        if (R >= V) REACHED = int32_t(std::min<int64_t>(REACHED, PADLEFT + STARTS[size_t(R + 1)] - STARTS[size_t(R)]));
+    int64_t R = -1;               // the row just measured
+    for (int64_t FROM = 0; ROWS.NEXT(); FROM = ROWS.ROWSTART) {
+        R++;
+        if ((R + 1) % STEP == 0) ATROW.push_back(ROWS.ROWSTART);
+        if (R >= V) {
+            REACHED = int32_t(std::min<int64_t>(REACHED, PADLEFT + ROWS.ROWSTART - FROM));
+            if ((R - V + 1) % STEP == 0) CLAMPED.push_back(REACHED);
+        }
         if (LINESTOJUMPTO && REACHED <= PADLEFT + 1 && R >= V + STEP + 3) break;
     }
     // Rows 0 .. N - 1 are measured; the drops bring rows V .. V + K - 1 to
     // the bottom and leave the view at row K.
-    const int64_t N = int64_t(STARTS.size()) - 1;
+    const int64_t N = R + 1;
     const int64_t K = (N - V - 3) / STEP * STEP;
     if (K < STEP) return;
-    int32_t X = CURSOR1.X;
-    for (int64_t R = V; R < V + K; ++R)
-        X = int32_t(std::min<int64_t>(X, PADLEFT + STARTS[size_t(R + 1)] - STARTS[size_t(R)]));
+    const int32_t X = CLAMPED[size_t(K / STEP)];
     const int32_t OLD = STARTINDEX;
-    STARTINDEX = FUNC_NTHP(OLD, int32_t(STARTS[size_t(K)] + 1));
+    STARTINDEX = FUNC_NTHP(OLD, int32_t(ATROW[size_t(K / STEP)] + 1));
     SUB_MAPTEXT();
     if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
         STARTINDEX = OLD;

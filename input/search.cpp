@@ -63,6 +63,21 @@ void SUB_FINDNEXT() {
     int32_t K = FUNC_NEXTCELL(ID1);
     const int64_t FIRST = FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K);
     const size_t REST = size_t(FUNC_LINEARCOUNT(K, EOC));
+    {
+        // Where the chain keeps the text behind cursor 1 in one stretch (a
+        // text as it was loaded), it is searched in place, nothing copied;
+        // an occurrence beyond the stretch is looked for as below.
+        int32_t AFTER = K;
+        size_t N = 0;
+        const char* SPAN = FUNC_SPANFORWARD(AFTER, REST, N);
+        const void* HIT = SPAN != nullptr ? memmem(SPAN, N, TERM.data(), TERM.size()) : nullptr;
+        if (HIT != nullptr) {
+            const KEPTTEXT KEEP(FIRST, SPAN, int64_t(N));
+            SUB_STEPFORWARD(int32_t(static_cast<const char*>(HIT) - SPAN) + 1);
+            return;
+        }
+        if (SPAN != nullptr && N == REST) return;
+    }
     const std::unique_ptr<char[]> TEXT(new char[REST]);
     size_t HAVE = 0;
     for (size_t PIECE = FUNC_FIRSTPIECE(); K != EOC && HAVE < REST; PIECE = FUNC_NEXTPIECE()) {

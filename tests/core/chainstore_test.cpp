@@ -86,6 +86,16 @@ std::string COMPARE(reference::MODEL& M, std::mt19937& G) {
         if (GOT != WANT || std::string(BACK + sizeof BACK - GOT, GOT) != TEXT.substr(J + 1 - WANT, WANT))
             return "backward piece to cell " + std::to_string(K);
         if (AT != (WANT == J - I + 1 ? BOC : CELLS[J - WANT])) return "backward piece's next cell";
+        // The characters read in place from K on: the text's own, and the
+        // cell after them next.
+        int32_t NEXT = K;
+        size_t HELD = 0;
+        const char* SPAN = FUNC_SPANFORWARD(NEXT, J - I + 1, HELD);
+        if (SPAN == nullptr ? HELD != 0 || NEXT != K
+                            : HELD == 0 || HELD > J - I + 1 || std::string(SPAN, HELD) != TEXT.substr(I, HELD))
+            return "stretch read in place from cell " + std::to_string(K);
+        if (SPAN != nullptr && NEXT != (I + HELD < CELLS.size() ? CELLS[I + HELD] : EOC))
+            return "stretch read in place: the next cell after " + std::to_string(K);
     }
     return "";
 }
@@ -237,6 +247,55 @@ TEST(ChainStore, TheCompactRecordFollowsThePlainRulesStepByStep) {
 
 // A text in the record takes about a byte and a third a slot, and edits
 // spread over it add pages of links for the places they touched only.
+// A text as it was built is read in place in one stretch, over the former
+// tail slots of the growth steps (step 64 and 5); an edit ends the stretch
+// where it broke the order of the slots, and the rest reads the same in
+// stretches and single cells.
+TEST(ChainStore, ABuiltTextIsReadInPlaceInOneStretch) {
+    std::mt19937 G(71);
+    for (const int STEP : {64, 5}) {
+        for (const size_t LENGTH : {size_t(1), size_t(63), size_t(64), size_t(5000), size_t(70000)}) {
+            SETUP("x", 68, 19, 1);
+            SPACECHUNK = STEP;
+            const std::string TEXT = reference::RANDOMTEXT(G, int(LENGTH), "abc \r");
+            SUB_INITTEXTCHAIN(TEXT);
+            int32_t K = FUNC_NEXTCELL(BOC);
+            size_t N = 0;
+            const char* SPAN = FUNC_SPANFORWARD(K, LENGTH + 10, N);
+            ASSERT_NE(SPAN, nullptr);
+            EXPECT_EQ(std::string(SPAN, N), TEXT) << STEP << " " << LENGTH;
+            EXPECT_EQ(K, EOC);
+            if (LENGTH < 100) continue;
+            // One character typed in the middle.
+            const int32_t AT = FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(LENGTH / 2) + 1);
+            SUB_INSERTSTRING("Q", AT);
+            K = FUNC_NEXTCELL(BOC);
+            SPAN = FUNC_SPANFORWARD(K, LENGTH + 10, N);
+            ASSERT_NE(SPAN, nullptr);
+            EXPECT_EQ(std::string(SPAN, N), TEXT.substr(0, LENGTH / 2));
+            EXPECT_EQ(FUNC_CELLCONTENT(K), 'Q');
+            EXPECT_EQ(FUNC_SPANFORWARD(K, 10, N), nullptr);  // the typed cell lies past the built text
+            EXPECT_EQ(N, 0u);
+            // From the cell typed before on: stretches in place where the
+            // slots are read from the built text (not the page the typed
+            // character was written into), the other cells one at a time.
+            std::string REST;
+            for (K = AT; K != EOC;) {
+                SPAN = FUNC_SPANFORWARD(K, LENGTH + 10, N);
+                if (SPAN != nullptr) {
+                    REST.append(SPAN, N);
+                    continue;
+                }
+                char C = 0;
+                ASSERT_EQ(FUNC_GATHERFORWARD(K, -1, &C, 1), 1u);
+                REST += C;
+            }
+            EXPECT_EQ(REST, TEXT.substr(LENGTH / 2));
+        }
+    }
+    SPACECHUNK = 64;
+}
+
 TEST(ChainStore, TheRecordCostsAboutItsTextAndGrowsWithTheEdits) {
     SETUP("");
     std::string TEXT;

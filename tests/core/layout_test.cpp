@@ -19,11 +19,12 @@ namespace {
 
 // A random text of LENGTH characters of ALPHABET with COUNT line ends put
 // at random places, scattered over the array by a few insertions.
-void SPARSELINES(std::mt19937& G, int LENGTH, int COUNT, const std::string& ALPHABET, int W, int H, int MODE) {
+void SPARSELINES(std::mt19937& G, int LENGTH, int COUNT, const std::string& ALPHABET, int W, int H, int MODE,
+                 int EDITS = 6) {
     std::string TEXT = reference::RANDOMTEXT(G, LENGTH, ALPHABET);
     for (int I = 0; I < COUNT; ++I) TEXT[G() % TEXT.size()] = '\r';
     SETUP(TEXT, W, H, MODE);
-    for (int EDIT = 0; EDIT < 6; ++EDIT)
+    for (int EDIT = 0; EDIT < EDITS; ++EDIT)
         SUB_INSERTSTRING(reference::RANDOMTEXT(G, 1 + int(G() % 300), ALPHABET),
                          CELLAT(int64_t(G() % reference::TEXT().size())));
 }
@@ -303,7 +304,8 @@ TEST(BackBreak, RepeatedUpToATargetLikeStepByStep) {
 // square rows over long stretches without a line end are counted through
 // the index, rows measured on the text read in pieces split over threads,
 // each piece measured in parts from their own starts and joined where the
-// rows meet, on chains scattered by edits. The
+// rows meet, on chains scattered by edits (read partly in place and partly
+// copied) and on chains as built (read in place). The
 // stream stops only near the end of the text. (The text is read in pieces
 // of 2 x GATHERPART characters and more, and line ends GATHERPART / 16
 // cells apart count as far.)
@@ -316,7 +318,8 @@ TEST(RowStream, RowStartsLikeDroppingRowsOneByOne) {
         const int MODE = ROUND % 2;
         GATHERPART = ROUND % 4 < 2 ? 1000 : 5000;
         const int W = 3 + int(G() % 40), H = 3 + int(G() % 4);
-        SPARSELINES(G, 40000 + int(G() % 40000), ROUND % 3 == 0 ? 1500 : int(G() % 100), "abc -._~", W, H, MODE);
+        SPARSELINES(G, 40000 + int(G() % 40000), ROUND % 3 == 0 ? 1500 : int(G() % 100), "abc -._~", W, H, MODE,
+                    ROUND % 8 < 2 ? 0 : 6);
         TEXTWHITESPACETOGGLE = ROUND % 5 < 2 ? 1 : -1;
         const int32_t FROM = CELLAT(int64_t(G() % (reference::TEXT().size() / 4)));
         ROWSTREAM ROWS(FROM);
