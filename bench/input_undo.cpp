@@ -48,7 +48,7 @@ int64_t FUNC_PEAKRESIDENT() {
     std::ifstream IN("/proc/self/status");
     std::string LINE;
     while (std::getline(IN, LINE))
-        if (LINE.rfind("VmHWM:", 0) == 0) return std::atoll(LINE.c_str() + 6) * 1024;
+        if (LINE.starts_with("VmHWM:")) return std::atoll(LINE.c_str() + 6) * 1024;
     return 0;
 }
 void SUB_RESETPEAK() { std::ofstream("/proc/self/clear_refs") << "5"; }

@@ -28,7 +28,7 @@ void SUB_ANSWER(const std::string& REPLY, const std::string& MARKER) { SUB_INSER
 // reported by the platform and inserts nothing. Returns false for any other
 // argument.
 bool FUNC_SHELLCD(const std::string& Q, const std::string& MARKER) {
-    if (Q.rfind("cd ", 0) != 0) return false;
+    if (!Q.starts_with("cd ")) return false;
     const std::string D = Q.substr(3);
     if (SetCommandFolder(D)) {
         SUB_ANSWER(D, MARKER);

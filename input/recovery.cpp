@@ -80,7 +80,7 @@ void SUB_FINDRECOVERED(const std::string& FOLDER, const std::string& PREFIX, std
     const std::string KIND = std::string(RECOVERYKIND) + "Tab_";
     std::vector<std::string> HERE;
     for (const std::string& NAME : ListFolder(FOLDER))
-        if (NAME.rfind(KIND, 0) == 0 && FileModifiedTime(FOLDER + NAME) > LASTSTART) HERE.push_back(PREFIX + NAME);
+        if (NAME.starts_with(KIND) && FileModifiedTime(FOLDER + NAME) > LASTSTART) HERE.push_back(PREFIX + NAME);
     std::sort(HERE.begin(), HERE.end());
     // The mark is needed (and made) only once there is something to tell.
     if (!HERE.empty()) TouchFile(MARK);

@@ -69,7 +69,7 @@ void SUB_SAVEREPORT() {
         return;
     }
     // In the program's own save folder the name alone says where it is.
-    const bool HOME = !PROGRAMSAVEPATH.empty() && LASTSAVEFILE.rfind(PROGRAMSAVEPATH, 0) == 0 &&
+    const bool HOME = !PROGRAMSAVEPATH.empty() && LASTSAVEFILE.starts_with(PROGRAMSAVEPATH) &&
                       LASTSAVEFILE.find('/', PROGRAMSAVEPATH.size()) == std::string::npos;
     STATUSMESSAGE = "Saved " + (HOME ? LASTSAVEFILE.substr(PROGRAMSAVEPATH.size()) : LASTSAVEFILE);
 }

@@ -58,7 +58,7 @@ int HexValue(char c) {
 std::string FilePath(const std::string& uri, const std::string& hostName) {
     if (uri.size() < 6 || !EqualNoCase(uri.substr(0, 5), "file:")) return "";
     std::string rest = uri.substr(5);
-    if (rest.compare(0, 2, "//") == 0) {
+    if (rest.starts_with("//")) {
         size_t slash = rest.find('/', 2);
         if (slash == std::string::npos) return "";
         std::string host = rest.substr(2, slash - 2);

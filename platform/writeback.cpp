@@ -22,7 +22,7 @@ mode_t CurrentUmask() {
     std::ifstream STATUS("/proc/self/status");
     std::string LINE;
     while (std::getline(STATUS, LINE))
-        if (LINE.rfind("Umask:", 0) == 0) return mode_t(std::strtoul(LINE.c_str() + 6, nullptr, 8));
+        if (LINE.starts_with("Umask:")) return mode_t(std::strtoul(LINE.c_str() + 6, nullptr, 8));
     return 022;
 }
 

@@ -14,8 +14,6 @@ namespace {
 
 const std::string SCOPEERROR = "{`ERROR: Scope level out of range sent to block.'}";
 
-bool FUNC_STARTSWITH(const std::string& T, const char* PREFIX) { return T.rfind(PREFIX, 0) == 0; }
-
 // The whole number of a marker's text after its prefix.
 int64_t FUNC_MARKERNUMBER(const std::string& T, size_t PREFIX) {
     const long double V = ParseNumber(T.substr(PREFIX));
@@ -115,8 +113,8 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
     // Print flags and anchors; every anchor label is evaluated once, now.
     for (int64_t K = 1; K <= N && !FUNC_MAVLETSTOPPED(); K++) {
         std::string& T = ST[size_t(K)];
-        const bool ISANCHOR = FUNC_STARTSWITH(T, "anchor_");
-        if (FUNC_STARTSWITH(T, "print_")) {
+        const bool ISANCHOR = T.starts_with("anchor_");
+        if (T.starts_with("print_")) {
             PRINTS[size_t(K)] = 1;
             T.erase(0, 6);
         }
@@ -131,7 +129,7 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
     for (int64_t K = 1; K <= N; K++) {
         const std::string& T = ST[size_t(K)];
         for (const KINDPREFIX& P : KINDPREFIXES)
-            if (FUNC_STARTSWITH(T, P.PREFIX)) {
+            if (T.starts_with(P.PREFIX)) {
                 KIND[size_t(K)] = P.KIND;
                 break;
             }

@@ -106,9 +106,9 @@ void SUB_BUILTINUNF(BUILTINFRAME& F) {
         F.GROUP = "0";
         return;
     }
-    if (S.rfind("+0.", 0) == 0) S = "." + S.substr(3);
-    if (S.rfind("-0.", 0) == 0) S = "-." + S.substr(3);
-    if (S.rfind("+", 0) == 0) S.erase(0, 1);
+    if (S.starts_with("+0.")) S = "." + S.substr(3);
+    if (S.starts_with("-0.")) S = "-." + S.substr(3);
+    if (S.starts_with('+')) S.erase(0, 1);
     if (S.size() >= 2 && S.compare(S.size() - 2, 2, ".0") == 0) S.erase(S.size() - 2);
     F.GROUP = S;
 }

@@ -337,7 +337,7 @@ bool FUNC_CRUNCHINTO(const std::string& TEXT, OPERATORWINDOW* WINDOW, std::strin
     // An error value that replaces a signed operand keeps the sign when the
     // sign joined it to the text on its left: "1+2/0" gives
     // "1+{`ERROR: ...'}" where "-8^0.5" gives the error value alone.
-    if (APPLIED && SIGNTAKEN && REPLACEMENT.compare(0, 7, "{`ERROR") == 0 && SBEGIN > 1 &&
+    if (APPLIED && SIGNTAKEN && REPLACEMENT.starts_with("{`ERROR") && SBEGIN > 1 &&
         OPLIST.find(F[size_t(SBEGIN - 2)]) == std::string::npos) {
         LEFTREST++;
         SAME = false;

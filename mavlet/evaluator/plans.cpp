@@ -431,7 +431,7 @@ int64_t FUNC_RUNWHOLEPASSES(STATEMENTPLAN* BODY, size_t COUNT, int64_t PASSES) {
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     STATEMENTPLAN P;
     const std::string& M = STATEMENT;
-    if (M.size() < 7 || M.compare(0, 4, "let(") != 0 || M.back() != ')') return P;
+    if (M.size() < 7 || !M.starts_with("let(") || M.back() != ')') return P;
     const size_t COMMA = M.find(',', 4);
     if (COMMA == std::string::npos || COMMA == 4 || (M[4] >= '0' && M[4] <= '9')) return P;
     if (!FUNC_ALL(M, 4, COMMA, FUNC_NAMECHAR) || COMMA + 2 >= M.size()) return P;

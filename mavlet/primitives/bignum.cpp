@@ -230,8 +230,8 @@ namespace {
 // name the routine that was called.
 std::string FUNC_TIMESRECIPROCAL(const std::string& x, const std::string& y, int64_t prec, const char* routine) {
   const std::string reciprocal = FUNC_INTERNALINV(y, prec);
-  if (reciprocal.compare(0, 18, "{`ERROR: Stopped i") == 0) return reciprocal;
-  if (reciprocal.compare(0, 7, "{`ERROR") == 0) {
+  if (reciprocal.starts_with("{`ERROR: Stopped i")) return reciprocal;
+  if (reciprocal.starts_with("{`ERROR")) {
     const char* what = reciprocal.find("Division by zero") != std::string::npos ? "Division by zero"
                                                                                  : "Precision out of range";
     return std::string("{`ERROR: ") + what + " passed to " + routine + ".'}";

@@ -29,10 +29,6 @@ struct GcideSense {
 
 namespace detail {
 
-inline bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 inline std::size_t skip_blanks(std::string_view s, std::size_t i) {
   while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\t')) ++i;
   return i;
@@ -69,7 +65,7 @@ inline constexpr TypeName kTypes[] = {
 
 inline std::string type_of(std::string_view raw) {
   for (const TypeName& t : kTypes)
-    if (starts_with(raw, t.raw)) return std::string(t.type);
+    if (raw.starts_with(t.raw)) return std::string(t.type);
   return "";
 }
 
@@ -109,7 +105,7 @@ inline std::optional<GcideSense> parse_gcide_entry(std::string_view e) {
     if (j < e.size() && e[j] == '(') j = skip_blanks(e, after_group(e, j));
     std::size_t k = j;
     if (k < e.size() && e[k] == ',') k = skip_blanks(e, k + 1);
-    if (starts_with(e.substr(k), "or ")) k = skip_blanks(e, k + 3);
+    if (e.substr(k).starts_with("or ")) k = skip_blanks(e, k + 3);
     // Another spelling: a few words, then its own backslashes.
     const std::size_t slash = e.find('\\', k);
     const std::size_t line = e.find('\n', k);
@@ -158,8 +154,8 @@ inline std::optional<GcideSense> parse_gcide_entry(std::string_view e) {
     if (at != std::string_view::npos && at < stop) stop = at;
   }
   std::string definition = plain(body.substr(0, stop));
-  if (starts_with(definition, "1. ")) definition.erase(0, 3);
-  if (starts_with(definition, "(a) ")) definition.erase(0, 4);
+  if (definition.starts_with("1. ")) definition.erase(0, 3);
+  if (definition.starts_with("(a) ")) definition.erase(0, 4);
   if (definition.empty()) return std::nullopt;
   return GcideSense{headword, type, definition};
 }

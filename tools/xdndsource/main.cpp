@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
     bool typeList = false;
     int version = -1;
     int i = 1;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i++) {
+    for (; i < argc && std::string_view(argv[i]).starts_with("--"); i++) {
         std::string option = argv[i];
         if (option == "--type-list") typeList = true;
         else if (i + 1 < argc && option == "--type") offered = argv[++i];
