@@ -121,8 +121,8 @@ void SLOTBLOCKS::SUB_RESERVE(size_t N) {
 }
 
 // ---------------------------------------------------------------- free-slot map
-std::vector<uint64_t> FREEBITS;
-std::vector<uint64_t> FREESUMMARY;
+SLOTARRAY<uint64_t> FREEBITS;
+SLOTARRAY<uint64_t> FREESUMMARY;
 int32_t LOWFREE = 1;
 
 void SUB_RESERVEFREEMAP(size_t SLOTS) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/slotarray.h"
+
 #include "core/chain.h"
 
 // Position index: the text cells are grouped into blocks of consecutive
@@ -73,8 +75,8 @@ struct SLOTBLOCKS {
     size_t FUNC_MIXEDPAGES() const { return MIXED.size() / 64 - FREEROWS.size(); }
 
 private:
-    std::vector<uint64_t> INTEXT;    // per page: bit I set while slot 64 * page + I holds a text cell
-    std::vector<int32_t> PAGEBLOCK;  // per page: the block of its text cells, or -2 - R for row R of MIXED
+    SLOTARRAY<uint64_t> INTEXT;    // per page: bit I set while slot 64 * page + I holds a text cell
+    SLOTARRAY<int32_t> PAGEBLOCK;  // per page: the block of its text cells, or -2 - R for row R of MIXED
     std::vector<int32_t> MIXED;      // rows of 64 block numbers, one per slot of a mixed page
     std::vector<int32_t> FREEROWS;   // rows of MIXED that no page uses
     size_t SLOTS = 0;
@@ -116,8 +118,8 @@ extern uint64_t CHAINSERIAL;
 // Free-slot map: one bit per slot, set while the slot is free (slots 1 ..
 // EOC - 1 only), and one summary bit per word of it, set while the word has
 // a free slot.
-extern std::vector<uint64_t> FREEBITS;
-extern std::vector<uint64_t> FREESUMMARY;
+extern SLOTARRAY<uint64_t> FREEBITS;
+extern SLOTARRAY<uint64_t> FREESUMMARY;
 // Every slot from 1 below LOWFREE is in use (a search can start there).
 extern int32_t LOWFREE;
 // Room in the map for SLOTS slots; the added ones are not free.

@@ -87,7 +87,7 @@ void CHAINSTORE::SUB_RESIZE(size_t N) {
     if (N < BASEEND) {
         // The array cut into the built part (an array set up by hand): the
         // characters kept are all taken into the array of their own.
-        std::vector<char> KEPT(N, ' ');
+        SLOTARRAY<char> KEPT(N, ' ');
         for (size_t S = 0; S < std::min(N, SLOTS); ++S) KEPT[S] = FUNC_CHAR(static_cast<int32_t>(S));
         EXTRA.swap(KEPT);
         BASE.reset();
@@ -138,7 +138,7 @@ void CHAINSTORE::SUB_DIM(size_t N) {
     HOLEFROM = ~size_t{0} >> 2;
     std::vector<int32_t>().swap(OVERLAYROW);
     std::vector<char>().swap(OVERLAY);
-    std::vector<int32_t>().swap(LINKS);
+    SLOTARRAY<int32_t>().swap(LINKS);
     IMPLIED.clear();
     HOLE.clear();
     LINKROW.clear();
@@ -149,12 +149,12 @@ void CHAINSTORE::SUB_DIM(size_t N) {
 
 void CHAINSTORE::SUB_BUILD(std::shared_ptr<const std::string> TEXT, int64_t OLD, int64_t STEP, int64_t FINAL) {
     // The old record first: none of it is kept.
-    std::vector<int32_t>().swap(LINKS);
+    SLOTARRAY<int32_t>().swap(LINKS);
     std::vector<char>().swap(OVERLAY);
-    std::vector<char>().swap(EXTRA);
-    std::vector<uint64_t>().swap(IMPLIED);
-    std::vector<uint64_t>().swap(HOLE);
-    std::vector<int32_t>().swap(LINKROW);
+    SLOTARRAY<char>().swap(EXTRA);
+    SLOTARRAY<uint64_t>().swap(IMPLIED);
+    SLOTARRAY<uint64_t>().swap(HOLE);
+    SLOTARRAY<int32_t>().swap(LINKROW);
     BASE = std::move(TEXT);
     BASECHARS = BASE->data();
     SLOTS = static_cast<size_t>(FINAL) + 1;
@@ -217,7 +217,7 @@ namespace {
 
 // The largest slot from K down (not below K - LIMIT, nor 0) that is neither
 // implied nor passed over.
-size_t FUNC_RUNSTART(const std::vector<uint64_t>& IMPLIED, const std::vector<uint64_t>& HOLE, size_t K,
+size_t FUNC_RUNSTART(const SLOTARRAY<uint64_t>& IMPLIED, const SLOTARRAY<uint64_t>& HOLE, size_t K,
                      size_t LIMIT) {
     const size_t CAP = K > LIMIT ? K - LIMIT : 0;
     size_t W = K >> 6;

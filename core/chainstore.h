@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "core/slotarray.h"
+
 class CHAINSTORE {
 public:
     // The array of a chain never built: 65 slots without links.
@@ -121,10 +123,10 @@ private:
     static constexpr size_t OVERLAYSHIFT = 12;
     static constexpr size_t OVERLAYMASK = (size_t{1} << OVERLAYSHIFT) - 1;
     size_t SLOTS = 0;
-    std::vector<uint64_t> IMPLIED{0, 0};
-    std::vector<uint64_t> HOLE{0, 0};
-    std::vector<int32_t> LINKROW{-1};  // per page of 64 slots: its row of LINKS, -1 for none
-    std::vector<int32_t> LINKS;        // rows of 64 pairs (successor, predecessor)
+    SLOTARRAY<uint64_t> IMPLIED{2, 0};
+    SLOTARRAY<uint64_t> HOLE{2, 0};
+    SLOTARRAY<int32_t> LINKROW{1, -1};  // per page of 64 slots: its row of LINKS, -1 for none
+    SLOTARRAY<int32_t> LINKS;        // rows of 64 pairs (successor, predecessor)
     std::shared_ptr<const std::string> BASE;
     const char* BASECHARS = nullptr;
     size_t BASEEND = 0;    // slots below it belong to the build
@@ -134,7 +136,7 @@ private:
     int HOLESHIFT = 6;     // log2 of HOLESTEP, or -1 when it is no power of two
     std::vector<int32_t> OVERLAYROW;   // per page of the build: its row of OVERLAY, -1 for none
     std::vector<char> OVERLAY;
-    std::vector<char> EXTRA;           // the characters of slots BASEEND on
+    SLOTARRAY<char> EXTRA;           // the characters of slots BASEEND on
 
     int32_t FUNC_EXPLICIT(size_t U, int W) const {
         const int32_t R = LINKROW[U >> 6];

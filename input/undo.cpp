@@ -36,7 +36,11 @@ namespace {
 // large text then keep sharing it for many steps, while the piece lists of
 // all the slots together stay small beside the text.
 constexpr size_t PIECELIMIT = 128;
-constexpr size_t PIECESPAN = 32768;
+constexpr size_t PIECESPAN = 4096;
+// A changed stretch of at least this many characters is taken as pieces of
+// the text the chain was built from where the chain still reads it there
+// (see FUNC_PIECESINPLACE) rather than copied.
+constexpr size_t INPLACEMIN = size_t{1} << 20;
 // Bytes a snapshot may hold beyond twice its own text before it is stored
 // whole again.
 constexpr size_t SLACKBYTES = 4096;
@@ -308,6 +312,48 @@ size_t FUNC_HELDBYTES(const std::vector<UNDOPIECE>& PIECES) {
 // The snapshot of the whole text of the chain, read anew.
 UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() { return UNDOSNAPSHOT(FUNC_WHOLETEXT()); }
 
+// The MIDDLE characters of the chain from the cell FROM on as pieces, in
+// OUT: where the chain reads them in place from the text it was built from
+// (which the history shares), pieces of that text; the others copied into
+// one new buffer of ADDED bytes. False, with OUT as it was, when that takes
+// more than MOST pieces or the chain ends before.
+bool FUNC_PIECESINPLACE(int32_t FROM, size_t MIDDLE, size_t MOST, std::vector<UNDOPIECE>& OUT, size_t& ADDED) {
+    const std::shared_ptr<const std::string> BUILT = FUNC_BUILTTEXT();
+    if (!BUILT || BUILT->empty()) return false;
+    const char* const LOW = BUILT->data();
+    std::vector<UNDOPIECE> PIECES;  // the new buffer's pieces without their buffer until it is made
+    std::string OWN;
+    int32_t K = FROM;
+    for (size_t HAD = 0; HAD < MIDDLE;) {
+        size_t N = 0;
+        const char* SPAN = FUNC_SPANFORWARD(K, MIDDLE - HAD, N);
+        if (SPAN != nullptr) {
+            if (SPAN < LOW || SPAN + N > LOW + BUILT->size()) return false;
+            PIECES.push_back(UNDOPIECE{BUILT, size_t(SPAN - LOW), N});
+            HAD += N;
+        } else {
+            char C = 0;
+            if (K == EOC || FUNC_GATHERFORWARD(K, -1, &C, 1) != 1) return false;
+            if (!PIECES.empty() && !PIECES.back().BUFFER)
+                PIECES.back().LENGTH++;
+            else
+                PIECES.push_back(UNDOPIECE{nullptr, OWN.size(), 1});
+            OWN += C;
+            HAD++;
+        }
+        if (PIECES.size() > MOST) return false;
+    }
+    ADDED = 0;
+    if (!OWN.empty()) {
+        const auto BUFFER = std::make_shared<const std::string>(std::move(OWN));
+        ADDED = FUNC_BLOCKBYTES(*BUFFER);
+        for (UNDOPIECE& P : PIECES)
+            if (!P.BUFFER) P.BUFFER = BUFFER;
+    }
+    OUT.swap(PIECES);
+    return true;
+}
+
 // The snapshot of the chain's text, sharing with BASE what the two have in
 // common; HEAD and TAIL become the lengths of the head and the tail that
 // the two texts were found to have in common (0 when BASE is empty).
@@ -333,29 +379,44 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
         if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
     }
     const size_t MIDDLE = N - HEAD - TAIL;
+    const size_t MOST = std::max(PIECELIMIT, N / PIECESPAN);
     std::string CHANGED;
+    // A long changed stretch (edits spread over a long text since it was
+    // loaded) is taken as pieces of the loaded text where the chain still
+    // reads it there, and only the rest is copied.
+    std::vector<UNDOPIECE> INPLACE;
+    size_t ADDED = 0;  // bytes of the new buffer
+    bool READINPLACE = false;
     if (MIDDLE > 0) {
         const int32_t FROM = FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(HEAD + 1));
-        CHANGED = FUNC_PROJECTION(FROM, FUNC_NTHP(FROM, static_cast<int32_t>(MIDDLE)));
+        if (MIDDLE >= INPLACEMIN && BASE.PIECES->size() < MOST)
+            READINPLACE = FUNC_PIECESINPLACE(FROM, MIDDLE, MOST - BASE.PIECES->size(), INPLACE, ADDED);
+        if (!READINPLACE) CHANGED = FUNC_PROJECTION(FROM, FUNC_NTHP(FROM, static_cast<int32_t>(MIDDLE)));
     }
     // Only a damaged chain reads differently by count and by links.
-    if (CHANGED.size() != MIDDLE) {
+    if (!READINPLACE && CHANGED.size() != MIDDLE) {
         HEAD = 0;
         TAIL = 0;
         return FUNC_WHOLESNAPSHOT();
     }
 
-    // Small pieces next to the change join its buffer.
-    const size_t FROM = FUNC_SMALLPIECESTART(BASE, HEAD);
+    // Small pieces next to a copied change join its buffer.
     const size_t KEPT = BASE.LENGTH - TAIL;
-    const size_t TO = FUNC_SMALLPIECEEND(BASE, KEPT);
+    const size_t FROM = READINPLACE ? HEAD : FUNC_SMALLPIECESTART(BASE, HEAD);
+    const size_t TO = READINPLACE ? KEPT : FUNC_SMALLPIECEEND(BASE, KEPT);
     if (FROM < HEAD) CHANGED.insert(0, FUNC_STRETCHTEXT(BASE, FROM, HEAD - FROM));
     if (TO > KEPT) CHANGED += FUNC_STRETCHTEXT(BASE, KEPT, TO - KEPT);
 
     std::vector<UNDOPIECE> PIECES;
-    PIECES.reserve(BASE.PIECES->size() + 2);
+    PIECES.reserve(BASE.PIECES->size() + INPLACE.size() + 2);
     SUB_APPENDSTRETCH(PIECES, BASE, 0, FROM);
-    size_t ADDED = 0;  // bytes of the new buffer
+    for (UNDOPIECE& P : INPLACE) {
+        // A piece that continues the one before in the same buffer joins it.
+        if (!PIECES.empty() && PIECES.back().BUFFER == P.BUFFER && PIECES.back().OFFSET + PIECES.back().LENGTH == P.OFFSET)
+            PIECES.back().LENGTH += P.LENGTH;
+        else
+            PIECES.push_back(std::move(P));
+    }
     if (!CHANGED.empty()) {
         const size_t LENGTH = CHANGED.size();
         auto BUFFER = std::make_shared<const std::string>(std::move(CHANGED));

@@ -347,3 +347,50 @@ TEST(ChainStore, TheHistorySharesTheLoadedText) {
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
     SUB_EMPTYUNDO();
 }
+
+// Edits spread over a long loaded text, made with no step between them: the
+// step that follows keeps the loaded text's stretches between the edits as
+// pieces of that text (no copy of the whole) and reads back as the chain's
+// text; undo gives the loaded text and redo the edited one, and a typed key
+// after it makes a step from that one as usual.
+TEST(ChainStore, ScatteredEditsSinceTheLoadAreAStepOfPiecesOfTheLoadedText) {
+    SETUP("");
+    UNDOTOGGLE = 1;
+    UNDOTOTAL = 8;
+    SUB_EMPTYUNDO();
+    std::mt19937 G(17);
+    const std::string TEXT = reference::RANDOMTEXT(G, 3 << 20, "abcdefgh \r");
+    SUB_UNDOLOADTEXT(std::string(TEXT), true);
+    const std::shared_ptr<const std::string> BUILT = FUNC_BUILTTEXT();
+    ASSERT_TRUE(BUILT);
+    for (int EDIT = 0; EDIT < 300; ++EDIT) {
+        const int32_t AT = FUNC_CELLATRANK(int64_t(G() % (TEXT.size() - 10)));
+        if (EDIT % 3 == 2)
+            SUB_UNLINKRANGE(AT, FUNC_NEXTCELL(AT));
+        else
+            SUB_INSERTSTRING(EDIT % 3 ? "XY" : "\tZ", AT);
+    }
+    const std::string EDITED = reference::TEXT();
+    SUB_PUSHUNDO();
+    const UNDOSNAPSHOT& NOW = UNDODATA[1];
+    ASSERT_TRUE(NOW.PIECES);
+    EXPECT_EQ(NOW, EDITED);
+    size_t SHARED = 0;
+    for (const UNDOPIECE& P : *NOW.PIECES) SHARED += P.BUFFER == BUILT ? P.LENGTH : 0;
+    // (Pages of the loaded text whose freed slots took typed characters
+    // again are copied.)
+    EXPECT_GT(SHARED, TEXT.size() * 3 / 4);
+    EXPECT_LT(FUNC_UNDOMEMORY(), int64_t(TEXT.size() + TEXT.size() / 4));
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), TEXT);
+    SUB_SINGLEREDO();
+    EXPECT_EQ(reference::TEXT(), EDITED);
+    // A key typed after it: a step of its own from that one.
+    SUB_INSERTSTRING("k", FUNC_CELLATRANK(1000));
+    SUB_PUSHUNDO();
+    EXPECT_EQ(UNDODATA[2], EDITED.substr(0, 1000) + "k" + EDITED.substr(1000));
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), EDITED);
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    SUB_EMPTYUNDO();
+}
