@@ -209,7 +209,7 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
             case STATEMENTKIND::ANCHOR: break;
             case STATEMENTKIND::EVALUATE: {
                 std::string VALUE;
-                if (!FUNC_RUNPLAN(PLANS[size_t(PC)], VALUE)) VALUE = FUNC_INTERNALEVAL(M);
+                if (!FUNC_RUNPLAN(PLANS[size_t(PC)], VALUE, PRINTS[size_t(PC)] == 1)) VALUE = FUNC_INTERNALEVAL(M);
                 if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
                 break;
             }

@@ -56,3 +56,8 @@ BUILTINROUTINE FUNC_FINDBUILTIN(const std::string& NAME);
 // The frame of a call whose group evaluated to EVALUATED: all slots emptied,
 // then filled as described above (arguments past slot 101 are dropped).
 void SUB_FILLFRAME(BUILTINFRAME& FRAME, std::string EVALUATED);
+// What "let" does with a name: the row of the variable named NAME, a new
+// row at the end when no row has the name; 0 when the table is full, and
+// the built-in then answers FUNC_LETFULL().
+int32_t FUNC_LETROW(const std::string& NAME);
+std::string FUNC_LETFULL();

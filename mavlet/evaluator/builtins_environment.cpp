@@ -29,6 +29,17 @@ int32_t FUNC_NEWROW(std::vector<std::vector<std::string>>& TABLE, int16_t& SIZE,
     return SIZE;
 }
 
+}  // namespace
+
+int32_t FUNC_LETROW(const std::string& NAME) {
+    const int32_t ROW = FUNC_FINDROW(VARIABLELIST, VARIABLELISTSIZE, 1, NAME);
+    return ROW != 0 ? ROW : FUNC_NEWROW(VARIABLELIST, VARIABLELISTSIZE, NAME);
+}
+
+std::string FUNC_LETFULL() { return FUNC_TABLEFULL("Variable", "let"); }
+
+namespace {
+
 void SUB_IDENTITY(BUILTINFRAME& F) { F.GROUP = F.SLOT[1]; }
 
 void SUB_JOIN(BUILTINFRAME& F) { F.GROUP = F.SLOT[1] + F.SLOT[2]; }
@@ -43,10 +54,9 @@ void SUB_LET(BUILTINFRAME& F) {
     } else {
         for (int32_t K = 2; K <= F.N; K++) VALUE += (K > 2 ? "," : "") + F.SLOT[K];
     }
-    int32_t ROW = FUNC_FINDROW(VARIABLELIST, VARIABLELISTSIZE, 1, NAME);
-    if (ROW == 0) ROW = FUNC_NEWROW(VARIABLELIST, VARIABLELISTSIZE, NAME);
+    const int32_t ROW = FUNC_LETROW(NAME);
     if (ROW == 0) {
-        F.GROUP = FUNC_TABLEFULL("Variable", "let");
+        F.GROUP = FUNC_LETFULL();
         return;
     }
     F.GROUP = VALUE;

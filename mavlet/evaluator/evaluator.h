@@ -68,7 +68,23 @@ bool FUNC_EVALSTEPINTO(const std::string& TEXT, GROUPMEMORY* GROUPS, std::string
 // The steps that follow a step which gave CURRENT from PREVIOUS, as the
 // driver takes them: none when CURRENT outgrows the length budget or is
 // settled (its own value), else steps until one changes nothing.
-std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS);
+std::string FUNC_REWRITEFROM(std::string CURRENT, const std::string& PREVIOUS);
+// The same after a step that changed its text (CURRENT is not PREVIOUS).
+// QUIETEND, when given, tells whether the steps ended with a step that
+// changed nothing and entered no nested evaluation (so that no built-in,
+// function or other evaluation ran in it): such a step depends only on its
+// text, the scanners' lists and the variables whose names the text holds,
+// and a step on the same text finds the same while these stay as they are.
+std::string FUNC_REWRITEAFTER(std::string CURRENT, bool* QUIETEND = nullptr);
+// The steps the driver takes on TEXT once its blanks are gone (the empty
+// text before it): true when they give a text other than TEXT, which then
+// goes to OUT; TEXT is not copied when the first step leaves it as it is.
+// QUIETEND as above; false when the value is TEXT after other steps.
+bool FUNC_REWRITEINTO(const std::string& TEXT, std::string& OUT, bool* QUIETEND = nullptr);
+// FUNC_INTERNALEVAL of a text that holds nothing for the removal of blanks
+// (no blank, TAB, LF or CR outside quotes): true when its value is another
+// text, which then goes to OUT; TEXT is not copied when it is its own value.
+bool FUNC_INTERNALEVALINTO(const std::string& TEXT, std::string& OUT, bool* QUIETEND = nullptr);
 // Whether a text is its own value, which no step changes: a number literal,
 // a tuple of two or more number literals or a vector of number literals.
 bool FUNC_SETTLED(const std::string& TEXT);
@@ -204,6 +220,10 @@ void SUB_MAVLETWAITED(double SECONDS);
 // Rewrite steps counted since the outermost evaluation began (the last
 // one's, once it has ended).
 uint64_t FUNC_MAVLETSTEPSTAKEN();
+// Nested evaluations entered since the program started: work between two
+// readings that entered none ran no built-in, user function or evaluation
+// of its own (only the scanners and the operator rules without calls).
+uint64_t FUNC_MAVLETENTRIES();
 // Whether BYTES more of stack would stay within the budget of the running
 // evaluation (always, outside one).
 bool FUNC_MAVLETSTACKROOM(uint64_t BYTES);

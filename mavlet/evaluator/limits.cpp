@@ -33,6 +33,7 @@ std::string STOPVALUE;
 uint64_t STEPS = 0;
 STEADY::time_point DEADLINE;
 int32_t COMMANDS = 0;  // open commands (nested calls)
+uint64_t ENTRIES = 0;  // nested evaluations entered since the program started
 STEADY::time_point COMMANDDEADLINE;
 
 // The monotonic clock as the system last ticked it: a few nanoseconds to
@@ -134,6 +135,7 @@ bool FUNC_MAVLETENTER() {
         }
     }
     ++DEPTH;
+    ++ENTRIES;
     if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
     // A nested evaluation may stand for much work on a long text (a deep
     // structure is taken apart level by level): the clock is read at each.
@@ -176,6 +178,8 @@ void SUB_MAVLETLEAVEFILE() {
 }
 
 uint64_t FUNC_MAVLETSTEPSTAKEN() { return STEPS; }
+
+uint64_t FUNC_MAVLETENTRIES() { return ENTRIES; }
 
 bool FUNC_MAVLETSTACKROOM(uint64_t BYTES) {
     if (DEPTH == 0) return true;

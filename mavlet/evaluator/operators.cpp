@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
@@ -16,7 +19,25 @@ namespace {
 // Whether sign folding could change the text: it holds one of the folded
 // pairs somewhere, quoted or not.
 bool FUNC_NEEDSFOLDING(const std::string& T) {
-    for (size_t I = 0; I + 1 < T.size(); I++) {
+    size_t I = 0;
+#if defined(__SSE2__)
+    // Sixteen pairs at a time: the first characters A and the second ones B.
+    const char* const D = T.data();
+    const __m128i PLUS = _mm_set1_epi8('+'), MINUS = _mm_set1_epi8('-');
+    for (; I + 17 <= T.size(); I += 16) {
+        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I + 1));
+        const __m128i ASIGN = _mm_or_si128(_mm_cmpeq_epi8(A, PLUS), _mm_cmpeq_epi8(A, MINUS));
+        const __m128i ABEFOREPLUS = _mm_or_si128(
+            ASIGN, _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('^')),
+                                _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('*')), _mm_cmpeq_epi8(A, _mm_set1_epi8('/')))));
+        const __m128i HIT = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(B, PLUS), ABEFOREPLUS), _mm_and_si128(_mm_cmpeq_epi8(B, MINUS), ASIGN)),
+            _mm_and_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('}')), _mm_cmpeq_epi8(B, _mm_set1_epi8('{'))));
+        if (_mm_movemask_epi8(HIT) != 0) return true;
+    }
+#endif
+    for (; I + 1 < T.size(); I++) {
         const char A = T[I], B = T[I + 1];
         if (B == '+' && (A == '^' || A == '*' || A == '/' || A == '+' || A == '-')) return true;
         if (B == '-' && (A == '+' || A == '-')) return true;
@@ -434,7 +455,8 @@ bool FUNC_NUMBERCRUNCHINTO(const std::string& TEXT, std::string& OUT) {
 
 std::string FUNC_NUMBERCRUNCH(const std::string& TEXT) {
     std::string OUT;
-    return FUNC_NUMBERCRUNCHINTO(TEXT, OUT) ? OUT : TEXT;
+    if (FUNC_NUMBERCRUNCHINTO(TEXT, OUT)) return OUT;
+    return TEXT;
 }
 
 bool FUNC_PLAINARITHMETICVALUE(const std::string& TEXT, std::string& VALUE) {
@@ -501,5 +523,6 @@ bool FUNC_OPERATORSTEPSINTO(const std::string& TEXT, std::string& OUT) {
 
 std::string FUNC_OPERATORSTEPS(const std::string& TEXT) {
     std::string OUT;
-    return FUNC_OPERATORSTEPSINTO(TEXT, OUT) ? OUT : TEXT;
+    if (FUNC_OPERATORSTEPSINTO(TEXT, OUT)) return OUT;
+    return TEXT;
 }

@@ -23,14 +23,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
+#include "mavlet/primitives/structure_scan.h"
 #include "platform/platform.h"
 
 bool MAVLETSHORTCUTS = true;
 uint64_t PLANQUICKPASSES = 0;
 uint64_t PLANWHOLEPASSES = 0;
+uint64_t PLANOPENPASSES = 0;
+uint64_t PLANQUIETANSWERS = 0;
 
 namespace {
 
@@ -74,6 +78,70 @@ bool FUNC_SHAPED(const STATEMENTPLAN& P, const std::string& S) {
            FUNC_ALL(S, P.VALUEAT, S.size() - 1, FUNC_VALUECHAR);
 }
 
+// What each character is to FUNC_LONEVALUE: 1 a quote mark or bracket, 2 a
+// blank, TAB, LF or CR, 4 the ",".
+constexpr std::array<unsigned char, 256> LONECLASS = [] {
+    std::array<unsigned char, 256> T{};
+    for (const unsigned char C : std::string_view("`'()<>{}[]")) T[C] = 1;
+    for (const unsigned char C : std::string_view(" \t\n\r")) T[C] = 2;
+    T[static_cast<unsigned char>(',')] = 4;
+    return T;
+}();
+
+// Whether T[FROM .. TO - 1], the value of "let(name,value)" (the escape
+// being "\\"), stands in the call as its one last argument, as the steps
+// read the call: read on its own from both depths 0, it never takes the
+// bracket depth below 0 outside quotes and ends with both depths at 0, and
+// it holds outside quotes no "(" (the call stays the innermost group), no
+// "," at depth 0 (the call keeps two arguments) and no blank, TAB, LF or CR
+// (the blanks' removal finds nothing); its last character is not the
+// escape (which would take the call's ")").
+bool FUNC_LONEVALUE(const std::string& T, size_t FROM, size_t TO) {
+    if (TO <= FROM || T[TO - 1] == '\\') return false;
+    int64_t QUOTE = 0, BRACKET = 0;
+    const char* const D = T.data();
+    for (size_t I = FROM; I < TO; I++) {
+        const unsigned char C = static_cast<unsigned char>(D[I]);
+        const unsigned char K = LONECLASS[C];
+        if (K == 0 || (I > 0 && D[I - 1] == '\\')) continue;
+        QUOTE += QUOTESTEP[C];
+        if (QUOTE != 0) continue;
+        BRACKET += BRACKETSTEP[C];
+        if (BRACKET < 0 || C == '(' || K == 2 || (K == 4 && BRACKET == 0)) return false;
+    }
+    return QUOTE == 0 && BRACKET == 0;
+}
+
+// Whether T, from FROM on, holds "[" NAME "]" or "{" NAME "}" anywhere.
+bool FUNC_MENTIONS(const std::string& T, size_t FROM, const std::string& NAME) {
+    if (FUNC_FINDTEXT(T, NAME, FROM) == std::string::npos) return false;
+    std::string FIND = "[" + NAME + "]";
+    if (FUNC_FINDTEXT(T, FIND, FROM) != std::string::npos) return true;
+    FIND.front() = '{';
+    FIND.back() = '}';
+    return FUNC_FINDTEXT(T, FIND, FROM) != std::string::npos;
+}
+
+// Whether T[FROM .. TO - 1] can stand as the value in "let(name,value)"
+// without the steps on the call reading it otherwise than the plan does:
+// alone as the call's last argument (FUNC_LONEVALUE), and with no variable
+// written in it as "[name]" or "{name}" for any row (nor for the name
+// assigned, whose row may be new), so that putting the variables in finds
+// nothing there, before the value is stored or after.
+bool FUNC_OPENVALUE(const STATEMENTPLAN& P, const std::string& T, size_t FROM, size_t TO) {
+    if (!FUNC_LONEVALUE(T, FROM, TO) || FUNC_MENTIONS(T, FROM, P.NAME)) return false;
+    for (int32_t K = 1; K <= VARIABLELISTSIZE; K++)
+        if (FUNC_MENTIONS(T, FROM, VARIABLELIST[size_t(K)][1])) return false;
+    return true;
+}
+
+// Whether S, the statement after step 1, is "let(name,value)" with any
+// other value that the plan takes.
+bool FUNC_OPENSHAPED(const STATEMENTPLAN& P, const std::string& S) {
+    return S.size() > P.VALUEAT + 1 && S.back() == ')' && S.compare(0, P.VALUEAT, P.TEXT, 0, P.VALUEAT) == 0 &&
+           FUNC_OPENVALUE(P, S, P.VALUEAT, S.size() - 1);
+}
+
 // The name inside the tuple: its evaluation takes one step, which changes
 // nothing (no variable, group or operator in it). False when the evaluation
 // stopped.
@@ -82,52 +150,95 @@ bool FUNC_NAMESTEP(const STATEMENTPLAN& P) {
     return NAME.OK && FUNC_MAVLETFITS(P.NAME.size()) && !FUNC_MAVLETTICK();
 }
 
-// Step 2 on S: the value that takes the place of the call. A stopped
-// evaluation gives S (nothing reads it then).
-std::string FUNC_CALLSTEP(STATEMENTPLAN& P, const std::string& S) {
+// Step 2 on S and the steps after it: the statement's value, the empty text
+// when WANTED is false and it would only be a copy of the value stored. A
+// stopped evaluation gives any text (nothing reads it then). S is taken
+// apart: the value is evaluated where it stands, without a copy.
+std::string FUNC_CALLSTEP(STATEMENTPLAN& P, std::string&& S, bool WANTED) {
     const MAVLETEVALUATION CALL;
-    if (!CALL.OK) return S;
-    const std::string GROUP = S.substr(3);
-    const std::string VALUE = S.substr(P.VALUEAT, S.size() - P.VALUEAT - 1);
-    std::string TUPLE;
+    if (!CALL.OK) return std::move(S);
+    const size_t GROUPSIZE = S.size() - 3, STATEMENTSIZE = S.size();
+    std::string VALUE = std::move(S);
+    VALUE.pop_back();
+    VALUE.erase(0, P.VALUEAT);
+    // S again, from the value (which stays as it is until it is stored).
+    const auto STATEMENT = [&] { return P.TEXT.substr(0, P.VALUEAT) + VALUE + ")"; };
+    std::string EVALUATED, TUPLE;
+    bool CHANGED = false;
+    // The value's evaluation ended with a step that changed nothing and ran
+    // nothing below it (see FUNC_REWRITEAFTER).
+    bool QUIET = false;
     bool PLAIN = true;  // the tuple is "(name,value)" as the steps leave it
     {
         const MAVLETEVALUATION ARGUMENTS;
-        if (!ARGUMENTS.OK || !FUNC_MAVLETFITS(GROUP.size()) || FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return S;
-        std::string EVALUATED = FUNC_INTERNALEVAL(VALUE);
-        if (FUNC_MAVLETSTOPPED()) return S;
-        TUPLE = "(" + P.NAME + "," + EVALUATED + ")";
-        if (!FUNC_MAVLETFITS(TUPLE.size())) return S;
-        if (EVALUATED == VALUE) {
+        if (!ARGUMENTS.OK || !FUNC_MAVLETFITS(GROUPSIZE) || FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return VALUE;
+        CHANGED = FUNC_INTERNALEVALINTO(VALUE, EVALUATED, &QUIET);
+        if (FUNC_MAVLETSTOPPED()) return VALUE;
+        if (!FUNC_MAVLETFITS(P.NAME.size() + (CHANGED ? EVALUATED : VALUE).size() + 3)) return VALUE;
+        if (!CHANGED) {
             // The step changed nothing: the tuple is its own value.
         } else if (FUNC_SETTLED(EVALUATED)) {
             // The next step gives the tuple back: the name once more, the
             // value settled at once.
-            if (FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return S;
+            if (FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return VALUE;
             const MAVLETEVALUATION SETTLEDVALUE;
-            if (!SETTLEDVALUE.OK || !FUNC_MAVLETFITS(EVALUATED.size())) return S;
+            if (!SETTLEDVALUE.OK || !FUNC_MAVLETFITS(EVALUATED.size())) return VALUE;
+        } else if (QUIET && FUNC_OPENVALUE(P, EVALUATED, 0, EVALUATED.size()) &&
+                   !FUNC_PLAINARITHMETICVALUE(EVALUATED, TUPLE)) {
+            // The next step gives the tuple back as well: the name once
+            // more, and the value's last step again on the same text, which
+            // finds the same.
+            if (FUNC_MAVLETTICK() || !FUNC_NAMESTEP(P)) return VALUE;
+            const MAVLETEVALUATION SAMEVALUE;
+            if (!SAMEVALUE.OK || !FUNC_MAVLETFITS(EVALUATED.size()) || FUNC_MAVLETTICK()) return VALUE;
         } else {
-            TUPLE = FUNC_REWRITEFROM(std::move(TUPLE), GROUP);
+            TUPLE = FUNC_REWRITEAFTER("(" + P.NAME + "," + EVALUATED + ")");
             PLAIN = false;
         }
-        if (PLAIN) P.FRAME.SLOT[2] = std::move(EVALUATED);
     }
     // The dispatcher calls no built-in in a stopped evaluation.
-    if (FUNC_MAVLETSTOPPED()) return S;
+    if (FUNC_MAVLETSTOPPED()) return VALUE;
+    std::string ANSWER;
     if (!PLAIN) {
         BUILTINFRAME FRAME;
-        SUB_FILLFRAME(FRAME, TUPLE);
+        SUB_FILLFRAME(FRAME, std::move(TUPLE));
         P.LET(FRAME);
-        return std::move(FRAME.GROUP);
+        ANSWER = std::move(FRAME.GROUP);
+    } else if (const int32_t ROW = FUNC_LETROW(P.NAME); ROW == 0) {
+        ANSWER = FUNC_LETFULL();
+    } else {
+        // The built-in stores the value and answers it.
+        std::string& STORED = VARIABLELIST[size_t(ROW)][2];
+        STORED = std::move(CHANGED ? EVALUATED : VALUE);
+        if ((QUIET && STORED != "{null}") || FUNC_SETTLED(STORED)) {
+            // The answer takes the call's place: settled, it takes no step;
+            // else its first step is the value's last step again, on the
+            // same text, in which nothing depends on what the name now holds:
+            // it changes nothing again, and only its counting is left.
+            if (FUNC_MAVLETFITS(STORED.size()) && !FUNC_SETTLED(STORED)) FUNC_MAVLETTICK();
+            PLANQUIETANSWERS++;
+            return WANTED ? STORED : std::string();
+        }
+        ANSWER = STORED;
     }
-    P.FRAME.SLOT[1] = P.NAME;
-    P.FRAME.N = 2;
-    P.FRAME.GROUP = std::move(TUPLE);
-    P.LET(P.FRAME);
-    return std::move(P.FRAME.GROUP);
+    // The call's answer takes its place; an empty answer changes nothing,
+    // "{null}" leaves the empty text.
+    if (ANSWER.empty()) {
+        ANSWER = STATEMENT();
+        FUNC_MAVLETFITS(ANSWER.size());
+        return ANSWER;
+    }
+    if (ANSWER == "{null}") ANSWER.clear();
+    // An answer that is S itself ends the steps. Only when nothing was
+    // stored from VALUE can the answer be as long as S.
+    if (ANSWER.size() == STATEMENTSIZE && ANSWER == STATEMENT()) {
+        FUNC_MAVLETFITS(ANSWER.size());
+        return ANSWER;
+    }
+    return FUNC_REWRITEAFTER(std::move(ANSWER));
 }
 
-std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P) {
+std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P, bool WANTED) {
     const std::string& M = P.TEXT;
     const MAVLETEVALUATION STATEMENT;
     // The statement holds no blank and is not settled: step 1 comes at once.
@@ -135,19 +246,16 @@ std::string FUNC_PLANNEDVALUE(STATEMENTPLAN& P) {
     std::string S = VARIABLELISTSIZE > 0 ? FUNC_SUBSTITUTEVARIABLES(M) : M;
     if (S != M) {
         if (!FUNC_MAVLETFITS(S.size())) return S;
-        if (!FUNC_SHAPED(P, S)) return FUNC_REWRITEFROM(std::move(S), M);
+        if (!FUNC_SHAPED(P, S)) {
+            if (!FUNC_OPENSHAPED(P, S)) return FUNC_REWRITEFROM(std::move(S), M);
+            PLANOPENPASSES++;
+        }
         if (FUNC_MAVLETTICK()) return S;
     } else if (!FUNC_SHAPED(P, S)) {
         // No variable was put in: the first step is the steps' own.
         return FUNC_REWRITEFROM(FUNC_EVALSTEP(M), M);
     }
-    std::string ANSWER = FUNC_CALLSTEP(P, S);
-    if (FUNC_MAVLETSTOPPED()) return S;
-    // The call's answer takes its place; an empty answer changes nothing,
-    // "{null}" leaves the empty text.
-    if (ANSWER.empty()) ANSWER = S;
-    else if (ANSWER == "{null}") ANSWER.clear();
-    return FUNC_REWRITEFROM(std::move(ANSWER), S);
+    return FUNC_CALLSTEP(P, std::move(S), WANTED);
 }
 
 // The value of M (from AT, before the closing parenthesis) as literal
@@ -442,20 +550,19 @@ STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT) {
     P.TEXT = M;
     P.NAME = M.substr(4, COMMA - 4);
     P.VALUEAT = COMMA + 1;
-    P.FRAME.SLOT.assign(BUILTINSLOTS + 1, std::string());
     P.PIECES = FUNC_VALUEPIECES(M, P.VALUEAT);
     SUB_WHOLESHAPE(P);
     P.OK = true;
     return P;
 }
 
-bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE) {
+bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE, bool WANTED) {
     // The plan reads texts as the scanners read them with their start-up
     // lists: names end at "(" and ",", no character of a name or a value is
     // a bracket, an operator of a name, or the escape.
     if (!P.OK || !MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED()) return false;
     // A user function named "let" takes the call.
     if (FUNC_USERFUNCTIONROW(LET) != 0 || !FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
-    if (!FUNC_QUICKPASS(P, VALUE)) VALUE = FUNC_PLANNEDVALUE(P);
+    if (!FUNC_QUICKPASS(P, VALUE)) VALUE = FUNC_PLANNEDVALUE(P, WANTED);
     return true;
 }

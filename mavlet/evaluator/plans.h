@@ -23,7 +23,6 @@ struct STATEMENTPLAN {
     std::string NAME;          // the variable assigned
     size_t VALUEAT = 0;        // where the value starts: after "let(name,"
     BUILTINROUTINE LET = nullptr;
-    BUILTINFRAME FRAME;        // the call's frame, reused from pass to pass
     // The value as literal pieces and variable names in turn ("[i]+1" is
     // "", "i", "+1"); empty when the value cannot be read so (a name
     // outside brackets, more than a few variables).
@@ -44,13 +43,20 @@ struct STATEMENTPLAN {
 // among them the loop passes taken thousands at once (FUNC_RUNWHOLEPASSES).
 extern uint64_t PLANQUICKPASSES;
 extern uint64_t PLANWHOLEPASSES;
+// Passes through a plan whose value was not plain numbers (quotes,
+// structures, error values ...), evaluated where it stood in the statement,
+// and among them those whose answer's step was counted without being taken
+// again (see FUNC_REWRITEAFTER).
+extern uint64_t PLANOPENPASSES;
+extern uint64_t PLANQUIETANSWERS;
 
 // The plan of STATEMENT (OK false when it has none).
 STATEMENTPLAN FUNC_PLANSTATEMENT(const std::string& STATEMENT);
 // Runs one pass of the statement through its plan and gives what
 // FUNC_INTERNALEVAL(STATEMENT) would give in VALUE; false, with nothing done
-// or counted, when the plan does not serve now.
-bool FUNC_RUNPLAN(STATEMENTPLAN& PLAN, std::string& VALUE);
+// or counted, when the plan does not serve now. Unless WANTED, VALUE may
+// be left empty where it would be a copy of the value just assigned.
+bool FUNC_RUNPLAN(STATEMENTPLAN& PLAN, std::string& VALUE, bool WANTED = true);
 
 // Whether every statement of a loop body (COUNT plans from BODY) has the
 // shape that FUNC_RUNWHOLEPASSES takes. The shapes do not change while the

@@ -97,7 +97,8 @@ bool FUNC_SUBSTITUTEINTO(const std::string& TEXT, std::string& OUT) {
 
 std::string FUNC_SUBSTITUTEVARIABLES(const std::string& TEXT) {
     std::string OUT;
-    return FUNC_SUBSTITUTEINTO(TEXT, OUT) ? OUT : TEXT;
+    if (FUNC_SUBSTITUTEINTO(TEXT, OUT)) return OUT;
+    return TEXT;
 }
 
 // Nothing in a settled text can be substituted, it holds no group to reduce
@@ -151,23 +152,85 @@ std::string FUNC_INTERNALEVAL(std::string&& TEXT) {
     return EVALUATION.ANSWER(FUNC_REWRITEFROM(std::move(CURRENT), std::string()));
 }
 
-std::string FUNC_REWRITEFROM(std::string CURRENT, std::string PREVIOUS) {
+std::string FUNC_REWRITEFROM(std::string CURRENT, const std::string& PREVIOUS) {
+    if (CURRENT == PREVIOUS) {
+        FUNC_MAVLETFITS(CURRENT.size());
+        return CURRENT;
+    }
+    return FUNC_REWRITEAFTER(std::move(CURRENT));
+}
+
+std::string FUNC_REWRITEAFTER(std::string CURRENT, bool* QUIETEND) {
+    if (QUIETEND) *QUIETEND = false;
     // A settled text is its own value: no step needs to look at it.
-    if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT) || CURRENT == PREVIOUS) return CURRENT;
+    if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) return CURRENT;
     GROUPMEMORY GROUPS(GROUPMEMORYFROM);
     // Each step's text goes to NEXT, and the two swap; a step that changes
     // nothing ends the steps (the next step would find the same).
     std::string NEXT;
-    while (!FUNC_MAVLETTICK() && FUNC_EVALSTEPINTO(CURRENT, &GROUPS, NEXT)) {
+    while (!FUNC_MAVLETTICK()) {
+        const uint64_t ENTRIES = FUNC_MAVLETENTRIES();
+        if (!FUNC_EVALSTEPINTO(CURRENT, &GROUPS, NEXT)) {
+            if (QUIETEND) *QUIETEND = FUNC_MAVLETENTRIES() == ENTRIES && !FUNC_MAVLETSTOPPED();
+            break;
+        }
         CURRENT.swap(NEXT);
         if (!FUNC_MAVLETFITS(CURRENT.size()) || FUNC_SETTLED(CURRENT)) break;
     }
     return CURRENT;
 }
 
+bool FUNC_REWRITEINTO(const std::string& TEXT, std::string& OUT, bool* QUIETEND) {
+    if (QUIETEND) *QUIETEND = false;
+    if (TEXT.empty() || !FUNC_MAVLETFITS(TEXT.size()) || FUNC_SETTLED(TEXT)) return false;
+    std::string NEXT;
+    {
+        GROUPMEMORY GROUPS(GROUPMEMORYFROM);
+        if (FUNC_MAVLETTICK()) return false;
+        const uint64_t ENTRIES = FUNC_MAVLETENTRIES();
+        if (!FUNC_EVALSTEPINTO(TEXT, &GROUPS, NEXT)) {
+            if (QUIETEND) *QUIETEND = FUNC_MAVLETENTRIES() == ENTRIES && !FUNC_MAVLETSTOPPED();
+            return false;
+        }
+    }
+    OUT = FUNC_REWRITEAFTER(std::move(NEXT), QUIETEND);
+    if (OUT != TEXT) return true;
+    if (QUIETEND) *QUIETEND = false;
+    return false;
+}
+
+bool FUNC_INTERNALEVALINTO(const std::string& TEXT, std::string& OUT, bool* QUIETEND) {
+    if (QUIETEND) *QUIETEND = false;
+    const MAVLETEVALUATION EVALUATION;
+    std::string VALUE;
+    bool CHANGED = false;
+    if (!EVALUATION.OK) {
+        // Stopped: the text comes back.
+    } else if (FUNC_PLAINARITHMETICVALUE(TEXT, VALUE)) {
+        // As FUNC_INTERNALEVAL takes it.
+        if (FUNC_MAVLETFITS(TEXT.size()) && !FUNC_MAVLETTICK()) {
+            if (!FUNC_MAVLETTICK()) FUNC_MAVLETFITS(VALUE.size());
+            CHANGED = true;
+        }
+    } else {
+        CHANGED = FUNC_REWRITEINTO(TEXT, VALUE, QUIETEND);
+    }
+    if (FUNC_MAVLETSTOPPED()) {
+        if (QUIETEND) *QUIETEND = false;
+        if (EVALUATION.OUTERMOST) {
+            VALUE = FUNC_MAVLETSTOPVALUE();
+            CHANGED = true;
+        }
+    }
+    if (!CHANGED || VALUE == TEXT) return false;
+    OUT = std::move(VALUE);
+    return true;
+}
+
 std::string FUNC_EVALSTEP(const std::string& TEXT, GROUPMEMORY* GROUPS) {
     std::string OUT;
-    return FUNC_EVALSTEPINTO(TEXT, GROUPS, OUT) ? OUT : TEXT;
+    if (FUNC_EVALSTEPINTO(TEXT, GROUPS, OUT)) return OUT;
+    return TEXT;
 }
 
 bool FUNC_EVALSTEPINTO(const std::string& TEXT, GROUPMEMORY* GROUPS, std::string& OUT) {

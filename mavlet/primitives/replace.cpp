@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,21 +77,36 @@ std::string FUNC_REPLACERAW(const std::string& a, const std::string& find, const
 
 std::string FUNC_REPLACEWORD(const std::string& a, const std::string& find, const std::string& repl,
                              int64_t depth) {
-  if (find.empty() || a.find(find) == std::string::npos) return a;
+  if (find.empty()) return a;
+  const size_t first = FUNC_FINDTEXT(a, find);
+  if (first == std::string::npos) return a;
   const int esc = FUNC_ESCAPECODE();
-  const size_t flen = find.size();
+  const size_t flen = find.size(), n = a.size();
+  // Room for every occurrence replaced, so that the text is built once.
+  size_t room = n;
+  if (repl.size() > flen) {
+    size_t count = 0;
+    for (size_t k = first; k != std::string::npos; k = FUNC_FINDTEXT(a, find, k + flen)) ++count;
+    room += count * (repl.size() - flen);
+  }
   std::string out;
-  out.reserve(a.size());
+  out.reserve(room);
+  // The characters the walk must look at: quote marks, braces and find's
+  // first character (whether one of them is escaped is read from the
+  // character before it). Runs of other characters are copied whole.
+  std::array<bool, 256> marked{};
+  for (const unsigned char c : std::string_view("`'{}")) marked[c] = true;
+  marked[static_cast<unsigned char>(find[0])] = true;
+  const char* const p = a.data();
   int64_t quote = 0, brace = 0;
-  size_t i = 0;
-  while (i < a.size()) {
-    const char c = a[i];
-    if (FUNC_ISESCAPED(a, i, esc)) {
-      out.push_back(c);
+  size_t copied = 0;  // a[0 .. copied - 1] is in out
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (!marked[c] || FUNC_ISESCAPED(a, i, esc)) {
       ++i;
       continue;
     }
-    quote += QUOTESTEP[static_cast<unsigned char>(c)];
+    quote += QUOTESTEP[c];
     if (quote == 0) {
       if (depth >= 0) {
         if (c == '{') ++brace;
@@ -98,15 +114,17 @@ std::string FUNC_REPLACEWORD(const std::string& a, const std::string& find, cons
       } else {
         brace = depth;
       }
-      if (brace <= depth && a.compare(i, flen, find) == 0) {
+      if (brace <= depth && p[i] == find[0] && a.compare(i, flen, find) == 0) {
+        out.append(p + copied, i - copied);
         out += repl;
         i += flen;
+        copied = i;
         continue;
       }
     }
-    out.push_back(c);
     ++i;
   }
+  out.append(p + copied, n - copied);
   return out;
 }
 
@@ -153,13 +171,20 @@ std::string FUNC_MANAGEOPERATORS(const std::string& a) {
       {"^+", "^"}, {"*+", "*"}, {"/+", "/"}, {"++", "+"},
       {"+-", "-"}, {"-+", "-"}, {"--", "+"}, {"}{", ""},
   }};
-  // Every fold shortens the text, so the passes end.
+  // Every fold shortens the text, so the passes end, and a pass changed the
+  // text exactly when it made it shorter. A pair that does not occur at all
+  // leaves the text as it is.
   std::string text = a;
   for (;;) {
-    std::string next = text;
-    for (const auto& [find, repl] : FOLDS) next = FUNC_REPLACEWORD(next, find, repl, -1);
-    if (next == text) return text;
-    text = std::move(next);
+    bool changed = false;
+    for (const auto& [find, repl] : FOLDS) {
+      if (FUNC_FINDTEXT(text, find) == std::string::npos) continue;
+      std::string next = FUNC_REPLACEWORD(text, find, repl, -1);
+      if (next.size() == text.size()) continue;
+      text = std::move(next);
+      changed = true;
+    }
+    if (!changed) return text;
   }
 }
 

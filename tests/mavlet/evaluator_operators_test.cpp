@@ -254,3 +254,21 @@ TEST(OperatorNumberText, OnePassIsTheRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The step folds the signs of its whole text first: a pair that needs
+// folding is found wherever it stands in a long text, so the step on a
+// text and on its folded form give the same.
+TEST_F(Operators, ThePairsToFoldAreFoundAnywhere) {
+    const char* const PAIRS[] = {"^+", "*+", "/+", "++", "+-", "-+", "--", "}{"};
+    for (const char* PAIR : PAIRS)
+        for (size_t AT = 0; AT < 70; AT++) {
+            std::string T = "`" + std::string(AT, 'q') + "'+2";
+            T.insert(AT % 2 ? T.size() - 2 : T.size(), PAIR);
+            EXPECT_EQ(FUNC_NUMBERCRUNCH(T), FUNC_NUMBERCRUNCH(FUNC_MANAGEOPERATORS(T))) << T;
+            EXPECT_NE(FUNC_NUMBERCRUNCH(T), T) << T;
+        }
+}
+
+}  // namespace

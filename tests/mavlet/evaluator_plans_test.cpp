@@ -287,3 +287,91 @@ TEST_F(Plans, AHundredThousandPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Assignments of texts that are not plain numbers (quotes with blanks,
+// brackets and commas in them, occults, error values, vectors, escapes,
+// "{null}", calls through "~" and "?"), in loops, against the rewrite steps
+// alone: the plan evaluates such a value where it stands and counts the
+// answer's step without taking it again wherever that step ran nothing.
+TEST_F(Plans, AssignmentsOfAnyTextGiveWhatTheStepsGive) {
+    std::mt19937 RNG(3636);
+    auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
+    const char* const STARTS[] = {"{`ERROR: Result out of range sent to *.'}", "`a b'", "`(x'", "<1,2>", "<`p',<3>>",
+                                  "{null}", "{q}", "`\\''", "2", "+1.5", "`x,y'", "{`a'}", "<>", "`'", "a",
+                                  "(1,2)", "<(1 + 2)>", "-0.5", "1.0000001", "{`E'}*2", "2*{`E'}-{`E'}"};
+    // Texts in which the variables' names stand, rarer.
+    const char* const MENTIONS[] = {"{[z]}", "`[z]'", "`{w}'", "<[y]>", "{[w]}", "`[y]'"};
+    const char* const TERMS[] = {"[y]", "[z]", "[w]", "`t'", "{`E: x'}", "<1,2>", "2", "1.0000001", "`u v'",
+                                 "{null}", "`(`'", "`,'", "x", "3.5", "-1", "[y]", "[y]", "[z]", "[v]"};
+    const char* const OPS[] = {"*", "+", "-", "/", "=", "&", "|", "~g~", "?", "%", "^", "*-", "+", "*", "*"};
+    const char* const ODDITIES[] = {"(", ")", ",", " ", "\\", "`", "'", "<", "}", "{", "[", "]"};
+    const char* const NAMES[] = {"y", "z", "w"};
+    // Assigned in the loop only, so that its row is new at its first pass.
+    const char* const TARGETS[] = {"y", "z", "w", "v"};
+    const uint64_t OPEN = PLANOPENPASSES, QUIETANSWERS = PLANQUIETANSWERS;
+    for (int CASE = 0; CASE < 1500; CASE++) {
+        START S;
+        S.BUDGET.SECONDS = 120;
+        S.BUDGET.STEPS = 3000;
+        S.BUDGET.LENGTH = 4000;
+        switch (RNG() % 6) {
+            case 0: S.BUDGET.STEPS = 1 + RNG() % 300; break;
+            case 1: S.BUDGET.LENGTH = 10 + RNG() % 300; break;
+            case 2: S.BUDGET.DEPTH = 1 + int32_t(RNG() % 8); break;
+            default: break;
+        }
+        if (RNG() % 3 == 0) S.FUNCTIONS.push_back({"g", RNG() % 2 ? "{[x]}" : "{let(w,[y])}"});
+        // A row whose name stands in the values' texts.
+        if (RNG() % 6 == 0) S.VARIABLES.push_back({RNG() % 2 ? "E" : "t", "[y]"});
+        // Values no evaluation leaves: blanks outside quotes, a "," at the
+        // top, an escape at the end.
+        const char* const PRESETS[] = {"x y", "`a' `b'", "<1 , 2>", "{ q }", "1,2", "a\\ b", "`q'\\", "<1>,<2>"};
+        if (RNG() % 4 == 0) S.VARIABLES.push_back({"v", PICK(PRESETS)});
+        if (RNG() % 25 == 0) S.ESCAPE = "`";
+        S.PUBLIC = RNG() % 3 != 0;
+        std::string BLOCK;
+        for (const char* N : NAMES)
+            BLOCK += std::string(BLOCK.empty() ? "" : ":") + "let(" + N + "," +
+                     (RNG() % 10 == 0 ? PICK(MENTIONS) : PICK(STARTS)) + ")";
+        BLOCK += ":" + std::to_string(1 + RNG() % 7) + ":do";
+        const int STATEMENTS = 1 + int(RNG() % 3);
+        for (int K = 0; K < STATEMENTS; K++) {
+            std::string VALUE = PICK(TERMS);
+            const int MORE = int(RNG() % 3);
+            for (int J = 0; J < MORE; J++) VALUE += PICK(OPS) + (RNG() % 30 == 0 ? PICK(MENTIONS) : PICK(TERMS));
+            if (RNG() % 8 == 0) VALUE.insert(RNG() % (VALUE.size() + 1), PICK(ODDITIES));
+            BLOCK += std::string(RNG() % 4 == 0 ? ":print_" : ":") + "let(" + PICK(TARGETS) + "," + VALUE + ")";
+        }
+        BLOCK += ":loop:print_[y]:print_[z]:print_[w]";
+        const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+        const OUTCOME WITHOUT = FUNC_RUN(BLOCK, S, false);
+        ASSERT_TRUE(WITH == WITHOUT) << "block: " << BLOCK << "\nwith plans:    " << FUNC_DESCRIBE(WITH)
+                                     << "\nwithout plans: " << FUNC_DESCRIBE(WITHOUT);
+    }
+    // Many values took the plan, and many answers were counted.
+    EXPECT_GT(PLANOPENPASSES - OPEN, 600u);
+    EXPECT_GT(PLANQUIETANSWERS - QUIETANSWERS, 600u);
+}
+
+// The benchmark's growing text: a value squared until it is an error value
+// whose text doubles with every statement, up to a length bound of 200,000
+// characters, with plans and without.
+TEST_F(Plans, AGrowingTextGivesWhatTheStepsGive) {
+    START S;
+    S.BUDGET.SECONDS = 120;
+    S.BUDGET.LENGTH = 200000;
+    const std::string BLOCK =
+        "let(y,3):8:do:63:do:print_[y]:let(y,[y]*1.0000001):let(y,[y]*[y]):let(y,2*[y]-[y]):loop:loop:print_[y]";
+    const uint64_t QUIETANSWERS = PLANQUIETANSWERS;
+    const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
+    EXPECT_EQ(WITH.RESULT, MAVLETLENGTHERROR);
+    const std::string& Y = WITH.VARIABLES[1][2];
+    EXPECT_GT(Y.size(), 50000u);
+    EXPECT_EQ(Y.rfind("2*2*2*2*2*2*{`ERROR: Result out of range sent to *.'}-{`ERROR", 0), 0u) << Y.substr(0, 80);
+    EXPECT_GT(PLANQUIETANSWERS - QUIETANSWERS, 5u);
+    EXPECT_TRUE(WITH == FUNC_RUN(BLOCK, S, false)) << FUNC_DESCRIBE(WITH).substr(0, 400);
+}
+
+}  // namespace

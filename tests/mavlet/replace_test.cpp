@@ -199,6 +199,75 @@ TEST(ManageOperators, FoldsSignPairsUntilNothingChanges) {
   for (const auto& c : cases) EXPECT_EQ(FUNC_MANAGEOPERATORS(c.a), c.result) << "a = " << c.a;
 }
 
+// The word replacement as literally stated: one walk, character by
+// character, with the depths, each occurrence compared where it may begin.
+std::string REPLACEWORDBYCHARACTERS(const std::string& a, const std::string& find, const std::string& repl,
+                                    int64_t depth) {
+  if (find.empty() || a.find(find) == std::string::npos) return a;
+  std::string out;
+  int64_t quote = 0, brace = 0;
+  size_t i = 0;
+  while (i < a.size()) {
+    const char c = a[i];
+    if (i > 0 && a[i - 1] == '\\') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (c == '`') ++quote;
+    if (c == '\'') --quote;
+    if (quote == 0) {
+      if (depth >= 0) {
+        if (c == '{') ++brace;
+        else if (c == '}') --brace;
+      } else {
+        brace = depth;
+      }
+      if (brace <= depth && a.compare(i, find.size(), find) == 0) {
+        out += repl;
+        i += find.size();
+        continue;
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
+}
+
+// The sign folding as literally stated: every pair replaced in turn, the
+// passes repeated until one changes nothing.
+std::string FOLDBYPASSES(const std::string& a) {
+  const char* const FOLDS[][2] = {{"^+", "^"}, {"*+", "*"}, {"/+", "/"}, {"++", "+"},
+                                  {"+-", "-"}, {"-+", "-"}, {"--", "+"}, {"}{", ""}};
+  std::string text = a;
+  for (;;) {
+    std::string next = text;
+    for (const auto& f : FOLDS) next = REPLACEWORDBYCHARACTERS(next, f[0], f[1], -1);
+    if (next == text) return text;
+    text = next;
+  }
+}
+
+// Random texts of the characters that matter (quote marks, braces, the
+// escape, signs) and plain ones, long enough for the runs copied whole.
+TEST(ReplaceWord, RunsCopiedWholeGiveTheWalkByCharacters) {
+  std::mt19937 rng(3601);
+  const std::string alphabet = "`'{}\\+-*^/ab[]x";
+  const char* const finds[] = {"[x]", "{x}", "+-", "}{", "a", "ab", "x]", "{", "--"};
+  const char* const repls[] = {"", "y", "<1,2>", "{`E'}*2", "+"};
+  for (int n = 0; n < 3000; ++n) {
+    std::string a;
+    const size_t len = rng() % 90;
+    for (size_t k = 0; k < len; ++k) a += alphabet[rng() % alphabet.size()];
+    const std::string find = finds[rng() % std::size(finds)], repl = repls[rng() % std::size(repls)];
+    const int64_t depth = int64_t(rng() % 6) - 1;
+    ASSERT_EQ(FUNC_REPLACEWORD(a, find, repl, depth), REPLACEWORDBYCHARACTERS(a, find, repl, depth))
+        << "a = " << a << ", find = " << find << ", repl = " << repl << ", depth = " << depth;
+    ASSERT_EQ(FUNC_MANAGEOPERATORS(a), FOLDBYPASSES(a)) << "a = " << a;
+  }
+}
+
 TEST(VectorAsmd, ElementWiseExpression) {
   struct Case { std::string a, b, op, result; };
   const std::vector<Case> cases = {
