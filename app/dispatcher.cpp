@@ -15,9 +15,17 @@
 namespace {
 
 // The three latches follow the press and release tokens of both keys of
-// their pair.
-void SUB_KEEPLATCHES(int32_t CODE) {
+// their pair. A token of the platform's key event also says which modifier
+// keys are down (MODIFIERS, else -1): a latch whose key is up goes off, so a
+// release that never reached the queue leaves none set. A latch that Esc
+// cleared stays off while its key is down, until the key is pressed again.
+void SUB_KEEPLATCHES(int32_t CODE, int32_t MODIFIERS) {
     if (CODE == 0) return;
+    if (MODIFIERS >= 0) {
+        if (!(MODIFIERS & KEYCTRL)) HOLDINGCTRL = -1;
+        if (!(MODIFIERS & KEYALT)) HOLDINGALT = -1;
+        if (!(MODIFIERS & KEYSHIFT)) HOLDINGSHIFT = -1;
+    }
     if (CODE == KEYBOARDLEFTCTRL || CODE == KEYBOARDRIGHTCTRL) HOLDINGCTRL = 1;
     if (CODE == -KEYBOARDLEFTCTRL || CODE == -KEYBOARDRIGHTCTRL) HOLDINGCTRL = -1;
     if (CODE == KEYBOARDLEFTALT || CODE == KEYBOARDRIGHTALT) HOLDINGALT = 1;
@@ -107,12 +115,13 @@ void SUB_SETTLEVIEW() {
 }  // namespace
 
 int16_t FUNC_STATEUPDATE() {
-    const int32_t CODE = FUNC_TAKEKEYTOKEN();
+    int32_t MODIFIERS = -1;
+    const int32_t CODE = FUNC_TAKEKEYTOKEN(&MODIFIERS);
     int16_t RESULT = -1;
     bool SILENT = false;
 
     // The modifier's own press is dispatched with its latch already set.
-    SUB_KEEPLATCHES(CODE);
+    SUB_KEEPLATCHES(CODE, MODIFIERS);
 
     if (FUNC_MOUSEACTIONS() != 0) {
         // The mouse moves on in the text: the find strip goes.

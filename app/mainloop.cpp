@@ -44,15 +44,20 @@ constexpr int32_t KEYSPERPASS = 4096;
 bool SUB_TAKEKEYEVENT() {
     static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL,  &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
                                                    &KEYBOARDRIGHTALT,  &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
+    // Keys held while long work ran come without their modifiers: the
+    // modifier keys' own events among them set the latches.
+    int32_t MODIFIERS = -1;
     if (!HELDKEYS.empty()) {
         KEYNOW = HELDKEYS.front();
         HELDKEYS.pop_front();
     } else {
-        KEYNOW = FUNC_POLLKEYEVENT();
+        const KEYEVENT EVENT = PollKeyEvent();
+        KEYNOW = EVENT.CODE;
+        MODIFIERS = EVENT.MODIFIERS;
     }
-    if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+    if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW, MODIFIERS);
     for (const int32_t* RELEASE : TOKENRELEASES)
-        if (KEYNOW == -*RELEASE) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW);
+        if (KEYNOW == -*RELEASE) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW, MODIFIERS);
     return KEYNOW != 0;
 }
 

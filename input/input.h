@@ -40,8 +40,11 @@ extern std::string FILESAVEPATH;            // prefix of every saved file's name
 extern std::string PROGRAMSAVEPATH;         // the save folder of the start ("../save/" resolved)
 
 // ---------------------------------------------------------------- routines
-// Appends the key token "$" + the code in decimal to KEYBUFFER.
-void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE);
+// Appends the key token "$" + the code in decimal to KEYBUFFER. A key event
+// of the platform brings the modifier keys down with it (MODIFIERS, the bits
+// of KEYEVENT): the token then ends in "~" and their bits in decimal. Keys
+// from elsewhere (a remote copy, F2's name) have none (-1).
+void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE, int32_t MODIFIERS = -1);
 // The key-release timer's handler: the release tone, then the timer stops.
 void SUB_SOUNDKEYRELEASE();
 
@@ -217,8 +220,9 @@ void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT);
 void SUB_SOUNDKEYPRESS(double FREQUENCY, double DURATION);
 // Takes the first key token off KEYBUFFER. Its code is the token's number
 // rounded to a whole number (ties to even); 0 when the queue is empty, the
-// token holds no number or the number does not fit 32 bits.
-int32_t FUNC_TAKEKEYTOKEN();
+// token holds no number or the number does not fit 32 bits. The modifier
+// bits the token brings go to *MODIFIERS when given (-1 for none).
+int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS = nullptr);
 // The typed-character path of Enter and the codes 32 to 255 but 127 (code
 // page 437 beyond ASCII: é arrives as 130); other codes type nothing. It
 // inserts the character before cursor 1, or overwrites cursor 1's cell in

@@ -13,24 +13,32 @@
 #include "platform/platform.h"
 #include "render/render.h"
 
-void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE) {
+void SUB_ADDKEYHITTOKEYBUFFER(int32_t CODE, int32_t MODIFIERS) {
     KEYBUFFER += "$" + FormatNumberPlain(CODE);
+    if (MODIFIERS >= 0) KEYBUFFER += "~" + std::to_string(MODIFIERS);
 }
 
 void SUB_ADDSTRINGTOKEYBUFFER(const std::string& TEXT) {
     for (const char C : TEXT) KEYBUFFER += "$" + std::to_string(static_cast<unsigned char>(C));
 }
 
-int32_t FUNC_TAKEKEYTOKEN() {
+int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS) {
+    if (MODIFIERS) *MODIFIERS = -1;
     if (KEYBUFFER.empty()) return 0;
     // The first character is the "$" of the first token; the token's digits
     // run up to the next "$", where the rest of the queue begins.
     const size_t NEXT = KEYBUFFER.find('$', 1);
-    const std::string DIGITS = KEYBUFFER.substr(1, NEXT == std::string::npos ? std::string::npos : NEXT - 1);
+    std::string DIGITS = KEYBUFFER.substr(1, NEXT == std::string::npos ? std::string::npos : NEXT - 1);
     if (NEXT == std::string::npos) {
         KEYBUFFER.clear();
     } else {
         KEYBUFFER.erase(0, NEXT);
+    }
+    // The modifier bits after "~": one to three digits of 0 to 7.
+    if (const size_t MARK = DIGITS.find('~'); MARK != std::string::npos) {
+        const std::string BITS = DIGITS.substr(MARK + 1);
+        DIGITS.erase(MARK);
+        if (MODIFIERS && BITS.size() == 1 && BITS[0] >= '0' && BITS[0] <= '7') *MODIFIERS = BITS[0] - '0';
     }
     // Rounded to the nearest whole number, ties to even. A number that does
     // not fit a key code (possible in a remote message) is consumed as 0.

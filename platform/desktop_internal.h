@@ -63,8 +63,9 @@ void DesktopRequestEnd();
 // The second X connection, owned by a thread of its own: keys, focus,
 // clipboard, dropped files and window properties.
 struct DESKTOPKEY {
-    int32_t CODE;      // key code, negative for a release
-    bool CTRL, ALT;    // modifiers held at the event
+    int32_t CODE;       // key code, negative for a release
+    bool CTRL, ALT;     // modifiers held at the event, as the X server says
+    int32_t MODIFIERS;  // the modifier keys down once it happened (KEYEVENT)
 };
 // Sets the process's X error handlers: a protocol error is ignored, a lost
 // server ends the program. Before any X connection is opened.

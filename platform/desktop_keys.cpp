@@ -11,11 +11,14 @@
 #include "platform/platform.h"
 #include "platform/raster.h"
 
-int32_t PollKey() {
+int32_t PollKey() { return PollKeyEvent().CODE; }
+
+KEYEVENT PollKeyEvent() {
     DesktopPump();
     RunDueTimers();
     DESKTOPKEY key;
-    return DesktopLinkPopKey(key) ? key.CODE : 0;
+    if (!DesktopLinkPopKey(key)) return KEYEVENT{};
+    return KEYEVENT{key.CODE, key.MODIFIERS};
 }
 
 namespace {

@@ -116,9 +116,17 @@ void Wake() {
 }
 
 // ---------------------------------------------------------------- keys
+// The modifier keys down, as the held keys say (a key is held from before
+// its press is queued until after its release is).
+int32_t HeldModifiers() {
+    int32_t modifiers = 0;
+    for (const HELDKEY& h : held) modifiers |= ModifierOfKey(h.CODE);
+    return modifiers;
+}
+
 void PushKey(int32_t code, bool ctrl, bool alt) {
     if (keys.size() >= KEY_QUEUE_LIMIT) return;
-    keys.push_back(DESKTOPKEY{code, ctrl, alt});
+    keys.push_back(DESKTOPKEY{code, ctrl, alt, ModifiersAfterKey(HeldModifiers(), code)});
 }
 
 void OnKey(XKeyEvent& e) {
@@ -147,8 +155,11 @@ void OnKey(XKeyEvent& e) {
 // Keys still down when the window loses the keyboard will be released
 // elsewhere; the program gets their releases now.
 void ReleaseHeldKeys() {
-    for (const HELDKEY& h : held) PushKey(-h.CODE, false, false);
-    held.clear();
+    while (!held.empty()) {
+        const int32_t code = held.front().CODE;
+        held.erase(held.begin());
+        PushKey(-code, false, false);
+    }
 }
 
 bool PointerInTarget() {

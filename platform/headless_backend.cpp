@@ -28,6 +28,7 @@ struct HEADLESSSTATE {
     std::deque<int32_t> keys;
     // Per key of keys (when set): it is given only once this answers true.
     std::deque<std::function<bool()>> keyReady;
+    int32_t modifiers = 0;  // the modifier keys down after the keys given so far
     std::deque<std::string> typedLines;
     std::deque<HEADLESSMOUSEEVENT> mouseEvents;
     HEADLESSMOUSEEVENT mouse{};  // the event polled last
@@ -194,14 +195,17 @@ bool BackendOfferError(int32_t, const std::string&) {
 }
 
 // ---------------------------------------------------------------- keys
-int32_t PollKey() {
+int32_t PollKey() { return PollKeyEvent().CODE; }
+
+KEYEVENT PollKeyEvent() {
     RunDueTimers();
-    if (H.keys.empty()) return 0;
-    if (H.keyReady.size() == H.keys.size() && H.keyReady.front() && !H.keyReady.front()()) return 0;
+    if (H.keys.empty()) return KEYEVENT{};
+    if (H.keyReady.size() == H.keys.size() && H.keyReady.front() && !H.keyReady.front()()) return KEYEVENT{};
     int32_t code = H.keys.front();
     H.keys.pop_front();
     if (!H.keyReady.empty()) H.keyReady.pop_front();
-    return code;
+    H.modifiers = ModifiersAfterKey(H.modifiers, code);
+    return KEYEVENT{code, H.modifiers};
 }
 
 // The pushed line is shown on the strip, as the desktop shows a typed one,

@@ -141,6 +141,29 @@ void SetEndHook(void (*hook)());
 // ---------------------------------------------------------------- keys
 // One key event per call as a key code (release = negative), 0 for none.
 int32_t PollKey();
+// The same with the modifier keys down once the event happened: bits
+// KEYCTRL, KEYALT and KEYSHIFT, a modifier's own press counted and its
+// release not (either key of a pair released counts its bit up).
+constexpr int32_t KEYCTRL = 1, KEYALT = 2, KEYSHIFT = 4;
+struct KEYEVENT {
+    int32_t CODE = 0;
+    int32_t MODIFIERS = 0;
+};
+KEYEVENT PollKeyEvent();
+// The bit of a modifier key's code, press or release (Shift 100303 and
+// 100304, Ctrl 100305 and 100306, Alt 100307 and 100308); 0 for other keys.
+constexpr int32_t ModifierOfKey(int32_t code) {
+    const int32_t key = code < 0 ? -code : code;
+    if (key == 100303 || key == 100304) return KEYSHIFT;
+    if (key == 100305 || key == 100306) return KEYCTRL;
+    if (key == 100307 || key == 100308) return KEYALT;
+    return 0;
+}
+// The modifiers once CODE happened after BEFORE.
+constexpr int32_t ModifiersAfterKey(int32_t before, int32_t code) {
+    const int32_t bit = ModifierOfKey(code);
+    return code > 0 ? before | bit : before & ~bit;
+}
 // Reads one typed line (up to Enter) for Mavlet's "input". The prompt "> "
 // and the line as it is typed are shown on a strip of the display image
 // (SetTypedLineStrip) while the window keeps presenting; Esc ends the line
