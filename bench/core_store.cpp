@@ -102,7 +102,10 @@ int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::
             SUB_MAINLOOPPASS();
             KEYS.push_back(MILLISECONDS(A, CLOCK::now()));
         }
-        std::fprintf(F, "%.3f %.3f %.2f\n", FUNC_MEDIAN(KEYS), *std::max_element(KEYS.begin(), KEYS.end()), EDITS);
+        const double FIRSTKEY = KEYS.front();
+        KEYS.erase(KEYS.begin());
+        std::fprintf(F, "%.3f %.3f %.2f %.3f\n", FUNC_MEDIAN(KEYS), *std::max_element(KEYS.begin(), KEYS.end()), EDITS,
+                     FIRSTKEY);
     }
     std::fclose(F);
     _exit(0);
@@ -154,10 +157,10 @@ int main(int argc, char** argv) {
         if (MB == 100) {
             FUNC_RUN({SELF, "child", "edits", FILE.string(), FIGURES}, 1);
             const std::vector<double> F = FUNC_READFIGURES(FIGURES);
-            if (F.size() == 3)
-                std::printf("typed key after 10,000 scattered edits, 100 MB: %.3f ms median, %.3f ms at most "
-                            "(the edits took %.2f s; target under 1 ms)\n",
-                            F[0], F[1], F[2]);
+            if (F.size() == 4)
+                std::printf("typed key after 10,000 scattered edits, 100 MB: the first %.3f ms, the 29 after it "
+                            "%.3f ms median, %.3f ms at most (the edits took %.2f s; target under 1 ms)\n",
+                            F[3], F[0], F[1], F[2]);
         }
         fs::remove(FILE);
     }

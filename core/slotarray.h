@@ -33,7 +33,7 @@ public:
         return *this;
     }
     ~SLOTARRAY() {
-        if (P) munmap(P, BYTES);
+        if (P) munmap(P, ROOM);
     }
 
     T& operator[](size_t K) { return P[K]; }
@@ -49,29 +49,14 @@ public:
     size_t capacity() const { return BYTES / sizeof(T); }
 
     // Room for M values, taken now (std::bad_alloc when the system has
-    // none; the array is then as it was).
+    // none; the array is then as it was). The room mapped reaches further,
+    // untouched (no memory until written): a large array that grows later
+    // takes the next part in place, without a move.
     void reserve(size_t M) {
         if (M <= capacity()) return;
-        const size_t WANT = (M * sizeof(T) + PAGE - 1) / PAGE * PAGE;
-        void* Q = P ? mremap(P, BYTES, WANT, MREMAP_MAYMOVE) : MAP_FAILED;
-        if (Q == MAP_FAILED) {
-            // A new place (the first, or where the room could not be moved
-            // whole), the values copied over.
-            Q = mmap(nullptr, WANT, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (Q == MAP_FAILED) throw std::bad_alloc();
-            if (P) {
-                std::memcpy(Q, P, N * sizeof(T));
-                munmap(P, BYTES);
-            }
-        }
-        // The whole room asks for large pages (they serve a long array
-        // better): advice given later to a part of it (for large pages)
-        // then leaves it one piece, which the system can move whole.
-#if defined(MADV_HUGEPAGE)
-        madvise(Q, WANT, MADV_HUGEPAGE);
-#endif
-        P = static_cast<T*>(Q);
-        BYTES = WANT;
+        const size_t NEED = (M * sizeof(T) + PAGE - 1) / PAGE * PAGE;
+        if (NEED > ROOM) SUB_MAP(NEED < ROOMFROM ? NEED : 2 * NEED);
+        BYTES = NEED;
     }
     void resize(size_t M, const T& V = T()) {
         reserve(M);
@@ -91,11 +76,33 @@ public:
         std::swap(P, O.P);
         std::swap(N, O.N);
         std::swap(BYTES, O.BYTES);
+        std::swap(ROOM, O.ROOM);
     }
 
 private:
     static constexpr size_t PAGE = 4096;
+    // Arrays of this many bytes or more map twice the room they need.
+    static constexpr size_t ROOMFROM = size_t{1} << 20;
     T* P = nullptr;
     size_t N = 0;
-    size_t BYTES = 0;
+    size_t BYTES = 0;  // the room reserved (a whole number of pages)
+    size_t ROOM = 0;   // the room mapped (BYTES or more)
+
+    // WANT bytes of room mapped (more than now), the values kept.
+    void SUB_MAP(size_t WANT) {
+        void* Q = P ? mremap(P, ROOM, WANT, MREMAP_MAYMOVE) : MAP_FAILED;
+        if (Q == MAP_FAILED) {
+            // A new place (the first, or where the room could not be moved
+            // whole: advice given to a part of it, such as large pages, makes
+            // it more than one piece), the values copied over.
+            Q = mmap(nullptr, WANT, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (Q == MAP_FAILED) throw std::bad_alloc();
+            if (P) {
+                std::memcpy(Q, P, N * sizeof(T));
+                munmap(P, ROOM);
+            }
+        }
+        P = static_cast<T*>(Q);
+        ROOM = WANT;
+    }
 };
