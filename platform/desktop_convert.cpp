@@ -17,25 +17,6 @@ unsigned char Cp437Byte(uint32_t cp) {
     return cp == Cp437CodePoint(127) ? 127 : Cp437UpperByte(cp);
 }
 
-// Decodes UTF-8 and hands each code point to put(cp, out); bytes that are
-// not UTF-8 count as Latin-1 characters.
-template <class Put>
-std::string Recode(const std::string& utf8, Put put) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        uint32_t cp;
-        size_t len = DecodeUtf8(utf8, i, cp);
-        if (len == 0) {
-            cp = (unsigned char)utf8[i];
-            len = 1;
-        }
-        i += len;
-        put(cp, out);
-    }
-    return out;
-}
-
 bool EqualNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++) {
@@ -84,7 +65,7 @@ std::string FilePath(const std::string& uri, const std::string& hostName) {
 }  // namespace
 
 std::string DesktopUtf8ToLatin1(const std::string& utf8) {
-    return Recode(utf8, [](uint32_t cp, std::string& out) {
+    return RecodeUtf8(utf8, [](uint32_t cp, std::string& out) {
         if (cp < 256) out += char(cp);
         else if (const char* alike = AsciiLookAlike(cp)) out += alike;
         else out += '?';

@@ -95,22 +95,13 @@ unsigned char Cp437UpperByte(uint32_t CP) {
 }
 
 std::string Utf8ToEditorText(const std::string& UTF8) {
-    std::string OUT;
-    OUT.reserve(UTF8.size());
     bool AFTERCR = false;
-    for (size_t I = 0; I < UTF8.size();) {
-        uint32_t CP;
-        size_t LEN = DecodeUtf8(UTF8, I, CP);
-        if (LEN == 0) {
-            CP = (unsigned char)UTF8[I];
-            LEN = 1;
-        }
-        I += LEN;
+    return RecodeUtf8(UTF8, [&AFTERCR](uint32_t CP, std::string& OUT) {
         // CR LF, LF and CR all become the editor's line end.
         const bool LF = CP == '\n';
         if (LF && AFTERCR) {
             AFTERCR = false;
-            continue;
+            return;
         }
         AFTERCR = CP == '\r';
         if (AFTERCR || LF) OUT += '\r';
@@ -120,8 +111,7 @@ std::string Utf8ToEditorText(const std::string& UTF8) {
         else if (const char* ALIKE = AsciiLookAlike(CP)) OUT += ALIKE;
         else if (char BASE = BaseLetter(CP)) OUT += BASE;
         else OUT += '?';
-    }
-    return OUT;
+    });
 }
 
 bool IsUtf8BeyondAscii(const std::string& TEXT) {

@@ -14,6 +14,25 @@ size_t DecodeUtf8(const char* S, size_t N, size_t I, uint32_t& CP);
 inline size_t DecodeUtf8(const std::string& TEXT, size_t I, uint32_t& CP) {
     return DecodeUtf8(TEXT.data(), TEXT.size(), I, CP);
 }
+// Decodes UTF8 and hands each code point to PUT(CP, OUT), which appends what
+// it makes of it to OUT; bytes that are not UTF-8 count as Latin-1
+// characters. The text made is returned.
+template <class PUTTER>
+std::string RecodeUtf8(const std::string& UTF8, PUTTER PUT) {
+    std::string OUT;
+    OUT.reserve(UTF8.size());
+    for (size_t I = 0; I < UTF8.size();) {
+        uint32_t CP;
+        size_t LEN = DecodeUtf8(UTF8, I, CP);
+        if (LEN == 0) {
+            CP = (unsigned char)UTF8[I];
+            LEN = 1;
+        }
+        I += LEN;
+        PUT(CP, OUT);
+    }
+    return OUT;
+}
 // Appends code point CP (up to 0x10FFFF) as UTF-8.
 void AppendUtf8(std::string& OUT, uint32_t CP);
 // The character that byte C shows (control codes as their symbols, 0 blank).
