@@ -95,7 +95,13 @@ void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
     }
     // UTF-8 comes in decoded when code page 437 has all its characters; the
     // status says what the text does not show as the file had it.
-    const FILETEXT READ = FUNC_READFILETEXT(ARGUMENT);
+    // The bound holds again for the file as it is read: one swapped or grown
+    // since the look above is refused as well.
+    const FILETEXT READ = FUNC_READFILETEXT(ARGUMENT, OPENFILEBOUND);
+    if (FILEREADERROR == FILETOOLARGE) {
+        STATUSMESSAGE = "File too large (over " + FUNC_MEGABYTES(OPENFILEBOUND) + ")";
+        return;
+    }
     SUB_INSERTOUTPUT(CR + READ.TEXT + CR + "/");
     const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
     STATUSMESSAGE = NOTE.empty() ? "Open" : "Open: " + NOTE;

@@ -163,16 +163,18 @@ FILETEXT FUNC_READFILETEXT(const std::string& NAME, int64_t BOUND) {
     const bool PRESENT = FileExists(NAME);
     if (!NAMED || !PRESENT) return R;
     R.STAMP = GetFileStamp(NAME);
-    if (BOUND >= 0 && R.STAMP.SIZE > BOUND) {
-        FILEREADERROR = FILETOOLARGE;
-        return R;
-    }
     ClearFileError();
     if (OpenBinaryInput(NAME)) {
-        ReadBinaryRest(R.TEXT);
+        // The bound holds for the file that was opened, whatever the name
+        // names by now, and for one that grows while it is read.
+        ReadBinaryRest(R.TEXT, BOUND < 0 ? UINT64_MAX : uint64_t(BOUND));
         CloseFile();
     }
     FILEREADERROR = GetFileErrorText();
+    if (FILEREADERROR == FILETOOLARGE) {
+        std::string().swap(R.TEXT);
+        return R;
+    }
     R.FORM = FUNC_FILEBYTESTOTEXT(R.TEXT);
     return R;
 }

@@ -367,12 +367,12 @@ void LinesInPlace(std::string& out, size_t from) {
 
 }  // namespace
 
-bool ReadBinaryRest(std::string& out) {
+bool ReadBinaryRest(std::string& out, uint64_t largest) {
     if (OPEN.mode != FILEMODE::BINARY) {
         RaiseError(52, "Bad file name or number: no file is open for reading");
         return false;
     }
-    return ReadRest(out, 0);
+    return ReadRest(out, 0, largest);
 }
 
 bool ReadTextRest(std::string& out, uint64_t largest) {

@@ -205,8 +205,10 @@ bool OpenTextOutput(const std::string& path);
 std::string ReadTextLine();
 // Appends the rest of the open binary input to out at once, as it is; the
 // file then counts as read to its end. False when no binary input is open
-// or the read failed (what was read stays appended).
-bool ReadBinaryRest(std::string& out);
+// or the read failed (what was read stays appended). A file that turns out
+// to hold more than LARGEST bytes is read no further: false, with the file
+// error "File too large".
+bool ReadBinaryRest(std::string& out, uint64_t largest = UINT64_MAX);
 // Appends the lines of the rest of the open text input at once, each
 // followed by CR: what reading them one by one with ReadTextLine until
 // AtEndOfFile gives. The file then counts as read to its end. False when no

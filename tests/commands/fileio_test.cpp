@@ -2,7 +2,12 @@
 // before cursor 2, dictionary entries, and the files that are refused.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "commands/commands.h"
@@ -152,6 +157,39 @@ TEST_F(FileCommands, FilesThatAreNotReadInsertNothing) {
     EXPECT_EQ(Run("/open " + File("marked.txt", "a\rb\x1a")), "");
     EXPECT_EQ(Inserted(), "\ra\rb\r\r/");
     EXPECT_EQ(STATUSMESSAGE, "Open");
+}
+
+// The name of an opened file swapped again and again between a small text
+// and a file over the bound: whichever file the look before the read finds,
+// a read of the large one is refused; the small one comes in whole.
+TEST_F(FileCommands, OpenHoldsItsBoundForTheFileItReads) {
+    const fs::path NAME = FOLDER.ROOT / "swapped.txt", OTHER = FOLDER.ROOT / "other.txt";
+    File("swapped.txt", "small");
+    File("other.txt", "");
+    fs::resize_file(OTHER, uint64_t(OPENFILEBOUND) + 1);  // sparse
+    std::atomic<bool> STOP{false};
+    std::atomic<int> SWAPS{0};
+    std::thread SWAPPER([&] {
+        while (!STOP)
+            if (renameat2(AT_FDCWD, NAME.c_str(), AT_FDCWD, OTHER.c_str(), RENAME_EXCHANGE) == 0) SWAPS++;
+    });
+    while (SWAPS == 0) std::this_thread::yield();
+    int OPENED = 0, REFUSED = 0;
+    for (int TRIAL = 0; TRIAL < 5000 && (OPENED < 20 || REFUSED < 20); TRIAL++) {
+        EXPECT_EQ(Run("/open " + NAME.string()), "") << TRIAL;
+        if (STATUSMESSAGE == "Open") {
+            EXPECT_EQ(Inserted(), "\rsmall\r\r/") << TRIAL;
+            OPENED++;
+        } else {
+            EXPECT_EQ(STATUSMESSAGE, "File too large (over 32 MB)") << TRIAL;
+            EXPECT_EQ(ChainText(), "before@after") << TRIAL;
+            REFUSED++;
+        }
+    }
+    STOP = true;
+    SWAPPER.join();
+    EXPECT_GE(OPENED, 20);
+    EXPECT_GE(REFUSED, 20);
 }
 
 // A relative folder is taken from the program's folder now, once; no

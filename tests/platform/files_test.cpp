@@ -165,36 +165,47 @@ TEST_F(Files, TextRestAtOnceEqualsLineByLine) {
 // file given its name afterwards changes nothing, and a file that grows
 // past the bound while it is read gives nothing and says why.
 TEST_F(Files, BoundedReadHoldsForTheOpenedFile) {
-    WriteRaw("in.txt", "small\n");
-    WriteRaw("big.txt", std::string(4096, 'b'));
-    ASSERT_TRUE(OpenTextInput(Path("in.txt")));
-    std::filesystem::rename(Path("big.txt"), Path("in.txt"));
-    EXPECT_EQ(GetInputFileBytes(), 6u);
-    std::string out;
-    EXPECT_TRUE(ReadTextRest(out, 100));
-    EXPECT_EQ(out, "small\r");
-    CloseFile();
-    EXPECT_EQ(GetInputFileBytes(), 0u);
+    // The text read (lines ended by CR) and the binary read (bytes as they are).
+    struct MODE {
+        bool (*OPEN)(const std::string&);
+        bool (*READ)(std::string&, uint64_t);
+        std::string SMALL;
+    };
+    const MODE MODES[] = {{OpenTextInput, ReadTextRest, "small\r"}, {OpenBinaryInput, ReadBinaryRest, "small\n"}};
+    for (const MODE& M : MODES) {
+        SCOPED_TRACE(M.SMALL);
+        WriteRaw("in.txt", "small\n");
+        WriteRaw("big.txt", std::string(4096, 'b'));
+        ASSERT_TRUE(M.OPEN(Path("in.txt")));
+        std::filesystem::rename(Path("big.txt"), Path("in.txt"));
+        EXPECT_EQ(GetInputFileBytes(), 6u);
+        std::string out;
+        EXPECT_TRUE(M.READ(out, 100));
+        EXPECT_EQ(out, M.SMALL);
+        CloseFile();
+        EXPECT_EQ(GetInputFileBytes(), 0u);
 
-    ClearFileError();
-    ASSERT_TRUE(OpenTextInput(Path("in.txt")));
-    EXPECT_EQ(GetInputFileBytes(), 4096u);
-    out.clear();
-    EXPECT_FALSE(ReadTextRest(out, 100));
-    EXPECT_EQ(GetFileErrorText(), "File too large");
-    CloseFile();
+        ClearFileError();
+        ASSERT_TRUE(M.OPEN(Path("in.txt")));
+        EXPECT_EQ(GetInputFileBytes(), 4096u);
+        out.clear();
+        EXPECT_FALSE(M.READ(out, 100));
+        EXPECT_EQ(GetFileErrorText(), "File too large");
+        CloseFile();
 
-    WriteRaw("grows.txt", "12345\n");
-    ClearFileError();
-    ASSERT_TRUE(OpenTextInput(Path("grows.txt")));
-    {
-        std::ofstream more(Path("grows.txt"), std::ios::binary | std::ios::app);
-        more << std::string(1 << 20, 'g');
+        WriteRaw("grows.txt", "12345\n");
+        ClearFileError();
+        ASSERT_TRUE(M.OPEN(Path("grows.txt")));
+        {
+            std::ofstream more(Path("grows.txt"), std::ios::binary | std::ios::app);
+            more << std::string(1 << 20, 'g');
+        }
+        out.clear();
+        EXPECT_FALSE(M.READ(out, 1000));
+        EXPECT_EQ(GetFileErrorText(), "File too large");
+        CloseFile();
+        ClearFileError();
     }
-    out.clear();
-    EXPECT_FALSE(ReadTextRest(out, 1000));
-    EXPECT_EQ(GetFileErrorText(), "File too large");
-    CloseFile();
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
