@@ -88,6 +88,12 @@ void DesktopLinkSetIcon();
 // XInitThreads): it opens its own X connection and loads the OpenGL driver
 // meanwhile, then waits for the window.
 void DesktopPresenterPrepare();
+// Held by whichever thread is in the OpenGL driver's start (loading it,
+// choosing configurations, making a context): the driver's start is not
+// made for two threads at once, so the program thread's window making and
+// the presentation thread's first context take turns.
+void DesktopDriverStartLock();
+void DesktopDriverStartUnlock();
 // Gives the presentation thread its window (X window id); starts the
 // thread first when DesktopPresenterPrepare has not.
 void DesktopPresenterStart(unsigned long window);

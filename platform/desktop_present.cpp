@@ -136,9 +136,14 @@ Window AwaitWindow() {
     return window;
 }
 
+// The OpenGL driver's start, taken in turn by the two threads.
+std::mutex driverStart;
+
 bool CreateContext() {
     // The connection and the frame configurations first, which load the
-    // driver: the window is being made meanwhile.
+    // driver, while the program thread opens its own connection; the window
+    // is made after (the driver's start is not made for two threads at once).
+    std::unique_lock<std::mutex> driverGuard(driverStart);
     dpy = XOpenDisplay(nullptr);
     int count = 0;
     GLXFBConfig* configs = dpy ? glXGetFBConfigs(dpy, DefaultScreen(dpy), &count) : nullptr;
@@ -157,6 +162,7 @@ bool CreateContext() {
             XFree(guess);
         }
     }
+    driverGuard.unlock();
     const Window made = AwaitWindow();
     XWindowAttributes wa;
     if (!dpy || !XGetWindowAttributes(dpy, made, &wa)) {
@@ -327,6 +333,9 @@ void Run() {
 }
 
 }  // namespace
+
+void DesktopDriverStartLock() { driverStart.lock(); }
+void DesktopDriverStartUnlock() { driverStart.unlock(); }
 
 void DesktopPresenterPrepare() {
     std::lock_guard<std::mutex> guard(windowLock);

@@ -236,11 +236,15 @@ void BackendStart(int argc, char** argv) {
     char programName[] = "vorn";
     char* glutArgv[] = {programName, nullptr};
     int glutArgc = 1;
+    // freeglut loads the driver too: the presentation thread's turn in the
+    // driver's start comes first or after, never at once.
+    DesktopDriverStartLock();
     glutInit(&glutArgc, glutArgv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA);
     glutInitWindowSize(START_WIDTH, START_HEIGHT);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutWindow = glutCreateWindow("Vorn");
+    DesktopDriverStartUnlock();
     glutDisplayFunc(OnDisplay);
     glutReshapeFunc(OnReshape);
     glutMouseFunc(OnMouse);

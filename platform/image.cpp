@@ -3,8 +3,9 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -155,30 +156,33 @@ DECODED DecodePictureFile(const std::string& path) {
     return d;
 }
 
-// A decoding started ahead of its LoadImageFile.
+// A decoding started ahead of its LoadImageFile, shared with the thread
+// that decodes it. The thread is never waited for to end: a program that
+// ends while it runs (or before the picture is taken) leaves no thread
+// behind that anybody was to join.
 struct PRELOAD {
     std::string path;
-    DECODED decoded;
-    std::atomic<bool> done{false};
-    std::thread worker;
-    ~PRELOAD() {
-        if (worker.joinable()) worker.join();
-    }
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;  // under lock
+    DECODED decoded;    // the decoder's until done
 };
-std::unique_ptr<PRELOAD> preload;
+std::shared_ptr<PRELOAD> preload;
 
 }  // namespace
 
 void PreloadImageFile(const std::string& path) {
     preload.reset();
-    auto next = std::make_unique<PRELOAD>();
+    auto next = std::make_shared<PRELOAD>();
     next->path = path;
-    PRELOAD* p = next.get();
     try {
-        p->worker = std::thread([p] {
-            p->decoded = DecodePictureFile(p->path);
-            p->done.store(true, std::memory_order_release);
-        });
+        std::thread([p = next] {
+            DECODED d = DecodePictureFile(p->path);
+            std::lock_guard<std::mutex> guard(p->lock);
+            p->decoded = std::move(d);
+            p->done = true;
+            p->finished.notify_all();
+        }).detach();
     } catch (const std::system_error&) {
         return;  // no thread to be had: the picture is decoded when it is loaded
     }
@@ -186,7 +190,9 @@ void PreloadImageFile(const std::string& path) {
 }
 
 bool ImageFileDecoding(const std::string& path) {
-    return preload && preload->path == path && !preload->done.load(std::memory_order_acquire);
+    if (!preload || preload->path != path) return false;
+    std::lock_guard<std::mutex> guard(preload->lock);
+    return !preload->done;
 }
 
 void DropPreloadedImage(const std::string& path) {
@@ -196,8 +202,12 @@ void DropPreloadedImage(const std::string& path) {
 int32_t LoadImageFile(const std::string& path) {
     DECODED d;
     if (preload && preload->path == path) {
-        preload->worker.join();
-        d = std::move(preload->decoded);
+        {
+            PRELOAD& p = *preload;
+            std::unique_lock<std::mutex> guard(p.lock);
+            p.finished.wait(guard, [&p] { return p.done; });
+            d = std::move(p.decoded);
+        }
         preload.reset();
     } else {
         d = DecodePictureFile(path);

@@ -45,8 +45,8 @@ void PreloadImageFile(const std::string& path);
 // Whether a decoding started by PreloadImageFile for this path is still
 // running (its LoadImageFile would wait for it).
 bool ImageFileDecoding(const std::string& path);
-// Lets go of a decoding started for this path (waiting for its thread to
-// end), so that its pixels are not kept.
+// Lets go of a decoding started for this path, so that its pixels are not
+// kept (a decoding still running lets them go when it ends).
 void DropPreloadedImage(const std::string& path);
 bool IsImage(int32_t image);
 int32_t GetImageWidth(int32_t image);

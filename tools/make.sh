@@ -5,6 +5,7 @@
 #   bash tools/make.sh build        install what is missing and build
 #   bash tools/make.sh bench        build and run the benchmarks
 #   bash tools/make.sh fuzz         build and run the evaluator's fuzz target
+#   bash tools/make.sh tsan         the threaded tests under ThreadSanitizer
 set -euo pipefail
 CALLER=$(pwd)  # a file named to "run" is taken from here
 cd "$(dirname "$0")/.."
@@ -54,6 +55,42 @@ fuzz_mavlet() {
   set -e
   [ "$status" -eq 0 ] || { echo "mavlet_fuzz found a fault (exit $status)" >&2; return 1; }
   echo "mavlet_fuzz: nothing found"
+}
+
+# ThreadSanitizer over what runs on more than one thread: long work and Esc,
+# the error bar, recovery on the way out, the main loop, the TCP host, and
+# the real program under its own Xvfb. Only these tests and what they need
+# are built. Any report fails the stage, the program's own included (each
+# process writes its reports to build-tsan/tsan-reports); reports inside a
+# library that are no fault of ours are named in tools/tsan.supp.
+TSAN_TARGETS=(
+  test_app_work_test test_app_recovery_test test_app_mainloop_test test_app_tcphost_test
+  test_commands_tcpcommands_test test_platform_tcp_test
+  vorn vorn_program_data xdndsource test_program_program_test test_program_waysout_test
+)
+TSAN_TESTS='^(Work|Recovery|MainLoopTest|MainModule|TcpHost|TcpCommands|Tcp|WaysOut)\.'
+TSAN_TESTS+='|^Program\.(RunsUntilTheWindowIsClosed|ChangedTextIsRecoveredOnEveryWayOut|TheWindowStaysAliveWhileAnEvaluationRuns|TheErrorBarShowsItsWholeText|AStoppedShellCommandSaysSo|TypedTextIsSavedByCtrlS)$'
+# The evaluator's results against the plain evaluator: one thread's work,
+# minutes under the sanitizer.
+TSAN_SKIP='^Work\.ResultsWithoutEscAreThePlainEvaluators$'
+
+tsan_build() {
+  cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVORN_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$ROOT/build-tsan" -j "$JOBS" --target "${TSAN_TARGETS[@]}"
+}
+
+tsan_tests() {
+  local reports="$ROOT/build-tsan/tsan-reports" status=0
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  TSAN_OPTIONS="suppressions=$ROOT/tools/tsan.supp log_path=$reports/report second_deadlock_stack=1" \
+    ctest --test-dir "$ROOT/build-tsan" --output-on-failure -j "$JOBS" -R "$TSAN_TESTS" -E "$TSAN_SKIP" || status=$?
+  if compgen -G "$reports/report*" >/dev/null; then
+    cat "$reports"/report*
+    echo "ThreadSanitizer reported the above" >&2
+    status=1
+  fi
+  return "$status"
 }
 
 # The stages of "test" all run, whatever an earlier one gave; a table of
@@ -123,12 +160,19 @@ case "$cmd" in
     # The same tests once more under AddressSanitizer and UBSan (no window).
     run_stage "sanitizer build" build_tree build-asan -DVORN_SANITIZE=ON -DVORN_DESKTOP=OFF -DCMAKE_BUILD_TYPE=Debug
     run_stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE desktop
+    run_stage "tsan build" tsan_build
+    run_stage "tsan tests" tsan_tests
     run_stage "fuzz" fuzz_mavlet
     stage_table
     ;;
   fuzz)
     install_missing
     fuzz_mavlet
+    ;;
+  tsan)
+    install_missing
+    tsan_build
+    tsan_tests
     ;;
   bench)
     install_missing
@@ -140,7 +184,7 @@ case "$cmd" in
     done
     ;;
   *)
-    echo "usage: bash tools/make.sh run|test|build|bench|fuzz" >&2
+    echo "usage: bash tools/make.sh run|test|build|bench|fuzz|tsan" >&2
     exit 2
     ;;
 esac

@@ -17,7 +17,17 @@ namespace {
 // processor runs chosen when the program starts: the compiler turns each
 // pass of butterflies into vector arithmetic (eight or sixteen lanes
 // instead of one); the results are the same in every form.
-#if defined(__x86_64__) && defined(__clang__)
+// A ThreadSanitizer build keeps one form: the routine that picks the form
+// runs while the program is being loaded, before the sanitizer's runtime is
+// ready, and its checks would crash it there.
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREADSCHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(THREADSCHECKED)
+#define WIDELOOPS
+#elif defined(__x86_64__) && defined(__clang__)
 #define WIDELOOPS __attribute__((target_clones("avx2", "default")))
 #elif defined(__x86_64__) && defined(__GNUC__)
 #define WIDELOOPS __attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
