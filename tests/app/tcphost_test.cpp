@@ -409,11 +409,14 @@ TEST_F(TcpHost, ThousandConnectionsInARow) {
     }
     // Connections the host's thread took while the slots were busy are
     // served (and found gone) in the passes that follow.
+    // (A connection the kernel still held may be taken after that: the
+    // count is looked at again once the last peer is gone.)
     EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0 && OpenDescriptors() == BEFORE; }));
-    EXPECT_EQ(OpenDescriptors(), BEFORE);
     PEER LAST(PORT);
     ASSERT_TRUE(LAST.Send("ping"));
     EXPECT_EQ(Await(LAST, 5), PONGREPLY);
+    LAST.Close();
+    EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0 && OpenDescriptors() == BEFORE; }));
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
