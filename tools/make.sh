@@ -71,8 +71,11 @@ TSAN_TARGETS=(
 TSAN_TESTS='^(Work|Recovery|MainLoopTest|MainModule|TcpHost|TcpCommands|Tcp|WaysOut)\.'
 TSAN_TESTS+='|^Program\.(RunsUntilTheWindowIsClosed|ChangedTextIsRecoveredOnEveryWayOut|TheWindowStaysAliveWhileAnEvaluationRuns|TheErrorBarShowsItsWholeText|AStoppedShellCommandSaysSo|TypedTextIsSavedByCtrlS)$'
 # The evaluator's results against the plain evaluator: one thread's work,
-# minutes under the sanitizer.
-TSAN_SKIP='^Work\.ResultsWithoutEscAreThePlainEvaluators$'
+# minutes under the sanitizer. Closing during a 30 MB paste measures how soon
+# the end finds the program thread at a safe point: under the sanitizer the
+# paste runs many times slower than the end waits for it, so that test keeps
+# to the plain build (the signals and the other ways out stay here).
+TSAN_SKIP='^(Work\.ResultsWithoutEscAreThePlainEvaluators|WaysOut\.ClosingDuringLargeWorkLeavesAWholeRecoveryFile)$'
 
 tsan_build() {
   cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVORN_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
