@@ -209,8 +209,12 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
             case STATEMENTKIND::ANCHOR: break;
             case STATEMENTKIND::EVALUATE: {
                 std::string VALUE;
-                if (!FUNC_RUNPLAN(PLANS[size_t(PC)], VALUE, PRINTS[size_t(PC)] == 1)) VALUE = FUNC_INTERNALEVAL(M);
-                if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + VALUE.size())) RESULT += VALUE;
+                const std::string* SHARED = nullptr;
+                if (!FUNC_RUNPLAN(PLANS[size_t(PC)], VALUE, PRINTS[size_t(PC)] == 1) &&
+                    !FUNC_RUNREFERENCE(M, VALUE, SHARED))
+                    VALUE = FUNC_INTERNALEVAL(M);
+                const std::string& V = SHARED ? *SHARED : VALUE;
+                if (PRINTS[size_t(PC)] == 1 && FUNC_MAVLETFITS(RESULT.size() + V.size())) RESULT += V;
                 break;
             }
         }

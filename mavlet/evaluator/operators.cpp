@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -46,13 +47,40 @@ bool FUNC_NEEDSFOLDING(const std::string& T) {
     return false;
 }
 
+// Whether T holds one of the pairs the exponent mask replaces ("D", "E" or
+// "e" before "+" or "-", or "DE"), quoted or not: sixteen pairs at a time.
+// Masking one pair makes no other, so a text without them is its own mask.
+bool FUNC_HOLDSMASKPAIR(const std::string& T) {
+    size_t I = 0;
+    const char* const D = T.data();
+#if defined(__SSE2__)
+    for (; I + 17 <= T.size(); I += 16) {
+        const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I + 1));
+        const __m128i AD = _mm_cmpeq_epi8(A, _mm_set1_epi8('D'));
+        const __m128i FIRST =
+            _mm_or_si128(AD, _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('E')), _mm_cmpeq_epi8(A, _mm_set1_epi8('e'))));
+        const __m128i SIGN = _mm_or_si128(_mm_cmpeq_epi8(B, _mm_set1_epi8('+')), _mm_cmpeq_epi8(B, _mm_set1_epi8('-')));
+        const __m128i HIT =
+            _mm_or_si128(_mm_and_si128(FIRST, SIGN), _mm_and_si128(AD, _mm_cmpeq_epi8(B, _mm_set1_epi8('E'))));
+        if (_mm_movemask_epi8(HIT) != 0) return true;
+    }
+#endif
+    for (; I + 1 < T.size(); I++) {
+        const char A = D[I], B = D[I + 1];
+        if ((A == 'D' || A == 'E' || A == 'e') && (B == '+' || B == '-')) return true;
+        if (A == 'D' && B == 'E') return true;
+    }
+    return false;
+}
+
 // The exponent signs and "DE" masked so that a number in exponent form is
 // one operand; every replacement keeps the length. False, with OUT
 // untouched, when the text holds none of them (it is then its own mask).
 bool FUNC_MASKEXPONENTS(const std::string& T, std::string& OUT) {
     static const char* const MASKS[][2] = {{"D+", "Dp"}, {"D-", "Dm"}, {"E+", "Ep"}, {"E-", "Em"},
                                            {"e+", "ep"}, {"e-", "em"}, {"DE", "00"}};
-    if (!FUNC_HOLDSANY(T, "DEe")) return false;
+    if (!FUNC_HOLDSMASKPAIR(T)) return false;
     const std::string* S = &T;
     for (const auto& M : MASKS) {
         if (FUNC_FINDTEXT(*S, M[0]) == std::string::npos) continue;
@@ -393,6 +421,8 @@ size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, siz
     while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FUNC_STARTSTAIL(T[CUT])))
         CUT++;
     if (CUT >= T.size()) return 0;
+    // A head with a quote mark serves for no step: known before it is copied.
+    if (std::memchr(T.data(), '`', CUT) != nullptr || std::memchr(T.data(), '\'', CUT) != nullptr) return 0;
     const std::string HEAD = T.substr(0, CUT);
     if (FUNC_HOLDSANY(HEAD, "`'") || FUNC_NEEDSFOLDING(HEAD)) return 0;
     if (ESCAPECHAR.size() != 1 || HEAD.find(ESCAPECHAR[0]) != std::string::npos) return 0;

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/evaluator/groupmemory.h"
 #include "mavlet/primitives/scanning.h"
 #include "mavlet/primitives/structure_scan.h"
 #include "platform/platform.h"
@@ -564,5 +565,44 @@ bool FUNC_RUNPLAN(STATEMENTPLAN& P, std::string& VALUE, bool WANTED) {
     // A user function named "let" takes the call.
     if (FUNC_USERFUNCTIONROW(LET) != 0 || !FUNC_MAVLETSTACKROOM(PLANSTACK)) return false;
     if (!FUNC_QUICKPASS(P, VALUE)) VALUE = FUNC_PLANNEDVALUE(P, WANTED);
+    return true;
+}
+
+bool FUNC_RUNREFERENCE(const std::string& M, std::string& VALUE, const std::string*& SHARED) {
+    SHARED = nullptr;
+    if (!MAVLETSHORTCUTS || !FUNC_SCANNERLISTSASSTARTED() || M.size() < 3 || M.front() != '[' || M.back() != ']' ||
+        !FUNC_ALL(M, 1, M.size() - 1, FUNC_NAMECHAR) || !FUNC_MAVLETSTACKROOM(PLANSTACK))
+        return false;
+    // Putting the variables in: only the row of the name finds "[name]" in
+    // M, and the rows from it on find nothing in its value, which must be
+    // a text of its own; the step on that value runs nothing below it (no
+    // group to call, no "~" or "?" to call through, no vector to evaluate),
+    // so that nothing can change the row while the step reads it.
+    const std::string NAME = M.substr(1, M.size() - 2);
+    const int32_t ROW = FUNC_FINDROW(VARIABLELIST, VARIABLELISTSIZE, 1, NAME);
+    if (ROW == 0) return false;
+    const std::string& V = VARIABLELIST[size_t(ROW)][2];
+    if (V.empty() || V == M || V == "{null}" || V[0] == '<' || V[0] == '>' || FUNC_HOLDSANY(V, "(~?")) return false;
+    for (int32_t K = ROW; K <= VARIABLELISTSIZE; K++)
+        if (FUNC_MENTIONS(V, 0, VARIABLELIST[size_t(K)][1])) return false;
+    // The steps of FUNC_INTERNALEVAL(M), from here on with their effects.
+    const MAVLETEVALUATION STATEMENT;
+    VALUE = M;
+    if (!STATEMENT.OK || !FUNC_MAVLETFITS(M.size()) || FUNC_MAVLETTICK()) return true;
+    if (V.size() > M.size() && !FUNC_MAVLETFITS(V.size())) return true;
+    // The value takes the place of M.
+    if (!FUNC_MAVLETFITS(V.size()) || FUNC_SETTLED(V) || FUNC_MAVLETTICK()) {
+        SHARED = &V;
+        return true;
+    }
+    std::string NEXT;
+    {
+        GROUPMEMORY GROUPS(GROUPMEMORYFROM);
+        if (!FUNC_EVALSTEPINTO(V, &GROUPS, NEXT)) {
+            SHARED = &V;
+            return true;
+        }
+    }
+    VALUE = FUNC_REWRITEAFTER(std::move(NEXT));
     return true;
 }

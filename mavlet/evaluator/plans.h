@@ -73,3 +73,10 @@ bool FUNC_WHOLEBODY(const STATEMENTPLAN* BODY, size_t COUNT);
 // that leaves whole numbers (a fraction, a result too large, a division by
 // 0); the block then goes on one pass at a time. Gives the passes taken.
 int64_t FUNC_RUNWHOLEPASSES(STATEMENTPLAN* BODY, size_t COUNT, int64_t PASSES);
+
+// A statement "[name]" (a name of letters, digits and "_"): what
+// FUNC_INTERNALEVAL(M) gives, in VALUE, or in SHARED when it is the
+// variable's text where the table keeps it (valid until the next statement
+// runs). False, with nothing done or counted, when the variable's text does
+// not allow this reading.
+bool FUNC_RUNREFERENCE(const std::string& M, std::string& VALUE, const std::string*& SHARED);

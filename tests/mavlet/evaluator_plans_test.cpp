@@ -343,6 +343,8 @@ TEST_F(Plans, AssignmentsOfAnyTextGiveWhatTheStepsGive) {
             for (int J = 0; J < MORE; J++) VALUE += PICK(OPS) + (RNG() % 30 == 0 ? PICK(MENTIONS) : PICK(TERMS));
             if (RNG() % 8 == 0) VALUE.insert(RNG() % (VALUE.size() + 1), PICK(ODDITIES));
             BLOCK += std::string(RNG() % 4 == 0 ? ":print_" : ":") + "let(" + PICK(TARGETS) + "," + VALUE + ")";
+            // A variable's value alone, printed or not.
+            if (RNG() % 3 == 0) BLOCK += std::string(RNG() % 2 ? ":print_[" : ":[") + PICK(TARGETS) + "]";
         }
         BLOCK += ":loop:print_[y]:print_[z]:print_[w]";
         const OUTCOME WITH = FUNC_RUN(BLOCK, S, true);
