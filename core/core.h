@@ -74,7 +74,7 @@ extern std::map<int32_t, TABFILE> TABFILES;
 extern int16_t INSERTKEYTOGGLE;     // 1 a typed character overwrites
 extern int16_t CURSORMODE;          // -1 cursor 2 follows cursor 1, 1 selection mode
 extern int16_t UNDOTOGGLE;          // history switch
-extern int16_t UNDOTOTAL;           // slots of the undo ring (input/ keeps the slots)
+extern int16_t UNDOTOTAL;           // slots of the undo ring (core/history.h keeps the slots)
 extern int16_t UNDOINDEX;           // slot of the current snapshot
 
 // ---------------------------------------------------------------- search terms

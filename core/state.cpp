@@ -1,7 +1,9 @@
 // The program-wide variables of the core beside the chain: the tab table,
-// the editing switches, the history's place and the search terms. Start-up
-// gives them their start values; until then they hold zeros and empty texts.
+// the editing switches, the history's place and slots and the search terms.
+// Start-up gives them their start values; until then they hold zeros and
+// empty texts.
 #include "core/core.h"
+#include "core/history.h"
 
 int16_t TABSTANDARDTOTAL = 0;
 int32_t TABEXTENDEDTOTAL = 0;
@@ -14,5 +16,6 @@ int16_t CURSORMODE = 0;
 int16_t UNDOTOGGLE = 0;
 int16_t UNDOTOTAL = 0;
 int16_t UNDOINDEX = 0;
+std::vector<UNDOSNAPSHOT> UNDODATA;
 
 std::vector<std::string> SEARCHLIST(SEARCHTERMS + 1);

@@ -18,6 +18,4 @@ int16_t HOLDINGSHIFT = 0;
 
 int32_t KEYTIMER = 0;
 
-std::vector<UNDOSNAPSHOT> UNDODATA;
-
 std::string FILESAVEPATH;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/chain.h"
-#include "input/input.h"
+#include "core/history.h"
 
 void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     if (TABEXTENDEDTOTAL < 1) return;

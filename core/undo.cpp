@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/chain.h"
-#include "input/input.h"
+#include "core/history.h"
 #include "platform/platform.h"
 
 int16_t UNDOSTEPBLOCKED = -1;

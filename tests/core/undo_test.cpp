@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tests/input/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/chain.h"
-#include "input/input.h"
+#include "core/history.h"
 
 void SUB_CHAINDEFRAG() {
     std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));

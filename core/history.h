@@ -1,0 +1,96 @@
+// The text's own history and tabs: the undo ring of whole-text snapshots,
+// the steps the editing keys make in it, switching the tab whose text is in
+// the chain, and the chain rebuilt from its own text. The tab table and the
+// history's switches are declared in core/core.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/undosnapshot.h"
+
+// ---------------------------------------------------------------- undo ring
+extern std::vector<UNDOSNAPSHOT> UNDODATA;  // 1..UNDOTOTAL (element 0 unused)
+// The whole text of the chain, first cell to last.
+std::string FUNC_WHOLETEXT();
+// 1 when the last undo or redo met a slot never written since the ring was
+// emptied: the text was kept and UNDOINDEX stayed; -1 otherwise.
+extern int16_t UNDOSTEPBLOCKED;
+// Records the whole text in the next slot of the ring (unconditionally; the
+// caller checks UNDOTOGGLE). With the ring empty, the loaded text kept for
+// the first push (see SUB_UNDOLOADBASE) goes into the current slot first:
+// the first step then goes back to the text as it was loaded.
+void SUB_PUSHUNDO();
+// Records the whole text in the current slot instead, which then holds one
+// step more (the next slot when the ring is empty).
+void SUB_AMENDUNDO();
+// Loads the previous slot, or the next one, and ends the typed run. Cursor 1
+// (and cursor 2 on it) goes where the text changed: after an undo onto the
+// first cell of the change, after a redo onto the cell behind the changed
+// stretch. The view keeps its start when that start lies before the change
+// and not far above cursor 1, else it starts at cursor 1's line; the
+// dispatcher's scrolling then brings cursor 1 into view. A slot never
+// written is not loaded (see UNDOSTEPBLOCKED).
+void SUB_SINGLEUNDO();
+void SUB_SINGLEREDO();
+// Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
+void SUB_EMPTYUNDO();
+// The number of cells of the text in the chain.
+size_t FUNC_TEXTLENGTH();
+// Called after the chain was loaded from TEXT and the ring emptied: TEXT
+// (taken over, not copied) is what the first push compares the chain
+// with, so that it copies only what changed since the load, and the text
+// the first step goes back to. A TEXT that is not already chain text as it
+// lies (the empty text, a text with TABs) is read back from the chain.
+void SUB_UNDOLOADBASE(std::string&& TEXT);
+// Loads the chain from TEXT (taken over) after the ring was emptied, and
+// keeps the text for a first push whenever the history is on: the chain's
+// own text as it was built, shared, not a copy. A text READONCE (the file
+// named at start-up) is kept only while the history is on; switching the
+// history on later copies the text then.
+void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE = false);
+// Called when the history is switched on: with the ring empty and no loaded
+// text kept, the text as it stands is copied now as the first push's base,
+// so that the first key after costs no copy of the whole text.
+void SUB_UNDOHISTORYON();
+// Rebuilds the chain in place from its own text (slots 1..n in list order),
+// puts both cursors and the view start on the first cell, lays the text out
+// and empties the undo ring.
+void SUB_CHAINDEFRAG();
+// The status of an undo or redo key just handled, VERB "undo" or "redo":
+// "Received: undo (History 3/256)", or, when the step was blocked,
+// "Nothing to undo, text kept (History 1/256)".
+std::string FUNC_UNDOSTATUS(const std::string& VERB);
+// Bytes held by the history: the distinct buffers and piece lists of the
+// ring and of the loaded text kept for the first push.
+int64_t FUNC_UNDOMEMORY();
+
+// ---------------------------------------------------------------- steps
+// One undo step is one change as the user means it. After a change that is
+// a step of its own (an evaluation with its answer, a paste, a cut, a
+// deleted selection, a dropped file): with the history on, a snapshot in
+// the next slot, unless the text did not change. It ends any typed run.
+void SUB_HISTORYPUSH();
+// After a typed key (a character, Enter, Tab, Backspace, the Delete of one
+// character): with the history on, the key joins the typed run that the
+// current slot holds (the slot is recorded again), or, after a pause of
+// more than a second or when no run is open, begins a new step. ENDSRUN (a
+// line end) closes the run after the key.
+void SUB_HISTORYTYPED(bool ENDSRUN = false);
+// The typed keys SUB_HISTORYTYPED was told of (with the history on or off):
+// the dispatcher sees by it whether a key typed anything.
+extern int64_t HISTORYTYPEDKEYS;
+// Ends the typed run: the next typed key begins a new step. The dispatcher
+// calls it for every key that is not typed (movements, commands, the mouse)
+// other than the modifier keys.
+void SUB_HISTORYBREAK();
+
+// ---------------------------------------------------------------- tabs
+// Stores the chain's text as tab TABACTIVE's, makes N the active tab
+// (below 1 it becomes TOTAL, above TOTAL it becomes 1), loads its text with
+// both cursors and the view on the first cell, lays it out and empties the
+// undo ring.
+void SUB_TABSELECT(int32_t N, int32_t TOTAL);
