@@ -25,6 +25,7 @@
 
 #include "app/app.h"
 #include "bench/bench_process.h"
+#include "bench/bench_keys.h"
 #include "bench/bench_timing.h"
 #include "core/core.h"
 #include "input/input.h"
@@ -49,16 +50,6 @@ void SUB_LOAD(const std::string& FILE) {
     SUB_MAINLOOPPASS();
 }
 
-// Milliseconds of a key's routine and the dispatcher's work after it.
-double FUNC_KEY(const std::function<void()>& ROUTINE) {
-    const auto A = CLOCK::now();
-    ROUTINE();
-    ID2 = ID1;
-    SUB_MAPANDCALIBRATE();
-    SUB_AUTOSCROLL();
-    return MILLISECONDS(A, CLOCK::now());
-}
-
 // The children: each loads its file and shows the first frame; "frame"
 // leaves then, the others measure and write their figures to OUT.
 int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::string& OUT) {
@@ -77,11 +68,11 @@ int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::
         // start-up's own work on other threads (the background picture
         // decoded) is done, as it is before a person's first key.
         if (MODE.find("later") != std::string::npos) usleep(1000000);
-        const double FIRST = FUNC_KEY(ROUTINE);
+        const double FIRST = FUNC_TIMEDKEY(ROUTINE);
         std::vector<double> AGAIN;
         for (int I = 0; I < 5; ++I) {
             HOME();
-            AGAIN.push_back(FUNC_KEY(ROUTINE));
+            AGAIN.push_back(FUNC_TIMEDKEY(ROUTINE));
         }
         std::fprintf(F, "%.2f %.2f\n", FIRST, FUNC_MEDIAN(AGAIN));
     } else if (MODE == "edits") {

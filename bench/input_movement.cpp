@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_keys.h"
 #include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "app/app.h"
@@ -58,21 +59,11 @@ void PLACE(int64_t AT) {
     SUB_AUTOSCROLL();
 }
 
-// Milliseconds of one key: its routine and the dispatcher's work after it.
-double KEY(const std::function<void()>& ROUTINE) {
-    const auto A = CLOCK::now();
-    ROUTINE();
-    ID2 = ID1;
-    SUB_MAPANDCALIBRATE();
-    SUB_AUTOSCROLL();
-    return MILLISECONDS(A, CLOCK::now());
-}
-
 // Places cursor 1 at FROM, runs the key and prints its time and where
 // cursor 1 and the view start went.
 void TIMEKEY(const char* WHAT, int64_t FROM, const std::function<void()>& ROUTINE) {
     PLACE(FROM);
-    const double MS = KEY(ROUTINE);
+    const double MS = FUNC_TIMEDKEY(ROUTINE);
     std::printf("  %-36s %8.2f ms   cursor 1 %9lld -> %9lld, view start %9lld\n", WHAT, MS, (long long)FROM,
                 (long long)RANKOF(ID1), (long long)RANKOF(STARTINDEX));
 }
@@ -130,7 +121,7 @@ void RUNONELINE(std::mt19937& G, size_t BYTES) {
                 PLACE(LATE + 10);
                 std::vector<double> T;
                 for (int I = 0; I < 40; ++I)
-                    T.push_back(KEY([FRAME] {
+                    T.push_back(FUNC_TIMEDKEY([FRAME] {
                         SUB_INSERTSTRING("x", ID1);
                         if (FRAME) SUB_PRINTEVERYTHING();
                     }));
