@@ -1,7 +1,11 @@
-// The chain's own side structures: the free-slot map and the position index.
-// The chain routines keep them; the layout, the walks and the cursors of
-// core/ read them too, and long work (commands/work.cpp) reads the change
-// count CHAINSERIAL. Other subsystems use core/chain.h.
+// The chain's own side structures: the free-slot map and the position index,
+// and the routines the chain store (core/chain.cpp) shares with them
+// (core/chainindex.cpp, core/chainposition.cpp). An internal header of the
+// store: besides those three files, core/chaintext.cpp and core/chaincheck.cpp
+// (the store's text conversion and its check) include it; the walks, the
+// layout and the cursors of core/ read the position index through it; and
+// long work (commands/work.cpp) reads the change count CHAINSERIAL. Other
+// code uses core/chain.h.
 #pragma once
 
 #include <cstdint>
@@ -110,6 +114,30 @@ extern std::vector<CHAINBLOCK> CHAINBLOCKS;  // the blocks, by handle
 extern std::vector<int32_t> BLOCKORDER;      // block handles in list order
 extern int64_t TEXTCELLS;                    // cells of the text
 extern int64_t TEXTCRS;                      // CR cells of the text
+// Blocks are built with up to BLOCKTARGET cells and split when they outgrow
+// BLOCKLIMIT.
+constexpr int32_t BLOCKTARGET = 512;
+constexpr int32_t BLOCKLIMIT = 2 * BLOCKTARGET;
+// The running sums over the blocks are made again when next read.
+extern bool FENDIRTY;
+// The index no longer fits the list: the next audit builds it again.
+extern bool INDEXSTALE;
+// The index of a text that fills the slots 1 .. LAST in list order but the
+// former tail slots OLD, OLD + STEP, ... below FINAL, worked out from the
+// slots alone; GROUPCRS holds the CR cells of each group of BLOCKTARGET slots.
+void SUB_INDEXSLOTS(int32_t LAST, int64_t OLD, int64_t FINAL, int64_t STEP, const std::vector<int32_t>& GROUPCRS);
+// Builds the index from the list, walking it once from the head.
+void SUB_BUILDINDEX();
+// Adds DCOUNT cells and DCRS CR cells to the running sums at block position
+// POS (of BLOCKORDER).
+void SUB_FENADD(int32_t POS, int64_t DCOUNT, int64_t DCRS);
+// Splits the outgrown block H into blocks of up to BLOCKTARGET cells.
+void SUB_SPLITBLOCK(int32_t H);
+// Takes the text cell K of block H out of the index (before its links are
+// cleared).
+void SUB_INDEXREMOVE(int32_t K, int32_t H);
+// Adjusts the CR counts for a changed character of the text cell K.
+void SUB_INDEXRECHAR(int32_t K, char OLD, char NEW);
 // Counts the changes of the chain (links, characters, slots) made through
 // the chain's routines and noticed by the audit; a layout made at one count
 // still holds at the same count.
