@@ -36,9 +36,28 @@ void CHAINSTORE::SUB_SIZEBITS(size_t N) {
     // One word more than the slots need: the bit after the last slot is read
     // by the implied successor of the last slot.
     const size_t WORDS = (N + 1 + 63) / 64 + 1;
+    const bool SHRINKS = WORDS < IMPLIED.size();
     IMPLIED.resize(WORDS, 0);
     HOLE.resize(WORDS, 0);
     LINKROW.resize((N + 63) / 64 + 1, -1);
+    FULL.resize((WORDS + 63) / 64, 0);
+    // The words cut off leave no summary bits behind for a later growth.
+    if (SHRINKS && (WORDS & 63)) FULL[WORDS >> 6] &= (uint64_t{1} << (WORDS & 63)) - 1;
+}
+
+void CHAINSTORE::SUB_SUMMARIZEALL() {
+    std::fill(FULL.begin(), FULL.end(), 0);
+    for (size_t W = 0; W < IMPLIED.size(); ++W)
+        if ((IMPLIED[W] | HOLE[W]) == ~uint64_t{0}) FULL[W >> 6] |= uint64_t{1} << (W & 63);
+}
+
+std::string CHAINSTORE::FUNC_SUMMARYCHECK() const {
+    if (FULL.size() != (IMPLIED.size() + 63) / 64) return "summary of " + std::to_string(FULL.size()) + " words";
+    for (size_t W = 0; W < FULL.size() * 64; ++W) {
+        const bool ISFULL = W < IMPLIED.size() && (IMPLIED[W] | HOLE[W]) == ~uint64_t{0};
+        if (ISFULL != bool((FULL[W >> 6] >> (W & 63)) & 1)) return "summary of word " + std::to_string(W);
+    }
+    return "";
 }
 
 void CHAINSTORE::SUB_SETLINKS(int32_t K, int32_t NEXT, int32_t PREV) {
@@ -47,9 +66,11 @@ void CHAINSTORE::SUB_SETLINKS(int32_t K, int32_t NEXT, int32_t PREV) {
     if (U >= 1 && int64_t(NEXT) == int64_t(U + 1 + FUNC_HOLEAT(U + 1)) &&
         int64_t(PREV) == int64_t(U - 1 - FUNC_HOLEAT(U - 1))) {
         IMPLIED[U >> 6] |= BIT;
+        SUB_SUMMARIZE(U >> 6);
         return;
     }
     IMPLIED[U >> 6] &= ~BIT;
+    SUB_SUMMARIZE(U >> 6);
     int32_t R = LINKROW[U >> 6];
     if (R < 0) {
         if (NEXT == -1 && PREV == -1) return;
@@ -103,6 +124,7 @@ void CHAINSTORE::SUB_RESIZE(size_t N) {
         for (size_t S = N; S < SLOTS; ++S) {
             IMPLIED[S >> 6] &= ~(uint64_t{1} << (S & 63));
             HOLE[S >> 6] &= ~(uint64_t{1} << (S & 63));
+            SUB_SUMMARIZE(S >> 6);
             const int32_t R = LINKROW[S >> 6];
             if (R < 0) continue;
             int32_t* const PAIR = &LINKS[(static_cast<size_t>(R) << 7) + ((S & 63) << 1)];
@@ -118,6 +140,7 @@ void CHAINSTORE::SUB_RESERVE(size_t N) {
     const size_t WORDS = (N + 1 + 63) / 64 + 1;
     IMPLIED.reserve(WORDS);
     HOLE.reserve(WORDS);
+    FULL.reserve((WORDS + 63) / 64);
     LINKROW.reserve((N + 63) / 64 + 1);
     if (N > BASEEND) EXTRA.reserve(N - BASEEND);
 }
@@ -142,6 +165,7 @@ void CHAINSTORE::SUB_DIM(size_t N) {
     IMPLIED.clear();
     HOLE.clear();
     LINKROW.clear();
+    FULL.clear();
     SUB_SIZEBITS(N);
     EXTRA.assign(N, ' ');
     SLOTS = N;
@@ -154,6 +178,7 @@ void CHAINSTORE::SUB_BUILD(std::shared_ptr<const std::string> TEXT, int64_t OLD,
     SLOTARRAY<char>().swap(EXTRA);
     SLOTARRAY<uint64_t>().swap(IMPLIED);
     SLOTARRAY<uint64_t>().swap(HOLE);
+    SLOTARRAY<uint64_t>().swap(FULL);
     SLOTARRAY<int32_t>().swap(LINKROW);
     BASE = std::move(TEXT);
     BASECHARS = BASE->data();
@@ -180,6 +205,7 @@ void CHAINSTORE::SUB_BUILD(std::shared_ptr<const std::string> TEXT, int64_t OLD,
             HOLE[E >> 6] |= uint64_t{1} << (E & 63);
             IMPLIED[E >> 6] &= ~(uint64_t{1} << (E & 63));
         }
+    SUB_SUMMARIZEALL();
     SUB_SETLINKS(0, static_cast<int32_t>(FUNC_BASESLOT(0)), -1);
     SUB_SETNEXT(static_cast<int32_t>(TEXTEND), static_cast<int32_t>(FINAL));
     SUB_SETLINKS(static_cast<int32_t>(FINAL), -1, static_cast<int32_t>(TEXTEND));
@@ -208,17 +234,22 @@ size_t CHAINSTORE::FUNC_RUNEND(size_t K, size_t LIMIT) const {
     uint64_t M = ~(IMPLIED[W] | HOLE[W]) & (~uint64_t{0} << (K & 63));
     while (!M) {
         if (++W > LASTW) return CAP;
+        // The words whose slots are all implied or passed over are skipped
+        // by their summary, 64 at a time.
+        size_t SW = W >> 6;
+        uint64_t OPEN = ~FULL[SW] & (~uint64_t{0} << (W & 63));
+        while (!OPEN) {
+            if (++SW > (LASTW >> 6)) return CAP;
+            OPEN = ~FULL[SW];
+        }
+        W = (SW << 6) + static_cast<size_t>(std::countr_zero(OPEN));
+        if (W > LASTW) return CAP;
         M = ~(IMPLIED[W] | HOLE[W]);
     }
     return std::min(CAP, (W << 6) + static_cast<size_t>(std::countr_zero(M)));
 }
 
-namespace {
-
-// The largest slot from K down (not below K - LIMIT, nor 0) that is neither
-// implied nor passed over.
-size_t FUNC_RUNSTART(const SLOTARRAY<uint64_t>& IMPLIED, const SLOTARRAY<uint64_t>& HOLE, size_t K,
-                     size_t LIMIT) {
+size_t CHAINSTORE::FUNC_RUNSTART(size_t K, size_t LIMIT) const {
     const size_t CAP = K > LIMIT ? K - LIMIT : 0;
     size_t W = K >> 6;
     const size_t FIRSTW = CAP >> 6;
@@ -226,12 +257,19 @@ size_t FUNC_RUNSTART(const SLOTARRAY<uint64_t>& IMPLIED, const SLOTARRAY<uint64_
     uint64_t M = ~(IMPLIED[W] | HOLE[W]) & KEEP;
     while (!M) {
         if (W == 0 || --W < FIRSTW) return CAP;
+        size_t SW = W >> 6;
+        const uint64_t BELOW = (W & 63) == 63 ? ~uint64_t{0} : ((uint64_t{2} << (W & 63)) - 1);
+        uint64_t OPEN = ~FULL[SW] & BELOW;
+        while (!OPEN) {
+            if (SW == 0 || --SW < (FIRSTW >> 6)) return CAP;
+            OPEN = ~FULL[SW];
+        }
+        W = (SW << 6) + 63 - static_cast<size_t>(std::countl_zero(OPEN));
+        if (W < FIRSTW) return CAP;
         M = ~(IMPLIED[W] | HOLE[W]);
     }
     return std::max(CAP, (W << 6) + 63 - static_cast<size_t>(std::countl_zero(M)));
 }
-
-}  // namespace
 
 size_t CHAINSTORE::FUNC_GATHERFORWARD(int32_t& K, int32_t LAST, int32_t TAIL, char* OUT, size_t MAX) const {
     size_t I = 0;
@@ -296,11 +334,14 @@ const char* CHAINSTORE::FUNC_SPANFORWARD(int32_t& K, int32_t TAIL, size_t MAX, s
             K = FUNC_NEXT(K);
             continue;
         }
-        // The run of implied slots from U within its page, as the gathering
-        // read takes it (see FUNC_GATHERFORWARD), without the copy.
-        const size_t PAGEEND = ((U >> OVERLAYSHIFT) << OVERLAYSHIFT) + OVERLAYMASK;
-        const size_t LIMIT = std::min(2 * (MAX - N) + 2, PAGEEND + 1 - U);
-        size_t END = std::min({FUNC_RUNEND(U, LIMIT), static_cast<size_t>(TAIL) - 1, TEXTEND, BASEEND - 1, PAGEEND});
+        // The run of implied slots from U, as far as the pages after U's
+        // read their characters from the built text, without a copy.
+        size_t END = std::min({FUNC_RUNEND(U, 2 * (MAX - N) + 2), static_cast<size_t>(TAIL) - 1, TEXTEND, BASEEND - 1});
+        for (size_t P = (U >> OVERLAYSHIFT) + 1; P <= (END >> OVERLAYSHIFT); ++P)
+            if (OVERLAYROW[P] >= 0) {
+                END = (P << OVERLAYSHIFT) - 1;
+                break;
+            }
         if (FUNC_BASEHOLE(END)) END--;
         const size_t COUNT = std::min(FUNC_BASEINDEX(END) - J + 1, MAX - N);
         N += COUNT;
@@ -317,7 +358,7 @@ size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, 
             const bool PLAIN = FUNC_PLAINBASE(U) && !FUNC_BASEHOLE(U);
             size_t LIMIT = 2 * I + 2;
             if (PLAIN) LIMIT = std::min(LIMIT, (U & OVERLAYMASK) + 1);
-            size_t START = std::max<size_t>(FUNC_RUNSTART(IMPLIED, HOLE, U, LIMIT), 1);
+            size_t START = std::max<size_t>(FUNC_RUNSTART(U, LIMIT), 1);
             bool FIRSTIN = false;
             if (FIRST <= K && FIRST > 0 && static_cast<size_t>(FIRST) >= START &&
                 !FUNC_HOLEAT(static_cast<size_t>(FIRST))) {
@@ -353,6 +394,6 @@ size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, 
 
 int64_t CHAINSTORE::FUNC_BYTES() const {
     return static_cast<int64_t>(IMPLIED.capacity() * 8 + HOLE.capacity() * 8 + LINKROW.capacity() * 4 +
-                                LINKS.capacity() * 4 + OVERLAYROW.capacity() * 4 + OVERLAY.capacity() +
+                                FULL.capacity() * 8 + LINKS.capacity() * 4 + OVERLAYROW.capacity() * 4 + OVERLAY.capacity() +
                                 EXTRA.capacity() + (BASE ? BASE->capacity() : 0));
 }

@@ -19,6 +19,10 @@
 // slot an edit linked otherwise keeps its two links, in a page of 64 slots
 // taken when the first slot of that page needed one. A slot with neither
 // bit nor links has no links (-1, -1), as a free slot has.
+//
+// The walks along implied links skip whole words of 64 slots at a time by a
+// summary: one bit per word of the implied and passed-over bits, set when
+// every slot of the word is implied or passed over (FULL).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +64,8 @@ public:
     }
     // Whether slot K's links are implied (the slots beside it).
     bool FUNC_IMPLIED(size_t K) const { return (IMPLIED[K >> 6] >> (K & 63)) & 1; }
+    // Whether slot K is a former tail slot that implied links pass over.
+    bool FUNC_PASSEDOVER(size_t K) const { return (HOLE[K >> 6] >> (K & 63)) & 1; }
 
     // Both links of slot K at once; the implied bit follows them.
     void SUB_SETLINKS(int32_t K, int32_t NEXT, int32_t PREV);
@@ -73,7 +79,10 @@ public:
     }
     // Marks the new slot K (one the array grew by, with no link naming it
     // yet) as a former tail slot that implied links pass over.
-    void SUB_MARKHOLE(size_t K) { HOLE[K >> 6] |= uint64_t{1} << (K & 63); }
+    void SUB_MARKHOLE(size_t K) {
+        HOLE[K >> 6] |= uint64_t{1} << (K & 63);
+        SUB_SUMMARIZE(K >> 6);
+    }
 
     // N slots; the slots added have no links and a blank.
     void SUB_RESIZE(size_t N);
@@ -112,6 +121,13 @@ public:
     // last of the run (whose successor is the first slot that is neither
     // implied nor passed over), at most LIMIT slots away.
     size_t FUNC_RUNEND(size_t K, size_t LIMIT) const;
+    // The largest slot from K down (not below K - LIMIT, nor 0) that is
+    // neither implied nor passed over.
+    size_t FUNC_RUNSTART(size_t K, size_t LIMIT) const;
+    // The summary of the implied and passed-over bits checked against the
+    // bits themselves: an empty text when they agree, else the first word
+    // that differs.
+    std::string FUNC_SUMMARYCHECK() const;
 
     // Bytes the record takes (its arrays as allocated and the built text).
     int64_t FUNC_BYTES() const;
@@ -125,6 +141,7 @@ private:
     size_t SLOTS = 0;
     SLOTARRAY<uint64_t> IMPLIED{2, 0};
     SLOTARRAY<uint64_t> HOLE{2, 0};
+    SLOTARRAY<uint64_t> FULL{1, 0};   // per word of IMPLIED and HOLE: all its slots implied or passed over
     SLOTARRAY<int32_t> LINKROW{1, -1};  // per page of 64 slots: its row of LINKS, -1 for none
     SLOTARRAY<int32_t> LINKS;        // rows of 64 pairs (successor, predecessor)
     std::shared_ptr<const std::string> BASE;
@@ -162,6 +179,15 @@ private:
         return BASECHARS[FUNC_BASEINDEX(U)];
     }
     bool FUNC_HOLEAT(size_t K) const { return (HOLE[K >> 6] >> (K & 63)) & 1; }
+    // The summary bit of word W set from the word's bits.
+    void SUB_SUMMARIZE(size_t W) {
+        const uint64_t BIT = uint64_t{1} << (W & 63);
+        if ((IMPLIED[W] | HOLE[W]) == ~uint64_t{0})
+            FULL[W >> 6] |= BIT;
+        else
+            FULL[W >> 6] &= ~BIT;
+    }
+    void SUB_SUMMARIZEALL();
     // Whether the characters of U .. U + N - 1 are read from the built text.
     bool FUNC_PLAINBASE(size_t U) const {
         return U >= 1 && U <= TEXTEND && U < BASEEND && OVERLAYROW[U >> OVERLAYSHIFT] < 0;

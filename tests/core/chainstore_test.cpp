@@ -61,6 +61,22 @@ std::string COMPARE(reference::MODEL& M, std::mt19937& G) {
     for (int32_t S : {1, 2, EOC / 3, EOC / 2, EOC - 1, EOC})
         if (FUNC_NEXTOPENIDENTITY(S) != M.NEXTOPEN(S)) return "free-slot search from " + std::to_string(S);
     if (const std::string F = FUNC_CHAINCHECK(); !F.empty()) return "check: " + F;
+    // The summary of the implied and passed-over bits, and the runs the
+    // walks find by it, against the bits slot by slot.
+    if (const std::string F = THESTORE.FUNC_SUMMARYCHECK(); !F.empty()) return F;
+    for (int N = 0; N < 16; ++N) {
+        const size_t SLOTS = size_t(EOC) + 1;
+        const size_t K = 1 + G() % (SLOTS - 1);
+        const size_t LIMIT = N % 4 == 0 ? SLOTS : 1 + G() % 5000;
+        const auto RUNS = [&](size_t S) { return THESTORE.FUNC_IMPLIED(S) || THESTORE.FUNC_PASSEDOVER(S); };
+        size_t END = K;
+        while (END < K + LIMIT && END < SLOTS && RUNS(END)) END++;
+        if (THESTORE.FUNC_RUNEND(K, LIMIT) != std::min(END, K + LIMIT)) return "run end from slot " + std::to_string(K);
+        const size_t CAP = K > LIMIT ? K - LIMIT : 0;
+        size_t START = K;
+        while (START > CAP && RUNS(START)) START--;
+        if (THESTORE.FUNC_RUNSTART(K, LIMIT) != START) return "run start from slot " + std::to_string(K);
+    }
     const std::string TEXT = MODELTEXT(M);
     if (reference::TEXT() != TEXT) return "text read cell by cell";
     if (FUNC_PROJECTION(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC)) != TEXT) return "text read in pieces";
