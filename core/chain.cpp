@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "core/chainindex.h"
 #include "platform/platform.h"
@@ -66,9 +67,10 @@ void SUB_GROWCHAIN() {
 }
 
 // ---------------------------------------------------------------- watched cells
-// The cells next to the cursors, with the character each held when noted:
-// hand edits happen there, and the audit compares them.
-constexpr int WATCHSIZE = 4;
+// The cells given to SUB_CHAINWATCH (the cells next to the cursors), with the
+// character each held when noted: hand edits happen there, and the audit
+// compares them.
+constexpr int WATCHSIZE = CHAINWATCHCELLS;
 int32_t WATCHCELL[WATCHSIZE] = {-1, -1, -1, -1};
 char WATCHCONTENT[WATCHSIZE] = {};
 
@@ -115,12 +117,11 @@ void SUB_MARKTEXTSAME() {
     TEXTSAMETAIL = TEXTCELLS;
 }
 
-void SUB_CHAINWATCH() {
+void SUB_CHAINWATCH(std::span<const int32_t> CELLS) {
     SUB_CLEARWATCH();
-    const int32_t CANDIDATES[WATCHSIZE] = {
-        ID1, FUNC_INTEXT(ID1) ? FUNC_PREVCELL(ID1) : -1, FUNC_INTEXT(ID1) ? FUNC_NEXTCELL(ID1) : -1, ID2};
-    for (int I = 0; I < WATCHSIZE; ++I) {
-        const int32_t K = CANDIDATES[I];
+    const size_t COUNT = std::min(CELLS.size(), static_cast<size_t>(WATCHSIZE));
+    for (size_t I = 0; I < COUNT; ++I) {
+        const int32_t K = CELLS[I];
         if (!FUNC_INTEXT(K) || std::find(WATCHCELL, WATCHCELL + I, K) != WATCHCELL + I) continue;
         WATCHCELL[I] = K;
         WATCHCONTENT[I] = FUNC_CELLCONTENT(K);
@@ -387,9 +388,9 @@ void SUB_INITTEXTCHAINUSINGUP(std::string&& TEXT) {
 
 std::shared_ptr<const std::string> FUNC_BUILTTEXT() { return THESTORE.FUNC_BASE(); }
 
-void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
+bool FUNC_STOREINSERT(const std::string& TEXT, int32_t K) {
     SUB_CHAINAUDIT();
-    if (!FUNC_INTEXT(K)) return;
+    if (!FUNC_INTEXT(K)) return false;
     // Room for the whole text at once: a long text (a file, a dump) would
     // otherwise copy the array at every growth by an eighth. The room is
     // taken before the first cell changes, so that a text too large for
@@ -412,19 +413,15 @@ void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     THESTORE.SUB_RESERVEEDIT(static_cast<size_t>(std::min(INFREE, FUNC_CHAINSIZE() / 64 + 1) + 8),
                              static_cast<size_t>(INFREE + 1));
     SUB_ASSIMILATESTRING(TEXT, K, FUNC_NEXTCELL(K));
-    if (K == STARTINDEX) {
-        const int32_t TIMES = TEXTHEIGHT / 2;
-        for (int32_t I = 0; I < TIMES; ++I) STARTINDEX = FUNC_BACKBREAK(STARTINDEX);
-    }
-    SUB_CHAINWATCH();
+    return true;
 }
 
-void SUB_UNLINKRANGE(int32_t A, int32_t B) {
+bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
     SUB_CHAINAUDIT();
     int64_t RANKA = 0;
     int64_t RANKB = 0;
     int64_t CRS = 0;
-    if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return;
+    if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return false;
     CHAINSERIAL++;
     SUB_NOTECHANGE(RANKA, TEXTCELLS - 1 - RANKB);
     // A range of more cells than there are blocks: the running sums are
@@ -434,11 +431,10 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
         // The whole text: the text never becomes empty, so A stays as one
         // blank cell.
         if (A != B) {
-            SUB_UNLINKRANGE(FUNC_NEXTCELL(A), B);
+            FUNC_STOREUNLINK(FUNC_NEXTCELL(A), B);
         }
         SUB_WRITECELL(A, " ");
-        SUB_CHAINWATCH();
-        return;
+        return true;
     }
     const int32_t P = FUNC_PREVCELL(A);
     int32_t C = A;
@@ -454,7 +450,7 @@ void SUB_UNLINKRANGE(int32_t A, int32_t B) {
     }
     THESTORE.SUB_SETPREV(N, P);
     THESTORE.SUB_SETNEXT(P, N);
-    SUB_CHAINWATCH();
+    return true;
 }
 
 // ---------------------------------------------------------------- hand edits

@@ -115,13 +115,22 @@ int32_t FUNC_CELLIDENTITY(int32_t K);
 // on K stays on its character behind the new text. When K is STARTINDEX the
 // view start moves back by half the text height in display rows. ID1 and
 // ID2 are unchanged; nothing is laid out. A K that is no text cell (a
-// sentinel, a free slot, -1) inserts nothing.
+// sentinel, a free slot, -1) inserts nothing. (FUNC_STOREINSERT, then
+// SUB_VIEWAFTERINSERT and SUB_WATCHCURSORS; core/editing.cpp.)
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K);
 // Removes the text cells A .. B (B is A or follows it) from the list and
 // frees them; the cells around the range become neighbours. The text never
 // becomes empty: for a range over the whole text, A stays as one blank cell.
 // A range that runs backward or names no text cells changes nothing.
+// (FUNC_STOREUNLINK, then SUB_WATCHCURSORS; core/editing.cpp.)
 void SUB_UNLINKRANGE(int32_t A, int32_t B);
+// The store's part of SUB_INSERTSTRING: the text linked in before K, the
+// view and the cursors left alone. False, with nothing done, when K is no
+// text cell.
+bool FUNC_STOREINSERT(const std::string& TEXT, int32_t K);
+// The store's part of SUB_UNLINKRANGE: false, with nothing done, for a range
+// that runs backward or names no text cells.
+bool FUNC_STOREUNLINK(int32_t A, int32_t B);
 
 // What stayed the same since SUB_MARKTEXTSAME: the first TEXTSAMEHEAD and
 // the last TEXTSAMETAIL cells of the text are the cells the text began and
@@ -231,6 +240,10 @@ void SUB_INITTEXTWINDOW(int32_t WIDTH, int32_t HEIGHT);
 void SUB_MAPTEXT();
 // A view start one display row above cell ID.
 int32_t FUNC_BACKBREAK(int32_t ID);
+// After text went in before the cell K: when K is STARTINDEX, the view start
+// moves back by half the text height (TEXTHEIGHT / 2 steps of
+// FUNC_BACKBREAK), so that the new text shows above the view's old start.
+void SUB_VIEWAFTERINSERT(int32_t K);
 
 // The first of X, FUNC_BACKBREAK(X), FUNC_BACKBREAK(FUNC_BACKBREAK(X)), ...
 // that is the text cell TARGET or lies before it (TARGET lies at or before
@@ -312,6 +325,11 @@ void SUB_REASSIGNID1();
 void SUB_REASSIGNID2();
 // Scrolls the view until cursor 1 lies in the text box.
 void SUB_AUTOSCROLL();
+// Notes the cells next to the cursors (ID1, the cells before and after it,
+// ID2) for the chain's audit, which takes over hand edits of their
+// characters (SUB_SETCELLCONTENT). Laying out and the editing primitives
+// call it.
+void SUB_WATCHCURSORS();
 // The lengths of mapped rows 1..VISIBLELINES added up.
 int32_t FUNC_NUMVISIBLECHARS();
 

@@ -3,12 +3,14 @@
 // (core/chainindex.cpp, core/chainposition.cpp). An internal header of the
 // store: besides those three files, core/chaintext.cpp and core/chaincheck.cpp
 // (the store's text conversion and its check) include it; the walks, the
-// layout and the cursors of core/ read the position index through it; and
-// long work (commands/work.cpp) reads the change count CHAINSERIAL. Other
-// code uses core/chain.h.
+// layout and the cursors of core/ read the position index through it, and
+// the cursors give the store the cells to watch (SUB_CHAINWATCH); long work
+// (commands/work.cpp) reads the change count CHAINSERIAL; and the store's
+// tests look at its side structures. Other code uses core/chain.h.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -185,10 +187,16 @@ inline bool FUNC_INARRAY(int32_t K) { return K >= 0 && K <= EOC && K < FUNC_CHAI
 
 // Brings the side structures up to date before they are read or changed:
 // rebuilds them when they do not fit the array, and takes over hand edits of
-// the cells next to the cursors that bypassed SUB_FREECELL and SUB_WRITECELL.
+// the watched cells (SUB_CHAINWATCH) that bypassed SUB_WRITECELL.
 void SUB_CHAINAUDIT();
-// Notes the cells next to the cursors for the next audit.
-void SUB_CHAINWATCH();
+// Cells the audit watches at most.
+constexpr int CHAINWATCHCELLS = 4;
+// Notes the cells CELLS (the first CHAINWATCHCELLS of them; those that are
+// no text cells and repeats are passed over) with their characters, in
+// place of those noted before, for the next audit: a hand edit of their
+// characters is taken over there. The cells next to the cursors are given
+// (SUB_WATCHCURSORS).
+void SUB_CHAINWATCH(std::span<const int32_t> CELLS);
 // True when X is a cell of the text.
 bool FUNC_INTEXT(int32_t X);
 // Position of the text cell X in the text (from 0) and the CR cells before

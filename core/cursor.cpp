@@ -1,5 +1,6 @@
 // The two cursors: their grid positions from their cells after a layout, the
-// cell under a grid position, and scrolling the view after cursor 1.
+// cell under a grid position, scrolling the view after cursor 1, and the
+// cells next to them that the chain's audit watches for hand edits.
 #include <algorithm>
 #include <vector>
 
@@ -81,7 +82,13 @@ void SUB_MAPANDCALIBRATE() {
     SUB_MAPTEXT();
     SUB_CALIBRATECURSOR(ID1);
     SUB_CALIBRATECURSOR(ID2);
-    SUB_CHAINWATCH();
+    SUB_WATCHCURSORS();
+}
+
+void SUB_WATCHCURSORS() {
+    const int32_t CELLS[CHAINWATCHCELLS] = {
+        ID1, FUNC_INTEXT(ID1) ? FUNC_PREVCELL(ID1) : -1, FUNC_INTEXT(ID1) ? FUNC_NEXTCELL(ID1) : -1, ID2};
+    SUB_CHAINWATCH(CELLS);
 }
 
 void SUB_CALIBRATECURSOR(int32_t ID) {

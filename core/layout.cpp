@@ -1,6 +1,7 @@
 // The text window: its geometry from the window's pixel size, the layout of
 // the chain from the view start into screen rows in the three wrap modes,
-// and the view start one display row up.
+// the view start one display row up, and the view start moved back after
+// text went in at it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -605,6 +606,12 @@ int32_t FUNC_BACKBREAK(int32_t ID) {
     }
     if (BREAK != 0) K = BREAK;
     return K;
+}
+
+void SUB_VIEWAFTERINSERT(int32_t K) {
+    if (K != STARTINDEX) return;
+    const int32_t TIMES = TEXTHEIGHT / 2;
+    for (int32_t I = 0; I < TIMES; ++I) STARTINDEX = FUNC_BACKBREAK(STARTINDEX);
 }
 
 int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET) {

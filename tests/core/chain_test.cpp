@@ -1,6 +1,7 @@
 // The text chain: chain text conversion, insertion and unlinking at both
 // ends and in the middle, slot numbers, growth by 64, the free-slot search
-// order, the view start on insertion and hand edits.
+// order, the view start on insertion, the store's part of an edit without
+// the view, and hand edits next to the cursors.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -392,6 +393,50 @@ TEST(ChainStore, HandEditsNextToTheCursorAreTakenOver) {
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), P);
     EXPECT_EQ(FUNC_LINEARCOUNT(reference::FIRST(), reference::LAST()), 1998);
+}
+
+TEST(ChainStore, InsertingAndUnlinkingWatchTheCellsAtTheCursorsAgain) {
+    // The cursors moved without a layout: inserting and unlinking note the
+    // cells at them, so that a hand edit there is taken over.
+    std::string TEXT;
+    for (int I = 0; I < 2000; ++I) TEXT += (I % 10 == 9) ? '\r' : 'a';
+    SETUP(TEXT);
+    ID1 = CELLAT(500);
+    ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    ID1 = CELLAT(1500);
+    ID2 = ID1;
+    SUB_INSERTSTRING("y", ID1);
+    SUB_SETCELLCONTENT(FUNC_PREVCELL(ID1), '\r');  // the typed cell
+    EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
+    ID1 = CELLAT(300);
+    ID2 = ID1;
+    SUB_UNLINKRANGE(FUNC_NEXTCELL(ID1), FUNC_NEXTCELL(ID1));
+    SUB_SETCELLCONTENT(FUNC_NEXTCELL(ID1), '\r');
+    EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
+}
+
+TEST(ChainStore, TheStoreAloneLeavesTheViewAndWatchesTheCellsItIsGiven) {
+    std::string TEXT;
+    for (int I = 0; I < 2000; ++I) TEXT += (I % 10 == 9) ? '\r' : 'a';
+    SETUP(TEXT);
+    STARTINDEX = CELLAT(1000);
+    const int32_t START = STARTINDEX;
+    ASSERT_TRUE(FUNC_STOREINSERT("xy", START));
+    EXPECT_EQ(STARTINDEX, START);
+    EXPECT_EQ(reference::TEXT().substr(997, 6), "aa\rxya");
+    EXPECT_FALSE(FUNC_STOREINSERT("x", EOC));
+    EXPECT_FALSE(FUNC_STOREUNLINK(CELLAT(10), CELLAT(5)));
+    ASSERT_TRUE(FUNC_STOREUNLINK(CELLAT(1000), CELLAT(1001)));
+    EXPECT_EQ(reference::TEXT().substr(997, 4), "aa\ra");
+    // The cells watched are those given, not the cursors' (ID1 is far off).
+    ID1 = ID2 = CELLAT(0);
+    const int32_t CELLS[] = {CELLAT(100)};
+    SUB_CHAINWATCH(CELLS);
+    SUB_SETCELLCONTENT(CELLAT(100), '\r');
+    EXPECT_EQ(FUNC_COUNTCR(BOC, reference::LAST()), reference::COUNTCR(BOC, reference::LAST()));
+    EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
 
 TEST(ChainStore, AnArraySetUpByHandFreesWhatIsNotLinked) {
