@@ -82,7 +82,7 @@ struct PIECEPLACE {
 
 // Compares X (N bytes) with the snapshot's text from PLACE on, walking
 // forward; PLACE moves over the equal bytes, whose number is returned.
-size_t FUNC_MATCHPIECESFRONT(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
+size_t FUNC_MATCHPIECESFRONT(const UNDOPIECES& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
     size_t I = 0;
     while (I < N && PLACE.INDEX < PIECES.size()) {
         const UNDOPIECE& P = PIECES[PLACE.INDEX];
@@ -103,7 +103,7 @@ size_t FUNC_MATCHPIECESFRONT(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& P
 // backward from the ends of both; PLACE moves back over the equal bytes,
 // whose number is returned. PLACE.INDEX reaches the number of pieces when
 // the start of the text is passed.
-size_t FUNC_MATCHPIECESBACK(const std::vector<UNDOPIECE>& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
+size_t FUNC_MATCHPIECESBACK(const UNDOPIECES& PIECES, PIECEPLACE& PLACE, const char* X, size_t N) {
     size_t I = 0;
     while (I < N && PLACE.INDEX < PIECES.size()) {
         const UNDOPIECE& P = PIECES[PLACE.INDEX];
@@ -160,8 +160,8 @@ size_t FUNC_CHAINTAIL(const UNDOSNAPSHOT& S, size_t LIMIT) {
 // most LIMIT (which neither is shorter than): stretches that the two share
 // by their buffers are not read.
 size_t FUNC_SHAREDHEAD(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMIT) {
-    const std::vector<UNDOPIECE>& PA = *A.PIECES;
-    const std::vector<UNDOPIECE>& PB = *B.PIECES;
+    const UNDOPIECES& PA = *A.PIECES;
+    const UNDOPIECES& PB = *B.PIECES;
     PIECEPLACE X{0, 0}, Y{0, 0};
     size_t SAME = 0;
     while (SAME < LIMIT && X.INDEX < PA.size() && Y.INDEX < PB.size()) {
@@ -183,8 +183,8 @@ size_t FUNC_SHAREDHEAD(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMI
 
 // The length of the common tail of the snapshots A and B, at most LIMIT.
 size_t FUNC_SHAREDTAIL(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMIT) {
-    const std::vector<UNDOPIECE>& PA = *A.PIECES;
-    const std::vector<UNDOPIECE>& PB = *B.PIECES;
+    const UNDOPIECES& PA = *A.PIECES;
+    const UNDOPIECES& PB = *B.PIECES;
     // Places count the pieces from the last and the bytes not yet passed.
     PIECEPLACE X{0, PA.back().LENGTH}, Y{0, PB.back().LENGTH};
     size_t SAME = 0;
@@ -209,7 +209,7 @@ size_t FUNC_SHAREDTAIL(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMI
 // The snapshot whose text the chain held when the chain's marks of what
 // stayed the same were last set (at a push or a load): while it is the
 // ring's current slot, the chain differs from it only between the marks.
-std::weak_ptr<const std::vector<UNDOPIECE>> MARKEDBASE;
+std::weak_ptr<const UNDOPIECES> MARKEDBASE;
 
 void SUB_MARKBASE(const UNDOSNAPSHOT& S) {
     SUB_MARKTEXTSAME();
@@ -224,65 +224,49 @@ UNDOSNAPSHOT LOADBASE;
 
 // ---------------------------------------------------------------- snapshots
 // Appends the text of the pieces to OUT.
-void SUB_SPELLPIECES(const std::vector<UNDOPIECE>& PIECES, std::string& OUT) {
+void SUB_SPELLPIECES(const UNDOPIECES& PIECES, std::string& OUT) {
     for (const UNDOPIECE& P : PIECES) OUT.append(*P.BUFFER, P.OFFSET, P.LENGTH);
 }
 
 // Appends the stretch FROM .. FROM + LENGTH of the snapshot S to OUT as
-// pieces.
-void SUB_APPENDSTRETCH(std::vector<UNDOPIECE>& OUT, const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
-    size_t AT = 0;
-    for (const UNDOPIECE& P : *S.PIECES) {
-        if (LENGTH == 0) break;
-        const size_t END = AT + P.LENGTH;
-        if (END > FROM) {
-            const size_t SKIP = FROM > AT ? FROM - AT : 0;
-            const size_t TAKE = std::min(P.LENGTH - SKIP, LENGTH);
-            UNDOPIECE PIECE{P.BUFFER, P.OFFSET + SKIP, TAKE};
-            // A stretch that continues the previous piece in the same buffer
-            // joins it.
-            if (!OUT.empty() && OUT.back().BUFFER == PIECE.BUFFER &&
-                OUT.back().OFFSET + OUT.back().LENGTH == PIECE.OFFSET)
-                OUT.back().LENGTH += TAKE;
-            else
-                OUT.push_back(std::move(PIECE));
-            FROM += TAKE;
-            LENGTH -= TAKE;
-        }
-        AT = END;
-    }
+// pieces (the chunks of S's list that lie wholly inside it shared).
+void SUB_APPENDSTRETCH(UNDOPIECEBUILDER& OUT, const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
+    if (S.PIECES) OUT.SUB_ADDSTRETCH(*S.PIECES, FROM, LENGTH);
 }
 
 // The text of the stretch FROM .. FROM + LENGTH of the snapshot S.
 std::string FUNC_STRETCHTEXT(const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
-    std::vector<UNDOPIECE> PIECES;
-    SUB_APPENDSTRETCH(PIECES, S, FROM, LENGTH);
     std::string TEXT;
-    SUB_SPELLPIECES(PIECES, TEXT);
+    if (!S.PIECES || LENGTH == 0 || FROM >= S.LENGTH) return TEXT;
+    TEXT.reserve(LENGTH);
+    size_t POS = 0;
+    const UNDOPIECES& L = *S.PIECES;
+    for (size_t I = L.FUNC_PIECEAT(FROM, POS); I < L.size() && TEXT.size() < LENGTH; ++I) {
+        const UNDOPIECE& P = L[I];
+        const size_t SKIP = FROM > POS ? FROM - POS : 0;
+        TEXT.append(*P.BUFFER, P.OFFSET + SKIP, std::min(P.LENGTH - SKIP, LENGTH - TEXT.size()));
+        POS += P.LENGTH;
+    }
     return TEXT;
 }
 
 // Where the piece of S holding position AT - 1 starts when it is a small
 // piece; otherwise AT.
 size_t FUNC_SMALLPIECESTART(const UNDOSNAPSHOT& S, size_t AT) {
-    if (AT == 0) return AT;
+    if (AT == 0 || AT > S.LENGTH) return AT;
     size_t POS = 0;
-    for (const UNDOPIECE& P : *S.PIECES) {
-        if (POS + P.LENGTH >= AT) return P.LENGTH <= SMALLPIECE ? POS : AT;
-        POS += P.LENGTH;
-    }
-    return AT;
+    const size_t I = S.PIECES->FUNC_PIECEAT(AT - 1, POS);
+    return (*S.PIECES)[I].LENGTH <= SMALLPIECE ? POS : AT;
 }
 
 // Where the piece of S holding position AT ends when it is a small piece;
 // otherwise AT.
 size_t FUNC_SMALLPIECEEND(const UNDOSNAPSHOT& S, size_t AT) {
+    if (AT >= S.LENGTH) return AT;
     size_t POS = 0;
-    for (const UNDOPIECE& P : *S.PIECES) {
-        if (POS + P.LENGTH > AT) return P.LENGTH <= SMALLPIECE ? POS + P.LENGTH : AT;
-        POS += P.LENGTH;
-    }
-    return AT;
+    const size_t I = S.PIECES->FUNC_PIECEAT(AT, POS);
+    const size_t LENGTH = (*S.PIECES)[I].LENGTH;
+    return LENGTH <= SMALLPIECE ? POS + LENGTH : AT;
 }
 
 // Bytes a shared text takes: its shared block and its room outside it.
@@ -302,7 +286,7 @@ size_t FUNC_DISTINCTBYTES(std::vector<const std::string*>& BUFFERS) {
 }
 
 // Bytes held by a piece list: the list and each distinct buffer once.
-size_t FUNC_HELDBYTES(const std::vector<UNDOPIECE>& PIECES) {
+size_t FUNC_HELDBYTES(const UNDOPIECES& PIECES) {
     std::vector<const std::string*> BUFFERS;
     BUFFERS.reserve(PIECES.size());
     for (const UNDOPIECE& P : PIECES) BUFFERS.push_back(P.BUFFER.get());
@@ -407,29 +391,27 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     if (FROM < HEAD) CHANGED.insert(0, FUNC_STRETCHTEXT(BASE, FROM, HEAD - FROM));
     if (TO > KEPT) CHANGED += FUNC_STRETCHTEXT(BASE, KEPT, TO - KEPT);
 
-    std::vector<UNDOPIECE> PIECES;
-    PIECES.reserve(BASE.PIECES->size() + INPLACE.size() + 2);
-    SUB_APPENDSTRETCH(PIECES, BASE, 0, FROM);
-    for (UNDOPIECE& P : INPLACE) {
-        // A piece that continues the one before in the same buffer joins it.
-        if (!PIECES.empty() && PIECES.back().BUFFER == P.BUFFER && PIECES.back().OFFSET + PIECES.back().LENGTH == P.OFFSET)
-            PIECES.back().LENGTH += P.LENGTH;
-        else
-            PIECES.push_back(std::move(P));
-    }
+    UNDOPIECEBUILDER BUILDER;
+    SUB_APPENDSTRETCH(BUILDER, BASE, 0, FROM);
+    // A piece that continues the one before in the same buffer joins it.
+    for (UNDOPIECE& P : INPLACE) BUILDER.SUB_ADD(std::move(P));
     if (!CHANGED.empty()) {
         const size_t LENGTH = CHANGED.size();
         auto BUFFER = std::make_shared<const std::string>(std::move(CHANGED));
         ADDED = FUNC_BLOCKBYTES(*BUFFER);
-        PIECES.push_back(UNDOPIECE{std::move(BUFFER), 0, LENGTH});
+        BUILDER.SUB_ADD(UNDOPIECE{std::move(BUFFER), 0, LENGTH});
     }
-    SUB_APPENDSTRETCH(PIECES, BASE, TO, BASE.LENGTH - TO);
+    SUB_APPENDSTRETCH(BUILDER, BASE, TO, BASE.LENGTH - TO);
+    const size_t NEWPIECES = BUILDER.FUNC_NEWPIECES();
+    const UNDOPIECES PIECES = BUILDER.FUNC_DONE();
 
     // What the new list holds is at most what BASE held and the new buffer:
     // the exact count (which reads every buffer) is needed only when that
     // bound comes near the limit.
     const size_t BOUND = 2 * N + SLACKBYTES;
-    size_t HELD = BASE.HELD + ADDED + PIECES.size() * sizeof(UNDOPIECE);
+    // The chunks shared with BASE are counted in BASE.HELD.
+    size_t HELD = BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) +
+                  PIECES.FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES;
     if (HELD > BOUND) HELD = FUNC_HELDBYTES(PIECES);
     if (PIECES.size() > std::max(PIECELIMIT, N / PIECESPAN) || HELD > BOUND) {
         // Stored whole again, in a buffer of its own.
@@ -441,7 +423,7 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     UNDOSNAPSHOT S;
     S.LENGTH = N;
     S.HELD = HELD;
-    S.PIECES = std::make_shared<const std::vector<UNDOPIECE>>(std::move(PIECES));
+    S.PIECES = std::make_shared<const UNDOPIECES>(std::move(PIECES));
     S.SERIAL = ++LASTSERIAL;
     return S;
 }
@@ -579,6 +561,17 @@ void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
 std::string FUNC_WHOLETEXT() { return FUNC_PROJECTION(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC)); }
 
 // ---------------------------------------------------------------- snapshots
+namespace {
+
+// A list of the one piece P.
+std::shared_ptr<const UNDOPIECES> FUNC_ONEPIECE(UNDOPIECE P) {
+    UNDOPIECEBUILDER BUILDER;
+    BUILDER.SUB_ADD(std::move(P));
+    return std::make_shared<const UNDOPIECES>(BUILDER.FUNC_DONE());
+}
+
+}  // namespace
+
 UNDOSNAPSHOT::UNDOSNAPSHOT(const std::string& TEXT) : UNDOSNAPSHOT(std::string(TEXT)) {}
 
 UNDOSNAPSHOT::UNDOSNAPSHOT(std::string&& TEXT) : PIECES(), LENGTH(TEXT.size()) {
@@ -587,14 +580,14 @@ UNDOSNAPSHOT::UNDOSNAPSHOT(std::string&& TEXT) : PIECES(), LENGTH(TEXT.size()) {
     auto BUFFER = std::make_shared<const std::string>(std::move(TEXT));
     HELD = FUNC_BLOCKBYTES(*BUFFER) + sizeof(UNDOPIECE);
     SERIAL = ++LASTSERIAL;
-    PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
+    PIECES = FUNC_ONEPIECE(UNDOPIECE{std::move(BUFFER), 0, LENGTH});
 }
 
 UNDOSNAPSHOT::UNDOSNAPSHOT(std::shared_ptr<const std::string> BUFFER) : PIECES(), LENGTH(BUFFER ? BUFFER->size() : 0) {
     if (LENGTH == 0) return;
     HELD = FUNC_BLOCKBYTES(*BUFFER) + sizeof(UNDOPIECE);
     SERIAL = ++LASTSERIAL;
-    PIECES = std::make_shared<const std::vector<UNDOPIECE>>(1, UNDOPIECE{std::move(BUFFER), 0, LENGTH});
+    PIECES = FUNC_ONEPIECE(UNDOPIECE{std::move(BUFFER), 0, LENGTH});
 }
 
 UNDOSNAPSHOT::UNDOSNAPSHOT(const char* TEXT) : UNDOSNAPSHOT(std::string(TEXT ? TEXT : "")) {}
@@ -765,11 +758,13 @@ std::string FUNC_UNDOSTATUS(const std::string& VERB) {
 }
 
 int64_t FUNC_UNDOMEMORY() {
-    std::vector<const std::vector<UNDOPIECE>*> LISTS;
+    std::vector<const UNDOPIECES*> LISTS;
+    std::vector<const UNDOCHUNK*> CHUNKS;
     std::vector<const std::string*> BUFFERS;
     const auto SUB_TAKE = [&](const UNDOSNAPSHOT& S) {
         if (!S.PIECES) return;
         LISTS.push_back(S.PIECES.get());
+        for (size_t C = 0; C < S.PIECES->FUNC_CHUNKCOUNT(); ++C) CHUNKS.push_back(&S.PIECES->FUNC_CHUNK(C));
         for (const UNDOPIECE& P : *S.PIECES) BUFFERS.push_back(P.BUFFER.get());
     };
     for (const UNDOSNAPSHOT& S : UNDODATA) SUB_TAKE(S);
@@ -777,6 +772,11 @@ int64_t FUNC_UNDOMEMORY() {
     std::sort(LISTS.begin(), LISTS.end());
     LISTS.erase(std::unique(LISTS.begin(), LISTS.end()), LISTS.end());
     size_t BYTES = UNDODATA.capacity() * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);
-    for (const std::vector<UNDOPIECE>* L : LISTS) BYTES += sizeof(*L) + 16 + L->capacity() * sizeof(UNDOPIECE);
+    for (const UNDOPIECES* L : LISTS)
+        BYTES += sizeof(*L) + 16 + L->FUNC_CHUNKROOM() * UNDOPIECES::ENTRYBYTES +
+                 L->FUNC_TAIL().capacity() * sizeof(UNDOPIECE);
+    std::sort(CHUNKS.begin(), CHUNKS.end());
+    CHUNKS.erase(std::unique(CHUNKS.begin(), CHUNKS.end()), CHUNKS.end());
+    for (const UNDOCHUNK* C : CHUNKS) BYTES += sizeof(*C) + 16 + C->PIECES.capacity() * sizeof(UNDOPIECE);
     return static_cast<int64_t>(BYTES);
 }
