@@ -62,6 +62,7 @@ struct STARTFIGURES {
     FIGURES KEY, UNDO, REDO;
     double KEYMAXKEPT;  // the slowest typed key that did not grow the cell array
     int32_t GREW;       // typed keys that grew the cell array (EOC moved)
+    double KEYMAXGREW;  // the slowest of those
     double WRAP;  // the redo past the newest step, to the oldest
 };
 
@@ -119,6 +120,7 @@ STARTFIGURES FUNC_STARTRUN(bool HISTORY, const fs::path& FILE) {
         KEYS.push_back(FUNC_TIMEDKEY('a' + K % 26));
         if (EOC != ROOM) {
             F.GREW++;
+            F.KEYMAXGREW = std::max(F.KEYMAXGREW, KEYS.back());
         } else {
             F.KEYMAXKEPT = std::max(F.KEYMAXKEPT, KEYS.back());
         }
@@ -195,6 +197,7 @@ void SUB_STARTROWS(double MEGABYTES, const fs::path& ROOT) {
     char GROWTH[96];
     std::snprintf(GROWTH, sizeof GROWTH, "(target on < 1 ms; %d and %d keys grew the cell array)", OFF.GREW, ON.GREW);
     ROW("  without array growth", OFF.KEYMAXKEPT, ON.KEYMAXKEPT, GROWTH);
+    ROW("  keys that grew the array", OFF.KEYMAXGREW, ON.KEYMAXGREW, "(the slowest)");
     std::printf("%-28s %12s   %.3f / %.3f / %.3f  (mean / p99 / max of %d; target max < 50 ms)\n",
                 "undo (Ctrl+Z) ms", "Disabled", ON.UNDO.MEAN, ON.UNDO.P99, ON.UNDO.MAX, STARTSTEPS - 1);
     std::printf("%-28s %12s   %.3f / %.3f / %.3f\n", "redo (Ctrl+Y) ms", "Disabled", ON.REDO.MEAN, ON.REDO.P99,

@@ -32,11 +32,12 @@ namespace {
 size_t RESERVEDSLOTS = 0;
 
 // Room for at least CAPACITY slots in the store and the index, reserved at
-// once.
+// once (address room only: a page is faulted in when growth first writes
+// it, so that a typed key that grows the chain fills no headroom).
 void SUB_RESERVEEXACTLY(size_t CAPACITY) {
     THESTORE.SUB_RESERVE(CAPACITY);
-    CELLBLOCK.SUB_RESERVE(CAPACITY);
-    SUB_RESERVEFREEMAP(CAPACITY);
+    CELLBLOCK.SUB_RESERVE(CAPACITY, false);
+    SUB_RESERVEFREEMAP(CAPACITY, false);
     RESERVEDSLOTS = std::max(RESERVEDSLOTS, CAPACITY);
 }
 

@@ -112,10 +112,11 @@ void SLOTBLOCKS::SUB_RESIZE(size_t N) {
     }
 }
 
-void SLOTBLOCKS::SUB_RESERVE(size_t N) {
+void SLOTBLOCKS::SUB_RESERVE(size_t N, bool PREPARE) {
     const size_t PAGES = (N + 63) >> 6;
     INTEXT.reserve(PAGES);
     PAGEBLOCK.reserve(PAGES);
+    if (!PREPARE) return;
     PrepareLargeMemory(INTEXT.data(), PAGES * sizeof(uint64_t));
     PrepareLargeMemory(PAGEBLOCK.data(), PAGES * sizeof(int32_t));
 }
@@ -125,11 +126,11 @@ SLOTARRAY<uint64_t> FREEBITS;
 SLOTARRAY<uint64_t> FREESUMMARY;
 int32_t LOWFREE = 1;
 
-void SUB_RESERVEFREEMAP(size_t SLOTS) {
+void SUB_RESERVEFREEMAP(size_t SLOTS, bool PREPARE) {
     const size_t WORDS = (SLOTS + 63) / 64;
     FREEBITS.reserve(WORDS);
     FREESUMMARY.reserve((WORDS + 63) / 64);
-    PrepareLargeMemory(FREEBITS.data(), WORDS * sizeof(uint64_t));
+    if (PREPARE) PrepareLargeMemory(FREEBITS.data(), WORDS * sizeof(uint64_t));
 }
 
 void SUB_SIZEFREEMAP(size_t SLOTS) {

@@ -68,8 +68,9 @@ struct SLOTBLOCKS {
     void SUB_CLEAR(size_t N);
     // N slots, the ones added holding no text cell.
     void SUB_RESIZE(size_t N);
-    // Memory for N slots at once.
-    void SUB_RESERVE(size_t N);
+    // Memory for N slots at once; PREPARE faults its pages in now (for a
+    // build that fills them all next), else they come as they are written.
+    void SUB_RESERVE(size_t N, bool PREPARE = true);
     // The slots of page P (slots 64 * P .. 64 * P + 63) that lie in block
     // H, as bits.
     uint64_t FUNC_MEMBERS(size_t P, int32_t H) const {
@@ -154,8 +155,8 @@ extern SLOTARRAY<uint64_t> FREESUMMARY;
 extern int32_t LOWFREE;
 // Room in the map for SLOTS slots; the added ones are not free.
 void SUB_SIZEFREEMAP(size_t SLOTS);
-// Room for a map of SLOTS slots, taken now.
-void SUB_RESERVEFREEMAP(size_t SLOTS);
+// Room for a map of SLOTS slots, taken now (PREPARE: as SLOTBLOCKS::SUB_RESERVE).
+void SUB_RESERVEFREEMAP(size_t SLOTS, bool PREPARE = true);
 inline void SUB_MARKFREE(int32_t I) {
     if (I < LOWFREE) LOWFREE = I;
     const size_t W = static_cast<size_t>(I) >> 6;
