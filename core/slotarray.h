@@ -50,12 +50,13 @@ public:
 
     // Room for M values, taken now (std::bad_alloc when the system has
     // none; the array is then as it was). The room mapped reaches further,
-    // untouched (no memory until written): a large array that grows later
-    // takes the next part in place, without a move.
+    // untouched (no memory until written): an array that grows later takes
+    // the next part in place, without a move (a move of a mapping costs
+    // every thread of the program a flush of its address cache).
     void reserve(size_t M) {
         if (M <= capacity()) return;
         const size_t NEED = (M * sizeof(T) + PAGE - 1) / PAGE * PAGE;
-        if (NEED > ROOM) SUB_MAP(NEED < ROOMFROM ? NEED : 2 * NEED);
+        if (NEED > ROOM) SUB_MAP(2 * NEED);
         BYTES = NEED;
     }
     void resize(size_t M, const T& V = T()) {
@@ -81,8 +82,6 @@ public:
 
 private:
     static constexpr size_t PAGE = 4096;
-    // Arrays of this many bytes or more map twice the room they need.
-    static constexpr size_t ROOMFROM = size_t{1} << 20;
     T* P = nullptr;
     size_t N = 0;
     size_t BYTES = 0;  // the room reserved (a whole number of pages)
