@@ -15,10 +15,10 @@ extern int32_t KEYNOW;              // the key event of this pass (0 none)
 extern int16_t STATENOW;            // the dispatcher's last handled result of this pass, else its last
 
 // The data files, relative to the program's folder.
-extern const char* const DICTIONARYFILE;        // "../dict/english.txt"
-extern const char* const READMEFILE;            // "../README.txt"
-extern const char* const OUTOFMEMORY;           // "Out of memory", the status of work that found none
-extern const std::vector<std::string> HELPFILES; // the eight files of "../doc/"
+extern const char* const DICTIONARYFILE;          // "../dict/english.txt"
+extern const char* const READMEFILE;              // "../README.txt"
+extern const char* const OUTOFMEMORY;             // "Out of memory", the status of work that found none
+extern const std::vector<std::string> HELPFILES;  // the eight files of "../doc/"
 
 // The program: start-up, then the main loop, which never returns.
 void MAINMODULE();

@@ -170,65 +170,76 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDEND, SUB_DO<SUB_JUMPTOBOTTOM>, "Received: bottom"),
         // Set after the evaluation: it replaces any message of the command.
         FUNC_NAMEDKEY(KEYBOARDENTER, SUB_EVALSELECTION, "Received: eval"),
-        FUNC_NAMEDKEY(KEYBOARDF6,
-                      [](int32_t) {
-                          SUB_SAVESTATE();
-                          SUB_SAVEREPORT();
-                      },
-                      nullptr),
-        FUNC_NAMEDKEY(KEYBOARDF7,
-                      [](int32_t) {
-                          SUB_SAVESCREEN();
-                          SUB_SAVEREPORT();
-                      },
-                      nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF6,
+            [](int32_t) {
+                SUB_SAVESTATE();
+                SUB_SAVEREPORT();
+            },
+            nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF7,
+            [](int32_t) {
+                SUB_SAVESCREEN();
+                SUB_SAVEREPORT();
+            },
+            nullptr),
         FUNC_CHARKEY('a', SUB_DO<SUB_SELECTALL>, "Select all"),
-        FUNC_CHARKEY('b',
-                     [](int32_t) {
-                         SUB_ANIMATIONSELECT(ANIMATIONMODE + 1);
-                         STATUSMESSAGE = "Animation mode: " + FormatNumberPlain(ANIMATIONMODE);
-                     },
-                     nullptr),
-        FUNC_CHARKEY('c',
-                     [](int32_t) {
-                         SUB_FORWARDSELECTIONONLY();
-                         SetClipboardText(FUNC_SELECTIONTEXT());
-                         // The selection ends at the next calibration.
-                         ID2 = STARTINDEX;
-                         STATUSMESSAGE = "Copied " + GetClipboardText().substr(0, 5) + "...";
-                     },
-                     nullptr),
+        FUNC_CHARKEY(
+            'b',
+            [](int32_t) {
+                SUB_ANIMATIONSELECT(ANIMATIONMODE + 1);
+                STATUSMESSAGE = "Animation mode: " + FormatNumberPlain(ANIMATIONMODE);
+            },
+            nullptr),
+        FUNC_CHARKEY(
+            'c',
+            [](int32_t) {
+                SUB_FORWARDSELECTIONONLY();
+                SetClipboardText(FUNC_SELECTIONTEXT());
+                // The selection ends at the next calibration.
+                ID2 = STARTINDEX;
+                STATUSMESSAGE = "Copied " + GetClipboardText().substr(0, 5) + "...";
+            },
+            nullptr),
         FUNC_CHARKEY('l', SUB_DO<SUB_SELECTVISIBLELINE>, "Select line"),
-        FUNC_CHARKEY('n', [](int32_t) { StartSelf(""); }, "New Vorn"),
+        FUNC_CHARKEY(
+            'n', [](int32_t) { StartSelf(""); }, "New Vorn"),
         FUNC_CHARKEY('s', SUB_DO<SUB_SAVETAB>, nullptr),
-        FUNC_CHARKEY('u',
-                     [](int32_t) {
-                         SUB_FLIPDISPLAYSWITCH(SWITCHHISTORY);
-                         if (UNDOTOGGLE == 1) SUB_UNDOHISTORYON();
-                     },
-                     nullptr),
-        FUNC_CHARKEY('v',
-                     [](int32_t) {
-                         SUB_PASTECLIPBOARD(ID1, GetClipboardText());
-                         SUB_HISTORYPUSH();
-                     },
-                     "Received: paste"),
-        FUNC_CHARKEY('x',
-                     [](int32_t) {
-                         SUB_FORWARDSELECTIONONLY();
-                         SetClipboardText(FUNC_SELECTIONTEXT());
-                         SUB_KEYDEL();
-                         SUB_HISTORYPUSH();
-                     },
-                     "Received: cut"),
-        FUNC_CHARKEY('y', [](int32_t) { SUB_HISTORYSTEP(false); }, nullptr),
-        FUNC_CHARKEY('z', [](int32_t) { SUB_HISTORYSTEP(true); }, nullptr),
+        FUNC_CHARKEY(
+            'u',
+            [](int32_t) {
+                SUB_FLIPDISPLAYSWITCH(SWITCHHISTORY);
+                if (UNDOTOGGLE == 1) SUB_UNDOHISTORYON();
+            },
+            nullptr),
+        FUNC_CHARKEY(
+            'v',
+            [](int32_t) {
+                SUB_PASTECLIPBOARD(ID1, GetClipboardText());
+                SUB_HISTORYPUSH();
+            },
+            "Received: paste"),
+        FUNC_CHARKEY(
+            'x',
+            [](int32_t) {
+                SUB_FORWARDSELECTIONONLY();
+                SetClipboardText(FUNC_SELECTIONTEXT());
+                SUB_KEYDEL();
+                SUB_HISTORYPUSH();
+            },
+            "Received: cut"),
+        FUNC_CHARKEY(
+            'y', [](int32_t) { SUB_HISTORYSTEP(false); }, nullptr),
+        FUNC_CHARKEY(
+            'z', [](int32_t) { SUB_HISTORYSTEP(true); }, nullptr),
         FUNC_CHARKEY('f', SUB_DO<SUB_OPENFINDSTRIP>, nullptr),
         FUNC_CHARKEY('d', SUB_DO<SUB_FINDPREV>, nullptr),
         FUNC_CHARKEY('g', SUB_FLIP<SWITCHGLOW>, nullptr),
         // The program ends as closing the window ends it: the changed tabs
         // are written first.
-        FUNC_CHARKEY('q', [](int32_t) { EndProgram(); }, nullptr),
+        FUNC_CHARKEY(
+            'q', [](int32_t) { EndProgram(); }, nullptr),
     };
     return FUNC_RUNBINDING(TABLE, CODE, true);
 }
@@ -246,47 +257,53 @@ bool FUNC_ALTBINDINGS(int32_t CODE) {
                 nullptr},
         FUNC_NAMEDKEY(KEYBOARDUPARROW, SUB_DO<SUB_KEYPGUP>, "Received: pgup"),
         FUNC_NAMEDKEY(KEYBOARDDOWNARROW, SUB_DO<SUB_KEYPGDN>, "Received: pgdn"),
-        FUNC_CHARKEY('[',
-                     [](int32_t) {
-                         SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL);
-                         STATUSMESSAGE = "Tab previous" + FUNC_TABFILENOTE(TABACTIVE);
-                     },
-                     nullptr),
-        FUNC_CHARKEY(']',
-                     [](int32_t) {
-                         SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL);
-                         STATUSMESSAGE = "Tab next" + FUNC_TABFILENOTE(TABACTIVE);
-                     },
-                     nullptr),
+        FUNC_CHARKEY(
+            '[',
+            [](int32_t) {
+                SUB_TABSELECT(TABACTIVE - 1, TABSTANDARDTOTAL);
+                STATUSMESSAGE = "Tab previous" + FUNC_TABFILENOTE(TABACTIVE);
+            },
+            nullptr),
+        FUNC_CHARKEY(
+            ']',
+            [](int32_t) {
+                SUB_TABSELECT(TABACTIVE + 1, TABSTANDARDTOTAL);
+                STATUSMESSAGE = "Tab next" + FUNC_TABFILENOTE(TABACTIVE);
+            },
+            nullptr),
         FUNC_CHARKEY('a', SUB_FLIP<SWITCHSTRUCTURE>, nullptr),
         FUNC_CHARKEY('s', SUB_FLIP<SWITCHSOUND>, nullptr),
         FUNC_CHARKEY('d', SUB_FLIP<SWITCHSCANLINE>, nullptr),
         FUNC_CHARKEY('f', SUB_FLIP<SWITCHWHITESPACE>, "Show/Hide whitespace"),
-        FUNC_CHARKEY('g',
-                     [](int32_t) {
-                         PALETTECONSTANT = static_cast<int16_t>((PALETTECONSTANT + 1) % 10);
-                         SUB_SETPALETTE();
-                         STATUSMESSAGE = "Palette constant: " + FormatNumberPlain(PALETTECONSTANT);
-                     },
-                     nullptr),
-        FUNC_CHARKEY('h',
-                     [](int32_t) {
-                         SUB_HUEROTATIONSTEP();
-                         SUB_SETPALETTE();
-                         STATUSMESSAGE = "Hue rotation: " + FormatNumberPlain(HUEROTATION);
-                     },
-                     nullptr),
-        FUNC_CHARKEY('j',
-                     [](int32_t) {
-                         HUEOFFSET += 0.1;
-                         if (HUEOFFSET > 1) HUEOFFSET -= 1;
-                         SUB_INITCOLORLIST();
-                         SUB_SETPALETTE();
-                         STATUSMESSAGE = "Hue offset: " + FormatNumberPlain(HUEOFFSET);
-                     },
-                     nullptr),
+        FUNC_CHARKEY(
+            'g',
+            [](int32_t) {
+                PALETTECONSTANT = static_cast<int16_t>((PALETTECONSTANT + 1) % 10);
+                SUB_SETPALETTE();
+                STATUSMESSAGE = "Palette constant: " + FormatNumberPlain(PALETTECONSTANT);
+            },
+            nullptr),
+        FUNC_CHARKEY(
+            'h',
+            [](int32_t) {
+                SUB_HUEROTATIONSTEP();
+                SUB_SETPALETTE();
+                STATUSMESSAGE = "Hue rotation: " + FormatNumberPlain(HUEROTATION);
+            },
+            nullptr),
+        FUNC_CHARKEY(
+            'j',
+            [](int32_t) {
+                HUEOFFSET += 0.1;
+                if (HUEOFFSET > 1) HUEOFFSET -= 1;
+                SUB_INITCOLORLIST();
+                SUB_SETPALETTE();
+                STATUSMESSAGE = "Hue offset: " + FormatNumberPlain(HUEOFFSET);
+            },
+            nullptr),
         FUNC_CHARKEY('p', SUB_DO<SUB_PRINTMODECYCLE>, nullptr),
-        FUNC_CHARKEY('z', [](int32_t) { SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3)); }, nullptr),
+        FUNC_CHARKEY(
+            'z', [](int32_t) { SUB_SETWRAPMODE(static_cast<int16_t>((TEXTWRAPPING + 1) % 3)); }, nullptr),
         FUNC_CHARKEY('b', SUB_FLIP<SWITCHBACKGROUND>, nullptr),
     };
     return FUNC_RUNBINDING(TABLE, CODE, true);
@@ -298,40 +315,45 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
         FUNC_NAMEDKEY(KEYBOARDBKSP, SUB_TYPED<SUB_KEYBKSP>, "Received: backspace"),
         FUNC_NAMEDKEY(KEYBOARDTAB, SUB_TYPED<SUB_KEYTAB>, "Received: tab"),
         FUNC_NAMEDKEY(KEYBOARDESC, SUB_DO<SUB_KEYESC>, "Esc"),
-        FUNC_NAMEDKEY(KEYBOARDF1, [](int32_t) { SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL); }, "Help"),
+        FUNC_NAMEDKEY(
+            KEYBOARDF1, [](int32_t) { SUB_TABSELECT(TABSTANDARDTOTAL, TABSTANDARDTOTAL); }, "Help"),
         // Each character of the name reports itself as it is typed.
-        FUNC_NAMEDKEY(KEYBOARDF2, [](int32_t) { SUB_ADDSTRINGTOKEYBUFFER("Vorn"); }, nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF2, [](int32_t) { SUB_ADDSTRINGTOKEYBUFFER("Vorn"); }, nullptr),
         FUNC_NAMEDKEY(KEYBOARDF3, SUB_DO<SUB_FINDNEXT>, nullptr),
         FUNC_NAMEDKEY(KEYBOARDF4, SUB_DO<SUB_SELECTVISIBLELINE>, "Line select"),
         // Set before the evaluation: a message of the command replaces it.
         BINDING{NAMED, NAMED, &KEYBOARDF5, SUB_EVALSELECTION, "Eval", true},
         FUNC_NAMEDKEY(KEYBOARDF6, SUB_DO<SUB_SAVETAB>, nullptr),
-        FUNC_NAMEDKEY(KEYBOARDF7,
-                      [](int32_t) {
-                          if (TEXTWRAPPING == 2) {
-                              if (HSCROLL > 1) HSCROLL--;
-                              SUB_KEYLEFTARROW();
-                          }
-                          STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
-                      },
-                      nullptr),
-        FUNC_NAMEDKEY(KEYBOARDF8,
-                      [](int32_t) {
-                          if (TEXTWRAPPING == 2) {
-                              HSCROLL++;
-                              SUB_KEYRIGHTARROW();
-                          }
-                          STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
-                      },
-                      nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF7,
+            [](int32_t) {
+                if (TEXTWRAPPING == 2) {
+                    if (HSCROLL > 1) HSCROLL--;
+                    SUB_KEYLEFTARROW();
+                }
+                STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
+            },
+            nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF8,
+            [](int32_t) {
+                if (TEXTWRAPPING == 2) {
+                    HSCROLL++;
+                    SUB_KEYRIGHTARROW();
+                }
+                STATUSMESSAGE = "Horizontal scroll: " + FormatNumberPlain(HSCROLL);
+            },
+            nullptr),
         FUNC_NAMEDKEY(KEYBOARDF9, SUB_DO<SUB_CHAINDEFRAG>, "Chain defragment"),
         // Unlike Alt+H the palette is not refreshed.
-        FUNC_NAMEDKEY(KEYBOARDF10,
-                      [](int32_t) {
-                          SUB_HUEROTATIONSTEP();
-                          STATUSMESSAGE = "Hue rotation " + FormatNumberPlain(HUEROTATION);
-                      },
-                      nullptr),
+        FUNC_NAMEDKEY(
+            KEYBOARDF10,
+            [](int32_t) {
+                SUB_HUEROTATIONSTEP();
+                STATUSMESSAGE = "Hue rotation " + FormatNumberPlain(HUEROTATION);
+            },
+            nullptr),
         // The moving keys are silent.
         FUNC_NAMEDKEY(KEYBOARDHOME, SUB_DO<SUB_KEYHOME>, "Received: home", true),
         FUNC_NAMEDKEY(KEYBOARDUPARROW, SUB_DO<SUB_KEYUPARROW>, "Received: up arrow", true),
@@ -352,7 +374,8 @@ bool FUNC_PLAINBINDINGS(int32_t CODE) {
 // ---------------------------------------------------------------- Ctrl+Shift
 bool FUNC_CTRLSHIFTBINDINGS(int32_t CODE) {
     static const std::vector<BINDING> TABLE = {
-        FUNC_CHARKEY('S', [](int32_t) { SUB_WRITETAB(std::string(), false); }, nullptr),
+        FUNC_CHARKEY(
+            'S', [](int32_t) { SUB_WRITETAB(std::string(), false); }, nullptr),
     };
     return FUNC_RUNBINDING(TABLE, CODE, false);
 }

@@ -36,8 +36,8 @@ void SUB_KEEPLATCHES(int32_t CODE, int32_t MODIFIERS) {
 
 // Whether CODE is the press of one of the six Ctrl, Alt and Shift keys.
 bool FUNC_MODIFIERKEY(int32_t CODE) {
-    for (const int32_t KEY : {KEYBOARDLEFTCTRL, KEYBOARDRIGHTCTRL, KEYBOARDLEFTALT, KEYBOARDRIGHTALT,
-                              KEYBOARDLEFTSHIFT, KEYBOARDRIGHTSHIFT})
+    for (const int32_t KEY : {KEYBOARDLEFTCTRL, KEYBOARDRIGHTCTRL, KEYBOARDLEFTALT, KEYBOARDRIGHTALT, KEYBOARDLEFTSHIFT,
+                              KEYBOARDRIGHTSHIFT})
         if (CODE == KEY) return true;
     return false;
 }
@@ -148,7 +148,8 @@ int16_t FUNC_STATEUPDATE() {
     if (CODE > 0 && !FUNC_MODIFIERKEY(CODE) && HISTORYTYPEDKEYS == TYPED) SUB_HISTORYBREAK();
 
     // The key click; releases and code 0 never click.
-    if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1) SUB_SOUNDKEYPRESS(static_cast<double>((CODE % 127) * 3 + 660), 0.05);
+    if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1)
+        SUB_SOUNDKEYPRESS(static_cast<double>((CODE % 127) * 3 + 660), 0.05);
 
     // The key code in its low 16 bits, as a signed value: F11, F12 and the
     // modifier keys come back negative.
@@ -160,4 +161,3 @@ int16_t FUNC_STATEUPDATE() {
     }
     return RESULT;
 }
-

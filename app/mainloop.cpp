@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "commands/commands.h"
 #include "app/app.h"
+#include "commands/commands.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -42,8 +42,8 @@ constexpr int32_t KEYSPERPASS = 4096;
 // token; other releases are dropped. Keys taken while long work ran come
 // first, in the order they came. False when no key event waited.
 bool SUB_TAKEKEYEVENT() {
-    static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL,  &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
-                                                   &KEYBOARDRIGHTALT,  &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
+    static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL, &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
+                                                   &KEYBOARDRIGHTALT, &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
     // Keys held while long work ran come without their modifiers: the
     // modifier keys' own events among them set the latches.
     int32_t MODIFIERS = -1;

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "commands/commands.h"
 #include "app/app.h"
+#include "commands/commands.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"

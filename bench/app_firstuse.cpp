@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     std::vector<ANCHOR> ANCHORS;
     for (const char* EDITOR : {"vim", "nvim"})
         if (FUNC_HAVE(EDITOR))
-            ANCHORS.push_back({EDITOR, {EDITOR, "-i", "NONE", "-n", "-X", "--not-a-term", "-c", "redraw", "-c", "qa!"}});
+            ANCHORS.push_back(
+                {EDITOR, {EDITOR, "-i", "NONE", "-n", "-X", "--not-a-term", "-c", "redraw", "-c", "qa!"}});
 
     struct CASE {
         const char* WHAT;
@@ -128,8 +129,8 @@ int main(int argc, char** argv) {
     SUB_PRESS('v');
     HeadlessPushKey(-KEYBOARDLEFTCTRL);
     SUB_MAINLOOPPASS();
-    std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.2 s)\n", "paste of 10 MB (Ctrl+V)", SECONDS(T0, CLOCK::now()),
-                double(RESIDENT() - BEFORE) / 1e6);
+    std::printf("%-34s %10.3f s, %+.1f MB resident (target 0.2 s)\n", "paste of 10 MB (Ctrl+V)",
+                SECONDS(T0, CLOCK::now()), double(RESIDENT() - BEFORE) / 1e6);
 
     HeadlessReset();
     HeadlessSetCommandLine({HUNDRED.string()});

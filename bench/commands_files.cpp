@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
@@ -48,16 +48,18 @@ RUNS FUNC_FILECOMMAND(const std::string& COMMAND, int ROUNDS) {
         FUNC_EVALFILEIO(COMMAND);
         SUB_MAPANDCALIBRATE();
         const double S = SECONDS(A, CLOCK::now());
-        if (K == 0) R.FIRST = S;
-        else R.BEST = std::min(R.BEST, S);
+        if (K == 0)
+            R.FIRST = S;
+        else
+            R.BEST = std::min(R.BEST, S);
         R.INSERTED = FUNC_WHOLETEXT().size() - 1;
     }
     return R;
 }
 
 void SUB_FILEREPORT(const char* WHAT, const RUNS& R, const char* TARGET) {
-    std::printf("%-44s %7.3f s first, %7.3f s again  (%zu characters inserted%s)\n", WHAT, R.FIRST, R.BEST,
-                R.INSERTED, TARGET);
+    std::printf("%-44s %7.3f s first, %7.3f s again  (%zu characters inserted%s)\n", WHAT, R.FIRST, R.BEST, R.INSERTED,
+                TARGET);
 }
 
 // The peak resident memory since the last reset, in bytes (0 when the
@@ -85,15 +87,20 @@ void SUB_DIFFTEXTS(int32_t LINES, bool COMMON, std::string& A, std::string& B) {
     A.clear();
     B.clear();
     for (int32_t K = 0; K < LINES; K++) {
-        const std::string LINE = "line " + std::to_string(K) + " of the text, with some words to compare: " +
-                                 std::to_string(RNG() % 1000);
+        const std::string LINE =
+            "line " + std::to_string(K) + " of the text, with some words to compare: " + std::to_string(RNG() % 1000);
         A += LINE + "\r";
         const unsigned EDIT = RNG() % 30;
-        if (!COMMON) B += "other " + LINE + "\r";
-        else if (EDIT == 0) B += "changed " + LINE + "\r";
-        else if (EDIT == 1) continue;
-        else if (EDIT == 2) B += "inserted\r" + LINE + "\r";
-        else B += LINE + "\r";
+        if (!COMMON)
+            B += "other " + LINE + "\r";
+        else if (EDIT == 0)
+            B += "changed " + LINE + "\r";
+        else if (EDIT == 1)
+            continue;
+        else if (EDIT == 2)
+            B += "inserted\r" + LINE + "\r";
+        else
+            B += LINE + "\r";
     }
 }
 
@@ -135,10 +142,11 @@ void SUB_DIFFBENCH(const char* WHAT, const std::string& A, const std::string& B)
         // (The setting up is not the diff's: taken off the round's time.)
         return SECONDS(T0, T1);
     });
-    std::printf("%-44s %7.3f s first, %.3f s median  peak memory over the start %7.1f MB (texts %.1f MB, "
-                "listing %.1f MB)\n",
-                WHAT, FIRST, S, double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
-                double((TABACTIVE == 4 ? FUNC_WHOLETEXT() : TABCONTENT[4]).size()) / 1e6);
+    std::printf(
+        "%-44s %7.3f s first, %.3f s median  peak memory over the start %7.1f MB (texts %.1f MB, "
+        "listing %.1f MB)\n",
+        WHAT, FIRST, S, double(PEAK - BEFORE) / 1e6, double(A.size() + B.size()) / 1e6,
+        double((TABACTIVE == 4 ? FUNC_WHOLETEXT() : TABCONTENT[4]).size()) / 1e6);
     // The same diff in one call of the comparison alone.
     std::vector<std::string> LA, LB;
     const int32_t N = FUNC_STRINGTOARRAY(A, LA), M = FUNC_STRINGTOARRAY(B, LB);
@@ -162,7 +170,8 @@ void SUB_GNUDIFF(const fs::path& ROOT, std::string A, std::string B) {
     for (std::string* T : {&A, &B}) std::replace(T->begin(), T->end(), '\r', '\n');
     SUB_WRITEFILE(ROOT / "a.txt", A);
     SUB_WRITEFILE(ROOT / "b.txt", B);
-    const std::string COMMAND = "diff '" + (ROOT / "a.txt").string() + "' '" + (ROOT / "b.txt").string() + "' >/dev/null";
+    const std::string COMMAND =
+        "diff '" + (ROOT / "a.txt").string() + "' '" + (ROOT / "b.txt").string() + "' >/dev/null";
     const double MEDIAN = FUNC_MEDIANSECONDS(5, [&](int) {
         if (std::system(COMMAND.c_str()) < 0) std::printf("diff did not run\n");
         return 0.0;
@@ -199,15 +208,16 @@ int main() {
     SUB_DIFFBENCH("/diff of two 90,000-line tabs, 1 in 10 edited", A, B);
 
     SUB_WRITEFILE(ROOT / "one.txt", FUNC_PROSE(size_t(1) << 20, "\r\n"));
-    SUB_FILEREPORT("/hex of a 1 MB file", FUNC_FILECOMMAND("/hex " + (ROOT / "one.txt").string(), 3),
-                   "; target 0.3 s");
+    SUB_FILEREPORT("/hex of a 1 MB file", FUNC_FILECOMMAND("/hex " + (ROOT / "one.txt").string(), 3), "; target 0.3 s");
     SUB_WRITEFILE(ROOT / "ten.txt", FUNC_PROSE(size_t(10) << 20, "\r\n"));
     SUB_FILEREPORT("/open of a 10 MB file", FUNC_FILECOMMAND("/open " + (ROOT / "ten.txt").string(), 2),
                    "; target 0.5 s");
     SUB_WRITEFILE(ROOT / "hexbound.txt", FUNC_PROSE(size_t(HEXFILEBOUND), "\r\n"));
-    SUB_FILEREPORT("/hex of a file at the size bound", FUNC_FILECOMMAND("/hex " + (ROOT / "hexbound.txt").string(), 1), "");
+    SUB_FILEREPORT("/hex of a file at the size bound", FUNC_FILECOMMAND("/hex " + (ROOT / "hexbound.txt").string(), 1),
+                   "");
     SUB_WRITEFILE(ROOT / "bound.txt", FUNC_PROSE(size_t(OPENFILEBOUND), "\r\n"));
-    SUB_FILEREPORT("/open of a file at the size bound", FUNC_FILECOMMAND("/open " + (ROOT / "bound.txt").string(), 1), "");
+    SUB_FILEREPORT("/open of a file at the size bound", FUNC_FILECOMMAND("/open " + (ROOT / "bound.txt").string(), 1),
+                   "");
 
     fs::current_path(PREVIOUS);
     fs::remove_all(ROOT);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/app.h"
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -75,12 +75,10 @@ int main() {
                "; target 50 ms");
     SUB_REPORT("/font ../font/Courier-Bold.ttf at 17",
                FUNC_MEASURE(FUNC_EVALFTBGWDW, "/cyberbit", "/font ../font/Courier-Bold.ttf", ROUNDS), "");
-    SUB_REPORT("/cyberbit from the font file at 17", FUNC_MEASURE(FUNC_EVALFTBGWDW, "/fs 17", "/cyberbit", ROUNDS),
+    SUB_REPORT("/cyberbit from the font file at 17", FUNC_MEASURE(FUNC_EVALFTBGWDW, "/fs 17", "/cyberbit", ROUNDS), "");
+    SUB_REPORT("/fs 1000 (refused: no room in the window)", FUNC_MEASURE(FUNC_EVALFTBGWDW, "/fs 17", "/fs 1000", 3),
                "");
-    SUB_REPORT("/fs 1000 (refused: no room in the window)",
-               FUNC_MEASURE(FUNC_EVALFTBGWDW, "/fs 17", "/fs 1000", 3), "");
-    SUB_REPORT("/widthpx 1600 from 576", FUNC_MEASURE(FUNC_EVALFTBGWDW, "/widthpx 576", "/widthpx 1600", ROUNDS),
-               "");
+    SUB_REPORT("/widthpx 1600 from 576", FUNC_MEASURE(FUNC_EVALFTBGWDW, "/widthpx 576", "/widthpx 1600", ROUNDS), "");
     SUB_REPORT("/c bg <0,0,39,155>", FUNC_MEASURE(FUNC_EVALCOLOR, "", "/c bg <0,0,39,155>", ROUNDS), "");
     SUB_REPORT("/c1 <(200+55),0,0,255>", FUNC_MEASURE(FUNC_EVALCOLOR, "", "/c1 <(200+55),0,0,255>", ROUNDS), "");
 

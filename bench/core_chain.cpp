@@ -16,8 +16,8 @@
 namespace {
 
 std::string MAKETEXT(size_t BYTES) {
-    static const char* WORDS[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "editor",
-                                  "chain", "cell", "layout", "cursor", "window", "text", "line", "a", "of"};
+    static const char* WORDS[] = {"the",   "quick", "brown",  "fox",    "jumps",  "over", "lazy", "dog", "editor",
+                                  "chain", "cell",  "layout", "cursor", "window", "text", "line", "a",   "of"};
     std::mt19937 G(1);
     std::string TEXT;
     TEXT.reserve(BYTES + 100);
@@ -117,7 +117,8 @@ int main() {
     std::printf("Chain check                       %s\n", CHECK.empty() ? "sound" : CHECK.c_str());
 
     // ---------------------------------------------------------------- typing
-    std::printf("\nA typed character: SUB_INSERTSTRING + SUB_MAPANDCALIBRATE + SUB_AUTOSCROLL (target median under 0.2 ms)\n");
+    std::printf(
+        "\nA typed character: SUB_INSERTSTRING + SUB_MAPANDCALIBRATE + SUB_AUTOSCROLL (target median under 0.2 ms)\n");
     const char* PLACES[] = {"start", "middle", "end"};
     const int64_t POSITIONS[] = {0, CHARS / 2, CHARS - 1};
     for (int P = 0; P < 3; ++P) {

@@ -84,8 +84,7 @@ int main() {
     }
     for (int K = 0; K < 3; K++)
         std::printf("%-27s read %7.1f ms (%+5.1f %% of ASCII), start to first frame %7.1f ms (%+5.1f %%)\n",
-                    FILES[K].WHAT, READ[K], 100 * (READ[K] / READ[0] - 1), START[K],
-                    100 * (START[K] / START[0] - 1));
+                    FILES[K].WHAT, READ[K], 100 * (READ[K] / READ[0] - 1), START[K], 100 * (START[K] / START[0] - 1));
     std::printf("target: the decoded UTF-8 load costs at most 20 %% more than the ASCII load: %s\n",
                 START[1] <= 1.2 * START[0] ? "met" : "NOT met");
     for (const FILE& F : FILES) fs::remove(F.PATH);

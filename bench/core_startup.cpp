@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "bench/bench_timing.h"
 #include "app/app.h"
+#include "bench/bench_timing.h"
 #include "core/core.h"
-#include "render/render.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 int main() {
     namespace fs = std::filesystem;
@@ -90,7 +90,8 @@ int main() {
     T0 = CLOCK::now();
     for (int I = 0; I < LOOKUPS; I++) SIZE += FUNC_DICTIONARYLOOKUP(WORDS[I % 6]).size();
     T1 = CLOCK::now();
-    std::printf("dictionary look-up:                 %8.1f ns each (%zu)\n", 1e9 * SECONDS(T0, T1) / LOOKUPS, SIZE % 10);
+    std::printf("dictionary look-up:                 %8.1f ns each (%zu)\n", 1e9 * SECONDS(T0, T1) / LOOKUPS,
+                SIZE % 10);
 
     // A dictionary file that is one line of 64 MB (no line end): its end is
     // searched for once, not again with every piece read.

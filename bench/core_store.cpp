@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "bench/bench_process.h"
 #include "bench/bench_keys.h"
+#include "bench/bench_process.h"
 #include "bench/bench_timing.h"
 #include "core/core.h"
 #include "input/input.h"
@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
 
     // Whole processes to the first frame, beside vim.
     const RUN NOFILE = FUNC_RUN({SELF, "child", "frame", "", FIGURES}, 5);
-    const RUN VIMNOFILE = VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!"}, 5) : RUN{-1, -1};
-    std::printf("%-30s %9s %9s %8s | %9s %9s %8s | %6s\n", "to the first frame", "Vorn s", "peak MB", "B/char",
-                "vim s", "peak MB", "B/char", "ratio");
+    const RUN VIMNOFILE =
+        VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!"}, 5) : RUN{-1, -1};
+    std::printf("%-30s %9s %9s %8s | %9s %9s %8s | %6s\n", "to the first frame", "Vorn s", "peak MB", "B/char", "vim s",
+                "peak MB", "B/char", "ratio");
     std::printf("%-30s %9.3f %9.1f %8s | %9.3f %9.1f %8s |\n", "no file", NOFILE.SECONDS, NOFILE.PEAKMB, "",
                 VIMNOFILE.SECONDS, VIMNOFILE.PEAKMB, "");
     for (const int MB : QUICK ? std::vector<int>{100} : std::vector<int>{100, 1024}) {
@@ -141,17 +142,18 @@ int main(int argc, char** argv) {
         const RUN THEIRS =
             VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!", FILE.string()}, ROUNDS)
                 : RUN{-1, -1};
-        std::printf("%-30s %9.3f %9.1f %8.2f | %9.3f %9.1f %8.2f | %5.2fx\n",
-                    (std::to_string(MB) + " MB file").c_str(), OURS.SECONDS, OURS.PEAKMB,
-                    (OURS.PEAKMB - NOFILE.PEAKMB) * 1048576.0 / CHARS, THEIRS.SECONDS, THEIRS.PEAKMB,
-                    (THEIRS.PEAKMB - VIMNOFILE.PEAKMB) * 1048576.0 / CHARS, OURS.SECONDS / THEIRS.SECONDS);
+        std::printf("%-30s %9.3f %9.1f %8.2f | %9.3f %9.1f %8.2f | %5.2fx\n", (std::to_string(MB) + " MB file").c_str(),
+                    OURS.SECONDS, OURS.PEAKMB, (OURS.PEAKMB - NOFILE.PEAKMB) * 1048576.0 / CHARS, THEIRS.SECONDS,
+                    THEIRS.PEAKMB, (THEIRS.PEAKMB - VIMNOFILE.PEAKMB) * 1048576.0 / CHARS,
+                    OURS.SECONDS / THEIRS.SECONDS);
         if (MB == 100) {
             FUNC_RUN({SELF, "child", "edits", FILE.string(), FIGURES}, 1);
             const std::vector<double> F = FUNC_READFIGURES(FIGURES);
             if (F.size() == 4)
-                std::printf("typed key after 10,000 scattered edits, 100 MB: the first %.3f ms, the 29 after it "
-                            "%.3f ms median, %.3f ms at most (the edits took %.2f s; target under 1 ms)\n",
-                            F[3], F[0], F[1], F[2]);
+                std::printf(
+                    "typed key after 10,000 scattered edits, 100 MB: the first %.3f ms, the 29 after it "
+                    "%.3f ms median, %.3f ms at most (the edits took %.2f s; target under 1 ms)\n",
+                    F[3], F[0], F[1], F[2]);
         }
         fs::remove(FILE);
     }
@@ -181,10 +183,11 @@ int main(int argc, char** argv) {
                 if (F.size() == 2) LATER.push_back(F[0]);
             }
             if (FIRSTS.empty() || LATER.empty()) continue;
-            std::printf("%s on a 10 MB line, medians of 5 loads: first time %.2f ms at once after the load, "
-                        "%.2f ms a second after it; again %.2f ms (target %s)\n",
-                        MODE == "jump" ? "Ctrl+End" : "find next", FUNC_MEDIAN(FIRSTS), FUNC_MEDIAN(LATER),
-                        FUNC_MEDIAN(AGAINS), MODE == "jump" ? "20 ms" : "30 ms");
+            std::printf(
+                "%s on a 10 MB line, medians of 5 loads: first time %.2f ms at once after the load, "
+                "%.2f ms a second after it; again %.2f ms (target %s)\n",
+                MODE == "jump" ? "Ctrl+End" : "find next", FUNC_MEDIAN(FIRSTS), FUNC_MEDIAN(LATER), FUNC_MEDIAN(AGAINS),
+                MODE == "jump" ? "20 ms" : "30 ms");
         }
     }
     fs::remove_all(DIR);

@@ -26,9 +26,7 @@ namespace {
 
 pid_t server = 0;
 
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Changes the image for frame i: one row, or one pixel in every row.
 void Change(int32_t image, int32_t width, int32_t height, int i, bool everyRow) {
@@ -64,10 +62,11 @@ void Measure(int32_t width, int32_t height, bool everyRow) {
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times) sum += t;
-    std::printf("PresentFrame %4d x %4d, %s changed: mean %.3f ms, median %.3f ms, 90th percentile %.3f ms "
-                "(%d frames); the presentation thread takes %.2f ms a frame\n",
-                width, height, everyRow ? "every row" : "one row  ", sum / frames * 1e3, times[frames / 2] * 1e3,
-                times[frames * 9 / 10] * 1e3, frames, drawing * 1e3);
+    std::printf(
+        "PresentFrame %4d x %4d, %s changed: mean %.3f ms, median %.3f ms, 90th percentile %.3f ms "
+        "(%d frames); the presentation thread takes %.2f ms a frame\n",
+        width, height, everyRow ? "every row" : "one row  ", sum / frames * 1e3, times[frames / 2] * 1e3,
+        times[frames * 9 / 10] * 1e3, frames, drawing * 1e3);
     ReleaseImage(image);
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "bench/bench_keys.h"
 #include "bench/bench_timing.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
@@ -126,8 +126,8 @@ void RUNONELINE(std::mt19937& G, size_t BYTES) {
                         if (FRAME) SUB_PRINTEVERYTHING();
                     }));
                 std::printf("  %-36s %8.3f ms median%s\n",
-                            FRAME ? "a typed character and the frame" : "a typed character at the end",
-                            FUNC_MEDIAN(T), CUTTING ? "" : "   (rows held whole)");
+                            FRAME ? "a typed character and the frame" : "a typed character at the end", FUNC_MEDIAN(T),
+                            CUTTING ? "" : "   (rows held whole)");
             }
         }
         ROWCUTTING = true;

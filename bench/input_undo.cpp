@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "bench/bench_timing.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
@@ -63,7 +63,7 @@ struct STARTFIGURES {
     double KEYMAXKEPT;  // the slowest typed key that did not grow the cell array
     int32_t GREW;       // typed keys that grew the cell array (EOC moved)
     double KEYMAXGREW;  // the slowest of those
-    double WRAP;  // the redo past the newest step, to the oldest
+    double WRAP;        // the redo past the newest step, to the oldest
 };
 
 constexpr int STARTSTEPS = 256;
@@ -198,8 +198,8 @@ void SUB_STARTROWS(double MEGABYTES, const fs::path& ROOT) {
     std::snprintf(GROWTH, sizeof GROWTH, "(target on < 1 ms; %d and %d keys grew the cell array)", OFF.GREW, ON.GREW);
     ROW("  without array growth", OFF.KEYMAXKEPT, ON.KEYMAXKEPT, GROWTH);
     ROW("  keys that grew the array", OFF.KEYMAXGREW, ON.KEYMAXGREW, "(the slowest)");
-    std::printf("%-28s %12s   %.3f / %.3f / %.3f  (mean / p99 / max of %d; target max < 50 ms)\n",
-                "undo (Ctrl+Z) ms", "Disabled", ON.UNDO.MEAN, ON.UNDO.P99, ON.UNDO.MAX, STARTSTEPS - 1);
+    std::printf("%-28s %12s   %.3f / %.3f / %.3f  (mean / p99 / max of %d; target max < 50 ms)\n", "undo (Ctrl+Z) ms",
+                "Disabled", ON.UNDO.MEAN, ON.UNDO.P99, ON.UNDO.MAX, STARTSTEPS - 1);
     std::printf("%-28s %12s   %.3f / %.3f / %.3f\n", "redo (Ctrl+Y) ms", "Disabled", ON.REDO.MEAN, ON.REDO.P99,
                 ON.REDO.MAX);
     std::printf("%-28s %12s   %.3f  (the ring wraps round: all %d steps at once)\n", "redo past the newest, ms",

@@ -7,6 +7,8 @@
 // from 1,000 to 30,000 terms and from 1,000 to 1,000,000 digits (time as
 // size to the power k). Target ratios: 1.5x for the evaluations, 1x for the
 // exact built-ins (map has none of its own).
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "bench/bench_timing.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -153,19 +154,18 @@ print(best(5, calls))
         const char* WHAT;
         double OURS, ANCHOR, TARGET;
     } ROWS[] = {
-        {"chain of 10,000 additions", CHAINMS, PY[0], 1.5},
-        {"10,000 calls of a user function", CALLMS, PY[1], 1.5},
-        {"100,000 block-loop passes", LOOPMS, PY[2], 1.5},
-        {"map over 1,000 elements", MAPMS, PY[6], 0},
-        {"largemul, 100,000 digits each", MUL100, PY[3], 1},
-        {"largemul, 1,000,000 digits each", MUL1M, PY[4], 1},
+        {"chain of 10,000 additions", CHAINMS, PY[0], 1.5},  {"10,000 calls of a user function", CALLMS, PY[1], 1.5},
+        {"100,000 block-loop passes", LOOPMS, PY[2], 1.5},   {"map over 1,000 elements", MAPMS, PY[6], 0},
+        {"largemul, 100,000 digits each", MUL100, PY[3], 1}, {"largemul, 1,000,000 digits each", MUL1M, PY[4], 1},
         {"largediv, 100,000 digits", DIV100, PY[5], 1},
     };
     std::printf("%-34s %12s %12s %8s %8s\n", "work", "Vorn ms", "python3 ms", "ratio", "target");
     for (const ROW& R : ROWS) {
         std::printf("%-34s %12.2f %12.2f %7.2fx", R.WHAT, R.OURS, R.ANCHOR, R.ANCHOR > 0 ? R.OURS / R.ANCHOR : 0);
-        if (R.TARGET > 0) std::printf(" %7.1fx\n", R.TARGET);
-        else std::printf(" %8s\n", "-");
+        if (R.TARGET > 0)
+            std::printf(" %7.1fx\n", R.TARGET);
+        else
+            std::printf(" %8s\n", "-");
     }
     std::printf("(the loops counted to %s)\n", LOOPVALUE.c_str());
     std::printf("growth k, 1,000 to 30,000 terms: additions %.2f, user calls %.2f\n", EXPONENT(CHAIN1, CHAIN30, 30),

@@ -5,6 +5,8 @@
 // bc and python run as child processes on operand files. python times its
 // own computation (time.perf_counter); for bc the time of a run that only
 // reads the operands is subtracted from a run that also computes.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "mavlet/primitives/numbers.h"
 
@@ -27,114 +28,114 @@ constexpr int DIGITS = 10000;
 constexpr int64_t PRECISION = 10000;
 
 std::string FUNC_RANDOMDIGITS(std::mt19937_64& rng, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
-  return s;
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 ? 1 + rng() % 9 : rng() % 10));
+    return s;
 }
 
 double FUNC_SECONDSSINCE(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The best of several timed runs of work, in milliseconds.
 double FUNC_BESTMS(int runs, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, FUNC_SECONDSSINCE(start));
-  }
-  return best * 1000.0;
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, FUNC_SECONDSSINCE(start));
+    }
+    return best * 1000.0;
 }
 
 std::string FUNC_READTEXT(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 bool FUNC_HASCOMMAND(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Wall time of a shell command in seconds (best of runs); a negative value
 // when it fails.
 double FUNC_COMMANDSECONDS(const std::string& command, int runs) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return -1.0;
-    best = std::min(best, FUNC_SECONDSSINCE(start));
-  }
-  return best;
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) return -1.0;
+        best = std::min(best, FUNC_SECONDSSINCE(start));
+    }
+    return best;
 }
 
 // Milliseconds of one bc operation: a script that reads the operands and
 // repeats the operation, less the same script without it.
 double FUNC_BCMS(const fs::path& dir, const std::string& a, const std::string& b, const std::string& op, int64_t scale,
                  int repeats) {
-  auto script = [&](int count) {
-    const fs::path p = dir / ("bc_" + std::to_string(count) + ".bc");
-    std::ofstream out(p);
-    out << "scale=" << scale << "\na=" << a << "\nb=" << b << "\n";
-    if (count > 0) out << "for (i = 0; i < " << count << "; i++) x = a " << op << " b\n";
-    out << "quit\n";
-    return p;
-  };
-  const fs::path empty = script(0), full = script(repeats);
-  const double base = FUNC_COMMANDSECONDS("bc -q '" + empty.string() + "' >/dev/null", 3);
-  const double with = FUNC_COMMANDSECONDS("bc -q '" + full.string() + "' >/dev/null", 3);
-  if (base < 0 || with < 0) return -1.0;
-  return std::max(0.0, with - base) / repeats * 1000.0;
+    auto script = [&](int count) {
+        const fs::path p = dir / ("bc_" + std::to_string(count) + ".bc");
+        std::ofstream out(p);
+        out << "scale=" << scale << "\na=" << a << "\nb=" << b << "\n";
+        if (count > 0) out << "for (i = 0; i < " << count << "; i++) x = a " << op << " b\n";
+        out << "quit\n";
+        return p;
+    };
+    const fs::path empty = script(0), full = script(repeats);
+    const double base = FUNC_COMMANDSECONDS("bc -q '" + empty.string() + "' >/dev/null", 3);
+    const double with = FUNC_COMMANDSECONDS("bc -q '" + full.string() + "' >/dev/null", 3);
+    if (base < 0 || with < 0) return -1.0;
+    return std::max(0.0, with - base) / repeats * 1000.0;
 }
 
 void SUB_PRINTROW(const char* what, double ours, double bc, double python) {
-  auto cell = [](double ms) {
-    char text[32];
-    if (ms < 0) return std::string("        -");
-    std::snprintf(text, sizeof text, "%9.3f", ms);
-    return std::string(text);
-  };
-  std::printf("%-34s %s %s %s\n", what, cell(ours).c_str(), cell(bc).c_str(), cell(python).c_str());
+    auto cell = [](double ms) {
+        char text[32];
+        if (ms < 0) return std::string("        -");
+        std::snprintf(text, sizeof text, "%9.3f", ms);
+        return std::string(text);
+    };
+    std::printf("%-34s %s %s %s\n", what, cell(ours).c_str(), cell(bc).c_str(), cell(python).c_str());
 }
 
 }  // namespace
 
 int main() {
-  std::mt19937_64 rng(10000);
-  const std::string a = FUNC_RANDOMDIGITS(rng, DIGITS);
-  const std::string b = FUNC_RANDOMDIGITS(rng, DIGITS);
-  const std::string af = FUNC_RANDOMDIGITS(rng, DIGITS / 2) + "." + FUNC_RANDOMDIGITS(rng, DIGITS / 2);
-  const std::string bf = "-" + FUNC_RANDOMDIGITS(rng, DIGITS / 3) + "." + FUNC_RANDOMDIGITS(rng, 2 * DIGITS / 3);
+    std::mt19937_64 rng(10000);
+    const std::string a = FUNC_RANDOMDIGITS(rng, DIGITS);
+    const std::string b = FUNC_RANDOMDIGITS(rng, DIGITS);
+    const std::string af = FUNC_RANDOMDIGITS(rng, DIGITS / 2) + "." + FUNC_RANDOMDIGITS(rng, DIGITS / 2);
+    const std::string bf = "-" + FUNC_RANDOMDIGITS(rng, DIGITS / 3) + "." + FUNC_RANDOMDIGITS(rng, 2 * DIGITS / 3);
 
-  std::string product, quotient, sink;
-  const double ourmul = FUNC_BESTMS(20, [&] { product = FUNC_BIGNUMMUL(a, b); });
-  const double ourdiv = FUNC_BESTMS(10, [&] { quotient = FUNC_BIGNUMDIV(a, b, PRECISION); });
-  const double ouradd = FUNC_BESTMS(50, [&] { sink = FUNC_BIGNUMADD(af, bf); });
-  const double oursub = FUNC_BESTMS(50, [&] { sink = FUNC_BIGNUMSUB(af, bf); });
+    std::string product, quotient, sink;
+    const double ourmul = FUNC_BESTMS(20, [&] { product = FUNC_BIGNUMMUL(a, b); });
+    const double ourdiv = FUNC_BESTMS(10, [&] { quotient = FUNC_BIGNUMDIV(a, b, PRECISION); });
+    const double ouradd = FUNC_BESTMS(50, [&] { sink = FUNC_BIGNUMADD(af, bf); });
+    const double oursub = FUNC_BESTMS(50, [&] { sink = FUNC_BIGNUMSUB(af, bf); });
 
-  const fs::path dir = fs::temp_directory_path() / ("vorn_bench_bignum_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "a.txt") << a;
-  std::ofstream(dir / "b.txt") << b;
-  std::ofstream(dir / "af.txt") << af;
-  std::ofstream(dir / "bf.txt") << bf;
-  std::ofstream(dir / "product.txt") << product;
-  std::ofstream(dir / "quotient.txt") << quotient;
+    const fs::path dir = fs::temp_directory_path() / ("vorn_bench_bignum_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.txt") << a;
+    std::ofstream(dir / "b.txt") << b;
+    std::ofstream(dir / "af.txt") << af;
+    std::ofstream(dir / "bf.txt") << bf;
+    std::ofstream(dir / "product.txt") << product;
+    std::ofstream(dir / "quotient.txt") << quotient;
 
-  double bcmul = -1, bcdiv = -1, bcadd = -1, bcsub = -1;
-  if (FUNC_HASCOMMAND("bc")) {
-    bcmul = FUNC_BCMS(dir, a, b, "*", 0, 10);
-    bcdiv = FUNC_BCMS(dir, a, b, "/", PRECISION, 2);
-    bcadd = FUNC_BCMS(dir, af, bf, "+", 0, 2000);
-    bcsub = FUNC_BCMS(dir, af, bf, "-", 0, 2000);
-  }
+    double bcmul = -1, bcdiv = -1, bcadd = -1, bcsub = -1;
+    if (FUNC_HASCOMMAND("bc")) {
+        bcmul = FUNC_BCMS(dir, a, b, "*", 0, 10);
+        bcdiv = FUNC_BCMS(dir, a, b, "/", PRECISION, 2);
+        bcadd = FUNC_BCMS(dir, af, bf, "+", 0, 2000);
+        bcsub = FUNC_BCMS(dir, af, bf, "-", 0, 2000);
+    }
 
-  double pymul = -1, pydiv = -1, pyadd = -1, pysub = -1;
-  std::string agreement = "python3 not found";
-  if (FUNC_HASCOMMAND("python3")) {
-    std::ofstream(dir / "bench.py") << R"(import sys, time
+    double pymul = -1, pydiv = -1, pyadd = -1, pysub = -1;
+    std::string agreement = "python3 not found";
+    if (FUNC_HASCOMMAND("python3")) {
+        std::ofstream(dir / "bench.py") << R"(import sys, time
 from decimal import Decimal, Context, localcontext
 folder = sys.argv[1]
 read = lambda name: Decimal(open(folder + '/' + name).read())
@@ -156,26 +157,27 @@ true_quotient = Context(prec=30000).divide(a, b)
 error = Context(prec=50).divide(abs(quotient - true_quotient), true_quotient)
 print('product exact: {}, quotient relative error {:.1e}'.format(product == exact.multiply(a, b), error))
 )";
-    const std::string output = dir / "python.txt";
-    if (std::system(("python3 '" + (dir / "bench.py").string() + "' '" + dir.string() + "' > '" + output + "'").c_str()) ==
-        0) {
-      std::istringstream lines(FUNC_READTEXT(output));
-      lines >> pymul >> pydiv >> pyadd >> pysub;
-      lines >> std::ws;
-      std::getline(lines, agreement);
-    } else {
-      agreement = "python3 failed";
+        const std::string output = dir / "python.txt";
+        if (std::system(
+                ("python3 '" + (dir / "bench.py").string() + "' '" + dir.string() + "' > '" + output + "'").c_str()) ==
+            0) {
+            std::istringstream lines(FUNC_READTEXT(output));
+            lines >> pymul >> pydiv >> pyadd >> pysub;
+            lines >> std::ws;
+            std::getline(lines, agreement);
+        } else {
+            agreement = "python3 failed";
+        }
     }
-  }
-  fs::remove_all(dir);
+    fs::remove_all(dir);
 
-  std::printf("Exact decimal arithmetic, operands of %d digits (best of several runs, ms)\n", DIGITS);
-  std::printf("%-34s %9s %9s %9s\n", "", "Vorn", "GNU bc", "python3");
-  SUB_PRINTROW("multiplication", ourmul, bcmul, pymul);
-  SUB_PRINTROW("division, precision 10,000", ourdiv, bcdiv, pydiv);
-  SUB_PRINTROW("addition (5,000.5,000 digits)", ouradd, bcadd, pyadd);
-  SUB_PRINTROW("subtraction (5,000.5,000 digits)", oursub, bcsub, pysub);
-  std::printf("targets: multiplication under 2 ms, division under 20 ms\n");
-  std::printf("check against python3 decimal: %s\n", agreement.c_str());
-  return 0;
+    std::printf("Exact decimal arithmetic, operands of %d digits (best of several runs, ms)\n", DIGITS);
+    std::printf("%-34s %9s %9s %9s\n", "", "Vorn", "GNU bc", "python3");
+    SUB_PRINTROW("multiplication", ourmul, bcmul, pymul);
+    SUB_PRINTROW("division, precision 10,000", ourdiv, bcdiv, pydiv);
+    SUB_PRINTROW("addition (5,000.5,000 digits)", ouradd, bcadd, pyadd);
+    SUB_PRINTROW("subtraction (5,000.5,000 digits)", oursub, bcsub, pysub);
+    std::printf("targets: multiplication under 2 ms, division under 20 ms\n");
+    std::printf("check against python3 decimal: %s\n", agreement.c_str());
+    return 0;
 }

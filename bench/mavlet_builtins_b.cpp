@@ -37,7 +37,8 @@ double FUNC_BESTMS(int RUNS, const std::function<void()>& WORK) {
 // A vector of N pairs <x,y> with y from 0 to 99.
 std::string FUNC_PAIRS(int N) {
     std::string S = "<";
-    for (int I = 1; I <= N; I++) S += (I > 1 ? ",<" : "<") + std::to_string(I) + "," + std::to_string(I * 37 % 100) + ">";
+    for (int I = 1; I <= N; I++)
+        S += (I > 1 ? ",<" : "<") + std::to_string(I) + "," + std::to_string(I * 37 % 100) + ">";
     return S + ">";
 }
 

@@ -45,8 +45,7 @@ void Run(int32_t w, int32_t h, int32_t font) {
     int reps = w * h > 1000000 ? 20 : 100;
 
     Report("ClearTarget", w, h, Measure(reps, [] { ClearTarget(); }));
-    Report("FillBox, alpha 20, whole layer", w, h,
-           Measure(reps, [&] { FillBox(0, 0, w, h, PackColor(0, 0, 0, 20)); }));
+    Report("FillBox, alpha 20, whole layer", w, h, Measure(reps, [&] { FillBox(0, 0, w, h, PackColor(0, 0, 0, 20)); }));
     Report("DrawImage layer onto layer, mixed alpha", w, h, Measure(reps, [&] { DrawImage(layer, main); }));
     Report("DrawImage layer onto layer, opaque", w, h, Measure(reps, [&] { DrawImage(opaque, main); }));
     Report("DrawImage stretched into a rectangle", w, h,
@@ -67,8 +66,7 @@ void Run(int32_t w, int32_t h, int32_t font) {
         double ms = Measure(reps, [&] {
             for (size_t r = 0; r < rows.size(); r++) RenderText(0, int32_t(r) * ch, rows[r]);
         });
-        Report(f == BUILTIN_FONT ? "RenderText, text window, built-in font"
-                                 : "RenderText, text window, TrueType 17 px",
+        Report(f == BUILTIN_FONT ? "RenderText, text window, built-in font" : "RenderText, text window, TrueType 17 px",
                w, h, ms);
     }
     SetFont(BUILTIN_FONT);

@@ -35,8 +35,8 @@ void SUB_REPORT(const char* WHAT, const FIGURES& F) {
 // A text that fills the window: words, brackets and punctuation on lines of
 // varying length.
 std::string FUNC_SAMPLETEXT() {
-    const char* WORDS[] = {"frame", "(layer)", "glow", "[scan]", "lines", "{text}", "window", "paint:",
-                           "order", "\"quote\"", "burns", "idle", "column", "row", "pixel", "blend"};
+    const char* WORDS[] = {"frame", "(layer)",   "glow",  "[scan]", "lines",  "{text}", "window", "paint:",
+                           "order", "\"quote\"", "burns", "idle",   "column", "row",    "pixel",  "blend"};
     std::string TEXT;
     for (int LINE = 0; LINE < 200; LINE++) {
         for (int W = 0; W < 6 + LINE % 29; W++) {
@@ -77,8 +77,8 @@ void SUB_MEASURESIZE(int RUNS) {
     const FIGURES SCANLINES = FUNC_MEASURE(SUB_SCANLINEEFFECT, RUNS);
     SUB_REPORT("  of which the text window's painters", PAINTERS);
     SUB_REPORT("  of which the scan lines", SCANLINES);
-    SUB_REPORT("  the rest: clearing and laying the layers",
-               {COMPOSE.MEDIAN - PAINTERS.MEDIAN - SCANLINES.MEDIAN, COMPOSE.FASTEST - PAINTERS.FASTEST - SCANLINES.FASTEST});
+    SUB_REPORT("  the rest: clearing and laying the layers", {COMPOSE.MEDIAN - PAINTERS.MEDIAN - SCANLINES.MEDIAN,
+                                                              COMPOSE.FASTEST - PAINTERS.FASTEST - SCANLINES.FASTEST});
     const FIGURES GLOW = FUNC_MEASURE(
         [] {
             SetDisplayImage(SCRGLOWHAND);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
@@ -124,10 +124,13 @@ void SUB_REPORTLARGETEXT() {
         SUB_MAPANDCALIBRATE();
         char NAME[80];
         std::snprintf(NAME, sizeof NAME, "bars over %zu cells", TEXT.size());
-        std::printf("  %-44s %9.1f us\n", NAME, MEDIANMICROSECONDS([] {
-                        SUB_HORIZONTALSCROLLBAR();
-                        SUB_PRINTSTATUSBARS(FUNC_VERTICALSCROLLBAR());
-                    }, 1000));
+        std::printf("  %-44s %9.1f us\n", NAME,
+                    MEDIANMICROSECONDS(
+                        [] {
+                            SUB_HORIZONTALSCROLLBAR();
+                            SUB_PRINTSTATUSBARS(FUNC_VERTICALSCROLLBAR());
+                        },
+                        1000));
     }
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 // ---------------------------------------------------------------- TCP
-extern std::string PONG;                        // the answer to "ping"
-extern int32_t LOCALHOSTHANDLE;                 // 0 = not hosting
-extern std::vector<int32_t> REMOTECLIENTHANDLE; // 1..10, 0 = free slot
+extern std::string PONG;                         // the answer to "ping"
+extern int32_t LOCALHOSTHANDLE;                  // 0 = not hosting
+extern std::vector<int32_t> REMOTECLIENTHANDLE;  // 1..10, 0 = free slot
 constexpr int32_t REMOTECLIENTS = 10;
 // 1..10: what each client has sent that is no message yet. A client's text
 // waits here only while it may still grow into one ("pi" of "ping", "</ms"
@@ -30,11 +30,11 @@ constexpr size_t INBOXMESSAGELIMIT = 4096;
 constexpr double HOSTREPLYSECONDS = 1.0;
 
 // ---------------------------------------------------------------- hash, font, picture
-extern int32_t HASHPRIMETABS;    // modulus of the "##" prompt's hash
-extern std::string FONTFILENAME; // the font file of the font commands
-extern int16_t FONTSIZE;         // its pixel size
-extern int32_t FONTHANDLEOLD;    // the font being replaced
-extern std::string BGIMGFILE;    // the background picture file
+extern int32_t HASHPRIMETABS;     // modulus of the "##" prompt's hash
+extern std::string FONTFILENAME;  // the font file of the font commands
+extern int16_t FONTSIZE;          // its pixel size
+extern int32_t FONTHANDLEOLD;     // the font being replaced
+extern std::string BGIMGFILE;     // the background picture file
 
 // ---------------------------------------------------------------- ELIZA
 // Counts of keywords, of word pairs (in and out together) and of replies.
@@ -44,9 +44,9 @@ extern std::vector<std::string> WORDIN;   // 0..7
 extern std::vector<std::string> WORDOUT;  // 0..7
 extern std::vector<std::string> REPLIES;  // 0..112
 // Per keyword: first reply (S), next reply to use (R), last reply (N).
-extern std::vector<float> S, R, N;        // 0..36
-extern float X;                           // loop counter of the table set-up
-extern float L;                           // the last reply count read
+extern std::vector<float> S, R, N;  // 0..36
+extern float X;                     // loop counter of the table set-up
+extern float L;                     // the last reply count read
 constexpr int32_t ELIZAKEYWORDS = 36;
 constexpr int32_t ELIZAWORDPAIRS = 7;
 constexpr int32_t ELIZAREPLIES = 112;
@@ -252,5 +252,4 @@ constexpr int64_t DIFFSIZEBOUND = int64_t(16000000000);
 // comparison's first band takes on each side (it widens as it must).
 extern int32_t DIFFFIRSTBAND;
 // That product for two texts split by FUNC_STRINGTOARRAY.
-int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
-                           int32_t M);
+int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B, int32_t M);

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "input/input.h"
 #include "platform/platform.h"

@@ -47,8 +47,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -58,7 +58,6 @@
 namespace {
 
 using WORDS = std::vector<uint64_t>;
-
 
 // One row of the table as the walk reads it: the words LO to HI of the
 // row's bits (the band's; outside it the walk never looks).
@@ -79,7 +78,11 @@ struct ROWVIEW {
 class LCSROWS {
 public:
     LCSROWS(const std::vector<int32_t>& A, const std::vector<int32_t>& B, int32_t M, int32_t KINDS)
-        : A_(A), M_(M), W_((size_t(M) + 63) / 64), FIRST_(size_t(KINDS) + 1, 0), HEAVY_(size_t(KINDS), -1),
+        : A_(A),
+          M_(M),
+          W_((size_t(M) + 63) / 64),
+          FIRST_(size_t(KINDS) + 1, 0),
+          HEAVY_(size_t(KINDS), -1),
           SCRATCH_(W_, 0) {
         // The places of each line number in B, grouped by number and
         // ascending within each group.
@@ -224,9 +227,9 @@ private:
     std::vector<int32_t> PLACES_;  // bit places (j - 1) in B, grouped by number
     std::vector<int32_t> HEAVY_;   // per line number: its mask in MASKS_, or -1
     WORDS MASKS_;
-    WORDS SCRATCH_;                // the mask of a light number, made per step
-    WORDS KEPT_;                   // every K-th row of the first pass
-    WORDS BLOCK_;                  // the band of each row of one stretch
+    WORDS SCRATCH_;  // the mask of a light number, made per step
+    WORDS KEPT_;     // every K-th row of the first pass
+    WORDS BLOCK_;    // the band of each row of one stretch
 };
 
 // One step of the listing: its mark and the line's number in its text.
@@ -407,8 +410,7 @@ std::string FUNC_LISTINGOF(const std::vector<TEXTLINE>& A, int32_t N, const std:
 
 }  // namespace
 
-int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B,
-                           int32_t M) {
+int64_t FUNC_DIFFTABLESIZE(const std::vector<std::string>& A, int32_t N, const std::vector<std::string>& B, int32_t M) {
     return FUNC_TABLESIZEOF(A, N, B, M);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "core/core.h"
 #include "core/filetext.h"
@@ -52,8 +52,10 @@ FILEPROBE FUNC_PROBEFILE(const std::string& NAME, int64_t BOUND) {
     }
     // A byte 26 as the very last byte is the old end-of-text mark: nothing
     // is lost when the reading stops there.
-    if (P.CUT >= 0 && P.CUT < OFFSET - 1) P.BINARY = true;
-    else P.CUT = -1;
+    if (P.CUT >= 0 && P.CUT < OFFSET - 1)
+        P.BINARY = true;
+    else
+        P.CUT = -1;
     return P;
 }
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "platform/platform.h"
 #include "render/render.h"

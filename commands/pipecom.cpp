@@ -135,7 +135,7 @@ int32_t FUNC_AWAITCOMMAND(int32_t PROCESS, STOPPING& S, const std::string& WATCH
 }  // namespace
 
 int64_t FUNC_FILEBYTES(const std::string& NAME) {
-    struct stat INFO{};
+    struct stat INFO {};
     return stat(NAME.c_str(), &INFO) == 0 ? int64_t(INFO.st_size) : -1;
 }
 

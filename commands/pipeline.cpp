@@ -2,8 +2,8 @@
 // batches, the evaluate and interpolation markers and "/batch" files.
 #include <string>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "core/core.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -67,7 +67,9 @@ std::string FUNC_RUNCOMMANDTABLE(std::string TEXT, COMMANDSTAGE FIRST, COMMANDST
     return TEXT;
 }
 
-std::string FUNC_RUNSTAGE(COMMANDSTAGE STAGE, const std::string& TEXT) { return FUNC_RUNCOMMANDTABLE(TEXT, STAGE, STAGE); }
+std::string FUNC_RUNSTAGE(COMMANDSTAGE STAGE, const std::string& TEXT) {
+    return FUNC_RUNCOMMANDTABLE(TEXT, STAGE, STAGE);
+}
 
 }  // namespace
 

@@ -2,14 +2,14 @@
 // "><", the hash prompt "##" and the character prompt "$$". The answering
 // prompts insert CR + reply + CR + their marker before cursor 2, so the
 // next question can follow at once.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"

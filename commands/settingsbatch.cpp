@@ -3,8 +3,8 @@
 // Its lines are written with the words of the command table.
 #include <string>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "input/input.h"
 #include "platform/platform.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/commandtable.h"
 #include "commands/commands.h"
+#include "commands/commandtable.h"
 #include "core/chain.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -38,8 +38,8 @@ std::vector<int> HOSTLINE(REMOTECLIENTS + 1, LINESTART);
 
 // Request methods of HTTP (HTTP/2 begins with "PRI * HTTP/2.0"): a browser
 // that a web page sends to the host's port begins with one of them.
-const char* const HTTPMETHODS[] = {"GET", "POST", "PUT", "OPTIONS", "HEAD", "DELETE", "CONNECT", "PATCH",
-                                   "TRACE", "PRI"};
+const char* const HTTPMETHODS[] = {"GET",    "POST",    "PUT",   "OPTIONS", "HEAD",
+                                   "DELETE", "CONNECT", "PATCH", "TRACE",   "PRI"};
 
 bool FUNC_BLANKORLINEEND(char CH) {
     return CH == ' ' || CH == '\t' || CH == '\r' || CH == '\n' || CH == '\v' || CH == '\f';

@@ -485,8 +485,7 @@ void SUB_REINDEXCHAIN() {
     // index the size of the array: an array of another size was set up by
     // hand, and its map is made from its links.
     const size_t SLOTS = static_cast<size_t>(FUNC_CHAINSIZE());
-    if (CELLBLOCK.size() != SLOTS || FREEBITS.size() != (SLOTS + 63) / 64)
-        SUB_REBUILDFREEMAP();
+    if (CELLBLOCK.size() != SLOTS || FREEBITS.size() != (SLOTS + 63) / 64) SUB_REBUILDFREEMAP();
     SUB_BUILDINDEX();
     SUB_CLEARWATCH();
 }

@@ -53,9 +53,9 @@ extern std::string CR;  // the character 13, the only line end of chain text
 extern std::string LF;  // the character 10
 
 // ---------------------------------------------------------------- the chain
-extern int32_t BOC;                 // head sentinel, always 0
-extern int32_t EOC;                 // tail sentinel and upper bound; grows by SPACECHUNK
-extern int32_t SPACECHUNK;          // growth step of the array: 64
+extern int32_t BOC;         // head sentinel, always 0
+extern int32_t EOC;         // tail sentinel and upper bound; grows by SPACECHUNK
+extern int32_t SPACECHUNK;  // growth step of the array: 64
 
 // The links and the character of slot K (0 <= K <= EOC): the following
 // cell (towards EOC, -1 for none), the preceding cell (towards BOC, -1 for
@@ -201,21 +201,21 @@ size_t FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, char* OUT, size_t MAX);
 const char* FUNC_SPANFORWARD(int32_t& K, size_t MAX, size_t& N);
 
 // ---------------------------------------------------------------- text window
-extern int16_t FONTWIDTH;      // pixels of one text cell (set by the font)
-extern int16_t FONTHEIGHT;     // one pixel taller than the font
-extern int16_t TEXTWHITESPACETOGGLE;  // line ends laid out (and shown) as "~"
-extern int16_t WINDOWWIDTH;   // column of the vertical scroll bar
-extern int16_t WINDOWHEIGHT;  // row of the bottom status bar
-extern int16_t TEXTWIDTH;     // columns of the text box
-extern int16_t TEXTHEIGHT;    // rows of the text box
-extern int16_t PADTOP;        // top status bar row; text rows start below it
-extern int16_t PADLEFT;       // left frame column; text columns start right of it
-extern int16_t PADBOTTOM;     // rows left empty below the bottom status bar
-extern int16_t PADRIGHT;      // columns left empty right of the vertical scroll bar
-extern int16_t TEXTWRAPPING;  // 0 square, 1 fluid (word wrap), 2 none
-extern int32_t HSCROLL;       // wrap mode 2: line column shown first (1 = none)
-extern int32_t STARTINDEX;    // view start: the cell at the top left of the text box
-extern int16_t VISIBLELINES;  // rows laid out into LINEASMAPPED
+extern int16_t FONTWIDTH;                      // pixels of one text cell (set by the font)
+extern int16_t FONTHEIGHT;                     // one pixel taller than the font
+extern int16_t TEXTWHITESPACETOGGLE;           // line ends laid out (and shown) as "~"
+extern int16_t WINDOWWIDTH;                    // column of the vertical scroll bar
+extern int16_t WINDOWHEIGHT;                   // row of the bottom status bar
+extern int16_t TEXTWIDTH;                      // columns of the text box
+extern int16_t TEXTHEIGHT;                     // rows of the text box
+extern int16_t PADTOP;                         // top status bar row; text rows start below it
+extern int16_t PADLEFT;                        // left frame column; text columns start right of it
+extern int16_t PADBOTTOM;                      // rows left empty below the bottom status bar
+extern int16_t PADRIGHT;                       // columns left empty right of the vertical scroll bar
+extern int16_t TEXTWRAPPING;                   // 0 square, 1 fluid (word wrap), 2 none
+extern int32_t HSCROLL;                        // wrap mode 2: line column shown first (1 = none)
+extern int32_t STARTINDEX;                     // view start: the cell at the top left of the text box
+extern int16_t VISIBLELINES;                   // rows laid out into LINEASMAPPED
 extern std::vector<std::string> LINEASMAPPED;  // 1..TEXTHEIGHT + 1 (element 0 unused)
 // Without wrapping, a row that takes the rest of a long line (and of the
 // text) is laid out in part: LINEASMAPPED holds its first cells only, and
@@ -262,9 +262,9 @@ int32_t FUNC_BACKBREAKTO(int32_t X, int32_t TARGET);
 // end well before the end of the text are given (the rows near the end
 // follow the special rules of the text's last cell).
 struct ROWSTREAM {
-    int32_t START = 0;    // the view start the rows are counted from
-    int64_t TOTAL = 0;    // cells from START to the last cell
-    int64_t ROWSTART = 0; // cells from START to the current row's start
+    int32_t START = 0;     // the view start the rows are counted from
+    int64_t TOTAL = 0;     // cells from START to the last cell
+    int64_t ROWSTART = 0;  // cells from START to the current row's start
     // Starts at the view start START (a text cell) in the current wrap mode.
     explicit ROWSTREAM(int32_t FROM);
     ~ROWSTREAM();
@@ -289,10 +289,10 @@ private:
     int64_t BUFFROM = 0;  // cells from START to the first character read
     const char* FUNC_HELD() const { return VIEW != nullptr ? VIEW : BUF.data(); }
     size_t FUNC_HELDSIZE() const { return VIEW != nullptr ? VIEWSIZE : BUF.size(); }
-    int32_t READ = 0;     // the next cell to read into BUF (EOC at the end)
-    int64_t RANKSTART = -1;             // START's position in the text (-1: not known)
-    int64_t READS = 0;                  // reads made
-    int64_t CLEARTO = 0;  // wrap mode 0: no line end from the row start up to here
+    int32_t READ = 0;            // the next cell to read into BUF (EOC at the end)
+    int64_t RANKSTART = -1;      // START's position in the text (-1: not known)
+    int64_t READS = 0;           // reads made
+    int64_t CLEARTO = 0;         // wrap mode 0: no line end from the row start up to here
     std::vector<int64_t> AHEAD;  // the row starts after the current one, measured ahead
     size_t AHEADAT = 0;          // the next of them
     // Drops what lies before the row start from BUF and reads on (a long
@@ -305,10 +305,10 @@ private:
 };
 
 // ---------------------------------------------------------------- cursors
-extern int32_t ID1;        // cell of cursor 1, the edit point
-extern int32_t ID2;        // cell of cursor 2, the far end of the selection
-extern VECTOR2I CURSOR1;   // grid position of cursor 1
-extern VECTOR2I CURSOR2;   // grid position of cursor 2; (-1, -1) not shown
+extern int32_t ID1;       // cell of cursor 1, the edit point
+extern int32_t ID2;       // cell of cursor 2, the far end of the selection
+extern VECTOR2I CURSOR1;  // grid position of cursor 1
+extern VECTOR2I CURSOR2;  // grid position of cursor 2; (-1, -1) not shown
 
 // SUB_MAPTEXT, then SUB_CALIBRATECURSOR(ID1), then SUB_CALIBRATECURSOR(ID2).
 void SUB_MAPANDCALIBRATE();
@@ -332,4 +332,3 @@ void SUB_AUTOSCROLL();
 void SUB_WATCHCURSORS();
 // The lengths of mapped rows 1..VISIBLELINES added up.
 int32_t FUNC_NUMVISIBLECHARS();
-

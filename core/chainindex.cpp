@@ -3,11 +3,12 @@
 // and a row of 64 block numbers only for the pages whose cells lie in
 // several blocks). They are kept by the chain routines and read the chain
 // itself: its size, its links and which slots hold cells (core/chain.h).
+#include "core/chainindex.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 
-#include "core/chainindex.h"
 #include "platform/platform.h"
 
 SLOTBLOCKS CELLBLOCK;

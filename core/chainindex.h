@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/slotarray.h"
-
 #include "core/chain.h"
+#include "core/slotarray.h"
 
 // Position index: the text cells are grouped into blocks of consecutive
 // cells (in list order); each block knows its first cell, its number of
@@ -82,10 +81,10 @@ struct SLOTBLOCKS {
     size_t FUNC_MIXEDPAGES() const { return MIXED.size() / 64 - FREEROWS.size(); }
 
 private:
-    SLOTARRAY<uint64_t> INTEXT;    // per page: bit I set while slot 64 * page + I holds a text cell
-    SLOTARRAY<int32_t> PAGEBLOCK;  // per page: the block of its text cells, or -2 - R for row R of MIXED
-    std::vector<int32_t> MIXED;      // rows of 64 block numbers, one per slot of a mixed page
-    std::vector<int32_t> FREEROWS;   // rows of MIXED that no page uses
+    SLOTARRAY<uint64_t> INTEXT;     // per page: bit I set while slot 64 * page + I holds a text cell
+    SLOTARRAY<int32_t> PAGEBLOCK;   // per page: the block of its text cells, or -2 - R for row R of MIXED
+    std::vector<int32_t> MIXED;     // rows of 64 block numbers, one per slot of a mixed page
+    std::vector<int32_t> FREEROWS;  // rows of MIXED that no page uses
     size_t SLOTS = 0;
     void SUB_TRYUNIFORM(size_t P);
     void SUB_SETSLOW(size_t K, int32_t H);

@@ -80,8 +80,8 @@ struct INDEXBUILDER {
     int32_t COUNT = 0, CRS = 0;
     int32_t LAST = -1;  // the cell given last
     int64_t CELLS = 0, ALLCRS = 0;
-    size_t PAGE = 0;     // the page of the cells gathered
-    uint64_t BITS = 0;   // the cells gathered there for block CURRENT
+    size_t PAGE = 0;    // the page of the cells gathered
+    uint64_t BITS = 0;  // the cells gathered there for block CURRENT
     // For an array of SLOTS slots.
     explicit INDEXBUILDER(size_t SLOTS) {
         SUB_CLEARINDEX();

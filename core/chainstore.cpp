@@ -394,6 +394,6 @@ size_t CHAINSTORE::FUNC_GATHERBACKWARD(int32_t& K, int32_t FIRST, int32_t TAIL, 
 
 int64_t CHAINSTORE::FUNC_BYTES() const {
     return static_cast<int64_t>(IMPLIED.capacity() * 8 + HOLE.capacity() * 8 + LINKROW.capacity() * 4 +
-                                FULL.capacity() * 8 + LINKS.capacity() * 4 + OVERLAYROW.capacity() * 4 + OVERLAY.capacity() +
-                                EXTRA.capacity() + (BASE ? BASE->capacity() : 0));
+                                FULL.capacity() * 8 + LINKS.capacity() * 4 + OVERLAYROW.capacity() * 4 +
+                                OVERLAY.capacity() + EXTRA.capacity() + (BASE ? BASE->capacity() : 0));
 }

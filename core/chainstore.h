@@ -141,19 +141,19 @@ private:
     size_t SLOTS = 0;
     SLOTARRAY<uint64_t> IMPLIED{2, 0};
     SLOTARRAY<uint64_t> HOLE{2, 0};
-    SLOTARRAY<uint64_t> FULL{1, 0};   // per word of IMPLIED and HOLE: all its slots implied or passed over
+    SLOTARRAY<uint64_t> FULL{1, 0};     // per word of IMPLIED and HOLE: all its slots implied or passed over
     SLOTARRAY<int32_t> LINKROW{1, -1};  // per page of 64 slots: its row of LINKS, -1 for none
-    SLOTARRAY<int32_t> LINKS;        // rows of 64 pairs (successor, predecessor)
+    SLOTARRAY<int32_t> LINKS;           // rows of 64 pairs (successor, predecessor)
     std::shared_ptr<const std::string> BASE;
     const char* BASECHARS = nullptr;
-    size_t BASEEND = 0;    // slots below it belong to the build
-    size_t TEXTEND = 0;    // the last slot holding a character of the built text
+    size_t BASEEND = 0;                 // slots below it belong to the build
+    size_t TEXTEND = 0;                 // the last slot holding a character of the built text
     size_t HOLEFROM = ~size_t{0} >> 2;  // the first former tail slot of the build
     size_t HOLESTEP = 64;
-    int HOLESHIFT = 6;     // log2 of HOLESTEP, or -1 when it is no power of two
-    std::vector<int32_t> OVERLAYROW;   // per page of the build: its row of OVERLAY, -1 for none
+    int HOLESHIFT = 6;                // log2 of HOLESTEP, or -1 when it is no power of two
+    std::vector<int32_t> OVERLAYROW;  // per page of the build: its row of OVERLAY, -1 for none
     std::vector<char> OVERLAY;
-    SLOTARRAY<char> EXTRA;           // the characters of slots BASEEND on
+    SLOTARRAY<char> EXTRA;  // the characters of slots BASEEND on
 
     int32_t FUNC_EXPLICIT(size_t U, int W) const {
         const int32_t R = LINKROW[U >> 6];

@@ -54,15 +54,15 @@ private:
     std::vector<std::string*, ZEROEDALLOCATOR<std::string*>> SLOTS;
 };
 
-extern int16_t TABSTANDARDTOTAL;            // tabs reached by the keys; the last holds the help
-extern int32_t TABEXTENDEDTOTAL;            // all tabs
-extern TABTEXTS TABCONTENT;                 // 1..TABEXTENDEDTOTAL (element 0 unused)
-extern int32_t TABACTIVE;                   // the tab whose text is in the chain
+extern int16_t TABSTANDARDTOTAL;  // tabs reached by the keys; the last holds the help
+extern int32_t TABEXTENDEDTOTAL;  // all tabs
+extern TABTEXTS TABCONTENT;       // 1..TABEXTENDEDTOTAL (element 0 unused)
+extern int32_t TABACTIVE;         // the tab whose text is in the chain
 // The file a tab was read from or last written to, and the form its text
 // goes back out in; tabs without a file have none.
 struct TABFILE {
-    std::string PATH;           // absolute
-    std::string NAME;           // as the user named it
+    std::string PATH;  // absolute
+    std::string NAME;  // as the user named it
     FILEFORM FORM;
     FILESTAMP STAMP;            // the file on disk as it was read or written
     bool CLOSINGBLANK = false;  // the text's last blank is the empty tab's, not the file's
@@ -71,16 +71,16 @@ extern std::map<int32_t, TABFILE> TABFILES;
 
 // ---------------------------------------------------------------- editing switches and the history's place
 // A switch holds 1 for on and -1 for off. The top bar shows them.
-extern int16_t INSERTKEYTOGGLE;     // 1 a typed character overwrites
-extern int16_t CURSORMODE;          // -1 cursor 2 follows cursor 1, 1 selection mode
-extern int16_t UNDOTOGGLE;          // history switch
-extern int16_t UNDOTOTAL;           // slots of the undo ring (core/history.h keeps the slots)
-extern int16_t UNDOINDEX;           // slot of the current snapshot
+extern int16_t INSERTKEYTOGGLE;  // 1 a typed character overwrites
+extern int16_t CURSORMODE;       // -1 cursor 2 follows cursor 1, 1 selection mode
+extern int16_t UNDOTOGGLE;       // history switch
+extern int16_t UNDOTOTAL;        // slots of the undo ring (core/history.h keeps the slots)
+extern int16_t UNDOINDEX;        // slot of the current snapshot
 
 // ---------------------------------------------------------------- search terms
 // The find keys look for term 1, the search commands set them, the painters
 // shade every term in the visible text.
-extern std::vector<std::string> SEARCHLIST; // 1..10 (element 0 unused)
+extern std::vector<std::string> SEARCHLIST;  // 1..10 (element 0 unused)
 constexpr int32_t SEARCHTERMS = 10;
 
 // ---------------------------------------------------------------- dictionary
@@ -108,10 +108,10 @@ struct DICTIONARYLINE {
     uint32_t NEXT;
 };
 
-extern int32_t HASHPRIMEDICT;                 // 1048583: slots and modulus
+extern int32_t HASHPRIMEDICT;                                                    // 1048583: slots and modulus
 extern std::vector<DICTIONARYWORD, ZEROEDALLOCATOR<DICTIONARYWORD>> DICTIONARY;  // 1..HASHPRIMEDICT (element 0 unused)
-extern std::string DICTIONARYTEXT;             // the lines taken one by one
-extern std::vector<DICTIONARYLINE> DICTIONARYLINES;  // 1.. (element 0 unused)
+extern std::string DICTIONARYTEXT;                                               // the lines taken one by one
+extern std::vector<DICTIONARYLINE> DICTIONARYLINES;                              // 1.. (element 0 unused)
 // Where the lines stand: the lines from FIRSTLINE up to the next source's
 // first line are in kept file FILE, or in DICTIONARYTEXT when FILE is 0.
 struct DICTIONARYSOURCE {

@@ -22,8 +22,8 @@ uint64_t Word(const unsigned char* P) {
 // Whether all eight bytes are printable ASCII (32-126).
 bool PlainWord(uint64_t W) {
     const uint64_t LOW = W & ~HIGHS;
-    const uint64_t ATLEAST32 = LOW + ONES * 0x60;   // bit 7 set when the byte is 32 or more
-    const uint64_t IS127 = LOW + ONES;              // bit 7 set when the byte is 127 (or above 127)
+    const uint64_t ATLEAST32 = LOW + ONES * 0x60;  // bit 7 set when the byte is 32 or more
+    const uint64_t IS127 = LOW + ONES;             // bit 7 set when the byte is 127 (or above 127)
     return ((ATLEAST32 & ~IS127 & ~W) & HIGHS) == HIGHS;
 }
 
@@ -67,9 +67,12 @@ FILEFORM FUNC_SCANBYTES(const std::string& BYTES, bool& DECODE) {
             KINDS |= C == BYTECR ? (PAIR ? KINDCRLF : KINDCR) : (PAIR ? KINDLFCR : KINDLF);
             I += PAIR ? 2 : 1;
         } else if (C < 128) {
-            if (C == '\t') F.TABS++;
-            else if (C == 0) F.NULS++;
-            else F.CONTROLS++;
+            if (C == '\t')
+                F.TABS++;
+            else if (C == 0)
+                F.NULS++;
+            else
+                F.CONTROLS++;
             I++;
         } else if (VALID) {
             uint32_t CP;
@@ -86,10 +89,10 @@ FILEFORM FUNC_SCANBYTES(const std::string& BYTES, bool& DECODE) {
         }
     }
     const bool ONEKIND = (KINDS & (KINDS - 1)) == 0;
-    F.ENDS = !ONEKIND ? LINEENDS::MIXED
-             : KINDS == KINDLF ? LINEENDS::LF
+    F.ENDS = !ONEKIND            ? LINEENDS::MIXED
+             : KINDS == KINDLF   ? LINEENDS::LF
              : KINDS == KINDCRLF ? LINEENDS::CRLF
-             : KINDS == KINDCR ? LINEENDS::CR
+             : KINDS == KINDCR   ? LINEENDS::CR
              : KINDS == KINDLFCR ? LINEENDS::LFCR
                                  : LINEENDS::NONE;
     if (!VALID) {
@@ -209,8 +212,8 @@ std::string FUNC_WRITEREFUSAL(const FILEFORM& F) {
 }
 
 std::string FUNC_TEXTTOFILEBYTES(const std::string& TEXT, const FILEFORM& F) {
-    const char* const END = F.ENDS == LINEENDS::CRLF ? "\r\n"
-                            : F.ENDS == LINEENDS::CR ? "\r"
+    const char* const END = F.ENDS == LINEENDS::CRLF   ? "\r\n"
+                            : F.ENDS == LINEENDS::CR   ? "\r"
                             : F.ENDS == LINEENDS::LFCR ? "\n\r"
                                                        : "\n";
     std::string OUT;
@@ -225,8 +228,10 @@ std::string FUNC_TEXTTOFILEBYTES(const std::string& TEXT, const FILEFORM& F) {
         while (E < N && S[E] != BYTECR && (S[E] < 128 || !F.UTF8)) E++;
         OUT.append(TEXT, I, E - I);
         if (E == N) break;
-        if (S[E] == BYTECR) OUT += END;
-        else AppendUtf8(OUT, Cp437CodePoint(S[E]));
+        if (S[E] == BYTECR)
+            OUT += END;
+        else
+            AppendUtf8(OUT, Cp437CodePoint(S[E]));
         I = E + 1;
     }
     if (!TEXT.empty() && F.FINALEND) OUT += END;
@@ -235,8 +240,8 @@ std::string FUNC_TEXTTOFILEBYTES(const std::string& TEXT, const FILEFORM& F) {
 }
 
 std::string FUNC_FILEFORMNAME(const FILEFORM& F) {
-    const char* ENDS = F.ENDS == LINEENDS::CRLF ? "CR LF"
-                       : F.ENDS == LINEENDS::CR ? "CR"
+    const char* ENDS = F.ENDS == LINEENDS::CRLF   ? "CR LF"
+                       : F.ENDS == LINEENDS::CR   ? "CR"
                        : F.ENDS == LINEENDS::LFCR ? "LF CR"
                                                   : "LF";
     return std::string(F.UTF8 ? "UTF-8" : "code page 437") + ", " + ENDS;

@@ -13,18 +13,18 @@ enum class LINEENDS : uint8_t { NONE, LF, CRLF, CR, LFCR, MIXED };
 
 // How a file was written, and what reading it met.
 struct FILEFORM {
-    bool UTF8 = true;         // beyond ASCII: UTF-8 (else the code page 437 bytes)
-    bool BOM = false;         // began with the UTF-8 byte order mark
+    bool UTF8 = true;  // beyond ASCII: UTF-8 (else the code page 437 bytes)
+    bool BOM = false;  // began with the UTF-8 byte order mark
     LINEENDS ENDS = LINEENDS::NONE;
-    bool FINALEND = true;     // the last line had its line end
-    int64_t SIZE = 0;         // bytes of the file
-    int64_t BEYOND = 0;       // characters beyond ASCII decoded from UTF-8
-    int64_t OUTSIDE = 0;      // UTF-8 characters without a code page 437 byte
+    bool FINALEND = true;  // the last line had its line end
+    int64_t SIZE = 0;      // bytes of the file
+    int64_t BEYOND = 0;    // characters beyond ASCII decoded from UTF-8
+    int64_t OUTSIDE = 0;   // UTF-8 characters without a code page 437 byte
     int64_t TABS = 0;
     int64_t NULS = 0;
-    int64_t CONTROLS = 0;     // other control bytes: 1-31 but TAB, LF and CR, and 127
-    int64_t CUT = -1;         // where a byte 26 ends the text early; -1 for none
-    bool ENDMARK = false;     // a byte 26 as the very last byte: the old end-of-text mark
+    int64_t CONTROLS = 0;  // other control bytes: 1-31 but TAB, LF and CR, and 127
+    int64_t CUT = -1;      // where a byte 26 ends the text early; -1 for none
+    bool ENDMARK = false;  // a byte 26 as the very last byte: the old end-of-text mark
 };
 
 // The form of a file that is new: UTF-8, each line ended by LF.

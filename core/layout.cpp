@@ -331,7 +331,8 @@ void SUB_MAPTEXT() {
     // nothing carried into that row: the rows from there on are the same.
     // (Not after a layout with a cut row; it is quickly laid out anew.)
     int32_t SHIFT = 0;
-    if (L.VALID && !L.HASCUT && L.SERIAL == CHAINSERIAL && L.W == W && L.H == H && L.MODE == MODE && L.MARKER == MARKER) {
+    if (L.VALID && !L.HASCUT && L.SERIAL == CHAINSERIAL && L.W == W && L.H == H && L.MODE == MODE &&
+        L.MARKER == MARKER) {
         for (int32_t R = 2; R <= L.VL; ++R)
             if (L.ROWSTART[static_cast<size_t>(R)] == STARTINDEX && L.CARRYIN[static_cast<size_t>(R)] == 0) {
                 SHIFT = R - 1;
@@ -453,7 +454,10 @@ std::vector<int64_t> SPAREAHEAD;
 }  // namespace
 
 ROWSTREAM::ROWSTREAM(int32_t FROM)
-    : START(FROM), READ(FROM), W(FUNC_LAYOUTWIDTH()), MODE(FUNC_WRAPMODE()),
+    : START(FROM),
+      READ(FROM),
+      W(FUNC_LAYOUTWIDTH()),
+      MODE(FUNC_WRAPMODE()),
       MARKER(TEXTWHITESPACETOGGLE == 1 ? '~' : ' ') {
     int64_t CRS = 0;
     if (FUNC_INTEXT(FROM) && FUNC_LOCATECELL(FROM, RANKSTART, CRS)) {

@@ -13,8 +13,7 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     TOTAL = std::clamp(TOTAL, 1, TABEXTENDEDTOTAL);
 
     // The text of the tab being left is stored first.
-    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL)
-        TABCONTENT[static_cast<size_t>(TABACTIVE)] = FUNC_WHOLETEXT();
+    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) TABCONTENT[static_cast<size_t>(TABACTIVE)] = FUNC_WHOLETEXT();
 
     TABACTIVE = N;
     if (TABACTIVE < 1) TABACTIVE = TOTAL;

@@ -25,9 +25,7 @@ int16_t UNDOSTEPBLOCKED = -1;
 
 // ---------------------------------------------------------------- reading the chain
 // From the chain's position index.
-size_t FUNC_TEXTLENGTH() {
-    return static_cast<size_t>(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC))) + 1;
-}
+size_t FUNC_TEXTLENGTH() { return static_cast<size_t>(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), FUNC_PREVCELL(EOC))) + 1; }
 
 namespace {
 
@@ -108,8 +106,7 @@ size_t FUNC_MATCHPIECESBACK(const UNDOPIECES& PIECES, PIECEPLACE& PLACE, const c
     while (I < N && PLACE.INDEX < PIECES.size()) {
         const UNDOPIECE& P = PIECES[PLACE.INDEX];
         const size_t TAKE = std::min(N - I, PLACE.OFFSET);
-        const size_t M =
-            FUNC_MATCHBACK(X + N - I - TAKE, P.BUFFER->data() + P.OFFSET + PLACE.OFFSET - TAKE, TAKE);
+        const size_t M = FUNC_MATCHBACK(X + N - I - TAKE, P.BUFFER->data() + P.OFFSET + PLACE.OFFSET - TAKE, TAKE);
         I += M;
         PLACE.OFFSET -= M;
         if (PLACE.OFFSET == 0) {
@@ -410,8 +407,7 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     // bound comes near the limit.
     const size_t BOUND = 2 * N + SLACKBYTES;
     // The chunks shared with BASE are counted in BASE.HELD.
-    size_t HELD = BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) +
-                  PIECES.FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES;
+    size_t HELD = BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) + PIECES.FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES;
     if (HELD > BOUND) HELD = FUNC_HELDBYTES(PIECES);
     if (PIECES.size() > std::max(PIECELIMIT, N / PIECESPAN) || HELD > BOUND) {
         // Stored whole again, in a buffer of its own.
@@ -635,9 +631,9 @@ void SUB_AMENDUNDO() {
     // from: its changed stretch takes in BASE's, moved by this change.
     if (BASE.BASESERIAL != 0) {
         const size_t GROWN = S.LENGTH - BASE.LENGTH;  // modulo: a shrink wraps and adds back
-        const size_t OLDTO = BASE.CHANGETO <= S.CHANGEFROM               ? BASE.CHANGETO
+        const size_t OLDTO = BASE.CHANGETO <= S.CHANGEFROM                            ? BASE.CHANGETO
                              : BASE.CHANGETO >= BASE.LENGTH - (S.LENGTH - S.CHANGETO) ? BASE.CHANGETO + GROWN
-                                                                                     : S.CHANGETO;
+                                                                                      : S.CHANGETO;
         S.CHANGEFROM = std::min(S.CHANGEFROM, BASE.CHANGEFROM);
         S.CHANGETO = std::max(S.CHANGETO, OLDTO);
         S.BASESERIAL = BASE.BASESERIAL;

@@ -10,15 +10,15 @@ size_t UNDOPIECES::FUNC_CHUNKOF(size_t I) const {
     if (HINT + 1 < CHUNKS.size() && I >= CHUNKS[HINT + 1].FIRSTPIECE && I < FUNC_PARTPIECE(HINT + 2)) return HINT + 1;
     if (HINT > 0 && HINT <= CHUNKS.size() && I < FUNC_PARTPIECE(HINT) && I >= CHUNKS[HINT - 1].FIRSTPIECE)
         return HINT - 1;
-    const auto AFTER = std::upper_bound(CHUNKS.begin(), CHUNKS.end(), I,
-                                        [](size_t X, const ENTRY& E) { return X < E.FIRSTPIECE; });
+    const auto AFTER =
+        std::upper_bound(CHUNKS.begin(), CHUNKS.end(), I, [](size_t X, const ENTRY& E) { return X < E.FIRSTPIECE; });
     return static_cast<size_t>(AFTER - CHUNKS.begin()) - 1;
 }
 
 size_t UNDOPIECES::FUNC_PARTAT(size_t AT) const {
     if (!TAIL.empty() && AT >= TAILCHAR) return CHUNKS.size();
-    const auto AFTER = std::upper_bound(CHUNKS.begin(), CHUNKS.end(), AT,
-                                        [](size_t X, const ENTRY& E) { return X < E.FIRSTCHAR; });
+    const auto AFTER =
+        std::upper_bound(CHUNKS.begin(), CHUNKS.end(), AT, [](size_t X, const ENTRY& E) { return X < E.FIRSTCHAR; });
     return static_cast<size_t>(AFTER - CHUNKS.begin()) - 1;
 }
 

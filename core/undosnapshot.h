@@ -79,8 +79,8 @@ private:
     friend class UNDOPIECEBUILDER;
     struct ENTRY {
         std::shared_ptr<const UNDOCHUNK> CHUNK;  // never empty
-        size_t FIRSTPIECE;  // the index of its first piece
-        size_t FIRSTCHAR;   // the position of its first character
+        size_t FIRSTPIECE;                       // the index of its first piece
+        size_t FIRSTCHAR;                        // the position of its first character
     };
     std::vector<ENTRY> CHUNKS;
     std::vector<UNDOPIECE> TAIL;

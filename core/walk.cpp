@@ -248,7 +248,7 @@ template <bool FORWARD>
 size_t FUNC_KEPTREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
     const KEPTTEXT& KEPT = *TEXTKEPT;
     const int64_t KEPTEND = KEPT.FIRST + KEPT.LENGTH;  // after the last kept position
-    size_t I = 0;  // characters read (backward: at the end of OUT)
+    size_t I = 0;                                      // characters read (backward: at the end of OUT)
     while (I < MAX && K > BOC && K < EOC) {
         int64_t R = 0, RLAST = 0, CRS = 0;
         if (!FUNC_LOCATECELL(K, R, CRS) || (FORWARD ? R >= KEPTEND : R < KEPT.FIRST)) {
@@ -266,7 +266,8 @@ size_t FUNC_KEPTREAD(int32_t& K, int32_t LAST, char* OUT, size_t MAX) {
         // N characters from the kept text, up to LAST when it lies among them.
         int64_t N = std::min<int64_t>(int64_t(MAX - I), FORWARD ? KEPTEND - R : R - KEPT.FIRST + 1);
         bool ATLAST = false;
-        if (FUNC_LOCATECELL(LAST, RLAST, CRS) && (FORWARD ? RLAST >= R && RLAST < R + N : RLAST <= R && RLAST > R - N)) {
+        if (FUNC_LOCATECELL(LAST, RLAST, CRS) &&
+            (FORWARD ? RLAST >= R && RLAST < R + N : RLAST <= R && RLAST > R - N)) {
             N = (FORWARD ? RLAST - R : R - RLAST) + 1;
             ATLAST = true;
         }

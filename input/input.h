@@ -24,17 +24,17 @@ extern int32_t KEYBOARDRIGHTSHIFT, KEYBOARDLEFTSHIFT, KEYBOARDRIGHTCTRL, KEYBOAR
 extern int32_t KEYBOARDRIGHTALT, KEYBOARDLEFTALT;
 
 // ---------------------------------------------------------------- queue and latches
-extern std::string KEYBUFFER;   // key tokens "$" + code, back to back
-extern int16_t HOLDINGCTRL;     // switches: 1 held, -1 not held
+extern std::string KEYBUFFER;  // key tokens "$" + code, back to back
+extern int16_t HOLDINGCTRL;    // switches: 1 held, -1 not held
 extern int16_t HOLDINGALT;
 extern int16_t HOLDINGSHIFT;
 
 // ---------------------------------------------------------------- typing
-extern int32_t KEYTIMER;            // the key-release timer
+extern int32_t KEYTIMER;  // the key-release timer
 
 // ---------------------------------------------------------------- saving
-extern std::string FILESAVEPATH;            // prefix of every saved file's name
-extern std::string PROGRAMSAVEPATH;         // the save folder of the start ("../save/" resolved)
+extern std::string FILESAVEPATH;     // prefix of every saved file's name
+extern std::string PROGRAMSAVEPATH;  // the save folder of the start ("../save/" resolved)
 
 // ---------------------------------------------------------------- routines
 // Appends the key token "$" + the code in decimal to KEYBUFFER. A key event

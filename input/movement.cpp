@@ -53,7 +53,8 @@ bool FUNC_LINESFIT(int32_t A, int32_t B) {
     std::string PIECE;
     int64_t RUN = 0;
     for (int32_t K = A; K != EOC;) {
-        PIECE.resize(std::clamp<size_t>(PIECE.size() * 4, size_t(1) << 12, size_t(4 * std::max<int64_t>(GATHERPART, 1))));
+        PIECE.resize(
+            std::clamp<size_t>(PIECE.size() * 4, size_t(1) << 12, size_t(4 * std::max<int64_t>(GATHERPART, 1))));
         const size_t GOT = FUNC_GATHERFORWARD(K, B, PIECE.data(), PIECE.size());
         if (GOT == 0) break;
         const char* AT = PIECE.data();
@@ -132,8 +133,7 @@ void SUB_SKIPROWS() {
     // Once cursor 1 is clamped into the first text column, the jump to a
     // line start near the end takes over (when the text has line ends
     // there): the rows are measured only that far.
-    const bool LINESTOJUMPTO =
-        FUNC_LINEENDSBACK(FUNC_PREVCELL(EOC), 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
+    const bool LINESTOJUMPTO = FUNC_LINEENDSBACK(FUNC_PREVCELL(EOC), 2 * (std::max<int32_t>(TEXTHEIGHT, 2) + 2)) != 0;
     ROWSTREAM ROWS(STARTINDEX);
     // The rows are measured one after another; kept are only the starts of
     // the rows 0, STEP, 2 x STEP ... (ATROW) and cursor 1's column clamped
@@ -220,9 +220,7 @@ int32_t FUNC_VIEWSTARTABOVE(int32_t S, int32_t TARGET) {
 }  // namespace
 
 // ---------------------------------------------------------------- mapped rows
-int32_t FUNC_MAPPEDROWLENGTH(int32_t ROW) {
-    return int32_t(std::min<int64_t>(FUNC_MAPPEDLENGTH(ROW), INT32_MAX / 2));
-}
+int32_t FUNC_MAPPEDROWLENGTH(int32_t ROW) { return int32_t(std::min<int64_t>(FUNC_MAPPEDLENGTH(ROW), INT32_MAX / 2)); }
 
 int32_t FUNC_ROWENDCOLUMN(int32_t ROW) { return PADLEFT + FUNC_MAPPEDROWLENGTH(ROW) - HSCROLL + 1; }
 
@@ -248,9 +246,7 @@ void SUB_DROPFIRSTROW() {
 }
 
 // ---------------------------------------------------------------- positions
-bool FUNC_TEXTCELL(int32_t K) {
-    return K > BOC && K < EOC && FUNC_CELLIDENTITY(K) == K;
-}
+bool FUNC_TEXTCELL(int32_t K) { return K > BOC && K < EOC && FUNC_CELLIDENTITY(K) == K; }
 
 bool FUNC_CELLAFTER(int32_t A, int32_t B) {
     if (A == B) return false;
@@ -461,10 +457,10 @@ void SUB_STEPBACK(int32_t N) {
     if (--N == 0) return;
     const int32_t TARGET = FUNC_NTHL(ID1, N + 1);
     // Where the steps would pull a cursor 2 that lies above the view.
-    const int32_t CATCH = ID2 != ID1 && FUNC_TEXTCELL(ID2) && FUNC_CELLAFTER(ID2, STARTINDEX) &&
-                                  FUNC_CELLAFTER(TARGET, STARTINDEX)
-                              ? FUNC_CURSOR2CATCH(STARTINDEX)
-                              : 0;
+    const int32_t CATCH =
+        ID2 != ID1 && FUNC_TEXTCELL(ID2) && FUNC_CELLAFTER(ID2, STARTINDEX) && FUNC_CELLAFTER(TARGET, STARTINDEX)
+            ? FUNC_CURSOR2CATCH(STARTINDEX)
+            : 0;
     const auto SUB_CATCHCURSOR2 = [CATCH, TARGET] {
         if (CATCH != 0 && !FUNC_CELLAFTER(CATCH, TARGET)) ID2 = CATCH;
     };

@@ -1,6 +1,8 @@
 // Writing a tab back to its file: the text in the file's own form (line
 // ends, UTF-8 or code page 437 bytes), written whole or not at all, and
 // refused when it could not give the user's file back as it was.
+#include "platform/writeback.h"
+
 #include <string>
 
 #include "core/chain.h"
@@ -8,7 +10,6 @@
 #include "input/input.h"
 #include "input/navigation.h"
 #include "platform/platform.h"
-#include "platform/writeback.h"
 #include "render/render.h"
 
 namespace {
@@ -56,8 +57,7 @@ void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ,
 }
 
 bool FUNC_TABTAKESFILE() {
-    return TABFILES.find(TABACTIVE) == TABFILES.end() && FUNC_TEXTLENGTH() == 1 &&
-           FUNC_WHOLETEXT() == " ";
+    return TABFILES.find(TABACTIVE) == TABFILES.end() && FUNC_TEXTLENGTH() == 1 && FUNC_WHOLETEXT() == " ";
 }
 
 std::string FUNC_TABFILENOTE(int32_t TAB) {

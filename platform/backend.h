@@ -10,8 +10,8 @@
 #include <vector>
 
 struct LOCALCLOCK {
-    int32_t YEAR, MONTH, DAY;       // calendar date
-    double DAYSECONDS;              // seconds since local midnight, unrounded
+    int32_t YEAR, MONTH, DAY;  // calendar date
+    double DAYSECONDS;         // seconds since local midnight, unrounded
 };
 
 // Starts the backend (window, audio ...) once, from PlatformStart.
@@ -71,12 +71,12 @@ void ResetProgramThread();
 // errors, the command line) for the backends; HeadlessReset uses the resets.
 struct HEADLESSERROR;
 
-void ResetFiles();         // closes the open file and forgets the last file error
-void ResetTimers();        // forgets every timer
-void ResetTcp();           // closes every host and connection; handles restart at -1
-void ResetRandom();        // the generator starts its start-up sequence again
-void ResetRaisedErrors();  // forgets the recorded run-time errors
-void ResetCommandFolder(); // shell commands start in the program's folder again
+void ResetFiles();          // closes the open file and forgets the last file error
+void ResetTimers();         // forgets every timer
+void ResetTcp();            // closes every host and connection; handles restart at -1
+void ResetRandom();         // the generator starts its start-up sequence again
+void ResetRaisedErrors();   // forgets the recorded run-time errors
+void ResetCommandFolder();  // shell commands start in the program's folder again
 // While ON, GetPrivateStateFolder uses FOLDER + "/vorn/" in place of the
 // user's state folder (none when FOLDER is empty).
 void OverridePrivateStateFolder(bool on, const std::string& folder);

@@ -24,8 +24,7 @@ double GetDaySeconds() {
 std::string GetDateText() {
     LOCALCLOCK now = BackendLocalClock();
     char text[40];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", int(now.MONTH), int(now.DAY),
-                  int(now.YEAR));
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", int(now.MONTH), int(now.DAY), int(now.YEAR));
     return text;
 }
 

@@ -12,15 +12,14 @@
 // It also watches freeglut's connection for the window manager's close
 // request, so that closing the window ends the program at once even while
 // the program thread is busy.
-#include <X11/XKBlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -39,14 +38,14 @@ constexpr size_t TRANSFER_LIMIT = size_t(256) << 20;
 constexpr size_t KEY_QUEUE_LIMIT = 65536;
 constexpr size_t DROP_QUEUE_LIMIT = 64;
 constexpr size_t DROP_FILE_LIMIT = 100000;
-constexpr double ANSWER_WAIT = 1.0;      // seconds of silence before giving up
-constexpr double TRANSFER_WAIT = 10.0;   // the longest clipboard transfer
+constexpr double ANSWER_WAIT = 1.0;     // seconds of silence before giving up
+constexpr double TRANSFER_WAIT = 10.0;  // the longest clipboard transfer
 constexpr double DROP_WAIT = 5.0;
 
-Display* dpy = nullptr;          // our connection
-Display* glutDpy = nullptr;      // freeglut's, watched for close requests
+Display* dpy = nullptr;      // our connection
+Display* glutDpy = nullptr;  // freeglut's, watched for close requests
 Window root = None, hidden = None, target = None;
-std::mutex lock;                 // guards dpy and all state below
+std::mutex lock;  // guards dpy and all state below
 std::condition_variable changed;
 int wakePipe[2] = {-1, -1};
 size_t chunkLimit = 65536;
@@ -96,10 +95,10 @@ std::vector<OUTGOING> outgoing;
 
 // Drag and drop.
 bool dropEnabled = false;
-Window dndSource = None;       // the source of the drag in progress
+Window dndSource = None;  // the source of the drag in progress
 bool dndAccept = false;
 int dndVersion = 0;
-Window dndDropSource = None;   // the source whose drop we are reading
+Window dndDropSource = None;  // the source whose drop we are reading
 std::deque<std::vector<std::string>> drops;
 
 double Now() { return BackendSteadySeconds(); }
@@ -134,13 +133,15 @@ void OnKey(XKeyEvent& e) {
     KeySym keysym = NoSymbol;
     int n = XLookupString(&e, text, sizeof text, &keysym, nullptr);
     bool ctrl = e.state & ControlMask, shift = e.state & ShiftMask, alt = e.state & Mod1Mask;
-    int32_t code = DesktopKeyCode(uint32_t(keysym), n == 1 ? int32_t(static_cast<unsigned char>(text[0])) : -1,
-                                  ctrl, shift);
+    int32_t code =
+        DesktopKeyCode(uint32_t(keysym), n == 1 ? int32_t(static_cast<unsigned char>(text[0])) : -1, ctrl, shift);
     auto it = std::find_if(held.begin(), held.end(), [&](const HELDKEY& h) { return h.KEYCODE == e.keycode; });
     if (e.type == KeyPress) {
         if (code == 0) return;
-        if (it != held.end()) it->CODE = code;  // a repeat
-        else held.push_back(HELDKEY{e.keycode, code});
+        if (it != held.end())
+            it->CODE = code;  // a repeat
+        else
+            held.push_back(HELDKEY{e.keycode, code});
         PushKey(code, ctrl, alt);
     } else {
         // The release gives back what the press gave (Shift may be gone).
@@ -182,8 +183,8 @@ bool ReadProperty(Window w, Atom property, Atom& type, std::string& out) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(dpy, w, property, offset, 1 << 16, False, AnyPropertyType, &t, &format, &count,
-                               &after, &data) != Success)
+        if (XGetWindowProperty(dpy, w, property, offset, 1 << 16, False, AnyPropertyType, &t, &format, &count, &after,
+                               &data) != Success)
             return false;
         type = t;
         if (t == None) {
@@ -201,8 +202,7 @@ bool ReadProperty(Window w, Atom property, Atom& type, std::string& out) {
 }
 
 void SetCardinals(Window w, Atom property, Atom type, const long* values, int count) {
-    XChangeProperty(dpy, w, property, type, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values),
-                    count);
+    XChangeProperty(dpy, w, property, type, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(values), count);
 }
 
 // ---------------------------------------------------------------- clipboard
@@ -237,8 +237,8 @@ bool SendText(Window requestor, Atom property, Atom type, const std::string& dat
 
 bool Serve(Window requestor, Atom targetType, Atom property) {
     if (targetType == A.TARGETS) {
-        const long list[] = {long(A.TARGETS), long(A.TIMESTAMP), long(A.UTF8_STRING), long(XA_STRING),
-                             long(A.TEXT), long(A.TEXT_PLAIN_UTF8), long(A.TEXT_PLAIN)};
+        const long list[] = {long(A.TARGETS), long(A.TIMESTAMP),       long(A.UTF8_STRING), long(XA_STRING),
+                             long(A.TEXT),    long(A.TEXT_PLAIN_UTF8), long(A.TEXT_PLAIN)};
         SetCardinals(requestor, property, XA_ATOM, list, int(sizeof list / sizeof list[0]));
         return true;
     }
@@ -267,8 +267,7 @@ void OnSelectionRequest(const XSelectionRequestEvent& r) {
     reply.target = r.target;
     reply.time = r.time;
     reply.property = None;
-    if (r.selection == A.CLIPBOARD && owner && r.owner == hidden &&
-        (r.time == CurrentTime || r.time >= ownedSince)) {
+    if (r.selection == A.CLIPBOARD && owner && r.owner == hidden && (r.time == CurrentTime || r.time >= ownedSince)) {
         Atom property = r.property != None ? r.property : r.target;  // obsolete requestors give none
         if (Serve(r.requestor, r.target, property)) reply.property = property;
     }
@@ -299,8 +298,10 @@ void Finish(INCOMING& in, bool ok) {
 
 void OnSelectionNotify(const XSelectionEvent& s) {
     INCOMING* in = nullptr;
-    if (clipIn.ACTIVE && s.selection == clipIn.SELECTION) in = &clipIn;
-    else if (dropIn.ACTIVE && s.selection == dropIn.SELECTION) in = &dropIn;
+    if (clipIn.ACTIVE && s.selection == clipIn.SELECTION)
+        in = &clipIn;
+    else if (dropIn.ACTIVE && s.selection == dropIn.SELECTION)
+        in = &dropIn;
     if (!in || s.requestor != hidden) return;
     if (s.property == None) {
         Finish(*in, false);  // refused
@@ -446,43 +447,43 @@ void ApplyDropProperties() {
 // ---------------------------------------------------------------- events
 void Handle(XEvent& e) {
     switch (e.type) {
-    case KeyPress:
-    case KeyRelease:
-        if (e.xkey.window == target) OnKey(e.xkey);
-        break;
-    case FocusIn:
-        if (e.xfocus.window == target && e.xfocus.detail != NotifyInferior) focus = true;
-        break;
-    case FocusOut:
-        if (e.xfocus.window == target && e.xfocus.detail != NotifyInferior) {
-            focus = false;
-            ReleaseHeldKeys();
-        }
-        break;
-    case DestroyNotify:
-        if (e.xdestroywindow.window == target) DesktopRequestEnd();
-        break;
-    case MappingNotify:
-        XRefreshKeyboardMapping(&e.xmapping);
-        break;
-    case SelectionRequest:
-        OnSelectionRequest(e.xselectionrequest);
-        break;
-    case SelectionClear:
-        if (e.xselectionclear.selection == A.CLIPBOARD && e.xselectionclear.window == hidden) {
-            owner = false;
-            clipText.clear();
-        }
-        break;
-    case SelectionNotify:
-        OnSelectionNotify(e.xselection);
-        break;
-    case PropertyNotify:
-        OnProperty(e.xproperty);
-        break;
-    case ClientMessage:
-        OnDnd(e.xclient);
-        break;
+        case KeyPress:
+        case KeyRelease:
+            if (e.xkey.window == target) OnKey(e.xkey);
+            break;
+        case FocusIn:
+            if (e.xfocus.window == target && e.xfocus.detail != NotifyInferior) focus = true;
+            break;
+        case FocusOut:
+            if (e.xfocus.window == target && e.xfocus.detail != NotifyInferior) {
+                focus = false;
+                ReleaseHeldKeys();
+            }
+            break;
+        case DestroyNotify:
+            if (e.xdestroywindow.window == target) DesktopRequestEnd();
+            break;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&e.xmapping);
+            break;
+        case SelectionRequest:
+            OnSelectionRequest(e.xselectionrequest);
+            break;
+        case SelectionClear:
+            if (e.xselectionclear.selection == A.CLIPBOARD && e.xselectionclear.window == hidden) {
+                owner = false;
+                clipText.clear();
+            }
+            break;
+        case SelectionNotify:
+            OnSelectionNotify(e.xselection);
+            break;
+        case PropertyNotify:
+            OnProperty(e.xproperty);
+            break;
+        case ClientMessage:
+            OnDnd(e.xclient);
+            break;
     }
 }
 
@@ -539,11 +540,33 @@ void DesktopLinkCatchErrors() {
 bool DesktopLinkOpen() {
     dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
-    const char* names[] = {"CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "TEXT", "text/plain",
-                           "text/plain;charset=utf-8", "INCR", "VORN_CLIPBOARD", "VORN_DROP", "VORN_TIME",
-                           "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "_NET_WM_ICON", "_NET_WM_PID",
-                           "XdndAware", "XdndProxy", "XdndEnter", "XdndPosition", "XdndStatus", "XdndLeave",
-                           "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionCopy",
+    const char* names[] = {"CLIPBOARD",
+                           "TARGETS",
+                           "TIMESTAMP",
+                           "UTF8_STRING",
+                           "TEXT",
+                           "text/plain",
+                           "text/plain;charset=utf-8",
+                           "INCR",
+                           "VORN_CLIPBOARD",
+                           "VORN_DROP",
+                           "VORN_TIME",
+                           "WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_NAME",
+                           "_NET_WM_ICON",
+                           "_NET_WM_PID",
+                           "XdndAware",
+                           "XdndProxy",
+                           "XdndEnter",
+                           "XdndPosition",
+                           "XdndStatus",
+                           "XdndLeave",
+                           "XdndDrop",
+                           "XdndFinished",
+                           "XdndSelection",
+                           "XdndTypeList",
+                           "XdndActionCopy",
                            "text/uri-list"};
     constexpr int count = int(sizeof names / sizeof names[0]);
     static_assert(sizeof(ATOMS) == count * sizeof(Atom));
@@ -551,8 +574,7 @@ bool DesktopLinkOpen() {
     root = DefaultRootWindow(dpy);
     XSetWindowAttributes wa{};
     wa.event_mask = PropertyChangeMask;
-    hidden = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask,
-                           &wa);
+    hidden = XCreateWindow(dpy, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &wa);
     Bool supported = False;
     XkbSetDetectableAutoRepeat(dpy, True, &supported);  // held keys repeat presses only
     long maxRequest = XExtendedMaxRequestSize(dpy);

@@ -44,8 +44,10 @@ constexpr size_t RUN_LIMIT = 8;
 
 // Adds rows top .. bottom to the runs (none of which starts below top).
 void AddRun(std::vector<ROWS>& runs, int32_t top, int32_t bottom) {
-    if (!runs.empty() && top - runs.back().BOTTOM <= RUN_GAP) runs.back().BOTTOM = std::max(runs.back().BOTTOM, bottom);
-    else runs.push_back({top, bottom});
+    if (!runs.empty() && top - runs.back().BOTTOM <= RUN_GAP)
+        runs.back().BOTTOM = std::max(runs.back().BOTTOM, bottom);
+    else
+        runs.push_back({top, bottom});
 }
 
 // Joins runs across the smallest gaps until at most RUN_LIMIT are left.
@@ -59,8 +61,10 @@ void LimitRuns(std::vector<ROWS>& runs) {
     int32_t widest = sorted[joins - 1];  // gaps up to this wide are joined
     std::vector<ROWS> joined{runs[0]};
     for (size_t i = 1; i < runs.size(); i++) {
-        if (gaps[i - 1] <= widest && joins > 0) joined.back().BOTTOM = runs[i].BOTTOM, joins--;
-        else joined.push_back(runs[i]);
+        if (gaps[i - 1] <= widest && joins > 0)
+            joined.back().BOTTOM = runs[i].BOTTOM, joins--;
+        else
+            joined.push_back(runs[i]);
     }
     runs.swap(joined);
 }
@@ -76,28 +80,28 @@ std::vector<ROWS> MergeRuns(const std::vector<ROWS>& a, const std::vector<ROWS>&
 }
 
 Window window = None;
-std::mutex lock;                  // guards the mailbox and the requests
+std::mutex lock;  // guards the mailbox and the requests
 std::condition_variable wake;
-std::vector<uint32_t> shown;      // the program thread's copy of the last frame handed over
+std::vector<uint32_t> shown;  // the program thread's copy of the last frame handed over
 int32_t shownWidth = 0, shownHeight = 0;
-std::vector<ROWS> changed;        // the program thread's runs of the frame being handed over
-std::vector<uint32_t> mailbox;    // the rows of mailRuns, one after the other, handed over, not yet taken
+std::vector<ROWS> changed;      // the program thread's runs of the frame being handed over
+std::vector<uint32_t> mailbox;  // the rows of mailRuns, one after the other, handed over, not yet taken
 std::vector<ROWS> mailRuns;
 int32_t mailWidth = 0, mailHeight = 0;
 bool fresh = false, redraw = false;
 int32_t viewWidth = 1, viewHeight = 1;
-int64_t drawn = 0;                // frames drawn and put on the screen so far
+int64_t drawn = 0;  // frames drawn and put on the screen so far
 
 // Owned by the presentation thread.
 Display* dpy = nullptr;
-std::vector<uint32_t> band;       // the rows taken from the mailbox
-std::vector<ROWS> runs;           // and their runs
-std::vector<uint32_t> whole, reduced;  // a frame larger than the largest texture, and its reduction
-int32_t frameWidth = 0, frameHeight = 0;      // image size of the frame shown
+std::vector<uint32_t> band;               // the rows taken from the mailbox
+std::vector<ROWS> runs;                   // and their runs
+std::vector<uint32_t> whole, reduced;     // a frame larger than the largest texture, and its reduction
+int32_t frameWidth = 0, frameHeight = 0;  // image size of the frame shown
 int32_t textureWidth = 0, textureHeight = 0;
 GLint maxTexture = 4096;
 GLuint texture = 0;
-GLuint readFramebuffer = 0;       // the texture as a framebuffer to blit from; 0 without blits
+GLuint readFramebuffer = 0;  // the texture as a framebuffer to blit from; 0 without blits
 // True while the window holds the whole frame pixel for pixel at the size
 // below, so that runs put on the screen bring it up to date.
 bool screenComplete = false;
@@ -153,8 +157,15 @@ bool CreateContext() {
     GLXContext early = nullptr;
     int earlyVisual = 0;
     if (dpy) {
-        const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                              GLX_RGBA_BIT,     GLX_DOUBLEBUFFER, True, None};
+        const int wanted[] = {GLX_X_RENDERABLE,
+                              True,
+                              GLX_DRAWABLE_TYPE,
+                              GLX_WINDOW_BIT,
+                              GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_DOUBLEBUFFER,
+                              True,
+                              None};
         int guesses = 0;
         if (GLXFBConfig* guess = glXChooseFBConfig(dpy, DefaultScreen(dpy), wanted, &guesses)) {
             if (guesses > 0 && glXGetFBConfigAttrib(dpy, guess[0], GLX_VISUAL_ID, &earlyVisual) == Success)
@@ -236,8 +247,8 @@ void Upload() {
         whole.clear(), whole.shrink_to_fit(), reduced.clear(), reduced.shrink_to_fit();
         if (w != textureWidth || h != textureHeight) AllocateTexture(w, h);  // the run is the whole frame then
         for (const ROWS& r : runs) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.TOP, w, r.BOTTOM - r.TOP + 1, GL_BGRA,
-                            GL_UNSIGNED_INT_8_8_8_8_REV, rows);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.TOP, w, r.BOTTOM - r.TOP + 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            rows);
             rows += size_t(r.BOTTOM - r.TOP + 1) * size_t(w);
         }
         return;

@@ -23,7 +23,7 @@ constexpr size_t RING_SIZE = 1024;
 constexpr float MAX_FREQUENCY = 20000;  // higher tones play as rests
 
 struct TONE {
-    float FREQUENCY;   // Hz; 0 for a rest
+    float FREQUENCY;  // Hz; 0 for a rest
     double SECONDS;
 };
 
@@ -39,8 +39,8 @@ float toneFrequency = 0;
 int64_t toneLeft = 0;
 double phase = 0;
 
-int Generate(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-             PaStreamCallbackFlags, void*) {
+int Generate(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
+             void*) {
     DesktopToneRender(static_cast<float*>(output), frames, sampleRate.load(std::memory_order_relaxed));
     return paContinue;
 }

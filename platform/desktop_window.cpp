@@ -5,6 +5,7 @@
 // at the program's safe points (DesktopPump).
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <ctime>
 #include <deque>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/desktop_internal.h"
@@ -58,9 +58,7 @@ MOUSEEVENT mouseNow{0, 0, false, false, false, 0, false};
 // Pacing: the end of the last pass's slot.
 double paceNext = 0;
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void SleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -70,10 +68,14 @@ void SleepFor(double seconds) {
 void ToImage(int x, int y, int32_t& ix, int32_t& iy) {
     int32_t sw = shownWidth > 0 ? shownWidth : actualWidth;
     int32_t sh = shownHeight > 0 ? shownHeight : actualHeight;
-    if (actualWidth > 0 && sw != actualWidth) ix = int32_t(std::floor(double(x) * sw / actualWidth));
-    else ix = x;
-    if (actualHeight > 0 && sh != actualHeight) iy = int32_t(std::floor(double(y) * sh / actualHeight));
-    else iy = y;
+    if (actualWidth > 0 && sw != actualWidth)
+        ix = int32_t(std::floor(double(x) * sw / actualWidth));
+    else
+        ix = x;
+    if (actualHeight > 0 && sh != actualHeight)
+        iy = int32_t(std::floor(double(y) * sh / actualHeight));
+    else
+        iy = y;
 }
 
 void PushMouse(int x, int y, int32_t wheel, bool motion) {
@@ -127,14 +129,21 @@ void OnReshape(int w, int h) {
 void OnMouse(int button, int state, int x, int y) {
     bool down = state == GLUT_DOWN;
     switch (button) {
-    case GLUT_LEFT_BUTTON: buttonLeft = down; break;
-    case GLUT_RIGHT_BUTTON: buttonRight = down; break;
-    case GLUT_MIDDLE_BUTTON: buttonMiddle = down; break;
-    case 3:  // wheel away from the user
-    case 4:  // wheel toward the user
-        if (down) PushMouse(x, y, button == 3 ? -1 : 1, false);
-        return;
-    default: return;
+        case GLUT_LEFT_BUTTON:
+            buttonLeft = down;
+            break;
+        case GLUT_RIGHT_BUTTON:
+            buttonRight = down;
+            break;
+        case GLUT_MIDDLE_BUTTON:
+            buttonMiddle = down;
+            break;
+        case 3:  // wheel away from the user
+        case 4:  // wheel toward the user
+            if (down) PushMouse(x, y, button == 3 ? -1 : 1, false);
+            return;
+        default:
+            return;
     }
     PushMouse(x, y, 0, false);
 }
@@ -407,9 +416,12 @@ int32_t GetMouseY() { return mouseNow.Y; }
 
 bool IsMouseButtonDown(int32_t button) {
     switch (button) {
-    case 1: return mouseNow.LEFT;
-    case 2: return mouseNow.RIGHT;
-    case 3: return mouseNow.MIDDLE;
+        case 1:
+            return mouseNow.LEFT;
+        case 2:
+            return mouseNow.RIGHT;
+        case 3:
+            return mouseNow.MIDDLE;
     }
     return false;
 }

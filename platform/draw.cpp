@@ -24,9 +24,7 @@ inline __m128i BlendLanes(__m128i s, __m128i a, __m128i d) {
     return _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(short(0x8081))), 7);
 }
 
-inline __m128i AlphaLanes(__m128i s) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-}
+inline __m128i AlphaLanes(__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF); }
 #endif
 
 }  // namespace
@@ -81,8 +79,7 @@ void FillSpan(uint32_t* dst, uint32_t color, size_t n, bool blend) {
     for (; i < n; i++) dst[i] = BlendPixel(color, dst[i]);
 }
 
-void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t color,
-              bool blend) {
+void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t color, bool blend) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     x1 = std::max<int64_t>(x1, 0);
@@ -91,8 +88,7 @@ void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2
     y2 = std::min<int64_t>(y2, image.height - 1);
     if (x1 > x2 || y1 > y2) return;
     image.MarkChanged();
-    for (int64_t y = y1; y <= y2; y++)
-        FillSpan(image.Row(int32_t(y)) + x1, color, size_t(x2 - x1 + 1), blend);
+    for (int64_t y = y1; y <= y2; y++) FillSpan(image.Row(int32_t(y)) + x1, color, size_t(x2 - x1 + 1), blend);
 }
 
 namespace {
@@ -133,8 +129,8 @@ void ClearTarget() {
 
 void FillBox(double x1, double y1, double x2, double y2, uint32_t color) {
     if (RasterImage* t = RasterTarget())
-        FillRect(*t, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2), RoundCoordinate(y2),
-                 color, t->blending);
+        FillRect(*t, RoundCoordinate(x1), RoundCoordinate(y1), RoundCoordinate(x2), RoundCoordinate(y2), color,
+                 t->blending);
 }
 
 void PutPixel(double x, double y, uint32_t color) {
@@ -161,8 +157,10 @@ void DrawLine(double fx1, double fy1, double fx2, double fy2, uint32_t color) {
     int64_t limit = (xMajor ? t->width : t->height) - 1;
     // Steps i with 0 <= u1 + su * i <= limit.
     int64_t first, last;
-    if (su > 0) first = -u1, last = limit - u1;
-    else first = u1 - limit, last = u1;
+    if (su > 0)
+        first = -u1, last = limit - u1;
+    else
+        first = u1 - limit, last = u1;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, steps);
     for (int64_t i = first; i <= last; i++) {
@@ -185,8 +183,7 @@ void DrawCircle(double fx, double fy, double radius, uint32_t color) {
         double ddx = double(x - cx), ddy = double(y - cy), rr = double(r) - 1;
         return rr > 0 && ddx * ddx + ddy * ddy < rr * rr;
     };
-    if (inside(0, 0) && inside(t->width - 1, 0) && inside(0, t->height - 1) &&
-        inside(t->width - 1, t->height - 1))
+    if (inside(0, 0) && inside(t->width - 1, 0) && inside(0, t->height - 1) && inside(t->width - 1, t->height - 1))
         return;
     int64_t x = r, y = 0, error = 1 - r;
     while (x >= y) {
@@ -195,8 +192,7 @@ void DrawCircle(double fx, double fy, double radius, uint32_t color) {
         int64_t pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
         for (int k = 0; k < 8; k++) {
             bool repeat = false;
-            for (int j = 0; j < k && !repeat; j++)
-                repeat = pts[j][0] == pts[k][0] && pts[j][1] == pts[k][1];
+            for (int j = 0; j < k && !repeat; j++) repeat = pts[j][0] == pts[k][0] && pts[j][1] == pts[k][1];
             if (!repeat) Plot(*t, cx + pts[k][0], cy + pts[k][1], color);
         }
         y++;

@@ -37,8 +37,7 @@ void RaiseError(int32_t number, const std::string& what) {
     std::fprintf(stderr, "Vorn: run-time error %d: %s\n", int(number), what.c_str());
     try {
         std::lock_guard<std::mutex> lock(ERRORSLOCK);
-        if (ERRORS.size() >= KEEP_ERRORS)
-            ERRORS.erase(ERRORS.begin(), ERRORS.begin() + KEEP_ERRORS / 2);
+        if (ERRORS.size() >= KEEP_ERRORS) ERRORS.erase(ERRORS.begin(), ERRORS.begin() + KEEP_ERRORS / 2);
         ERRORS.push_back({number, what});
     } catch (...) {
     }

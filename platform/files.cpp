@@ -137,8 +137,8 @@ bool Open(const std::string& path, FILEMODE mode) {
         return false;
     }
     struct stat info;
-    bool refused = fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
-                   (mode != FILEMODE::OUTPUT && !S_ISREG(info.st_mode));
+    bool refused =
+        fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || (mode != FILEMODE::OUTPUT && !S_ISREG(info.st_mode));
     if (refused) {
         // Only plain files are read: a device or pipe could block or never end.
         close(fd);
@@ -157,9 +157,7 @@ bool Open(const std::string& path, FILEMODE mode) {
 
 }  // namespace
 
-bool ValidName(const std::string& path) {
-    return !path.empty() && path.find('\0') == std::string::npos;
-}
+bool ValidName(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
 
 bool CheckName(const std::string& path) {
     if (ValidName(path)) return true;
@@ -189,10 +187,12 @@ void RaiseFileError(int error, const std::string& path) {
         case EEXIST:
             RaiseError(58, "File already exists: " + path);
             break;
-        case EMFILE: case ENFILE:
+        case EMFILE:
+        case ENFILE:
             RaiseError(67, "Too many files: " + path);
             break;
-        case ENOSPC: case EDQUOT:
+        case ENOSPC:
+        case EDQUOT:
             RaiseError(61, "Disk full: " + path);
             break;
         case EIO:
@@ -245,8 +245,10 @@ std::string ReadTextLine() {
                 OPEN.stopped = true;
             } else {
                 OPEN.position++;
-                if (text) OPEN.skip = *stop == CR ? LF : CR;
-                else if (!line.empty() && line.back() == CR) line.pop_back();
+                if (text)
+                    OPEN.skip = *stop == CR ? LF : CR;
+                else if (!line.empty() && line.back() == CR)
+                    line.pop_back();
             }
             break;
         }

@@ -9,14 +9,14 @@
 #include <vector>
 
 struct HEADLESSTONE {
-    float FREQUENCY;   // Hz; 0 for the alert sound (PlayBeep)
-    float TICKS;       // duration in clock ticks of 1/18.2 s
+    float FREQUENCY;  // Hz; 0 for the alert sound (PlayBeep)
+    float TICKS;      // duration in clock ticks of 1/18.2 s
 };
 
 struct HEADLESSMOUSEEVENT {
-    int32_t X, Y;        // pixels of the display image
+    int32_t X, Y;  // pixels of the display image
     bool LEFT, RIGHT, MIDDLE;
-    int32_t WHEEL;       // -1, 0 or 1
+    int32_t WHEEL;  // -1, 0 or 1
 };
 
 struct HEADLESSERROR {
@@ -26,15 +26,14 @@ struct HEADLESSERROR {
 
 // Forgets all scripted input and recorded output, frees every image, font,
 // file, timer and TCP handle, and sets the clock to the given local time.
-void HeadlessReset(double daySeconds = 12 * 3600.0, int32_t year = 2026,
-                   int32_t month = 12, int32_t day = 14);
+void HeadlessReset(double daySeconds = 12 * 3600.0, int32_t year = 2026, int32_t month = 12, int32_t day = 14);
 
-void HeadlessPushKey(int32_t code);                       // press or release
+void HeadlessPushKey(int32_t code);  // press or release
 // A key that PollKey gives only once READY answers true (asked on the
 // program thread at each PollKey); the keys after it wait behind it.
 void HeadlessPushKeyWhen(int32_t code, std::function<bool()> ready);
-void HeadlessTypeText(const std::string& text);           // press+release each
-void HeadlessPushTypedLine(const std::string& line);      // for ReadTypedLine
+void HeadlessTypeText(const std::string& text);       // press+release each
+void HeadlessPushTypedLine(const std::string& line);  // for ReadTypedLine
 void HeadlessPushMouse(const HEADLESSMOUSEEVENT& event);
 void HeadlessPushResize(int32_t width, int32_t height);
 void HeadlessDropFiles(const std::vector<std::string>& paths);

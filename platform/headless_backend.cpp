@@ -100,8 +100,7 @@ double BackendSteadySeconds() { return H.steady; }
 
 LOCALCLOCK BackendLocalClock() {
     std::chrono::year_month_day ymd{H.date};
-    return {int32_t(int(ymd.year())), int32_t(unsigned(ymd.month())), int32_t(unsigned(ymd.day())),
-            H.daySeconds};
+    return {int32_t(int(ymd.year())), int32_t(unsigned(ymd.month())), int32_t(unsigned(ymd.day())), H.daySeconds};
 }
 
 void BackendSleep(double seconds) {
@@ -251,10 +250,14 @@ int32_t GetMouseY() { return H.mouse.Y; }
 
 bool IsMouseButtonDown(int32_t button) {
     switch (button) {
-        case 1: return H.mouse.LEFT;
-        case 2: return H.mouse.RIGHT;
-        case 3: return H.mouse.MIDDLE;
-        default: return false;
+        case 1:
+            return H.mouse.LEFT;
+        case 2:
+            return H.mouse.RIGHT;
+        case 3:
+            return H.mouse.MIDDLE;
+        default:
+            return false;
     }
 }
 

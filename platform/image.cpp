@@ -46,10 +46,9 @@ int32_t AddImage(std::unique_ptr<RasterImage> image) {
 // Allocates a transparent black image; nullptr (after an error) when the
 // size is below one pixel or too large.
 std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char* operation) {
-    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
-        width * height > MAX_PIXELS) {
-        RaiseIllegalCall(operation, "image size " + std::to_string(width) + " x " +
-                                        std::to_string(height) + " is not allowed");
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS) {
+        RaiseIllegalCall(operation,
+                         "image size " + std::to_string(width) + " x " + std::to_string(height) + " is not allowed");
         return nullptr;
     }
     try {
@@ -69,8 +68,7 @@ std::unique_ptr<RasterImage> NewImage(int64_t width, int64_t height, const char*
 // Nearest-neighbour source index of each of `count` destination positions
 // mapped onto `size` source positions, starting `first` positions into a
 // run of `span` (mirrored when `reverse`).
-void SampleMap(std::vector<int32_t>& map, int64_t first, int64_t count, int64_t span,
-               int32_t size, bool reverse) {
+void SampleMap(std::vector<int32_t>& map, int64_t first, int64_t count, int64_t span, int32_t size, bool reverse) {
     map.resize(size_t(count));
     for (int64_t i = 0; i < count; i++) {
         int64_t k = first + i;

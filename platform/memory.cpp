@@ -34,11 +34,11 @@ void AdviseLargeMemory(void* data, size_t bytes) {
 void PrepareLargeMemory(void* data, size_t bytes) {
     if (bytes < 64 * SMALLPAGE) return;
 #if defined(__linux__)
-    // Large pages first, then the pages faulted in writable (their contents
-    // stay as they are) by a few threads at once, each a run of whole large
-    // pages: the system supplies them several times faster so than small
-    // pages one fault at a time on one thread. A system without the request
-    // faults them at first use instead.
+        // Large pages first, then the pages faulted in writable (their contents
+        // stay as they are) by a few threads at once, each a run of whole large
+        // pages: the system supplies them several times faster so than small
+        // pages one fault at a time on one thread. A system without the request
+        // faults them at first use instead.
 #if defined(MADV_POPULATE_WRITE)
     constexpr int POPULATEWRITE = MADV_POPULATE_WRITE;
 #else

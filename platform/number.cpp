@@ -25,8 +25,8 @@ std::string FormatInteger(int64_t value) {
 // first digit.
 int RoundToDigits(double value, int digits, std::string& mantissa) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                std::chars_format::scientific, digits - 1);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, digits - 1);
     // buffer holds "d.ddd...e+XX" (or "de+XX" for one digit).
     const char* e = buffer;
     while (*e != 'e') e++;
@@ -43,26 +43,22 @@ int RoundToDigits(double value, int digits, std::string& mantissa) {
 // while the exponent is at most `maxPlainExponent` and the digits written
 // after the point (leading zeros included) are no more than the precision;
 // otherwise mantissa, `letter`, exponent sign and at least two digits.
-std::string FormatFloating(double value, int precision, bool nineRule, int maxPlainExponent,
-                           char letter) {
+std::string FormatFloating(double value, int precision, bool nineRule, int maxPlainExponent, char letter) {
     if (std::isnan(value)) return " NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
     if (value == 0) return " 0";  // negative zero too
     // A whole double below 10^15 has at most 15 digits: rounded to 16 they
     // come back as they are, so the text is the integer's digits.
-    if (precision == 16 && std::fabs(value) < 1e15 && value == std::trunc(value))
-        return FormatInteger(int64_t(value));
+    if (precision == 16 && std::fabs(value) < 1e15 && value == std::trunc(value)) return FormatInteger(int64_t(value));
 
     std::string digits;
     int exponent = RoundToDigits(value, precision, digits);
-    if (nineRule && digits[size_t(precision) - 1] == '9')
-        exponent = RoundToDigits(value, precision - 1, digits);
+    if (nineRule && digits[size_t(precision) - 1] == '9') exponent = RoundToDigits(value, precision - 1, digits);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int count = int(digits.size());
 
     std::string text(1, value < 0 ? '-' : ' ');
-    const bool plain = exponent <= maxPlainExponent &&
-                       (exponent >= 0 || count - exponent - 1 <= precision);
+    const bool plain = exponent <= maxPlainExponent && (exponent >= 0 || count - exponent - 1 <= precision);
     if (plain && exponent >= 0) {
         if (count <= exponent + 1) {
             text += digits;
@@ -95,10 +91,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 int DigitValue(char c, int base) {
     int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else return -1;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    else
+        return -1;
     return v < base ? v : -1;
 }
 
@@ -132,10 +132,20 @@ long double ParseNumber(const std::string& text) {
         i++;
         int base = 0;
         switch (peek()) {
-            case 'H': case 'h': base = 16; break;
-            case 'O': case 'o': base = 8; break;
-            case 'B': case 'b': base = 2; break;
-            default: return 0;
+            case 'H':
+            case 'h':
+                base = 16;
+                break;
+            case 'O':
+            case 'o':
+                base = 8;
+                break;
+            case 'B':
+            case 'b':
+                base = 2;
+                break;
+            default:
+                return 0;
         }
         i++;
         long double value = 0;
@@ -181,7 +191,12 @@ long double ParseNumber(const std::string& text) {
     if (!m.anyDigit) return 0;
 
     switch (peek()) {
-        case 'D': case 'd': case 'E': case 'e': case 'F': case 'f': {
+        case 'D':
+        case 'd':
+        case 'E':
+        case 'e':
+        case 'F':
+        case 'f': {
             i++;
             const bool negativeExponent = minus();
             int64_t exponent = 0;

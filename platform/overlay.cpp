@@ -27,8 +27,7 @@ int32_t StripColumns(const RasterImage& image) { return std::max<int32_t>(image.
 
 // Draws ROWS on the strip, one under the other, in the built-in font
 // (whatever the image draws with), centred in the strip's height.
-void DrawRows(OVERLAYSTRIP& strip, const std::vector<std::string>& rows, uint32_t foreground,
-              uint32_t background) {
+void DrawRows(OVERLAYSTRIP& strip, const std::vector<std::string>& rows, uint32_t foreground, uint32_t background) {
     RasterImage* image = RasterFind(GetDisplayImage(), "Overlay");
     if (!image || image->width < 1 || image->height < 1) return;
     if (strip.image == 0) {
@@ -126,7 +125,8 @@ void OverlayShowWrapped(OVERLAYSTRIP& strip, const std::string& text, uint32_t f
     // need, the first time it is shown.
     const size_t room = size_t(std::max<int32_t>((image->height - 2 * ROWMARGIN) / ROWHEIGHT, 1));
     if (rows.size() > room) rows.resize(room);
-    if (strip.image == 0) strip.height = std::max<int32_t>(strip.height, int32_t(rows.size()) * ROWHEIGHT + 2 * ROWMARGIN);
+    if (strip.image == 0)
+        strip.height = std::max<int32_t>(strip.height, int32_t(rows.size()) * ROWHEIGHT + 2 * ROWMARGIN);
     DrawRows(strip, rows, foreground, background);
 }
 

@@ -105,8 +105,8 @@ constexpr int32_t BUILTIN_FONT = 16;
 constexpr int32_t LARGEST_FONT_SIZE = 1024;
 int32_t LoadFont(const std::string& path, int32_t pixelSize, bool monospace = true);
 void FreeFont(int32_t font);
-void SetFont(int32_t font);           // on the current drawing target
-int32_t GetFontWidth();               // of the current target's font
+void SetFont(int32_t font);  // on the current drawing target
+int32_t GetFontWidth();      // of the current target's font
 int32_t GetFontHeight();
 // Draws text in fixed cells starting at pixel (x, y): each cell is filled
 // with the background colour, then the glyph in the foreground colour, both
@@ -179,10 +179,10 @@ bool TakeTypedLineStop();
 // ---------------------------------------------------------------- mouse
 // Takes the next mouse event; false when there is none.
 bool PollMouse();
-int32_t GetMouseX();                   // pixels of the display image
+int32_t GetMouseX();  // pixels of the display image
 int32_t GetMouseY();
-bool IsMouseButtonDown(int32_t button); // 1 left, 2 right, 3 middle
-int32_t GetMouseWheel();               // -1 away, 1 toward, 0 none
+bool IsMouseButtonDown(int32_t button);  // 1 left, 2 right, 3 middle
+int32_t GetMouseWheel();                 // -1 away, 1 toward, 0 none
 
 // ---------------------------------------------------------------- clipboard
 std::string GetClipboardText();
@@ -191,7 +191,7 @@ void SetClipboardText(const std::string& text);
 // ---------------------------------------------------------------- file drop
 void EnableFileDrop();
 int32_t GetDroppedFileCount();
-std::string GetDroppedFile(int32_t index); // 1-based
+std::string GetDroppedFile(int32_t index);  // 1-based
 void FinishFileDrop();
 
 // ---------------------------------------------------------------- files
@@ -386,7 +386,7 @@ void ShowConsole();
 void HideConsole();
 bool ConsoleExists();
 void SetConsoleCaption(const std::string& caption);
-void WriteConsoleLine(const std::string& text); // adds a line end
+void WriteConsoleLine(const std::string& text);  // adds a line end
 
 // ---------------------------------------------------------------- clock
 // Seconds since local midnight in ticks of 1/18.2 s.
@@ -395,11 +395,11 @@ std::string GetDateText();  // "MM-DD-YYYY"
 std::string GetTimeText();  // "HH:MM:SS"
 
 // ---------------------------------------------------------------- random
-double NextRandom();        // uniform in [0, 1)
+double NextRandom();  // uniform in [0, 1)
 void SeedRandom(double seed);
 
 // ---------------------------------------------------------------- process
-std::string GetCommandText();   // the arguments after the program's name
+std::string GetCommandText();  // the arguments after the program's name
 int32_t GetArgumentCount();
 // Runs a command line through /bin/sh -c and waits; returns its exit code.
 int32_t RunCommandHidden(const std::string& command);

@@ -203,9 +203,7 @@ int32_t RunCommandHidden(const std::string& command) {
     return Spawn({SHELL, "-c", command}, false, "RunCommandHidden", true);
 }
 
-void StartCommand(const std::string& command) {
-    StartDetached({SHELL, "-c", command}, "StartCommand", true);
-}
+void StartCommand(const std::string& command) { StartDetached({SHELL, "-c", command}, "StartCommand", true); }
 
 int32_t StartCommandPiped(const std::string& command, int output, int error) {
     std::vector<std::string> words{SHELL, "-c", command};

@@ -106,7 +106,7 @@ bool ProgramEndRequested() { return ENDREQUESTED.load(std::memory_order_relaxed)
 bool TakeProgramEndRequest() { return ENDREQUESTED.load(std::memory_order_relaxed) && ENDREQUESTED.exchange(false); }
 
 void CatchEndSignals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     // Ctrl+C and Ctrl+\ in the terminal the program was started from end

@@ -26,13 +26,13 @@ struct RasterImage {
     // Row-major packed colours; a new image's pixels are zeros that no
     // one wrote (see ZEROEDALLOCATOR), so a layer costs nothing until drawn.
     std::vector<uint32_t, ZEROEDALLOCATOR<uint32_t>> pixels;
-    uint32_t fore = 0xFFFFFFFFu;        // opaque white
-    uint32_t back = 0xFF000000u;        // opaque black
+    uint32_t fore = 0xFFFFFFFFu;  // opaque white
+    uint32_t back = 0xFF000000u;  // opaque black
     int32_t font = BUILTIN_FONT;
     int32_t cursorColumn = 0, cursorRow = 0;  // PrintAtCursor, in cells
     bool blending = true;
-    uint64_t stamp = 0;                 // change mark: see MarkChanged
-    bool untouched = false;             // made as zeros and not written since
+    uint64_t stamp = 0;      // change mark: see MarkChanged
+    bool untouched = false;  // made as zeros and not written since
     uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
     // Every operation that may write pixels marks the image with a new stamp
     // from one program-wide counter, so (image, stamp) names one content,
@@ -80,8 +80,7 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, size_t n, bool blend);
 // dst[i] = color blended over dst[i] (or stored when blend is false).
 void FillSpan(uint32_t* dst, uint32_t color, size_t n, bool blend);
 // Fills the rectangle, corners included, clipped to the image.
-void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
-              uint32_t color, bool blend);
+void FillRect(RasterImage& image, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t color, bool blend);
 
 // A drawing coordinate rounded to a whole pixel (ties to even), kept within
 // +-2^28 so that arithmetic on it cannot overflow; NaN lands far outside.
@@ -98,9 +97,9 @@ inline int64_t RoundCoordinate(double v) {
 // (overlay.cpp). OverlayShow draws TEXT in the built-in font on the strip,
 // keeping the pixels under it the first time; OverlayRemove puts them back.
 struct OVERLAYSTRIP {
-    int32_t top = -1;     // first pixel row; outside the image: the bottom rows
+    int32_t top = -1;  // first pixel row; outside the image: the bottom rows
     int32_t height = 20;
-    int32_t image = 0;    // the image drawn on, 0 while not shown
+    int32_t image = 0;  // the image drawn on, 0 while not shown
     std::vector<uint32_t> saved;
 };
 void OverlayShow(OVERLAYSTRIP& strip, const std::string& text, uint32_t foreground, uint32_t background);

@@ -32,15 +32,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <fstream>
 #include <iterator>
-#include <utility>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -74,10 +74,10 @@ struct LISTENER {
 struct TCPHANDLE {
     int fd;
     bool host;
-    bool ended = false;   // the peer has finished sending; reads give ""
-    bool lost = false;    // the connection failed; reads and sends do nothing
-    int fd6 = -1;         // a host's second listener (::1 beside 127.0.0.1)
-    bool loopbackOnly = false;  // a host that every listener holds to loopback
+    bool ended = false;                    // the peer has finished sending; reads give ""
+    bool lost = false;                     // the connection failed; reads and sends do nothing
+    int fd6 = -1;                          // a host's second listener (::1 beside 127.0.0.1)
+    bool loopbackOnly = false;             // a host that every listener holds to loopback
     std::shared_ptr<LISTENER> listener{};  // a host's accepting thread
 };
 
@@ -127,9 +127,8 @@ void CloseDescriptors(const TCPHANDLE& h) {
 TCPHANDLE* FindHandle(int32_t handle, bool host, const char* operation) {
     auto it = HANDLES.find(handle);
     if (it != HANDLES.end() && it->second.host == host) return &it->second;
-    RaiseError(52, std::string("Bad file name or number: ") + operation + ": " +
-                       std::to_string(handle) + " is not an open " +
-                       (host ? "host" : "connection"));
+    RaiseError(52, std::string("Bad file name or number: ") + operation + ": " + std::to_string(handle) +
+                       " is not an open " + (host ? "host" : "connection"));
     return nullptr;
 }
 
@@ -138,18 +137,14 @@ TCPHANDLE* FindHandle(int32_t handle, bool host, const char* operation) {
 bool ParseSpec(const std::string& spec, std::string& port, std::string& address) {
     static const char PREFIX[] = "TCP/IP:";
     const size_t prefixLength = sizeof PREFIX - 1;
-    if (spec.size() <= prefixLength || strncasecmp(spec.c_str(), PREFIX, prefixLength) != 0)
-        return false;
+    if (spec.size() <= prefixLength || strncasecmp(spec.c_str(), PREFIX, prefixLength) != 0) return false;
     size_t colon = spec.find(':', prefixLength);
-    port = spec.substr(prefixLength, colon == std::string::npos ? std::string::npos
-                                                                 : colon - prefixLength);
+    port = spec.substr(prefixLength, colon == std::string::npos ? std::string::npos : colon - prefixLength);
     address = colon == std::string::npos ? "" : spec.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-        return false;
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
     int number = std::stoi(port);
     if (number < 1 || number > 65535) return false;
-    if (colon != std::string::npos && (address.empty() || address.find('\0') != std::string::npos))
-        return false;
+    if (colon != std::string::npos && (address.empty() || address.find('\0') != std::string::npos)) return false;
     return true;
 }
 
@@ -166,8 +161,7 @@ struct ADDRESSLIST {
 };
 
 int RemainingMs(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
@@ -194,8 +188,7 @@ int ConnectWithin(const addrinfo& a, std::chrono::steady_clock::time_point deadl
     if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
         int error = 0;
         socklen_t length = sizeof error;
-        if (WaitFor(fd, POLLOUT, deadline) &&
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+        if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
             result = 0;
     }
     if (result != 0) {
@@ -263,8 +256,7 @@ std::string TableAddress(const sockaddr_storage& a) {
 }
 
 bool IsLoopback(const sockaddr_storage& a) {
-    if (a.ss_family == AF_INET)
-        return (ntohl(reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr) >> 24) == 127;
+    if (a.ss_family == AF_INET) return (ntohl(reinterpret_cast<const sockaddr_in&>(a).sin_addr.s_addr) >> 24) == 127;
     if (a.ss_family == AF_INET6) return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr);
     return false;
 }
@@ -564,8 +556,10 @@ std::string ReceiveTcp(int32_t connection) {
         } else if (got < 0 && errno == EINTR) {
             continue;
         } else {
-            if (got == 0) c->ended = true;  // replies may still go out
-            else if (errno != EAGAIN && errno != EWOULDBLOCK) c->lost = true;
+            if (got == 0)
+                c->ended = true;  // replies may still go out
+            else if (errno != EAGAIN && errno != EWOULDBLOCK)
+                c->lost = true;
             break;
         }
     }
@@ -593,8 +587,7 @@ void SendTcp(int32_t connection, const std::string& text, double limitSeconds) {
             deadline = std::min(end, clock::now() + stall);
         } else if (put < 0 && errno == EINTR) {
             continue;
-        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-                   WaitFor(c->fd, POLLOUT, deadline)) {
+        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(c->fd, POLLOUT, deadline)) {
             continue;
         } else {
             c->lost = true;  // the peer is gone or does not read

@@ -26,9 +26,9 @@ namespace {
 
 struct Glyph {
     bool ready = false;
-    int32_t top = 0, bottom = -1;    // rows with ink, inclusive
-    int32_t left = 0, right = -1;    // columns with ink, inclusive
-    std::vector<uint8_t> coverage;   // cell width x cell height, 0..255
+    int32_t top = 0, bottom = -1;   // rows with ink, inclusive
+    int32_t left = 0, right = -1;   // columns with ink, inclusive
+    std::vector<uint8_t> coverage;  // cell width x cell height, 0..255
 };
 
 struct Font {
@@ -120,8 +120,7 @@ const Glyph& GlyphOf(Font& font, uint8_t code) {
 }
 
 // Draws the glyph's ink at cell (x, y), clipped to the image.
-void DrawGlyph(RasterImage& image, const Font& font, const Glyph& g, int64_t x, int64_t y,
-               uint32_t fore) {
+void DrawGlyph(RasterImage& image, const Font& font, const Glyph& g, int64_t x, int64_t y, uint32_t fore) {
     int64_t top = std::max<int64_t>(g.top, -y), bottom = std::min<int64_t>(g.bottom, image.height - 1 - y);
     int64_t left = std::max<int64_t>(g.left, -x), right = std::min<int64_t>(g.right, image.width - 1 - x);
     uint32_t alpha = fore >> 24, rgb = fore & 0xFFFFFFu;
@@ -154,9 +153,7 @@ void DrawText(RasterImage& image, int64_t x, int64_t y, const std::string& text)
     }
 }
 
-bool EnsureLibrary() {
-    return library || FT_Init_FreeType(&library) == 0;
-}
+bool EnsureLibrary() { return library || FT_Init_FreeType(&library) == 0; }
 
 // Sets up a scalable face at the pixel size; false when it cannot be used.
 bool PrepareFace(Font& font, int32_t pixelSize) {

@@ -27,10 +27,14 @@ size_t DecodeUtf8(const char* TEXT, size_t N, size_t I, uint32_t& CP) {
     if (C < 0x80) return CP = C, 1;
     size_t LEN;
     uint32_t MIN;
-    if ((C & 0xE0) == 0xC0) LEN = 2, CP = C & 0x1F, MIN = 0x80;
-    else if ((C & 0xF0) == 0xE0) LEN = 3, CP = C & 0x0F, MIN = 0x800;
-    else if ((C & 0xF8) == 0xF0) LEN = 4, CP = C & 0x07, MIN = 0x10000;
-    else return 0;
+    if ((C & 0xE0) == 0xC0)
+        LEN = 2, CP = C & 0x1F, MIN = 0x80;
+    else if ((C & 0xF0) == 0xE0)
+        LEN = 3, CP = C & 0x0F, MIN = 0x800;
+    else if ((C & 0xF8) == 0xF0)
+        LEN = 4, CP = C & 0x07, MIN = 0x10000;
+    else
+        return 0;
     if (I + LEN > N) return 0;
     for (size_t K = 1; K < LEN; K++) {
         if ((S[I + K] & 0xC0) != 0x80) return 0;
@@ -60,20 +64,52 @@ void AppendUtf8(std::string& OUT, uint32_t CP) {
 
 const char* AsciiLookAlike(uint32_t CP) {
     switch (CP) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
-    case 0x2212: return "-";
-    case 0x2026: return "...";
-    case 0x2022: case 0x2027: return "*";
-    case 0x2039: return "<";
-    case 0x203A: return ">";
-    case 0x20AC: return "EUR";
-    case 0x2122: return "TM";
-    case 0x00A9: return "(C)";
-    case 0x00AE: return "(R)";
-    case 0x2028: case 0x2029: return "\n";
-    case 0xFEFF: case 0x200B: case 0x200C: case 0x200D: case 0x2060: return "";
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x201B:
+        case 0x2032:
+            return "'";
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x201F:
+        case 0x2033:
+            return "\"";
+        case 0x2010:
+        case 0x2011:
+        case 0x2012:
+        case 0x2013:
+        case 0x2014:
+        case 0x2015:
+        case 0x2212:
+            return "-";
+        case 0x2026:
+            return "...";
+        case 0x2022:
+        case 0x2027:
+            return "*";
+        case 0x2039:
+            return "<";
+        case 0x203A:
+            return ">";
+        case 0x20AC:
+            return "EUR";
+        case 0x2122:
+            return "TM";
+        case 0x00A9:
+            return "(C)";
+        case 0x00AE:
+            return "(R)";
+        case 0x2028:
+        case 0x2029:
+            return "\n";
+        case 0xFEFF:
+        case 0x200B:
+        case 0x200C:
+        case 0x200D:
+        case 0x2060:
+            return "";
     }
     if ((CP >= 0x2000 && CP <= 0x200A) || CP == 0x202F || CP == 0x205F || CP == 0x3000) return " ";
     return nullptr;
@@ -104,13 +140,20 @@ std::string Utf8ToEditorText(const std::string& UTF8) {
             return;
         }
         AFTERCR = CP == '\r';
-        if (AFTERCR || LF) OUT += '\r';
-        else if (CP < 128) OUT += char(CP);
-        else if (CP == CP437_TO_UNICODE[127]) OUT += char(127);
-        else if (unsigned char B = Cp437UpperByte(CP)) OUT += char(B);
-        else if (const char* ALIKE = AsciiLookAlike(CP)) OUT += ALIKE;
-        else if (char BASE = BaseLetter(CP)) OUT += BASE;
-        else OUT += '?';
+        if (AFTERCR || LF)
+            OUT += '\r';
+        else if (CP < 128)
+            OUT += char(CP);
+        else if (CP == CP437_TO_UNICODE[127])
+            OUT += char(127);
+        else if (unsigned char B = Cp437UpperByte(CP))
+            OUT += char(B);
+        else if (const char* ALIKE = AsciiLookAlike(CP))
+            OUT += ALIKE;
+        else if (char BASE = BaseLetter(CP))
+            OUT += BASE;
+        else
+            OUT += '?';
     });
 }
 

@@ -40,8 +40,8 @@ double NextDue() {
 
 int32_t CreateTimer(double periodSeconds, void (*handler)()) {
     if (!(periodSeconds > 0) || std::isinf(periodSeconds) || !handler) {
-        RaiseIllegalCall("CreateTimer", "period " + std::to_string(periodSeconds) +
-                                            (handler ? "" : " without a handler"));
+        RaiseIllegalCall("CreateTimer",
+                         "period " + std::to_string(periodSeconds) + (handler ? "" : " without a handler"));
         return 0;
     }
     TIMERS.push_back({periodSeconds, handler, false, 0});

@@ -70,8 +70,8 @@ void SUB_ANIMATECOLUMNS(int32_t W, int32_t H) {
     }
     for (int32_t I = 1; I <= COLUMNS; I++) {
         int16_t& ROW = MORPHEUS[size_t(I)];
-        ROW = int16_t(std::clamp<int32_t>(ROW + FH, std::numeric_limits<int16_t>::min(),
-                                          std::numeric_limits<int16_t>::max()));
+        ROW = int16_t(
+            std::clamp<int32_t>(ROW + FH, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
         if (ROW < 1) continue;
         if (ROW > H) ROW = FUNC_COLUMNRESTART(H);
         // A code of 1 to 254; a random number of exactly 0 gives 1.
@@ -120,10 +120,14 @@ void SUB_ANIMATEPARTICLES(int32_t W, int32_t H) {
             for (int32_t K = 1; K <= PC; K++) {
                 PARTICLE& P = PARTICLES[size_t(I)][size_t(J)][size_t(K)];
                 double PX = P.X + 0.1 * P.VX, PY = P.Y + 0.1 * P.VY;
-                if (PX < -HALFX) PX = HALFX;
-                else if (PX > HALFX) PX = -HALFX;
-                if (PY < -HALFY) PY = HALFY;
-                else if (PY > HALFY) PY = -HALFY;
+                if (PX < -HALFX)
+                    PX = HALFX;
+                else if (PX > HALFX)
+                    PX = -HALFX;
+                if (PY < -HALFY)
+                    PY = HALFY;
+                else if (PY > HALFY)
+                    PY = -HALFY;
                 P.X = PX;
                 P.Y = PY;
                 SUB_CPSET(float(CELLCENTRE.X + PX), float(CELLCENTRE.Y + PY), P.COLOR);
@@ -216,11 +220,20 @@ void SUB_ANIMATIONUPDATE() {
     SetDrawTarget(SCRANIMHAND);
     const int32_t W = GetTargetWidth(), H = GetTargetHeight();
     switch (ANIMATIONMODE) {
-        case 0: ClearTarget(); break;
-        case 1: SUB_ANIMATEPOINTS(W, H); break;
-        case 2: SUB_ANIMATECOLUMNS(W, H); break;
-        case 3: SUB_ANIMATEPARTICLES(W, H); break;
-        default: break;
+        case 0:
+            ClearTarget();
+            break;
+        case 1:
+            SUB_ANIMATEPOINTS(W, H);
+            break;
+        case 2:
+            SUB_ANIMATECOLUMNS(W, H);
+            break;
+        case 3:
+            SUB_ANIMATEPARTICLES(W, H);
+            break;
+        default:
+            break;
     }
     SetDrawTarget(SCRMAINHAND);
 }
@@ -259,7 +272,8 @@ void SUB_CALCULATEFIELD() {
 double FUNC_CALCPOTENTIAL(double X, double Y) {
     double SUM = 0;
     for (size_t I = 1; I < POSITION.size(); I++) {
-        const double D = std::sqrt((X - POSITION[I].X) * (X - POSITION[I].X) + (Y - POSITION[I].Y) * (Y - POSITION[I].Y));
+        const double D =
+            std::sqrt((X - POSITION[I].X) * (X - POSITION[I].X) + (Y - POSITION[I].Y) * (Y - POSITION[I].Y));
         if (D == 0) return std::numeric_limits<double>::infinity();
         SUM = SUM + 1 / D;
     }

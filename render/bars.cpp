@@ -58,7 +58,8 @@ void SUB_PRINTWIRES() {
     SUB_STRINGPRINT(WINDOWWIDTH, PADTOP, CORNERTOPRIGHT, WIRECOLOR, BACKGROUNDCOLOR);
     // The top line between the corners, in one run.
     const int32_t CELLS = WINDOWWIDTH - 1 - PADLEFT;
-    if (CELLS > 0) SUB_STRINGPRINT(PADLEFT + 1, PADTOP, std::string(size_t(CELLS), LINEACROSS[0]), WIRECOLOR, BACKGROUNDCOLOR);
+    if (CELLS > 0)
+        SUB_STRINGPRINT(PADLEFT + 1, PADTOP, std::string(size_t(CELLS), LINEACROSS[0]), WIRECOLOR, BACKGROUNDCOLOR);
 }
 
 void SUB_HORIZONTALSCROLLBAR() {
@@ -153,8 +154,9 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
         SUB_PRINTSWITCHMARK(RIGHTAT(), std::string(1, char(S.MARK)), *S.VALUE);
         X += 1;
         if (++MARKS != WRAPMARKPLACE) continue;
-        const std::string& WRAPMARK =
-            TEXTWRAPPING == 0 ? SQUAREWRAPMARK : TEXTWRAPPING == 1 ? FLUIDWRAPMARK : LINEACROSS;
+        const std::string& WRAPMARK = TEXTWRAPPING == 0   ? SQUAREWRAPMARK
+                                      : TEXTWRAPPING == 1 ? FLUIDWRAPMARK
+                                                          : LINEACROSS;
         SUB_STRINGPRINT(RIGHTAT(), PADTOP, WRAPMARK, STATUSBARFACE, BACKGROUNDCOLOR);
         X += 1;
     }

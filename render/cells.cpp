@@ -17,23 +17,29 @@ struct COLORINDEXPAIR {
 };
 
 const COLORINDEXPAIR COLORINDEXTABLE[] = {
-    {&BACKGROUNDCOLOR, &BACKGROUNDCOLORBUFF}, {&CURSOR1BACK, &CURSOR1BACKBUFF},
-    {&CURSOR2BACK, &CURSOR2BACKBUFF},         {&CURSORMIXEDBACK, &CURSORMIXEDBACKBUFF},
-    {&CURSORSTDFACE, &CURSORSTDFACEBUFF},     {&SCROLLBARBACK, &SCROLLBARBACKBUFF},
-    {&SCROLLBARBASE, &SCROLLBARBASEBUFF},     {&SCROLLBARFACE, &SCROLLBARFACEBUFF},
-    {&STATUSBARFACE, &STATUSBARFACEBUFF},     {&TEXTBACK, &TEXTBACKBUFF},
-    {&TEXTFAST, &TEXTFASTBUFF},               {&TEXTHIGH, &TEXTHIGHBUFF},
-    {&TEXTSEARCHBACK, &TEXTSEARCHBACKBUFF},   {&TEXTTYPO, &TEXTTYPOBUFF},
-    {&TITLECOLOR, &TITLECOLORBUFF},           {&WIRECOLOR, &WIRECOLORBUFF},
+    {&BACKGROUNDCOLOR, &BACKGROUNDCOLORBUFF},
+    {&CURSOR1BACK, &CURSOR1BACKBUFF},
+    {&CURSOR2BACK, &CURSOR2BACKBUFF},
+    {&CURSORMIXEDBACK, &CURSORMIXEDBACKBUFF},
+    {&CURSORSTDFACE, &CURSORSTDFACEBUFF},
+    {&SCROLLBARBACK, &SCROLLBARBACKBUFF},
+    {&SCROLLBARBASE, &SCROLLBARBASEBUFF},
+    {&SCROLLBARFACE, &SCROLLBARFACEBUFF},
+    {&STATUSBARFACE, &STATUSBARFACEBUFF},
+    {&TEXTBACK, &TEXTBACKBUFF},
+    {&TEXTFAST, &TEXTFASTBUFF},
+    {&TEXTHIGH, &TEXTHIGHBUFF},
+    {&TEXTSEARCHBACK, &TEXTSEARCHBACKBUFF},
+    {&TEXTTYPO, &TEXTTYPOBUFF},
+    {&TITLECOLOR, &TITLECOLORBUFF},
+    {&WIRECOLOR, &WIRECOLORBUFF},
 };
 
 const std::string ESC(1, char(27));
 
 // Columns and rows of a screen buffer (its elements count from 1).
 int32_t FUNC_BUFFERCOLUMNS(const SCREENTABLE& BUFFER) { return BUFFER.empty() ? 0 : int32_t(BUFFER.size()) - 1; }
-int32_t FUNC_BUFFERROWS(const SCREENTABLE& BUFFER) {
-    return BUFFER.size() < 2 ? 0 : int32_t(BUFFER[1].size()) - 1;
-}
+int32_t FUNC_BUFFERROWS(const SCREENTABLE& BUFFER) { return BUFFER.size() < 2 ? 0 : int32_t(BUFFER[1].size()) - 1; }
 
 // The cursor's part of the console frame: its cell in reverse video.
 std::string FUNC_ECHOCURSOR(const VECTOR2I& CURSOR, int32_t ID) {
@@ -54,12 +60,10 @@ std::string FUNC_CELLCHARACTER(int32_t ID) {
     return std::string(1, FUNC_CELLCONTENT(ID));
 }
 
-void SUB_STRINGPRINT(int32_t COLUMN, int32_t ROW, const std::string& TEXT, uint32_t FOREGROUND,
-                     uint32_t BACKGROUND) {
+void SUB_STRINGPRINT(int32_t COLUMN, int32_t ROW, const std::string& TEXT, uint32_t FOREGROUND, uint32_t BACKGROUND) {
     if (GRAPHICSTOGGLE == 1) {
         SetDrawColors(FOREGROUND, BACKGROUND);
-        if (!TEXT.empty())
-            RenderText(int32_t(int64_t(COLUMN) * FONTWIDTH), int32_t(int64_t(ROW) * FONTHEIGHT), TEXT);
+        if (!TEXT.empty()) RenderText(int32_t(int64_t(COLUMN) * FONTWIDTH), int32_t(int64_t(ROW) * FONTHEIGHT), TEXT);
     }
     if (SCREENBUFFERTOGGLE != 1 || TEXT.empty()) return;
     // Characters whose cell lies outside a buffer (a status message longer

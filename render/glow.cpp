@@ -60,8 +60,8 @@ void SUB_GLOWSPAN(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BE
         const uint32_t SG = ((N1 >> 8) & 255u) + ((N2 >> 8) & 255u) + ((N3 >> 8) & 255u) + ((N4 >> 8) & 255u);
         const uint32_t A = T.ALPHA[SR + SG + SB];
         if (A == 0) continue;  // a fully transparent result leaves the pixel
-        const uint32_t C = (A << 24) | (uint32_t(T.COMPONENT[SR]) << 16) | (uint32_t(T.COMPONENT[SG]) << 8) |
-                           T.COMPONENT[SB];
+        const uint32_t C =
+            (A << 24) | (uint32_t(T.COMPONENT[SR]) << 16) | (uint32_t(T.COMPONENT[SG]) << 8) | T.COMPONENT[SB];
         OUT[X] = A == 255 ? C : BlendColor(C, PRESENT[X]);
     }
 }

@@ -64,8 +64,8 @@ void SUB_INITBACKGROUND() {
     // treated as no picture.
     if (BACKGROUNDIMGTOGGLE == 1 && BGIMG != NOPICTURE && IsImage(BGIMG)) {
         const int32_t X2 = FUNC_BLOCKROUND(FUNC_TOINT16(W - int32_t(FONTWIDTH) * PADRIGHT), FONTWIDTH) - 1;
-        const int32_t Y2 = FUNC_BLOCKROUND(FUNC_TOINT16(H - int32_t(FONTHEIGHT) * PADBOTTOM + FONTHEIGHT / 2),
-                                           FONTHEIGHT) - 2;
+        const int32_t Y2 =
+            FUNC_BLOCKROUND(FUNC_TOINT16(H - int32_t(FONTHEIGHT) * PADBOTTOM + FONTHEIGHT / 2), FONTHEIGHT) - 2;
         DrawImage(BGIMG, X1, Y1, X2, Y2);
     } else {
         FillBox(X1, Y1, W - int32_t(FONTWIDTH) * PADRIGHT, H - int32_t(FONTHEIGHT) * PADBOTTOM, BACKGROUNDCOLOR);

@@ -83,9 +83,7 @@ uint32_t FUNC_HINTERP(const double& X, const std::vector<uint32_t>& PALETTE) {
     const double F = T - I;
     const uint32_t C1 = PALETTE[size_t(I) + 1];
     const uint32_t C2 = PALETTE[size_t(J) + 1];
-    const auto CHANNEL = [F](int V1, int V2) {
-        return ((V2 / 255.0 - V1 / 255.0) * F + V1 / 255.0) * 255.0;
-    };
+    const auto CHANNEL = [F](int V1, int V2) { return ((V2 / 255.0 - V1 / 255.0) * F + V1 / 255.0) * 255.0; };
     return PackColor(CHANNEL(GetRed(C1), GetRed(C2)), CHANNEL(GetGreen(C1), GetGreen(C2)),
                      CHANNEL(GetBlue(C1), GetBlue(C2)));
 }

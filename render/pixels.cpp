@@ -27,8 +27,10 @@ void SUB_COMPOSEROWSIMD(int16_t LEVEL, uint32_t* OUT, uint32_t BASE, const uint3
                         int32_t N) {
     int32_t DONE = 0;
 #if defined(VORN_X86PIXELS)
-    if (LEVEL >= 2) DONE = FUNC_COMPOSEROWAVX512(OUT, BASE, LAYERS, COUNT, N);
-    else if (LEVEL == 1) DONE = FUNC_COMPOSEROWAVX2(OUT, BASE, LAYERS, COUNT, N);
+    if (LEVEL >= 2)
+        DONE = FUNC_COMPOSEROWAVX512(OUT, BASE, LAYERS, COUNT, N);
+    else if (LEVEL == 1)
+        DONE = FUNC_COMPOSEROWAVX2(OUT, BASE, LAYERS, COUNT, N);
 #endif
     for (int32_t I = DONE; I < N; I++) {
         uint32_t C = BASE;
@@ -41,8 +43,10 @@ void SUB_GLOWROWSIMD(int16_t LEVEL, const uint32_t* ABOVE, const uint32_t* ROW, 
                      const uint32_t* PRESENT, uint32_t* OUT, int32_t W) {
     int32_t DONE = 1;
 #if defined(VORN_X86PIXELS)
-    if (LEVEL >= 2) DONE = FUNC_GLOWROWAVX512(ABOVE, ROW, BELOW, PRESENT, OUT, W);
-    else if (LEVEL == 1) DONE = FUNC_GLOWROWAVX2(ABOVE, ROW, BELOW, PRESENT, OUT, W);
+    if (LEVEL >= 2)
+        DONE = FUNC_GLOWROWAVX512(ABOVE, ROW, BELOW, PRESENT, OUT, W);
+    else if (LEVEL == 1)
+        DONE = FUNC_GLOWROWAVX2(ABOVE, ROW, BELOW, PRESENT, OUT, W);
 #endif
     if (DONE < W - 1) SUB_GLOWSPAN(ABOVE, ROW, BELOW, PRESENT, OUT, DONE, W - 1);
 }

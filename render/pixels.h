@@ -58,8 +58,7 @@ int32_t FUNC_BANDCOUNT(int64_t PIXELS);
 int32_t FUNC_COMPOSEROWAVX2(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT, int32_t N);
 int32_t FUNC_GLOWROWAVX2(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW, const uint32_t* PRESENT,
                          uint32_t* OUT, int32_t W);
-int32_t FUNC_COMPOSEROWAVX512(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT,
-                              int32_t N);
-int32_t FUNC_GLOWROWAVX512(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW,
-                           const uint32_t* PRESENT, uint32_t* OUT, int32_t W);
+int32_t FUNC_COMPOSEROWAVX512(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT, int32_t N);
+int32_t FUNC_GLOWROWAVX512(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW, const uint32_t* PRESENT,
+                           uint32_t* OUT, int32_t W);
 #endif

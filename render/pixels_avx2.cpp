@@ -48,14 +48,12 @@ struct VAVX2 {
 
 }  // namespace
 
-int32_t FUNC_COMPOSEROWAVX2(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT,
-                            int32_t N) {
+int32_t FUNC_COMPOSEROWAVX2(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT, int32_t N) {
     return FUNC_COMPOSEROWV<VAVX2>(OUT, BASE, LAYERS, COUNT, N);
 }
 
-int32_t FUNC_GLOWROWAVX2(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW,
-                         const uint32_t* PRESENT,
-                     uint32_t* OUT, int32_t W) {
+int32_t FUNC_GLOWROWAVX2(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW, const uint32_t* PRESENT,
+                         uint32_t* OUT, int32_t W) {
     return FUNC_GLOWROWV<VAVX2>(ABOVE, ROW, BELOW, PRESENT, OUT, W);
 }
 

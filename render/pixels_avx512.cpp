@@ -53,14 +53,12 @@ struct VAVX512 {
 
 }  // namespace
 
-int32_t FUNC_COMPOSEROWAVX512(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT,
-                              int32_t N) {
+int32_t FUNC_COMPOSEROWAVX512(uint32_t* OUT, uint32_t BASE, const uint32_t* const* LAYERS, int32_t COUNT, int32_t N) {
     return FUNC_COMPOSEROWV<VAVX512>(OUT, BASE, LAYERS, COUNT, N);
 }
 
-int32_t FUNC_GLOWROWAVX512(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW,
-                           const uint32_t* PRESENT,
-                       uint32_t* OUT, int32_t W) {
+int32_t FUNC_GLOWROWAVX512(const uint32_t* ABOVE, const uint32_t* ROW, const uint32_t* BELOW, const uint32_t* PRESENT,
+                           uint32_t* OUT, int32_t W) {
     return FUNC_GLOWROWV<VAVX512>(ABOVE, ROW, BELOW, PRESENT, OUT, W);
 }
 

@@ -11,21 +11,21 @@
 #include "platform/table3.h"
 
 // ---------------------------------------------------------------- constants
-extern double PI;        // 4 * atan(1)
-extern double SQRT02;    // sqrt(2) / 10, the step of the hue keys
+extern double PI;             // 4 * atan(1)
+extern double SQRT02;         // sqrt(2) / 10, the step of the hue keys
 extern std::string SPACEBAR;  // the blank
 
 // ---------------------------------------------------------------- switches
 // A switch holds 1 for on and -1 for off.
-extern int16_t GRAPHICSTOGGLE;           // always 1: drawing is on
-extern int16_t SCREENBUFFERTOGGLE;       // the screen mirror (console echo)
-extern int16_t BACKGROUNDIMGTOGGLE;      // background layer laid into frames
-extern int16_t SCANLINEEFFECTTOGGLE;     // scan lines over the text box
-extern int16_t STRUCTUREEFFECTSTOGGLE;   // bracket-structure shading
-extern int16_t GLOWTOGGLE;               // glow while idle
-extern int16_t PLAINPRINT;               // plain print mode
-extern int16_t TYPOPRINT;                // typo print mode
-extern int16_t SOUNDEFFECTSTOGGLE;       // key clicks and the host's tones sound
+extern int16_t GRAPHICSTOGGLE;          // always 1: drawing is on
+extern int16_t SCREENBUFFERTOGGLE;      // the screen mirror (console echo)
+extern int16_t BACKGROUNDIMGTOGGLE;     // background layer laid into frames
+extern int16_t SCANLINEEFFECTTOGGLE;    // scan lines over the text box
+extern int16_t STRUCTUREEFFECTSTOGGLE;  // bracket-structure shading
+extern int16_t GLOWTOGGLE;              // glow while idle
+extern int16_t PLAINPRINT;              // plain print mode
+extern int16_t TYPOPRINT;               // typo print mode
+extern int16_t SOUNDEFFECTSTOGGLE;      // key clicks and the host's tones sound
 
 // The switches that the top bar marks, that commands set or that keys flip,
 // one row each (render/switches.cpp), in the order of their marks from the
@@ -63,10 +63,10 @@ void SUB_FLIPDISPLAYSWITCH(int32_t ID);
 
 // ---------------------------------------------------------------- what the frame shows of the floors above
 // The find strip (Ctrl+F), which input/findstrip.cpp opens and types into.
-extern bool FINDSTRIPOPEN;          // the strip is shown and takes the keys
-extern std::string FINDSTRIPTEXT;   // the term as typed so far
-extern bool FINDSTRIPSELECTED;      // the whole term is selected: typing replaces it
-extern int32_t FINDSTRIPROW;        // the window row it lies over (cursor 1's when opened)
+extern bool FINDSTRIPOPEN;         // the strip is shown and takes the keys
+extern std::string FINDSTRIPTEXT;  // the term as typed so far
+extern bool FINDSTRIPSELECTED;     // the whole term is selected: typing replaces it
+extern int32_t FINDSTRIPROW;       // the window row it lies over (cursor 1's when opened)
 // The chat inbox, which the TCP host (commands/) fills, newest message
 // first; the top bar marks it while it holds any.
 extern std::string INBOX;
@@ -81,7 +81,7 @@ extern int32_t SCRMAINHANDOLD;  // previous layers while a resize builds new one
 extern int32_t SCRBACKHANDOLD;
 extern int32_t SCRANIMHANDOLD;
 extern int32_t SCRGLOWHANDOLD;
-extern int32_t BGIMG;           // the background picture, 999 = none
+extern int32_t BGIMG;  // the background picture, 999 = none
 constexpr int32_t NOPICTURE = 999;
 
 // ---------------------------------------------------------------- colours
@@ -100,7 +100,7 @@ extern uint32_t TEXTSEARCHBACK;
 extern uint32_t TEXTTYPO;
 extern uint32_t TITLECOLOR;
 extern uint32_t WIRECOLOR;
-extern uint32_t TEXTFAST;       // plain body text, from the palette
+extern uint32_t TEXTFAST;  // plain body text, from the palette
 
 // Console colour indices of the colours above, for the tagged screen buffer.
 extern int16_t BACKGROUNDCOLORBUFF;
@@ -132,23 +132,23 @@ constexpr int32_t PALETTESIZE = 6;
 // A screen buffer: columns 1..WINDOWWIDTH + 2 by rows 1..WINDOWHEIGHT + 2 of
 // texts, indexed [column][row] (index 0 unused).
 using SCREENTABLE = std::vector<std::vector<std::string>>;
-extern SCREENTABLE SCREENBUFFER;       // plain character of each cell
-extern SCREENTABLE SCREENZEROBUFFER;   // the same, tagged with colour indices
-extern std::string SCREENBUFFEROLD;    // the screen text last echoed
-extern std::string STATUSMESSAGE;      // shown by the bottom status bar
-extern double LASTACTION;              // time of day of the last handled event (the glow burns in after it)
+extern SCREENTABLE SCREENBUFFER;      // plain character of each cell
+extern SCREENTABLE SCREENZEROBUFFER;  // the same, tagged with colour indices
+extern std::string SCREENBUFFEROLD;   // the screen text last echoed
+extern std::string STATUSMESSAGE;     // shown by the bottom status bar
+extern double LASTACTION;             // time of day of the last handled event (the glow burns in after it)
 
 // ---------------------------------------------------------------- animation
 struct VECTOR2D {
     double X, Y;
 };
 struct FIELDLINE {
-    double X, Y;     // cell centre
-    double VX, VY;   // field at the centre
+    double X, Y;    // cell centre
+    double VX, VY;  // field at the centre
 };
 struct PARTICLE {
-    double X, Y;     // offset from its cell's centre
-    double VX, VY;   // velocity
+    double X, Y;    // offset from its cell's centre
+    double VX, VY;  // velocity
     uint32_t COLOR;
 };
 struct CHARGE {
@@ -156,16 +156,16 @@ struct CHARGE {
     double GAINXX, GAINYY, GAINXY, GAINYX;
 };
 
-extern int16_t ANIMATIONMODE;          // 0 none, 1 points, 2 columns, 3 particles
-extern std::vector<VECTOR2D> POSITION;  // 0..10, the moving points of mode 1
-extern std::vector<VECTOR2D> VELOCITY;  // 0..10
-extern std::vector<int16_t> MORPHEUS;   // 1..start-up layer width: rows of mode 2
-extern float XSIZE, YSIZE;             // field cell size in pixels
-extern float XCELLS, YCELLS;           // field cells across and down
-extern float NPC;                      // particles per field cell
-extern std::vector<std::vector<FIELDLINE>> VECTORFIELD;               // [i][j]
-extern TABLE3<PARTICLE> PARTICLES;                                  // [i][j][k]
-extern std::vector<CHARGE> CHARGES;    // 0..100
+extern int16_t ANIMATIONMODE;                            // 0 none, 1 points, 2 columns, 3 particles
+extern std::vector<VECTOR2D> POSITION;                   // 0..10, the moving points of mode 1
+extern std::vector<VECTOR2D> VELOCITY;                   // 0..10
+extern std::vector<int16_t> MORPHEUS;                    // 1..start-up layer width: rows of mode 2
+extern float XSIZE, YSIZE;                               // field cell size in pixels
+extern float XCELLS, YCELLS;                             // field cells across and down
+extern float NPC;                                        // particles per field cell
+extern std::vector<std::vector<FIELDLINE>> VECTORFIELD;  // [i][j]
+extern TABLE3<PARTICLE> PARTICLES;                       // [i][j][k]
+extern std::vector<CHARGE> CHARGES;                      // 0..100
 extern float CHARGECOUNT;
 constexpr int32_t ANIMATIONPOINTS = 10;
 constexpr int32_t ANIMATIONCHARGES = 100;
@@ -231,8 +231,7 @@ uint32_t FUNC_HINTERP(const double& X, const std::vector<uint32_t>& PALETTE);
 // ---------------------------------------------------------------- cell output and screen buffers
 // Draws TEXT from window cell (COLUMN, ROW) on in the two colours and, while
 // the screen mirror is on, records each character in both screen buffers.
-void SUB_STRINGPRINT(int32_t COLUMN, int32_t ROW, const std::string& TEXT, uint32_t FOREGROUND,
-                     uint32_t BACKGROUND);
+void SUB_STRINGPRINT(int32_t COLUMN, int32_t ROW, const std::string& TEXT, uint32_t FOREGROUND, uint32_t BACKGROUND);
 // The console index of the first colour-table entry equal to COLOR (all 32
 // bits), NONE when there is none (7 for a foreground, 15 for a background).
 int16_t FUNC_COLORBUFFINDEX(uint32_t COLOR, int16_t NONE);

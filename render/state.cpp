@@ -1,10 +1,9 @@
 // The program-wide variables of rendering. Start-up gives them their start
 // values; until then they hold zeros and empty texts.
-#include "render/render.h"
-
 #include <algorithm>
 
 #include "core/chain.h"
+#include "render/render.h"
 
 double PI = 0;
 double SQRT02 = 0;

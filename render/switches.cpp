@@ -16,8 +16,7 @@ const DISPLAYSWITCH DISPLAYSWITCHES[DISPLAYSWITCHCOUNT] = {
     {&INSERTKEYTOGGLE, nullptr, nullptr, nullptr, 139, nullptr, nullptr},
     {&UNDOTOGGLE, nullptr, nullptr, "Toggle history", 241, nullptr, nullptr},
     {&GLOWTOGGLE, "/glow", "Toggle glow", "Toggle glow", 0, nullptr, nullptr},
-    {&BACKGROUNDIMGTOGGLE, "/bg", "Toggle background image", "Toggle background image", 0, nullptr,
-     SUB_INITBACKGROUND},
+    {&BACKGROUNDIMGTOGGLE, "/bg", "Toggle background image", "Toggle background image", 0, nullptr, SUB_INITBACKGROUND},
 };
 
 namespace {

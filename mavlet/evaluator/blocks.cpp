@@ -71,8 +71,10 @@ struct KINDPREFIX {
     STATEMENTKIND KIND;
 };
 
-const KINDPREFIX KINDPREFIXES[] = {{"_do", STATEMENTKIND::DO},     {"_loop", STATEMENTKIND::LOOP},
-                                   {"goto_", STATEMENTKIND::GOTO}, {"if_", STATEMENTKIND::IF},
+const KINDPREFIX KINDPREFIXES[] = {{"_do", STATEMENTKIND::DO},
+                                   {"_loop", STATEMENTKIND::LOOP},
+                                   {"goto_", STATEMENTKIND::GOTO},
+                                   {"if_", STATEMENTKIND::IF},
                                    {"anchor_", STATEMENTKIND::ANCHOR}};
 
 struct ANCHOR {
@@ -175,8 +177,8 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
                         if (WHOLESHAPE[S] == 1 && WHOLEWAIT[S] > 0) {
                             WHOLEWAIT[S]--;
                         } else if (WHOLESHAPE[S] == 1) {
-                            const int64_t DONE = FUNC_RUNWHOLEPASSES(&PLANS[size_t(START + 1)],
-                                                                     size_t(PC - 1 - START), LOOPCOUNT[size_t(LOOP)] - 1);
+                            const int64_t DONE = FUNC_RUNWHOLEPASSES(&PLANS[size_t(START + 1)], size_t(PC - 1 - START),
+                                                                     LOOPCOUNT[size_t(LOOP)] - 1);
                             LOOPCOUNT[size_t(LOOP)] = int16_t(LOOPCOUNT[size_t(LOOP)] - DONE);
                             WHOLEPAUSE[S] = DONE > 0 ? 0 : std::min<uint32_t>(2 * WHOLEPAUSE[S] + 1, 1024);
                             WHOLEWAIT[S] = WHOLEPAUSE[S];
@@ -195,8 +197,7 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
                 const std::string C = M.substr(3);
                 const int64_t AT = FUNC_SCANFOROPERATOR(C, "@");
                 const std::string LABEL = FUNC_INTERNALEVAL(AT == -1 ? C : C.substr(size_t(AT)));
-                const std::string CONDITION =
-                    AT == -1 ? std::string() : FUNC_INTERNALEVAL(C.substr(0, size_t(AT - 1)));
+                const std::string CONDITION = AT == -1 ? std::string() : FUNC_INTERNALEVAL(C.substr(0, size_t(AT - 1)));
                 if (ParseNumber(CONDITION) == 1.0L) {
                     for (const ANCHOR& A : ANCHORS)
                         if (A.LABEL == LABEL) {
@@ -206,7 +207,8 @@ std::string FUNC_RUNSTATEMENTS(std::vector<std::string>& ST) {
                 }
                 break;
             }
-            case STATEMENTKIND::ANCHOR: break;
+            case STATEMENTKIND::ANCHOR:
+                break;
             case STATEMENTKIND::EVALUATE: {
                 std::string VALUE;
                 const std::string* SHARED = nullptr;

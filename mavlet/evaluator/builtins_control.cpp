@@ -88,7 +88,7 @@ void SUB_BUILTINFOR(BUILTINFRAME& F) {
 }  // namespace
 
 extern const BUILTINENTRY CONTROLBUILTINS[] = {
-    {"sub", SUB_BUILTINSUB}, {"block", SUB_BUILTINBLOCK}, {"run", SUB_BUILTINRUN},
-    {"include", SUB_BUILTININCLUDE}, {"iff", SUB_BUILTINIFF}, {"for", SUB_BUILTINFOR},
+    {"sub", SUB_BUILTINSUB},         {"block", SUB_BUILTINBLOCK}, {"run", SUB_BUILTINRUN},
+    {"include", SUB_BUILTININCLUDE}, {"iff", SUB_BUILTINIFF},     {"for", SUB_BUILTINFOR},
 };
 extern const size_t CONTROLBUILTINCOUNT = std::size(CONTROLBUILTINS);

@@ -151,16 +151,14 @@ void SUB_UNSYMBOL(BUILTINFRAME& F) { F.GROUP = FUNC_REMOVEWRAPPING(F.SLOT[1], "[
 }  // namespace
 
 extern const BUILTINENTRY ENVIRONMENTBUILTINS[] = {
-    {"identity", SUB_IDENTITY}, {"join", SUB_JOIN},     {"let", SUB_LET},       {"alet", SUB_ALET},
-    {"input", SUB_INPUT},       {"func", SUB_FUNC},     {"lambda", SUB_LAMBDA}, {"$", SUB_LAMBDA},
-    {"time", SUB_TIME},         {"date", SUB_DATE},     {"report", SUB_REPORT}, {"reset", SUB_RESET},
-    {"type", SUB_TYPE},
+    {"identity", SUB_IDENTITY}, {"join", SUB_JOIN},     {"let", SUB_LET},   {"alet", SUB_ALET}, {"input", SUB_INPUT},
+    {"func", SUB_FUNC},         {"lambda", SUB_LAMBDA}, {"$", SUB_LAMBDA},  {"time", SUB_TIME}, {"date", SUB_DATE},
+    {"report", SUB_REPORT},     {"reset", SUB_RESET},   {"type", SUB_TYPE},
 };
 extern const size_t ENVIRONMENTBUILTINCOUNT = std::size(ENVIRONMENTBUILTINS);
 
 extern const BUILTINENTRY WRAPPERBUILTINS[] = {
-    {"quote", SUB_QUOTE},     {"unquote", SUB_UNQUOTE},   {"vector", SUB_VECTOR},
-    {"unvector", SUB_UNVECTOR}, {"occult", SUB_OCCULT},   {"unoccult", SUB_UNOCCULT},
-    {"symbol", SUB_SYMBOL},   {"unsymbol", SUB_UNSYMBOL},
+    {"quote", SUB_QUOTE},   {"unquote", SUB_UNQUOTE},   {"vector", SUB_VECTOR}, {"unvector", SUB_UNVECTOR},
+    {"occult", SUB_OCCULT}, {"unoccult", SUB_UNOCCULT}, {"symbol", SUB_SYMBOL}, {"unsymbol", SUB_UNSYMBOL},
 };
 extern const size_t WRAPPERBUILTINCOUNT = std::size(WRAPPERBUILTINS);

@@ -44,14 +44,26 @@ double FUNC_SGNVALUE(double X) { return X > 0 ? 1.0 : (X < 0 ? -1.0 : 0.0); }
 // The generator's single-precision value times y.
 double FUNC_RANDVALUE(double Y) { return static_cast<double>(static_cast<float>(NextRandom())) * Y; }
 
-void SUB_BUILTINABS(BUILTINFRAME& F) { SUB_NUMERIC(F, "abs", [](double X) { return std::fabs(X); }); }
-void SUB_BUILTINATAN(BUILTINFRAME& F) { SUB_NUMERIC(F, "atan", [](double X) { return std::atan(X); }); }
-void SUB_BUILTINCOS(BUILTINFRAME& F) { SUB_NUMERIC(F, "cos", [](double X) { return std::cos(X); }); }
-void SUB_BUILTININT(BUILTINFRAME& F) { SUB_NUMERIC(F, "int", [](double X) { return std::floor(X); }); }
+void SUB_BUILTINABS(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "abs", [](double X) { return std::fabs(X); });
+}
+void SUB_BUILTINATAN(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "atan", [](double X) { return std::atan(X); });
+}
+void SUB_BUILTINCOS(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "cos", [](double X) { return std::cos(X); });
+}
+void SUB_BUILTININT(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "int", [](double X) { return std::floor(X); });
+}
 void SUB_BUILTINRAND(BUILTINFRAME& F) { SUB_NUMERIC(F, "rand", FUNC_RANDVALUE); }
 void SUB_BUILTINSGN(BUILTINFRAME& F) { SUB_NUMERIC(F, "sgn", FUNC_SGNVALUE); }
-void SUB_BUILTINSIN(BUILTINFRAME& F) { SUB_NUMERIC(F, "sin", [](double X) { return std::sin(X); }); }
-void SUB_BUILTINTAN(BUILTINFRAME& F) { SUB_NUMERIC(F, "tan", [](double X) { return std::tan(X); }); }
+void SUB_BUILTINSIN(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "sin", [](double X) { return std::sin(X); });
+}
+void SUB_BUILTINTAN(BUILTINFRAME& F) {
+    SUB_NUMERIC(F, "tan", [](double X) { return std::tan(X); });
+}
 
 // "atan2": the angle of the point (slot 2, slot 1); both slots guarded.
 void SUB_BUILTINATAN2(BUILTINFRAME& F) {
@@ -73,9 +85,7 @@ void SUB_BUILTINEUL(BUILTINFRAME& F) {
 }
 
 // "greater": no guard; the two numbers compared in extended precision.
-void SUB_BUILTINGREATER(BUILTINFRAME& F) {
-    F.GROUP = ParseNumber(F.SLOT[1]) > ParseNumber(F.SLOT[2]) ? "1" : "0";
-}
+void SUB_BUILTINGREATER(BUILTINFRAME& F) { F.GROUP = ParseNumber(F.SLOT[1]) > ParseNumber(F.SLOT[2]) ? "1" : "0"; }
 
 // "ln" of a value of 0 or less and "sqrt" of a negative value answer their
 // error values.
@@ -116,14 +126,14 @@ void SUB_BUILTINUNF(BUILTINFRAME& F) {
 // The plot built-ins: no guard; missing sizes read as 0 (the plotter's
 // default) and a missing labels argument as 0 (no labels).
 void SUB_BUILTINPLOT(BUILTINFRAME& F) {
-    F.GROUP = FUNC_PLOTASCII(F.SLOT[1], FUNC_SLOTDOUBLE(F.SLOT[2]), FUNC_SLOTDOUBLE(F.SLOT[3]),
-                             FUNC_SLOTDOUBLE(F.SLOT[4]), FUNC_SLOTSHORT(F.SLOT[5]), FUNC_SLOTSHORT(F.SLOT[6]),
-                             FUNC_SLOTSHORT(F.SLOT[7]));
+    F.GROUP =
+        FUNC_PLOTASCII(F.SLOT[1], FUNC_SLOTDOUBLE(F.SLOT[2]), FUNC_SLOTDOUBLE(F.SLOT[3]), FUNC_SLOTDOUBLE(F.SLOT[4]),
+                       FUNC_SLOTSHORT(F.SLOT[5]), FUNC_SLOTSHORT(F.SLOT[6]), FUNC_SLOTSHORT(F.SLOT[7]));
 }
 
 void SUB_BUILTINSCATTER(BUILTINFRAME& F) {
-    F.GROUP = FUNC_PLOTSCATTER(F.SLOT[1], FUNC_SLOTSHORT(F.SLOT[2]), FUNC_SLOTSHORT(F.SLOT[3]),
-                               FUNC_SLOTSHORT(F.SLOT[4]));
+    F.GROUP =
+        FUNC_PLOTSCATTER(F.SLOT[1], FUNC_SLOTSHORT(F.SLOT[2]), FUNC_SLOTSHORT(F.SLOT[3]), FUNC_SLOTSHORT(F.SLOT[4]));
 }
 
 void SUB_BUILTINHIST(BUILTINFRAME& F) { F.GROUP = FUNC_HISTASCII(F.SLOT[1], FUNC_SLOTSHORT(F.SLOT[2])); }
@@ -158,20 +168,10 @@ int16_t FUNC_SLOTSHORT(const std::string& SLOT) {
 }
 
 extern const BUILTINENTRY NUMERICBUILTINS[] = {
-    {"abs", SUB_BUILTINABS},
-    {"atan", SUB_BUILTINATAN},
-    {"atan2", SUB_BUILTINATAN2},
-    {"cos", SUB_BUILTINCOS},
-    {"eul", SUB_BUILTINEUL},
-    {"greater", SUB_BUILTINGREATER},
-    {"int", SUB_BUILTININT},
-    {"ln", SUB_BUILTINLN},
-    {"rand", SUB_BUILTINRAND},
-    {"sgn", SUB_BUILTINSGN},
-    {"sin", SUB_BUILTINSIN},
-    {"sqrt", SUB_BUILTINSQRT},
-    {"tan", SUB_BUILTINTAN},
-    {"unf", SUB_BUILTINUNF},
+    {"abs", SUB_BUILTINABS},   {"atan", SUB_BUILTINATAN},       {"atan2", SUB_BUILTINATAN2}, {"cos", SUB_BUILTINCOS},
+    {"eul", SUB_BUILTINEUL},   {"greater", SUB_BUILTINGREATER}, {"int", SUB_BUILTININT},     {"ln", SUB_BUILTINLN},
+    {"rand", SUB_BUILTINRAND}, {"sgn", SUB_BUILTINSGN},         {"sin", SUB_BUILTINSIN},     {"sqrt", SUB_BUILTINSQRT},
+    {"tan", SUB_BUILTINTAN},   {"unf", SUB_BUILTINUNF},
 };
 extern const size_t NUMERICBUILTINCOUNT = std::size(NUMERICBUILTINS);
 
@@ -183,12 +183,8 @@ extern const BUILTINENTRY PLOTBUILTINS[] = {
 extern const size_t PLOTBUILTINCOUNT = std::size(PLOTBUILTINS);
 
 extern const BUILTINENTRY EXACTBUILTINS[] = {
-    {"largeadd", SUB_BUILTINLARGEADD},
-    {"largesub", SUB_BUILTINLARGESUB},
-    {"largemul", SUB_BUILTINLARGEMUL},
-    {"largediv", SUB_BUILTINLARGEDIV},
-    {"largeabs", SUB_BUILTINLARGEABS},
-    {"largesci", SUB_BUILTINLARGESCI},
+    {"largeadd", SUB_BUILTINLARGEADD},     {"largesub", SUB_BUILTINLARGESUB}, {"largemul", SUB_BUILTINLARGEMUL},
+    {"largediv", SUB_BUILTINLARGEDIV},     {"largeabs", SUB_BUILTINLARGEABS}, {"largesci", SUB_BUILTINLARGESCI},
     {"largeunsci", SUB_BUILTINLARGEUNSCI},
 };
 extern const size_t EXACTBUILTINCOUNT = std::size(EXACTBUILTINS);

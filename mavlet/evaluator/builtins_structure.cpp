@@ -29,9 +29,7 @@ std::string FUNC_EMPTYSTRUCTURE(const std::string& VALUE) {
 }
 
 // The partner of VALUE's first character, or -1.
-int64_t FUNC_CLOSINGPOSITION(const std::string& VALUE) {
-    return FUNC_FINDMATCHING(VALUE, VALUE.substr(0, 1), 1);
-}
+int64_t FUNC_CLOSINGPOSITION(const std::string& VALUE) { return FUNC_FINDMATCHING(VALUE, VALUE.substr(0, 1), 1); }
 
 // The M-th top-level separator of VALUE, or -1 when there is none.
 int64_t FUNC_SEPARATOR(const std::string& VALUE, const std::string& SEP, int64_t M) {
@@ -39,9 +37,7 @@ int64_t FUNC_SEPARATOR(const std::string& VALUE, const std::string& SEP, int64_t
 }
 
 // The characters of VALUE strictly between the 1-based positions P and Q.
-std::string FUNC_BETWEEN(const std::string& VALUE, int64_t P, int64_t Q) {
-    return FUNC_MIDRANGE(VALUE, P + 1, Q - 1);
-}
+std::string FUNC_BETWEEN(const std::string& VALUE, int64_t P, int64_t Q) { return FUNC_MIDRANGE(VALUE, P + 1, Q - 1); }
 
 // Whether slot 1 is a number or a quote; TEXT is then what is counted: the
 // number as written or the inside of the quote.
@@ -53,9 +49,7 @@ bool FUNC_CHARACTERTEXT(const std::string& VALUE, std::string& TEXT, bool& QUOTE
     return true;
 }
 
-std::string FUNC_WRAPCHARACTERS(const std::string& PIECE, bool QUOTED) {
-    return QUOTED ? "`" + PIECE + "'" : PIECE;
-}
+std::string FUNC_WRAPCHARACTERS(const std::string& PIECE, bool QUOTED) { return QUOTED ? "`" + PIECE + "'" : PIECE; }
 
 // Which part "mid", "left" and "right" take.
 enum class PART { MID, LEFT, RIGHT };
@@ -174,9 +168,9 @@ void SUB_BUILTINREPLACE(BUILTINFRAME& F) {
         return;
     }
     const std::string SEP = FUNC_ELEMENTSEPARATOR(KIND);
-    F.GROUP = SEP.empty() ? VALUE
-                          : FUNC_REPLACEELEMENT(VALUE, SEP, FUNC_SLOTINTEGER(F.SLOT[2]),
-                                                FUNC_REMOVEWRAPPING(F.SLOT[3], "{}"));
+    F.GROUP = SEP.empty()
+                  ? VALUE
+                  : FUNC_REPLACEELEMENT(VALUE, SEP, FUNC_SLOTINTEGER(F.SLOT[2]), FUNC_REMOVEWRAPPING(F.SLOT[3], "{}"));
 }
 
 // "column": column N of a matrix (a vector whose first element has several
@@ -215,8 +209,8 @@ void SUB_BUILTINSMOOTH(BUILTINFRAME& F) {
 }  // namespace
 
 extern const BUILTINENTRY STRUCTUREBUILTINS[] = {
-    {"mid", SUB_BUILTINMID},         {"left", SUB_BUILTINLEFT},       {"right", SUB_BUILTINRIGHT},
-    {"len", SUB_BUILTINLEN},         {"elem", SUB_BUILTINELEM},       {"stack", SUB_BUILTINSTACK},
+    {"mid", SUB_BUILTINMID},         {"left", SUB_BUILTINLEFT},     {"right", SUB_BUILTINRIGHT},
+    {"len", SUB_BUILTINLEN},         {"elem", SUB_BUILTINELEM},     {"stack", SUB_BUILTINSTACK},
     {"replace", SUB_BUILTINREPLACE}, {"column", SUB_BUILTINCOLUMN}, {"smooth", SUB_BUILTINSMOOTH},
 };
 extern const size_t STRUCTUREBUILTINCOUNT = std::size(STRUCTUREBUILTINS);

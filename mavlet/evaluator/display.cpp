@@ -11,10 +11,8 @@ std::string FUNC_FORMATFORTERMINAL(const std::string& TEXT) {
     // The replacements in order; the marker stands in for a protected
     // character while the unprotected ones of its kind are removed.
     const std::string STEPS[][2] = {
-        {MARK, ""},          {E + "t", "\t"},    {E + "n", "\n"}, {E + "r", "\r"},
-        {E + "`", MARK},     {"`", ""},          {MARK, "`"},     {E + "'", MARK},
-        {"'", ""},           {MARK, "'"},        {"{" + E + "}", ""},
-        {E + E, MARK},       {E, ""},            {MARK, E},
+        {MARK, ""},      {E + "t", "\t"}, {E + "n", "\n"}, {E + "r", "\r"},     {E + "`", MARK}, {"`", ""}, {MARK, "`"},
+        {E + "'", MARK}, {"'", ""},       {MARK, "'"},     {"{" + E + "}", ""}, {E + E, MARK},   {E, ""},   {MARK, E},
     };
     std::string T = TEXT;
     for (const auto& STEP : STEPS) T = FUNC_REPLACERAW(T, STEP[0], STEP[1]);

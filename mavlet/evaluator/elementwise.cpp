@@ -8,8 +8,8 @@ namespace {
 // PAIR's first character, then BEFORE + "(" + e + AFTER + ")" for every
 // element e, joined by ",", then PAIR's last character. Empty when the text
 // would pass the length budget.
-std::string FUNC_APPLYOVERELEMENTS(const std::string& STRUCTURE, const std::string& BEFORE,
-                                   const std::string& AFTER, const std::string& PAIR) {
+std::string FUNC_APPLYOVERELEMENTS(const std::string& STRUCTURE, const std::string& BEFORE, const std::string& AFTER,
+                                   const std::string& PAIR) {
     const std::vector<std::string> ELEMENTS = FUNC_SPLITELEMENTS(STRUCTURE, ",");
     if (!FUNC_MAVLETFITS(STRUCTURE.size() + ELEMENTS.size() * (BEFORE.size() + AFTER.size() + 3) + 2))
         return std::string();
@@ -29,12 +29,10 @@ std::string FUNC_APPLYOVERELEMENTS(const std::string& STRUCTURE, const std::stri
 
 }  // namespace
 
-std::string FUNC_STRUCTUREAPPLYFUNC(const std::string& STRUCTURE, const std::string& PREFIX,
-                                    const std::string& PAIR) {
+std::string FUNC_STRUCTUREAPPLYFUNC(const std::string& STRUCTURE, const std::string& PREFIX, const std::string& PAIR) {
     return FUNC_APPLYOVERELEMENTS(STRUCTURE, PREFIX, std::string(), PAIR);
 }
 
-std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::string& TAIL,
-                                      const std::string& PAIR) {
+std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::string& TAIL, const std::string& PAIR) {
     return FUNC_APPLYOVERELEMENTS(STRUCTURE, std::string(), TAIL, PAIR);
 }

@@ -36,10 +36,10 @@ extern int32_t KGLOB;
 extern int32_t JGLOB;
 
 // Bounds of the tables above.
-constexpr int32_t MAVLETLISTROWS = 131;     // rows 0..131
-constexpr int32_t MAVLETLISTCOLUMNS = 2;    // columns 0..2
-constexpr int32_t MAVLETSCOPELEVELS = 24;   // levels 0..24
-constexpr int32_t MAVLETLOGOTABLE = 30;     // logo lines 0..30
+constexpr int32_t MAVLETLISTROWS = 131;    // rows 0..131
+constexpr int32_t MAVLETLISTCOLUMNS = 2;   // columns 0..2
+constexpr int32_t MAVLETSCOPELEVELS = 24;  // levels 0..24
+constexpr int32_t MAVLETLOGOTABLE = 30;    // logo lines 0..30
 
 // Gives the evaluator's tables and the scanner vocabularies their start
 // values, in this order: KGLOB, JGLOB, the logo lines, BRACKLIST, OPLIST,
@@ -140,11 +140,9 @@ std::string FUNC_SUBEXECUTE(const std::string& TEXT, const std::string& KIND, co
 // ---------------------------------------------------------------- element-wise
 // "<" PREFIX "(" e ")" "," ... ">" over the elements e of the vector
 // STRUCTURE; PAIR gives the opening and closing character of the result.
-std::string FUNC_STRUCTUREAPPLYFUNC(const std::string& STRUCTURE, const std::string& PREFIX,
-                                    const std::string& PAIR);
+std::string FUNC_STRUCTUREAPPLYFUNC(const std::string& STRUCTURE, const std::string& PREFIX, const std::string& PAIR);
 // "<" "(" e TAIL ")" "," ... ">" over the elements e of STRUCTURE.
-std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::string& TAIL,
-                                      const std::string& PAIR);
+std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::string& TAIL, const std::string& PAIR);
 
 // ---------------------------------------------------------------- numbers
 // Operator number text: "+" or "-", the number text without blanks, "0."

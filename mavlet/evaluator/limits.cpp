@@ -26,8 +26,8 @@ namespace {
 using STEADY = std::chrono::steady_clock;
 
 MAVLETBUDGET BUDGET;
-int32_t DEPTH = 0;       // nested evaluations running
-int32_t FILEDEPTH = 0;   // nested file blocks running
+int32_t DEPTH = 0;      // nested evaluations running
+int32_t FILEDEPTH = 0;  // nested file blocks running
 bool STOPPED = false;
 std::string STOPVALUE;
 uint64_t STEPS = 0;
@@ -44,8 +44,8 @@ STEADY::time_point FUNC_NOW() {
 #ifdef CLOCK_MONOTONIC_COARSE
     timespec T;
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &T) == 0)
-        return STEADY::time_point(std::chrono::duration_cast<STEADY::duration>(
-            std::chrono::seconds(T.tv_sec) + std::chrono::nanoseconds(T.tv_nsec)));
+        return STEADY::time_point(std::chrono::duration_cast<STEADY::duration>(std::chrono::seconds(T.tv_sec) +
+                                                                               std::chrono::nanoseconds(T.tv_nsec)));
 #endif
     return STEADY::now();
 }
@@ -59,9 +59,7 @@ std::atomic<bool> STOPREQUEST{false};
 
 // The address of the caller's frame, to measure the stack used since the
 // outermost evaluation began.
-[[gnu::noinline]] uintptr_t FUNC_STACKHERE() {
-    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
+[[gnu::noinline]] uintptr_t FUNC_STACKHERE() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 }  // namespace
 
@@ -70,8 +68,10 @@ std::atomic<bool> STOPREQUEST{false};
 bool FUNC_MAVLETMUSTSTOP() {
     if (DEPTH == 0) return false;
     if (STOPPED) return true;
-    if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
-    else if (FUNC_NOW() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    if (STOPREQUEST.load(std::memory_order_relaxed))
+        SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
+    else if (FUNC_NOW() > DEADLINE)
+        SUB_MAVLETSTOP(MAVLETTIMEERROR);
     return STOPPED;
 }
 
@@ -139,7 +139,8 @@ bool FUNC_MAVLETENTER() {
     if (STOPREQUEST.load(std::memory_order_relaxed)) SUB_MAVLETSTOP(MAVLETUSERSTOPERROR);
     // A nested evaluation may stand for much work on a long text (a deep
     // structure is taken apart level by level): the clock is read at each.
-    else if (DEPTH > 1 && FUNC_NOW() > DEADLINE) SUB_MAVLETSTOP(MAVLETTIMEERROR);
+    else if (DEPTH > 1 && FUNC_NOW() > DEADLINE)
+        SUB_MAVLETSTOP(MAVLETTIMEERROR);
     if (STOPPED) return false;
     // The stack grows downward on every platform this runs on; the distance
     // is taken either way so that a surprise cannot wrap around.
@@ -189,9 +190,8 @@ bool FUNC_MAVLETSTACKROOM(uint64_t BYTES) {
 }
 
 bool FUNC_MAVLETROOMFOR(uint64_t STEPCOUNT, int32_t LEVELS, uint64_t LENGTH) {
-    return DEPTH > 0 && !STOPPED && !STOPREQUEST.load(std::memory_order_relaxed) &&
-           STEPS + STEPCOUNT <= BUDGET.STEPS && DEPTH + LEVELS <= BUDGET.DEPTH && LENGTH <= BUDGET.LENGTH &&
-           FUNC_NOW() <= DEADLINE;
+    return DEPTH > 0 && !STOPPED && !STOPREQUEST.load(std::memory_order_relaxed) && STEPS + STEPCOUNT <= BUDGET.STEPS &&
+           DEPTH + LEVELS <= BUDGET.DEPTH && LENGTH <= BUDGET.LENGTH && FUNC_NOW() <= DEADLINE;
 }
 
 void SUB_MAVLETTAKESTEPS(uint64_t STEPCOUNT) { STEPS += STEPCOUNT; }

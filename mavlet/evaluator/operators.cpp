@@ -30,11 +30,13 @@ bool FUNC_NEEDSFOLDING(const std::string& T) {
         const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I + 1));
         const __m128i ASIGN = _mm_or_si128(_mm_cmpeq_epi8(A, PLUS), _mm_cmpeq_epi8(A, MINUS));
         const __m128i ABEFOREPLUS = _mm_or_si128(
-            ASIGN, _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('^')),
-                                _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('*')), _mm_cmpeq_epi8(A, _mm_set1_epi8('/')))));
-        const __m128i HIT = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(B, PLUS), ABEFOREPLUS), _mm_and_si128(_mm_cmpeq_epi8(B, MINUS), ASIGN)),
-            _mm_and_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('}')), _mm_cmpeq_epi8(B, _mm_set1_epi8('{'))));
+            ASIGN,
+            _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('^')),
+                         _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('*')), _mm_cmpeq_epi8(A, _mm_set1_epi8('/')))));
+        const __m128i HIT =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(B, PLUS), ABEFOREPLUS),
+                                      _mm_and_si128(_mm_cmpeq_epi8(B, MINUS), ASIGN)),
+                         _mm_and_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('}')), _mm_cmpeq_epi8(B, _mm_set1_epi8('{'))));
         if (_mm_movemask_epi8(HIT) != 0) return true;
     }
 #endif
@@ -58,8 +60,8 @@ bool FUNC_HOLDSMASKPAIR(const std::string& T) {
         const __m128i A = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I));
         const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(D + I + 1));
         const __m128i AD = _mm_cmpeq_epi8(A, _mm_set1_epi8('D'));
-        const __m128i FIRST =
-            _mm_or_si128(AD, _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('E')), _mm_cmpeq_epi8(A, _mm_set1_epi8('e'))));
+        const __m128i FIRST = _mm_or_si128(
+            AD, _mm_or_si128(_mm_cmpeq_epi8(A, _mm_set1_epi8('E')), _mm_cmpeq_epi8(A, _mm_set1_epi8('e'))));
         const __m128i SIGN = _mm_or_si128(_mm_cmpeq_epi8(B, _mm_set1_epi8('+')), _mm_cmpeq_epi8(B, _mm_set1_epi8('-')));
         const __m128i HIT =
             _mm_or_si128(_mm_and_si128(FIRST, SIGN), _mm_and_si128(AD, _mm_cmpeq_epi8(B, _mm_set1_epi8('E'))));
@@ -127,10 +129,14 @@ std::string FUNC_NUMBERS(const std::string& LEFT, const std::string& RIGHT, cons
     const char OP = OPTEXT[0];
     double C = 0;
     switch (OP) {
-        case '!': return FUNC_TRUTH(A == 0);
-        case '=': return FUNC_TRUTH(A - B == 0);
-        case '&': return FUNC_TRUTH(A > 0 && B > 0);
-        case '|': return FUNC_TRUTH(A > 0 || B > 0);
+        case '!':
+            return FUNC_TRUTH(A == 0);
+        case '=':
+            return FUNC_TRUTH(A - B == 0);
+        case '&':
+            return FUNC_TRUTH(A > 0 && B > 0);
+        case '|':
+            return FUNC_TRUTH(A > 0 || B > 0);
         case '^':
             if (A < 0 && B != std::trunc(B) && std::isfinite(B)) {
                 RaiseError(5, "Illegal function call");
@@ -140,7 +146,9 @@ std::string FUNC_NUMBERS(const std::string& LEFT, const std::string& RIGHT, cons
             }
             if (A < 0 && C == 0) return "{`ERROR: ((t1 < 0) AND (t3 = 0)): Result of ^ failed.'}";
             break;
-        case '*': C = A * B; break;
+        case '*':
+            C = A * B;
+            break;
         case '/':
             if (B == 0) return FUNC_ERRORSENT("Division by zero", OP);
             C = A / B;
@@ -153,9 +161,15 @@ std::string FUNC_NUMBERS(const std::string& LEFT, const std::string& RIGHT, cons
             C = std::fmod(std::nearbyint(A), RB);
             break;
         }
-        case '+': C = A + B; break;
-        case '-': C = A - B; break;
-        default: C = 0; break;
+        case '+':
+            C = A + B;
+            break;
+        case '-':
+            C = A - B;
+            break;
+        default:
+            C = 0;
+            break;
     }
     if (!std::isfinite(C)) return FUNC_ERRORSENT("Result out of range", OP);
     return FUNC_OPERATORNUMBERTEXT(C);
@@ -174,16 +188,22 @@ std::string FUNC_QUOTES(const std::string& X, const std::string& Y, char OP, boo
             }
             return OUT + "'";
         }
-        case '/': return "`" + FUNC_REPLACERAW(X, Y, "") + "'";
-        case '+': return "`" + X + Y + "'";
+        case '/':
+            return "`" + FUNC_REPLACERAW(X, Y, "") + "'";
+        case '+':
+            return "`" + X + Y + "'";
         case '-':
             if (X.size() >= Y.size() && X.compare(X.size() - Y.size(), Y.size(), Y) == 0)
                 return "`" + X.substr(0, X.size() - Y.size()) + "'";
             return "`" + X + "'";
-        case '=': return FUNC_TRUTH(X == Y);
-        case '&': return FUNC_TRUTH(!X.empty() && !Y.empty());
-        case '|': return FUNC_TRUTH(!X.empty() || !Y.empty());
-        default: return std::string();
+        case '=':
+            return FUNC_TRUTH(X == Y);
+        case '&':
+            return FUNC_TRUTH(!X.empty() && !Y.empty());
+        case '|':
+            return FUNC_TRUTH(!X.empty() || !Y.empty());
+        default:
+            return std::string();
     }
 }
 
@@ -380,7 +400,7 @@ bool FUNC_CRUNCHINTO(const std::string& TEXT, OPERATORWINDOW* WINDOW, std::strin
     }
     if (SAME && KINDS("vector", "vector"))
         APPLY(std::string("^*/%+-=&|").find(OP) != std::string::npos ? FUNC_VECTORASMD(LEFT, RIGHT, OPTEXT)
-                                                                       : std::string());
+                                                                     : std::string());
     if (SAME && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
 
     // An error value that replaces a signed operand keeps the sign when the
@@ -418,8 +438,7 @@ size_t FUNC_CUTFORTAIL(const std::string& T, size_t TAILMAX, size_t HEADMIN, siz
     if (T.size() < HEADMIN + 2) return 0;
     size_t CUT = T.size() > TAILMAX ? T.size() - TAILMAX : 1;
     CUT = std::max(CUT, HEADMIN);
-    while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FUNC_STARTSTAIL(T[CUT])))
-        CUT++;
+    while (CUT < T.size() && !(OPLIST.find(T[CUT - 1]) != std::string::npos && FUNC_STARTSTAIL(T[CUT]))) CUT++;
     if (CUT >= T.size()) return 0;
     // A head with a quote mark serves for no step: known before it is copied.
     if (std::memchr(T.data(), '`', CUT) != nullptr || std::memchr(T.data(), '\'', CUT) != nullptr) return 0;
@@ -546,8 +565,10 @@ bool FUNC_OPERATORSTEPSINTO(const std::string& TEXT, std::string& OUT) {
             WAIT = PAUSE = std::min<size_t>(2 * PAUSE, 1024);
         }
     }
-    if (HEAD.empty()) OUT = std::move(TAIL);
-    else OUT = HEAD + TAIL;
+    if (HEAD.empty())
+        OUT = std::move(TAIL);
+    else
+        OUT = HEAD + TAIL;
     return OUT != TEXT;
 }
 

@@ -62,8 +62,8 @@ bool FUNC_NAMECHAR(char C) {
 // a variable; '^', '~' and '?' (which may report an error or call a
 // function) are left to the steps.
 bool FUNC_VALUECHAR(char C) {
-    return (C >= '0' && C <= '9') || C == '.' || C == '+' || C == '-' || C == '*' || C == '/' || C == '%' ||
-           C == '=' || C == '&' || C == '|' || C == '!';
+    return (C >= '0' && C <= '9') || C == '.' || C == '+' || C == '-' || C == '*' || C == '/' || C == '%' || C == '=' ||
+           C == '&' || C == '|' || C == '!';
 }
 
 bool FUNC_ALL(const std::string& T, size_t FROM, size_t TO, bool (*TEST)(char)) {
@@ -383,8 +383,7 @@ void SUB_WHOLESHAPE(STATEMENTPLAN& P) {
         P.WHOLEOP = PC[0].back();
         P.WHOLERIGHT = 0;
         P.LEFTNUMBER = double(ParseNumber(PC[0].substr(0, PC[0].size() - 1)));
-    } else if (PC.size() == 5 && PC[0].empty() && PC[4].empty() && PC[2].size() == 1 &&
-               FUNC_OPERATORCHAR(PC[2][0])) {
+    } else if (PC.size() == 5 && PC[0].empty() && PC[4].empty() && PC[2].size() == 1 && FUNC_OPERATORCHAR(PC[2][0])) {
         P.WHOLEOP = PC[2][0];
         P.WHOLELEFT = 0;
         P.WHOLERIGHT = 1;
@@ -404,7 +403,9 @@ bool FUNC_WHOLETEXT(const std::string& TEXT, double& V) {
 // error value).
 bool FUNC_WHOLESTEP(char OP, double A, double B, double& C) {
     switch (OP) {
-        case '*': C = A * B; break;
+        case '*':
+            C = A * B;
+            break;
         case '/':
             if (B == 0) return false;
             C = A / B;
@@ -415,9 +416,14 @@ bool FUNC_WHOLESTEP(char OP, double A, double B, double& C) {
             C = std::fmod(std::nearbyint(A), RB);
             break;
         }
-        case '+': C = A + B; break;
-        case '-': C = A - B; break;
-        default: return false;
+        case '+':
+            C = A + B;
+            break;
+        case '-':
+            C = A - B;
+            break;
+        default:
+            return false;
     }
     if (!(std::fabs(C) < WHOLELIMIT) || C != std::trunc(C)) return false;
     // The text of a negative zero is that of zero, which reads as +0.

@@ -18,17 +18,17 @@
 #include "mavlet/evaluator/builtins.h"
 
 struct STATEMENTPLAN {
-    bool OK = false;           // whether the statement has a plan at all
-    std::string TEXT;          // the statement as the block runs it
-    std::string NAME;          // the variable assigned
-    size_t VALUEAT = 0;        // where the value starts: after "let(name,"
+    bool OK = false;     // whether the statement has a plan at all
+    std::string TEXT;    // the statement as the block runs it
+    std::string NAME;    // the variable assigned
+    size_t VALUEAT = 0;  // where the value starts: after "let(name,"
     BUILTINROUTINE LET = nullptr;
     // The value as literal pieces and variable names in turn ("[i]+1" is
     // "", "i", "+1"); empty when the value cannot be read so (a name
     // outside brackets, more than a few variables).
     std::vector<std::string> PIECES;
-    std::string VALUETEXT;     // the value with the variables put in
-    std::string RESULT;        // what it evaluates to
+    std::string VALUETEXT;  // the value with the variables put in
+    std::string RESULT;     // what it evaluates to
     // The value as one operator between two operands, each a literal or a
     // variable ("[i]+1", "[a]*[n]", "2*[n]"), for passes on whole numbers
     // (see FUNC_RUNWHOLEPASSES): the operator (0 when the value has another

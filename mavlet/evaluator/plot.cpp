@@ -70,8 +70,8 @@ int16_t FUNC_PLOTPOSITION(long double VALUE) {
     return static_cast<int16_t>(static_cast<uint16_t>(WHOLE & 0xFFFF));
 }
 
-void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double X, double Y, double XMID,
-                   double YMID, double XSCALE, double YSCALE, bool MARKEDGES) {
+void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double X, double Y, double XMID, double YMID,
+                   double XSCALE, double YSCALE, bool MARKEDGES) {
     const double XP = (X - XMID) * XSCALE;
     const double YP = (Y - YMID) * YSCALE;
     int32_t COLUMN = FUNC_PLOTPOSITION(std::floor(static_cast<long double>(XP) + static_cast<long double>(W) * 0.5L));

@@ -39,8 +39,8 @@ int16_t FUNC_PLOTPOSITION(long double VALUE);
 // floor((X - XMID) * XSCALE + W / 2), row floor(H / 2 - (Y - YMID) * YSCALE),
 // clamped into the grid. With MARKEDGES the mark of a clamped pair shows the
 // side it left by ("<", ">", "^", "."), otherwise every mark is "*".
-void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double X, double Y, double XMID,
-                   double YMID, double XSCALE, double YSCALE, bool MARKEDGES);
+void SUB_PLOTPLACE(std::vector<std::string>& GRID, int32_t W, int32_t H, double X, double Y, double XMID, double YMID,
+                   double XSCALE, double YSCALE, bool MARKEDGES);
 
 // The number text (leading blank kept) of the label of row R of H rows that
 // run from YMAX down to YMIN: YMAX - (R - 1) / H * (YMAX - YMIN) * (H / (H - 1)).

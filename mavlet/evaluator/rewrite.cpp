@@ -54,8 +54,10 @@ bool FUNC_PLAINLITERAL(const std::string& T, size_t FROM, size_t TO) {
     bool DIGIT = false;
     for (; K < TO; K++) {
         const char C = T[K];
-        if (C >= '0' && C <= '9') DIGIT = true;
-        else if (C != '.') return false;
+        if (C >= '0' && C <= '9')
+            DIGIT = true;
+        else if (C != '.')
+            return false;
     }
     return DIGIT;
 }

@@ -18,61 +18,59 @@ namespace {
 // A signed decimal text taken apart: a sign, the integer digits and the
 // fraction digits, either of which may be empty.
 struct DECIMALTEXT {
-  char SIGN = '+';
-  std::string_view INTDIGITS;
-  std::string_view FRACDIGITS;
+    char SIGN = '+';
+    std::string_view INTDIGITS;
+    std::string_view FRACDIGITS;
 };
 
 bool FUNC_ALLDIGITS(std::string_view s) {
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
 }
 
 // Reads a sign, digits, one point and digits; false for anything else.
 bool FUNC_READDECIMAL(const std::string& s, DECIMALTEXT& out) {
-  if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
-  const size_t point = s.find('.');
-  if (point == std::string::npos) return false;
-  const std::string_view all(s);
-  out.SIGN = s[0];
-  out.INTDIGITS = all.substr(1, point - 1);
-  out.FRACDIGITS = all.substr(point + 1);
-  if (!FUNC_ALLDIGITS(out.INTDIGITS) || !FUNC_ALLDIGITS(out.FRACDIGITS)) return false;
-  // Leading zeros of the integer part carry no value.
-  while (!out.INTDIGITS.empty() && out.INTDIGITS.front() == '0') out.INTDIGITS.remove_prefix(1);
-  return true;
+    if (s.empty() || (s[0] != '+' && s[0] != '-')) return false;
+    const size_t point = s.find('.');
+    if (point == std::string::npos) return false;
+    const std::string_view all(s);
+    out.SIGN = s[0];
+    out.INTDIGITS = all.substr(1, point - 1);
+    out.FRACDIGITS = all.substr(point + 1);
+    if (!FUNC_ALLDIGITS(out.INTDIGITS) || !FUNC_ALLDIGITS(out.FRACDIGITS)) return false;
+    // Leading zeros of the integer part carry no value.
+    while (!out.INTDIGITS.empty() && out.INTDIGITS.front() == '0') out.INTDIGITS.remove_prefix(1);
+    return true;
 }
 
 // The text of a product or division that the stop hook ended: the
 // evaluation that asked for it is stopped and answers its own error value.
-std::string FUNC_LIMBSSTOPPEDTEXT(const char* routine) {
-  return std::string("{`ERROR: Stopped in ") + routine + ".'}";
-}
+std::string FUNC_LIMBSSTOPPEDTEXT(const char* routine) { return std::string("{`ERROR: Stopped in ") + routine + ".'}"; }
 
 std::string FUNC_NOTANUMBER(const char* routine) {
-  return std::string("{`ERROR: Not a number passed to ") + routine + ".'}";
+    return std::string("{`ERROR: Not a number passed to ") + routine + ".'}";
 }
 
 // The integer digits followed by the fraction digits and zeros up to
 // fraction digits in all, as one whole number.
 LIMBS FUNC_SCALEDVALUE(std::string_view intdigits, std::string_view fracdigits, size_t fraction) {
-  std::string digits;
-  digits.reserve(intdigits.size() + fraction);
-  digits.append(intdigits);
-  digits.append(fracdigits);
-  digits.append(fraction - fracdigits.size(), '0');
-  return FUNC_LIMBSFROMDIGITS(digits);
+    std::string digits;
+    digits.reserve(intdigits.size() + fraction);
+    digits.append(intdigits);
+    digits.append(fracdigits);
+    digits.append(fraction - fracdigits.size(), '0');
+    return FUNC_LIMBSFROMDIGITS(digits);
 }
 
 // The digits of x with a point before the last fraction digits (zeros in
 // front as needed, one digit at least before the point).
 std::string FUNC_PLACEPOINT(const LIMBS& x, size_t fraction) {
-  std::string digits = FUNC_LIMBSTODIGITS(x);
-  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
-  digits.insert(digits.size() - fraction, 1, '.');
-  return digits;
+    std::string digits = FUNC_LIMBSTODIGITS(x);
+    if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+    digits.insert(digits.size() - fraction, 1, '.');
+    return digits;
 }
 
 // The normal number of a as the working routines read it: after the normal
@@ -80,77 +78,77 @@ std::string FUNC_PLACEPOINT(const LIMBS& x, size_t fraction) {
 // as the digit 0 (the digit value of any other character), so that any text
 // reads as a number and the public routines never refuse an operand.
 std::string FUNC_OPERAND(const std::string& a) {
-  std::string x = FUNC_REPAIRFORMAT(a);  // a sign, then at least one point
-  const size_t point = x.find('.');
-  for (size_t i = 1; i < x.size(); ++i) {
-    if (i != point && (x[i] < '0' || x[i] > '9')) x[i] = '0';
-  }
-  return x;
+    std::string x = FUNC_REPAIRFORMAT(a);  // a sign, then at least one point
+    const size_t point = x.find('.');
+    for (size_t i = 1; i < x.size(); ++i) {
+        if (i != point && (x[i] < '0' || x[i] > '9')) x[i] = '0';
+    }
+    return x;
 }
 
 }  // namespace
 
 std::string FUNC_INTERNALADD(const std::string& a, const std::string& b) {
-  DECIMALTEXT x, y;
-  if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalAdd");
-  const size_t fraction = std::max(x.FRACDIGITS.size(), y.FRACDIGITS.size());
-  LIMBS u = FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, fraction);
-  LIMBS v = FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, fraction);
-  // The result takes the sign of the larger magnitude, of two equal ones the
-  // sign of the first operand.
-  const int order = FUNC_LIMBSCOMPARE(u, v);
-  const char sign = order >= 0 ? x.SIGN : y.SIGN;
-  LIMBS sum;
-  if (x.SIGN == y.SIGN) {
-    sum = FUNC_LIMBSADD(u, v);
-  } else {
-    sum = order >= 0 ? FUNC_LIMBSSUB(u, v) : FUNC_LIMBSSUB(v, u);
-  }
-  std::string text(1, sign);
-  text += FUNC_PLACEPOINT(sum, fraction);
-  if (fraction == 0) text += '0';
-  return text;
+    DECIMALTEXT x, y;
+    if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalAdd");
+    const size_t fraction = std::max(x.FRACDIGITS.size(), y.FRACDIGITS.size());
+    LIMBS u = FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, fraction);
+    LIMBS v = FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, fraction);
+    // The result takes the sign of the larger magnitude, of two equal ones the
+    // sign of the first operand.
+    const int order = FUNC_LIMBSCOMPARE(u, v);
+    const char sign = order >= 0 ? x.SIGN : y.SIGN;
+    LIMBS sum;
+    if (x.SIGN == y.SIGN) {
+        sum = FUNC_LIMBSADD(u, v);
+    } else {
+        sum = order >= 0 ? FUNC_LIMBSSUB(u, v) : FUNC_LIMBSSUB(v, u);
+    }
+    std::string text(1, sign);
+    text += FUNC_PLACEPOINT(sum, fraction);
+    if (fraction == 0) text += '0';
+    return text;
 }
 
 std::string FUNC_INTERNALSUB(const std::string& a, const std::string& b) {
-  DECIMALTEXT x, y;
-  if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalSub");
-  return FUNC_INTERNALADD(a, FUNC_REVERSESIGN(b));
+    DECIMALTEXT x, y;
+    if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalSub");
+    return FUNC_INTERNALADD(a, FUNC_REVERSESIGN(b));
 }
 
 std::string FUNC_INTERNALMUL(const std::string& a, const std::string& b) {
-  DECIMALTEXT x, y;
-  if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalMul");
-  // Trailing zeros of the fractions carry no value.
-  for (DECIMALTEXT* d : {&x, &y}) {
-    while (!d->FRACDIGITS.empty() && d->FRACDIGITS.back() == '0') d->FRACDIGITS.remove_suffix(1);
-  }
-  const size_t fraction = x.FRACDIGITS.size() + y.FRACDIGITS.size();
-  LIMBS product;
-  try {
-    product = FUNC_LIMBSMUL(FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, x.FRACDIGITS.size()),
-                            FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, y.FRACDIGITS.size()));
-  } catch (const LIMBSSTOPPED&) {
-    return FUNC_LIMBSSTOPPEDTEXT("InternalMul");
-  }
-  std::string text(1, x.SIGN == y.SIGN ? '+' : '-');
-  text += FUNC_PLACEPOINT(product, fraction);
-  // A normal number: no trailing zeros, one digit at least after the point.
-  text = FUNC_REMOVEZEROSRIGHT(text);
-  if (text.back() == '.') text += '0';
-  return text;
+    DECIMALTEXT x, y;
+    if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalMul");
+    // Trailing zeros of the fractions carry no value.
+    for (DECIMALTEXT* d : {&x, &y}) {
+        while (!d->FRACDIGITS.empty() && d->FRACDIGITS.back() == '0') d->FRACDIGITS.remove_suffix(1);
+    }
+    const size_t fraction = x.FRACDIGITS.size() + y.FRACDIGITS.size();
+    LIMBS product;
+    try {
+        product = FUNC_LIMBSMUL(FUNC_SCALEDVALUE(x.INTDIGITS, x.FRACDIGITS, x.FRACDIGITS.size()),
+                                FUNC_SCALEDVALUE(y.INTDIGITS, y.FRACDIGITS, y.FRACDIGITS.size()));
+    } catch (const LIMBSSTOPPED&) {
+        return FUNC_LIMBSSTOPPEDTEXT("InternalMul");
+    }
+    std::string text(1, x.SIGN == y.SIGN ? '+' : '-');
+    text += FUNC_PLACEPOINT(product, fraction);
+    // A normal number: no trailing zeros, one digit at least after the point.
+    text = FUNC_REMOVEZEROSRIGHT(text);
+    if (text.back() == '.') text += '0';
+    return text;
 }
 
 std::string FUNC_BIGNUMADD(const std::string& a, const std::string& b) {
-  return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_OPERAND(b));
+    return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_OPERAND(b));
 }
 
 std::string FUNC_BIGNUMSUB(const std::string& a, const std::string& b) {
-  return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_REVERSESIGN(FUNC_OPERAND(b)));
+    return FUNC_INTERNALADD(FUNC_OPERAND(a), FUNC_REVERSESIGN(FUNC_OPERAND(b)));
 }
 
 std::string FUNC_BIGNUMMUL(const std::string& a, const std::string& b) {
-  return FUNC_INTERNALMUL(FUNC_OPERAND(a), FUNC_OPERAND(b));
+    return FUNC_INTERNALMUL(FUNC_OPERAND(a), FUNC_OPERAND(b));
 }
 
 // ---------------------------------------------------------------------------
@@ -164,89 +162,87 @@ constexpr int64_t MAXRECIPROCALDIGITS = 50000000;
 }  // namespace
 
 std::string FUNC_INTERNALINV(const std::string& x, int64_t prec) {
-  DECIMALTEXT d;
-  if (!FUNC_READDECIMAL(x, d)) return FUNC_NOTANUMBER("InternalInv");
-  const size_t firstfigure = d.FRACDIGITS.find_first_not_of('0');
-  if (d.INTDIGITS.empty() && firstfigure == std::string_view::npos) {
-    return "{`ERROR: Division by zero detected in InternalInv.'}";
-  }
-  // The divisor without its point (m), the place of its point (dpos) and its
-  // fraction digits (frac). A divisor below 1 is first multiplied by ten
-  // until its first digit is not 0 (shift times), which brings it to the
-  // normal number with one digit before the point.
-  std::string m;
-  int64_t shift = 0, dpos = 0, frac = 0;
-  if (d.INTDIGITS.empty()) {
-    shift = static_cast<int64_t>(firstfigure) + 1;
-    std::string_view figures = d.FRACDIGITS.substr(firstfigure);
-    while (figures.back() == '0') figures.remove_suffix(1);
-    m = figures;
-    dpos = 2;
-    frac = static_cast<int64_t>(m.size()) - 1;
-  } else {
-    m.append(d.INTDIGITS).append(d.FRACDIGITS);
-    dpos = static_cast<int64_t>(d.INTDIGITS.size()) + 1;
-    frac = static_cast<int64_t>(d.FRACDIGITS.size());
-  }
-  // No digit behind the point ("12.", or "5." scaled from "0.5") is taken as
-  // ".0", as the normal number writes it: the placing of the point and the
-  // dropped first digit of the long division count on one fraction digit.
-  if (frac == 0) {
-    m += '0';
-    ++frac;
-  }
-  // Fewer steps than scalings would leave the point beyond the digits that
-  // are made. Without any step there is no digit to misplace.
-  if (prec > 0 && prec < shift) prec = shift;
-  if (prec > MAXRECIPROCALDIGITS) return "{`ERROR: Precision out of range passed to InternalInv.'}";
-
-  // Long division of "10" by m, one digit a step, keeping a remainder equal
-  // to m rather than subtracting it once more: after n steps the digits are
-  // those of (10^n - 1) / m, written with n digits of which the first (0, as
-  // m has two digits or more) is dropped.
-  const int64_t steps = prec + frac + dpos - 2;
-  std::string digits;
-  if (steps >= 2) {
-    const size_t kept = static_cast<size_t>(steps - 1);
-    try {
-      digits = FUNC_LIMBSTODIGITS(FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m)));
-    } catch (const LIMBSSTOPPED&) {
-      return FUNC_LIMBSSTOPPEDTEXT("InternalInv");
+    DECIMALTEXT d;
+    if (!FUNC_READDECIMAL(x, d)) return FUNC_NOTANUMBER("InternalInv");
+    const size_t firstfigure = d.FRACDIGITS.find_first_not_of('0');
+    if (d.INTDIGITS.empty() && firstfigure == std::string_view::npos) {
+        return "{`ERROR: Division by zero detected in InternalInv.'}";
     }
-    digits.insert(0, kept - digits.size(), '0');
-  }
-  std::string text = FUNC_INSERTCHARACTER(digits, ".", frac + shift, 1);
-  if (text.front() == '.') text.insert(text.begin(), '0');
-  return std::string(1, d.SIGN) + text;
+    // The divisor without its point (m), the place of its point (dpos) and its
+    // fraction digits (frac). A divisor below 1 is first multiplied by ten
+    // until its first digit is not 0 (shift times), which brings it to the
+    // normal number with one digit before the point.
+    std::string m;
+    int64_t shift = 0, dpos = 0, frac = 0;
+    if (d.INTDIGITS.empty()) {
+        shift = static_cast<int64_t>(firstfigure) + 1;
+        std::string_view figures = d.FRACDIGITS.substr(firstfigure);
+        while (figures.back() == '0') figures.remove_suffix(1);
+        m = figures;
+        dpos = 2;
+        frac = static_cast<int64_t>(m.size()) - 1;
+    } else {
+        m.append(d.INTDIGITS).append(d.FRACDIGITS);
+        dpos = static_cast<int64_t>(d.INTDIGITS.size()) + 1;
+        frac = static_cast<int64_t>(d.FRACDIGITS.size());
+    }
+    // No digit behind the point ("12.", or "5." scaled from "0.5") is taken as
+    // ".0", as the normal number writes it: the placing of the point and the
+    // dropped first digit of the long division count on one fraction digit.
+    if (frac == 0) {
+        m += '0';
+        ++frac;
+    }
+    // Fewer steps than scalings would leave the point beyond the digits that
+    // are made. Without any step there is no digit to misplace.
+    if (prec > 0 && prec < shift) prec = shift;
+    if (prec > MAXRECIPROCALDIGITS) return "{`ERROR: Precision out of range passed to InternalInv.'}";
+
+    // Long division of "10" by m, one digit a step, keeping a remainder equal
+    // to m rather than subtracting it once more: after n steps the digits are
+    // those of (10^n - 1) / m, written with n digits of which the first (0, as
+    // m has two digits or more) is dropped.
+    const int64_t steps = prec + frac + dpos - 2;
+    std::string digits;
+    if (steps >= 2) {
+        const size_t kept = static_cast<size_t>(steps - 1);
+        try {
+            digits = FUNC_LIMBSTODIGITS(FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m)));
+        } catch (const LIMBSSTOPPED&) {
+            return FUNC_LIMBSSTOPPEDTEXT("InternalInv");
+        }
+        digits.insert(0, kept - digits.size(), '0');
+    }
+    std::string text = FUNC_INSERTCHARACTER(digits, ".", frac + shift, 1);
+    if (text.front() == '.') text.insert(text.begin(), '0');
+    return std::string(1, d.SIGN) + text;
 }
 
-std::string FUNC_BIGNUMINV(const std::string& a, int64_t prec) {
-  return FUNC_INTERNALINV(FUNC_OPERAND(a), prec);
-}
+std::string FUNC_BIGNUMINV(const std::string& a, int64_t prec) { return FUNC_INTERNALINV(FUNC_OPERAND(a), prec); }
 
 namespace {
 
 // x times the reciprocal of y, for two checked operands; the error values
 // name the routine that was called.
 std::string FUNC_TIMESRECIPROCAL(const std::string& x, const std::string& y, int64_t prec, const char* routine) {
-  const std::string reciprocal = FUNC_INTERNALINV(y, prec);
-  if (reciprocal.starts_with("{`ERROR: Stopped i")) return reciprocal;
-  if (reciprocal.starts_with("{`ERROR")) {
-    const char* what = reciprocal.find("Division by zero") != std::string::npos ? "Division by zero"
-                                                                                 : "Precision out of range";
-    return std::string("{`ERROR: ") + what + " passed to " + routine + ".'}";
-  }
-  return FUNC_INTERNALMUL(x, reciprocal);
+    const std::string reciprocal = FUNC_INTERNALINV(y, prec);
+    if (reciprocal.starts_with("{`ERROR: Stopped i")) return reciprocal;
+    if (reciprocal.starts_with("{`ERROR")) {
+        const char* what =
+            reciprocal.find("Division by zero") != std::string::npos ? "Division by zero" : "Precision out of range";
+        return std::string("{`ERROR: ") + what + " passed to " + routine + ".'}";
+    }
+    return FUNC_INTERNALMUL(x, reciprocal);
 }
 
 }  // namespace
 
 std::string FUNC_INTERNALDIV(const std::string& a, const std::string& b, int64_t prec) {
-  DECIMALTEXT x, y;
-  if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalDiv");
-  return FUNC_TIMESRECIPROCAL(a, b, prec, "InternalDiv");
+    DECIMALTEXT x, y;
+    if (!FUNC_READDECIMAL(a, x) || !FUNC_READDECIMAL(b, y)) return FUNC_NOTANUMBER("InternalDiv");
+    return FUNC_TIMESRECIPROCAL(a, b, prec, "InternalDiv");
 }
 
 std::string FUNC_BIGNUMDIV(const std::string& a, const std::string& b, int64_t prec) {
-  return FUNC_TIMESRECIPROCAL(FUNC_OPERAND(a), FUNC_OPERAND(b), prec, "BigNumDiv");
+    return FUNC_TIMESRECIPROCAL(FUNC_OPERAND(a), FUNC_OPERAND(b), prec, "BigNumDiv");
 }

@@ -12,13 +12,13 @@ size_t LIMBSNTTFROM = 1800;
 void SUB_SETNUMBERSTOPHOOK(bool (*hook)()) { LIMBSSTOPHOOK = hook; }
 
 void SUB_LIMBSWORK(uint64_t units) {
-  // About four milliseconds of work between two questions.
-  constexpr uint64_t ASKEVERY = uint64_t(1) << 22;
-  thread_local uint64_t gathered = 0;
-  gathered += units;
-  if (gathered < ASKEVERY) return;
-  gathered = 0;
-  if (LIMBSSTOPHOOK && LIMBSSTOPHOOK()) throw LIMBSSTOPPED{};
+    // About four milliseconds of work between two questions.
+    constexpr uint64_t ASKEVERY = uint64_t(1) << 22;
+    thread_local uint64_t gathered = 0;
+    gathered += units;
+    if (gathered < ASKEVERY) return;
+    gathered = 0;
+    if (LIMBSSTOPHOOK && LIMBSSTOPHOOK()) throw LIMBSSTOPPED{};
 }
 
 namespace {
@@ -29,181 +29,181 @@ constexpr uint64_t BASE = LIMBBASE;
 constexpr size_t KARATSUBATHRESHOLD = 40;
 
 void SUB_TRIM(LIMBS& x) {
-  while (!x.empty() && x.back() == 0) x.pop_back();
+    while (!x.empty() && x.back() == 0) x.pop_back();
 }
 
 // r[0 .. rn) += x[0 .. xn), rn >= xn; the sum must fit in rn limbs.
 void SUB_ADDINTO(uint32_t* r, size_t rn, const uint32_t* x, size_t xn) {
-  uint32_t carry = 0;
-  size_t i = 0;
-  for (; i < xn; ++i) {
-    uint32_t s = r[i] + x[i] + carry;  // below 2 * 10^9 + 1 < 2^32
-    carry = s >= LIMBBASE;
-    r[i] = carry ? s - LIMBBASE : s;
-  }
-  for (; carry && i < rn; ++i) {
-    uint32_t s = r[i] + 1;
-    carry = s == LIMBBASE;
-    r[i] = carry ? 0 : s;
-  }
+    uint32_t carry = 0;
+    size_t i = 0;
+    for (; i < xn; ++i) {
+        uint32_t s = r[i] + x[i] + carry;  // below 2 * 10^9 + 1 < 2^32
+        carry = s >= LIMBBASE;
+        r[i] = carry ? s - LIMBBASE : s;
+    }
+    for (; carry && i < rn; ++i) {
+        uint32_t s = r[i] + 1;
+        carry = s == LIMBBASE;
+        r[i] = carry ? 0 : s;
+    }
 }
 
 // r[0 .. rn) -= x[0 .. xn), rn >= xn, for r >= x.
 void SUB_SUBINTO(uint32_t* r, size_t rn, const uint32_t* x, size_t xn) {
-  uint32_t borrow = 0;
-  size_t i = 0;
-  for (; i < xn; ++i) {
-    const uint32_t take = x[i] + borrow;
-    borrow = r[i] < take;
-    r[i] = borrow ? r[i] + LIMBBASE - take : r[i] - take;
-  }
-  for (; borrow && i < rn; ++i) {
-    borrow = r[i] == 0;
-    r[i] = borrow ? LIMBBASE - 1 : r[i] - 1;
-  }
+    uint32_t borrow = 0;
+    size_t i = 0;
+    for (; i < xn; ++i) {
+        const uint32_t take = x[i] + borrow;
+        borrow = r[i] < take;
+        r[i] = borrow ? r[i] + LIMBBASE - take : r[i] - take;
+    }
+    for (; borrow && i < rn; ++i) {
+        borrow = r[i] == 0;
+        r[i] = borrow ? LIMBBASE - 1 : r[i] - 1;
+    }
 }
 
 // r[0 .. na + nb) = a * b, row by row.
 void SUB_SCHOOLMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r) {
-  SUB_LIMBSWORK(uint64_t(na) * nb);
-  std::fill(r, r + na + nb, 0u);
-  for (size_t i = 0; i < na; ++i) {
-    const uint64_t ai = a[i];
-    if (ai == 0) continue;
-    uint64_t carry = 0;
-    uint32_t* row = r + i;
-    for (size_t j = 0; j < nb; ++j) {
-      const uint64_t t = ai * b[j] + row[j] + carry;  // below 10^18 + 2 * 10^9
-      carry = t / BASE;
-      row[j] = static_cast<uint32_t>(t - carry * BASE);
+    SUB_LIMBSWORK(uint64_t(na) * nb);
+    std::fill(r, r + na + nb, 0u);
+    for (size_t i = 0; i < na; ++i) {
+        const uint64_t ai = a[i];
+        if (ai == 0) continue;
+        uint64_t carry = 0;
+        uint32_t* row = r + i;
+        for (size_t j = 0; j < nb; ++j) {
+            const uint64_t t = ai * b[j] + row[j] + carry;  // below 10^18 + 2 * 10^9
+            carry = t / BASE;
+            row[j] = static_cast<uint32_t>(t - carry * BASE);
+        }
+        row[nb] = static_cast<uint32_t>(carry);
     }
-    row[nb] = static_cast<uint32_t>(carry);
-  }
 }
 
 void SUB_MULINTO(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r);
 
 // r[0 .. 2n) = a * b for two factors of n limbs each.
 void SUB_KARATSUBA(const uint32_t* a, const uint32_t* b, size_t n, uint32_t* r) {
-  if (n < KARATSUBATHRESHOLD) {
-    SUB_SCHOOLMUL(a, n, b, n, r);
-    return;
-  }
-  SUB_LIMBSWORK(8 * uint64_t(n));
-  const size_t h = n / 2;  // low halves
-  const size_t k = n - h;  // high halves, k >= h
-  SUB_KARATSUBA(a, b, h, r);                  // a0 * b0 -> r[0 .. 2h)
-  SUB_KARATSUBA(a + h, b + h, k, r + 2 * h);  // a1 * b1 -> r[2h .. 2n)
-  std::vector<uint32_t> sa(k + 1, 0u), sb(k + 1, 0u);
-  std::copy(a + h, a + n, sa.begin());
-  std::copy(b + h, b + n, sb.begin());
-  SUB_ADDINTO(sa.data(), k + 1, a, h);
-  SUB_ADDINTO(sb.data(), k + 1, b, h);
-  std::vector<uint32_t> mid(2 * k + 2);
-  SUB_KARATSUBA(sa.data(), sb.data(), k + 1, mid.data());
-  SUB_SUBINTO(mid.data(), mid.size(), r, 2 * h);
-  SUB_SUBINTO(mid.data(), mid.size(), r + 2 * h, 2 * k);
-  // (a0 + a1)(b0 + b1) - a0 b0 - a1 b1 < 2 * B^(k + h) fits in the n + k limbs
-  // of r above h, so the limbs of mid beyond those are zero.
-  size_t used = mid.size();
-  while (used > 0 && mid[used - 1] == 0) --used;
-  SUB_ADDINTO(r + h, 2 * n - h, mid.data(), used);
+    if (n < KARATSUBATHRESHOLD) {
+        SUB_SCHOOLMUL(a, n, b, n, r);
+        return;
+    }
+    SUB_LIMBSWORK(8 * uint64_t(n));
+    const size_t h = n / 2;                     // low halves
+    const size_t k = n - h;                     // high halves, k >= h
+    SUB_KARATSUBA(a, b, h, r);                  // a0 * b0 -> r[0 .. 2h)
+    SUB_KARATSUBA(a + h, b + h, k, r + 2 * h);  // a1 * b1 -> r[2h .. 2n)
+    std::vector<uint32_t> sa(k + 1, 0u), sb(k + 1, 0u);
+    std::copy(a + h, a + n, sa.begin());
+    std::copy(b + h, b + n, sb.begin());
+    SUB_ADDINTO(sa.data(), k + 1, a, h);
+    SUB_ADDINTO(sb.data(), k + 1, b, h);
+    std::vector<uint32_t> mid(2 * k + 2);
+    SUB_KARATSUBA(sa.data(), sb.data(), k + 1, mid.data());
+    SUB_SUBINTO(mid.data(), mid.size(), r, 2 * h);
+    SUB_SUBINTO(mid.data(), mid.size(), r + 2 * h, 2 * k);
+    // (a0 + a1)(b0 + b1) - a0 b0 - a1 b1 < 2 * B^(k + h) fits in the n + k limbs
+    // of r above h, so the limbs of mid beyond those are zero.
+    size_t used = mid.size();
+    while (used > 0 && mid[used - 1] == 0) --used;
+    SUB_ADDINTO(r + h, 2 * n - h, mid.data(), used);
 }
 
 // r[0 .. na + nb) = a * b for any two lengths.
 void SUB_MULINTO(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r) {
-  if (na < nb) {
-    std::swap(a, b);
-    std::swap(na, nb);
-  }
-  if (nb < KARATSUBATHRESHOLD) {
-    SUB_SCHOOLMUL(a, na, b, nb, r);
-    return;
-  }
-  if (nb >= LIMBSNTTFROM && na + nb - 1 <= FUNC_NTTLONGEST()) {
-    SUB_NTTMUL(a, na, b, nb, r);
-    return;
-  }
-  if (na == nb) {
-    SUB_KARATSUBA(a, b, na, r);
-    return;
-  }
-  // A long factor times a short one: slices of the long factor as long as
-  // the short one, each product added in at its place.
-  std::fill(r, r + na + nb, 0u);
-  std::vector<uint32_t> part(2 * nb);
-  for (size_t at = 0; at < na; at += nb) {
-    const size_t len = std::min(nb, na - at);
-    SUB_MULINTO(a + at, len, b, nb, part.data());
-    SUB_ADDINTO(r + at, na + nb - at, part.data(), len + nb);
-  }
+    if (na < nb) {
+        std::swap(a, b);
+        std::swap(na, nb);
+    }
+    if (nb < KARATSUBATHRESHOLD) {
+        SUB_SCHOOLMUL(a, na, b, nb, r);
+        return;
+    }
+    if (nb >= LIMBSNTTFROM && na + nb - 1 <= FUNC_NTTLONGEST()) {
+        SUB_NTTMUL(a, na, b, nb, r);
+        return;
+    }
+    if (na == nb) {
+        SUB_KARATSUBA(a, b, na, r);
+        return;
+    }
+    // A long factor times a short one: slices of the long factor as long as
+    // the short one, each product added in at its place.
+    std::fill(r, r + na + nb, 0u);
+    std::vector<uint32_t> part(2 * nb);
+    for (size_t at = 0; at < na; at += nb) {
+        const size_t len = std::min(nb, na - at);
+        SUB_MULINTO(a + at, len, b, nb, part.data());
+        SUB_ADDINTO(r + at, na + nb - at, part.data(), len + nb);
+    }
 }
 
 }  // namespace
 
 LIMBS FUNC_LIMBSFROMDIGITS(std::string_view digits) {
-  LIMBS x;
-  x.reserve(digits.size() / LIMBDIGITS + 1);
-  size_t end = digits.size();
-  while (end > 0) {
-    const size_t start = end >= static_cast<size_t>(LIMBDIGITS) ? end - LIMBDIGITS : 0;
-    uint32_t v = 0;
-    for (size_t i = start; i < end; ++i) v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
-    x.push_back(v);
-    end = start;
-  }
-  SUB_TRIM(x);
-  return x;
+    LIMBS x;
+    x.reserve(digits.size() / LIMBDIGITS + 1);
+    size_t end = digits.size();
+    while (end > 0) {
+        const size_t start = end >= static_cast<size_t>(LIMBDIGITS) ? end - LIMBDIGITS : 0;
+        uint32_t v = 0;
+        for (size_t i = start; i < end; ++i) v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
+        x.push_back(v);
+        end = start;
+    }
+    SUB_TRIM(x);
+    return x;
 }
 
 std::string FUNC_LIMBSTODIGITS(const LIMBS& x) {
-  if (x.empty()) return "0";
-  std::string s = std::to_string(x.back());
-  const size_t head = s.size();
-  s.resize(head + (x.size() - 1) * LIMBDIGITS);
-  char* out = s.data() + head;
-  for (size_t i = x.size() - 1; i-- > 0;) {
-    uint32_t v = x[i];
-    for (int k = LIMBDIGITS - 1; k >= 0; --k) {
-      out[k] = static_cast<char>('0' + v % 10);
-      v /= 10;
+    if (x.empty()) return "0";
+    std::string s = std::to_string(x.back());
+    const size_t head = s.size();
+    s.resize(head + (x.size() - 1) * LIMBDIGITS);
+    char* out = s.data() + head;
+    for (size_t i = x.size() - 1; i-- > 0;) {
+        uint32_t v = x[i];
+        for (int k = LIMBDIGITS - 1; k >= 0; --k) {
+            out[k] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+        out += LIMBDIGITS;
     }
-    out += LIMBDIGITS;
-  }
-  return s;
+    return s;
 }
 
 int FUNC_LIMBSCOMPARE(const LIMBS& a, const LIMBS& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (size_t i = a.size(); i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
 }
 
 LIMBS FUNC_LIMBSADD(const LIMBS& a, const LIMBS& b) {
-  const LIMBS& big = a.size() >= b.size() ? a : b;
-  const LIMBS& small = a.size() >= b.size() ? b : a;
-  LIMBS r(big.size() + 1, 0u);
-  std::copy(big.begin(), big.end(), r.begin());
-  SUB_ADDINTO(r.data(), r.size(), small.data(), small.size());
-  SUB_TRIM(r);
-  return r;
+    const LIMBS& big = a.size() >= b.size() ? a : b;
+    const LIMBS& small = a.size() >= b.size() ? b : a;
+    LIMBS r(big.size() + 1, 0u);
+    std::copy(big.begin(), big.end(), r.begin());
+    SUB_ADDINTO(r.data(), r.size(), small.data(), small.size());
+    SUB_TRIM(r);
+    return r;
 }
 
 LIMBS FUNC_LIMBSSUB(const LIMBS& a, const LIMBS& b) {
-  LIMBS r = a;
-  SUB_SUBINTO(r.data(), r.size(), b.data(), b.size());
-  SUB_TRIM(r);
-  return r;
+    LIMBS r = a;
+    SUB_SUBINTO(r.data(), r.size(), b.data(), b.size());
+    SUB_TRIM(r);
+    return r;
 }
 
 LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b) {
-  if (a.empty() || b.empty()) return LIMBS();
-  LIMBS r(a.size() + b.size());
-  SUB_MULINTO(a.data(), a.size(), b.data(), b.size(), r.data());
-  SUB_TRIM(r);
-  return r;
+    if (a.empty() || b.empty()) return LIMBS();
+    LIMBS r(a.size() + b.size());
+    SUB_MULINTO(a.data(), a.size(), b.data(), b.size(), r.data());
+    SUB_TRIM(r);
+    return r;
 }
 
 namespace {
@@ -211,91 +211,91 @@ namespace {
 // The whole part of u / v for v > 0, one quotient limb a step (schoolbook
 // long division).
 LIMBS FUNC_LONGDIVISION(const LIMBS& u, const LIMBS& v) {
-  if (v.empty() || FUNC_LIMBSCOMPARE(u, v) < 0) return LIMBS();
-  const size_t n = v.size();
-  LIMBS q(u.size() - n + 1, 0u);
-  if (n == 1) {
-    const uint64_t d = v[0];
-    uint64_t rem = 0;
-    for (size_t i = u.size(); i-- > 0;) {
-      const uint64_t cur = rem * BASE + u[i];
-      q[i] = static_cast<uint32_t>(cur / d);
-      rem = cur % d;
+    if (v.empty() || FUNC_LIMBSCOMPARE(u, v) < 0) return LIMBS();
+    const size_t n = v.size();
+    LIMBS q(u.size() - n + 1, 0u);
+    if (n == 1) {
+        const uint64_t d = v[0];
+        uint64_t rem = 0;
+        for (size_t i = u.size(); i-- > 0;) {
+            const uint64_t cur = rem * BASE + u[i];
+            q[i] = static_cast<uint32_t>(cur / d);
+            rem = cur % d;
+        }
+        SUB_TRIM(q);
+        return q;
+    }
+    // Scale both so that the divisor's top limb is at least half the base;
+    // the quotient digit estimated from the top limbs is then at most two
+    // too large.
+    const uint64_t scale = BASE / (static_cast<uint64_t>(v[n - 1]) + 1);
+    LIMBS vn(n), un(u.size() + 1);
+    uint64_t carry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t t = v[i] * scale + carry;
+        carry = t / BASE;
+        vn[i] = static_cast<uint32_t>(t - carry * BASE);
+    }
+    carry = 0;
+    for (size_t i = 0; i < u.size(); ++i) {
+        const uint64_t t = u[i] * scale + carry;
+        carry = t / BASE;
+        un[i] = static_cast<uint32_t>(t - carry * BASE);
+    }
+    un[u.size()] = static_cast<uint32_t>(carry);
+
+    const uint64_t vtop = vn[n - 1], vnext = vn[n - 2];
+    for (size_t j = u.size() - n + 1; j-- > 0;) {
+        SUB_LIMBSWORK(2 * uint64_t(n));
+        const uint64_t num = un[j + n] * BASE + un[j + n - 1];
+        uint64_t qhat = num / vtop;
+        uint64_t rhat = num - qhat * vtop;
+        while (qhat >= BASE || qhat * vnext > rhat * BASE + un[j + n - 2]) {
+            --qhat;
+            rhat += vtop;
+            if (rhat >= BASE) break;
+        }
+        // un[j .. j + n] -= qhat * vn
+        uint64_t mulcarry = 0;
+        int64_t borrow = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t p = qhat * vn[i] + mulcarry;
+            mulcarry = p / BASE;
+            int64_t t = static_cast<int64_t>(un[i + j]) - static_cast<int64_t>(p - mulcarry * BASE) - borrow;
+            borrow = t < 0;
+            if (borrow) t += static_cast<int64_t>(BASE);
+            un[i + j] = static_cast<uint32_t>(t);
+        }
+        int64_t top = static_cast<int64_t>(un[j + n]) - static_cast<int64_t>(mulcarry) - borrow;
+        while (top < 0) {  // the estimate was too large: add the divisor back
+            --qhat;
+            uint32_t c = 0;
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t s = un[i + j] + vn[i] + c;
+                c = s >= LIMBBASE;
+                un[i + j] = c ? s - LIMBBASE : s;
+            }
+            top += c;
+        }
+        un[j + n] = static_cast<uint32_t>(top);
+        q[j] = static_cast<uint32_t>(qhat);
     }
     SUB_TRIM(q);
     return q;
-  }
-  // Scale both so that the divisor's top limb is at least half the base;
-  // the quotient digit estimated from the top limbs is then at most two
-  // too large.
-  const uint64_t scale = BASE / (static_cast<uint64_t>(v[n - 1]) + 1);
-  LIMBS vn(n), un(u.size() + 1);
-  uint64_t carry = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t t = v[i] * scale + carry;
-    carry = t / BASE;
-    vn[i] = static_cast<uint32_t>(t - carry * BASE);
-  }
-  carry = 0;
-  for (size_t i = 0; i < u.size(); ++i) {
-    const uint64_t t = u[i] * scale + carry;
-    carry = t / BASE;
-    un[i] = static_cast<uint32_t>(t - carry * BASE);
-  }
-  un[u.size()] = static_cast<uint32_t>(carry);
-
-  const uint64_t vtop = vn[n - 1], vnext = vn[n - 2];
-  for (size_t j = u.size() - n + 1; j-- > 0;) {
-    SUB_LIMBSWORK(2 * uint64_t(n));
-    const uint64_t num = un[j + n] * BASE + un[j + n - 1];
-    uint64_t qhat = num / vtop;
-    uint64_t rhat = num - qhat * vtop;
-    while (qhat >= BASE || qhat * vnext > rhat * BASE + un[j + n - 2]) {
-      --qhat;
-      rhat += vtop;
-      if (rhat >= BASE) break;
-    }
-    // un[j .. j + n] -= qhat * vn
-    uint64_t mulcarry = 0;
-    int64_t borrow = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const uint64_t p = qhat * vn[i] + mulcarry;
-      mulcarry = p / BASE;
-      int64_t t = static_cast<int64_t>(un[i + j]) - static_cast<int64_t>(p - mulcarry * BASE) - borrow;
-      borrow = t < 0;
-      if (borrow) t += static_cast<int64_t>(BASE);
-      un[i + j] = static_cast<uint32_t>(t);
-    }
-    int64_t top = static_cast<int64_t>(un[j + n]) - static_cast<int64_t>(mulcarry) - borrow;
-    while (top < 0) {  // the estimate was too large: add the divisor back
-      --qhat;
-      uint32_t c = 0;
-      for (size_t i = 0; i < n; ++i) {
-        uint32_t s = un[i + j] + vn[i] + c;
-        c = s >= LIMBBASE;
-        un[i + j] = c ? s - LIMBBASE : s;
-      }
-      top += c;
-    }
-    un[j + n] = static_cast<uint32_t>(top);
-    q[j] = static_cast<uint32_t>(qhat);
-  }
-  SUB_TRIM(q);
-  return q;
 }
 
 // x times B^k.
 LIMBS FUNC_SHIFTUP(const LIMBS& x, size_t k) {
-  if (x.empty()) return x;
-  LIMBS r(k, 0u);
-  r.insert(r.end(), x.begin(), x.end());
-  return r;
+    if (x.empty()) return x;
+    LIMBS r(k, 0u);
+    r.insert(r.end(), x.begin(), x.end());
+    return r;
 }
 
 // The whole part of x / B^k.
 LIMBS FUNC_SHIFTDOWN(const LIMBS& x, size_t k) {
-  if (k >= x.size()) return LIMBS();
-  return LIMBS(x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
+    if (k >= x.size()) return LIMBS();
+    return LIMBS(x.begin() + static_cast<std::ptrdiff_t>(k), x.end());
 }
 
 // From this many limbs in both the quotient and the divisor on, division
@@ -306,116 +306,116 @@ constexpr size_t RECIPROCALBASE = 60;
 
 // k when x is 10^k - 1 (k nines, k > 0), else 0.
 int64_t FUNC_NINES(const LIMBS& x) {
-  if (x.empty()) return 0;
-  for (size_t i = 0; i + 1 < x.size(); ++i)
-    if (x[i] != LIMBBASE - 1) return 0;
-  uint32_t top = 10;
-  for (int r = 1; r <= LIMBDIGITS; ++r, top *= 10)
-    if (x.back() == top - 1) return static_cast<int64_t>(x.size() - 1) * LIMBDIGITS + r;
-  return 0;
+    if (x.empty()) return 0;
+    for (size_t i = 0; i + 1 < x.size(); ++i)
+        if (x[i] != LIMBBASE - 1) return 0;
+    uint32_t top = 10;
+    for (int r = 1; r <= LIMBDIGITS; ++r, top *= 10)
+        if (x.back() == top - 1) return static_cast<int64_t>(x.size() - 1) * LIMBDIGITS + r;
+    return 0;
 }
 
 // (10^k - 1) y = 10^(k mod 9) y B^(k div 9) - y: a shift and a
 // subtraction instead of a product.
 LIMBS FUNC_NINESTIMES(int64_t k, const LIMBS& y) {
-  uint32_t scale = 1;
-  for (int r = 0; r < k % LIMBDIGITS; ++r) scale *= 10;
-  LIMBS scaled(y.size() + 1, 0u);
-  uint64_t carry = 0;
-  for (size_t i = 0; i < y.size(); ++i) {
-    const uint64_t t = uint64_t(y[i]) * scale + carry;
-    scaled[i] = static_cast<uint32_t>(t % LIMBBASE);
-    carry = t / LIMBBASE;
-  }
-  scaled.back() = static_cast<uint32_t>(carry);
-  SUB_TRIM(scaled);
-  return FUNC_LIMBSSUB(FUNC_SHIFTUP(scaled, static_cast<size_t>(k / LIMBDIGITS)), y);
+    uint32_t scale = 1;
+    for (int r = 0; r < k % LIMBDIGITS; ++r) scale *= 10;
+    LIMBS scaled(y.size() + 1, 0u);
+    uint64_t carry = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        const uint64_t t = uint64_t(y[i]) * scale + carry;
+        scaled[i] = static_cast<uint32_t>(t % LIMBBASE);
+        carry = t / LIMBBASE;
+    }
+    scaled.back() = static_cast<uint32_t>(carry);
+    SUB_TRIM(scaled);
+    return FUNC_LIMBSSUB(FUNC_SHIFTUP(scaled, static_cast<size_t>(k / LIMBDIGITS)), y);
 }
 
 // An approximation of B^(2d) / x for x of d limbs, within a few units: the
 // reciprocal of the top half of x, refined by one Newton step
 // y + y (B^(2d) - x y) / B^(2d).
 LIMBS FUNC_RECIPROCAL(const LIMBS& x) {
-  const size_t d = x.size();
-  if (d <= RECIPROCALBASE) {
+    const size_t d = x.size();
+    if (d <= RECIPROCALBASE) {
+        LIMBS power(2 * d + 1, 0u);
+        power.back() = 1;
+        return FUNC_LONGDIVISION(power, x);
+    }
+    // The top h limbs give a reciprocal good to about h - 1 limbs; one step
+    // doubles that, which covers all d + 1 limbs for 2h >= d + 3.
+    const size_t h = d / 2 + 2;
+    const size_t l = d - h;
+    const LIMBS yh = FUNC_RECIPROCAL(FUNC_SHIFTDOWN(x, l));
+    // e = B^(2d) - x y0 with y0 = yh B^l, signed.
+    const LIMBS product = FUNC_SHIFTUP(FUNC_LIMBSMUL(x, yh), l);
     LIMBS power(2 * d + 1, 0u);
     power.back() = 1;
-    return FUNC_LONGDIVISION(power, x);
-  }
-  // The top h limbs give a reciprocal good to about h - 1 limbs; one step
-  // doubles that, which covers all d + 1 limbs for 2h >= d + 3.
-  const size_t h = d / 2 + 2;
-  const size_t l = d - h;
-  const LIMBS yh = FUNC_RECIPROCAL(FUNC_SHIFTDOWN(x, l));
-  // e = B^(2d) - x y0 with y0 = yh B^l, signed.
-  const LIMBS product = FUNC_SHIFTUP(FUNC_LIMBSMUL(x, yh), l);
-  LIMBS power(2 * d + 1, 0u);
-  power.back() = 1;
-  const bool below = FUNC_LIMBSCOMPARE(product, power) <= 0;
-  const LIMBS e = below ? FUNC_LIMBSSUB(power, product) : FUNC_LIMBSSUB(product, power);
-  // y0 e / B^(2d) = yh e / B^(2d - l); only the top of e matters.
-  const LIMBS step = FUNC_SHIFTDOWN(FUNC_LIMBSMUL(yh, FUNC_SHIFTDOWN(e, d - 1)), h + 1);
-  const LIMBS y0 = FUNC_SHIFTUP(yh, l);
-  return below ? FUNC_LIMBSADD(y0, step) : FUNC_LIMBSSUB(y0, FUNC_LIMBSCOMPARE(step, y0) > 0 ? y0 : step);
+    const bool below = FUNC_LIMBSCOMPARE(product, power) <= 0;
+    const LIMBS e = below ? FUNC_LIMBSSUB(power, product) : FUNC_LIMBSSUB(product, power);
+    // y0 e / B^(2d) = yh e / B^(2d - l); only the top of e matters.
+    const LIMBS step = FUNC_SHIFTDOWN(FUNC_LIMBSMUL(yh, FUNC_SHIFTDOWN(e, d - 1)), h + 1);
+    const LIMBS y0 = FUNC_SHIFTUP(yh, l);
+    return below ? FUNC_LIMBSADD(y0, step) : FUNC_LIMBSSUB(y0, FUNC_LIMBSCOMPARE(step, y0) > 0 ? y0 : step);
 }
 
 }  // namespace
 
 LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v) {
-  if (v.empty() || FUNC_LIMBSCOMPARE(u, v) < 0) return LIMBS();
-  const size_t n = v.size();
-  const size_t q = u.size() - n + 1;  // quotient limbs at most
-  if (n < NEWTONTHRESHOLD || q < NEWTONTHRESHOLD) return FUNC_LONGDIVISION(u, v);
-  // The divisor cut or widened to d limbs: its reciprocal y is near
-  // B^(n + d) / v, and u y / B^(n + d) misses u / v by less than 1 or 2.
-  const size_t d = q + 2;
-  const LIMBS top = n >= d ? FUNC_SHIFTDOWN(v, n - d) : FUNC_SHIFTUP(v, d - n);
-  const LIMBS y = FUNC_RECIPROCAL(top);
-  const int64_t nines = FUNC_NINES(u);
-  const LIMBS quotient = FUNC_SHIFTDOWN(nines > 0 ? FUNC_NINESTIMES(nines, y) : FUNC_LIMBSMUL(u, y), n + d);
-  return FUNC_LIMBSDIVFROM(u, v, quotient);
+    if (v.empty() || FUNC_LIMBSCOMPARE(u, v) < 0) return LIMBS();
+    const size_t n = v.size();
+    const size_t q = u.size() - n + 1;  // quotient limbs at most
+    if (n < NEWTONTHRESHOLD || q < NEWTONTHRESHOLD) return FUNC_LONGDIVISION(u, v);
+    // The divisor cut or widened to d limbs: its reciprocal y is near
+    // B^(n + d) / v, and u y / B^(n + d) misses u / v by less than 1 or 2.
+    const size_t d = q + 2;
+    const LIMBS top = n >= d ? FUNC_SHIFTDOWN(v, n - d) : FUNC_SHIFTUP(v, d - n);
+    const LIMBS y = FUNC_RECIPROCAL(top);
+    const int64_t nines = FUNC_NINES(u);
+    const LIMBS quotient = FUNC_SHIFTDOWN(nines > 0 ? FUNC_NINESTIMES(nines, y) : FUNC_LIMBSMUL(u, y), n + d);
+    return FUNC_LIMBSDIVFROM(u, v, quotient);
 }
 
 LIMBS FUNC_LIMBSDIVFROM(const LIMBS& u, const LIMBS& v, LIMBS quotient) {
-  const size_t n = v.size();
-  // The remainder r = u - quotient v is within a few v of 0, far inside
-  // +-B^(n + 1) / 2, so its last n + 1 limbs tell it, and those need only
-  // the last n + 1 limbs of the quotient.
-  const size_t w = n + 1;
-  auto last = [w](const LIMBS& x) {
-    LIMBS r(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(w, x.size())));
-    SUB_TRIM(r);
-    return r;
-  };
-  LIMBS power(w + 1, 0u);  // B^w
-  power.back() = 1;
-  // r mod B^w, then as a sign and a size.
-  LIMBS rest = last(FUNC_LIMBSSUB(FUNC_LIMBSADD(last(u), power), last(FUNC_LIMBSMUL(last(quotient), v))));
-  bool negative = rest.size() == w && rest.back() >= LIMBBASE / 2;
-  if (negative) rest = FUNC_LIMBSSUB(power, rest);
-  const LIMBS one{1u};
-  for (int k = 0; negative; ++k) {
-    if (k == 8) return FUNC_LONGDIVISION(u, v);
-    quotient = FUNC_LIMBSSUB(quotient, one);
-    negative = FUNC_LIMBSCOMPARE(rest, v) > 0;
-    rest = negative ? FUNC_LIMBSSUB(rest, v) : FUNC_LIMBSSUB(v, rest);
-  }
-  for (int k = 0; FUNC_LIMBSCOMPARE(rest, v) >= 0; ++k) {
-    if (k == 8) return FUNC_LONGDIVISION(u, v);
-    quotient = FUNC_LIMBSADD(quotient, one);
-    rest = FUNC_LIMBSSUB(rest, v);
-  }
-  return quotient;
+    const size_t n = v.size();
+    // The remainder r = u - quotient v is within a few v of 0, far inside
+    // +-B^(n + 1) / 2, so its last n + 1 limbs tell it, and those need only
+    // the last n + 1 limbs of the quotient.
+    const size_t w = n + 1;
+    auto last = [w](const LIMBS& x) {
+        LIMBS r(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(w, x.size())));
+        SUB_TRIM(r);
+        return r;
+    };
+    LIMBS power(w + 1, 0u);  // B^w
+    power.back() = 1;
+    // r mod B^w, then as a sign and a size.
+    LIMBS rest = last(FUNC_LIMBSSUB(FUNC_LIMBSADD(last(u), power), last(FUNC_LIMBSMUL(last(quotient), v))));
+    bool negative = rest.size() == w && rest.back() >= LIMBBASE / 2;
+    if (negative) rest = FUNC_LIMBSSUB(power, rest);
+    const LIMBS one{1u};
+    for (int k = 0; negative; ++k) {
+        if (k == 8) return FUNC_LONGDIVISION(u, v);
+        quotient = FUNC_LIMBSSUB(quotient, one);
+        negative = FUNC_LIMBSCOMPARE(rest, v) > 0;
+        rest = negative ? FUNC_LIMBSSUB(rest, v) : FUNC_LIMBSSUB(v, rest);
+    }
+    for (int k = 0; FUNC_LIMBSCOMPARE(rest, v) >= 0; ++k) {
+        if (k == 8) return FUNC_LONGDIVISION(u, v);
+        quotient = FUNC_LIMBSADD(quotient, one);
+        rest = FUNC_LIMBSSUB(rest, v);
+    }
+    return quotient;
 }
 
 LIMBS FUNC_LIMBSNINES(int64_t n) {
-  if (n <= 0) return LIMBS();
-  LIMBS x(static_cast<size_t>(n / LIMBDIGITS), LIMBBASE - 1);
-  const int rest = static_cast<int>(n % LIMBDIGITS);
-  if (rest > 0) {
-    uint32_t top = 1;
-    for (int k = 0; k < rest; ++k) top *= 10;
-    x.push_back(top - 1);
-  }
-  return x;
+    if (n <= 0) return LIMBS();
+    LIMBS x(static_cast<size_t>(n / LIMBDIGITS), LIMBBASE - 1);
+    const int rest = static_cast<int>(n % LIMBDIGITS);
+    if (rest > 0) {
+        uint32_t top = 1;
+        for (int k = 0; k < rest; ++k) top *= 10;
+        x.push_back(top - 1);
+    }
+    return x;
 }

@@ -77,13 +77,13 @@ int64_t FUNC_FINDMOSTEMBEDDED(const std::string& a);
 // stretch to the next: the depths, the deepest level and its first "("
 // (from 1, -1 for none), and whether a "(" or ")" was seen anywhere.
 struct GROUPSEARCH {
-  int64_t QUOTE = 0, OUTER = 0, PAREN = 0, DEEPEST = 0, FOUND = -1;
-  bool OPEN = false, CLOSE = false;
-  // Reads a[from .. to - 1] (from 0) with escape character code esc (-1:
-  // none).
-  void SCAN(const std::string& a, size_t from, size_t to, int esc);
-  // What FUNC_FINDMOSTEMBEDDED gives for the text read.
-  int64_t RESULT() const { return OPEN && CLOSE ? FOUND : -1; }
+    int64_t QUOTE = 0, OUTER = 0, PAREN = 0, DEEPEST = 0, FOUND = -1;
+    bool OPEN = false, CLOSE = false;
+    // Reads a[from .. to - 1] (from 0) with escape character code esc (-1:
+    // none).
+    void SCAN(const std::string& a, size_t from, size_t to, int esc);
+    // What FUNC_FINDMOSTEMBEDDED gives for the text read.
+    int64_t RESULT() const { return OPEN && CLOSE ? FOUND : -1; }
 };
 
 // a without the blanks, TABs, LFs and CRs that stand outside quotes; escaped
@@ -111,8 +111,7 @@ std::string FUNC_REPLACERAW(const std::string& a, const std::string& find, const
 // quotes, unescaped, at brace depth <= depth (a negative depth: everywhere
 // outside quotes). No overlap; the replacement is not scanned again. An empty
 // find leaves a unchanged.
-std::string FUNC_REPLACEWORD(const std::string& a, const std::string& find, const std::string& repl,
-                             int64_t depth);
+std::string FUNC_REPLACEWORD(const std::string& a, const std::string& find, const std::string& repl, int64_t depth);
 
 // dir "left": the first position of the name that ends right before pos;
 // dir "right": the last position of the name that starts right after pos.

@@ -57,36 +57,36 @@ TEST_F(BINDINGSTEST, CtrlGroupStatusTexts) {
     GLOWTOGGLE = -1;
     ANIMATIONMODE = 2;
     CheckRows({CTRL}, {
-        {"Right", KEYBOARDRIGHTARROW, "Forward one structure", true},
-        {"Left", KEYBOARDLEFTARROW, "Back one structure", true},
-        {"Page Up", KEYBOARDPGUP, "Received: top", true},
-        {"Home", KEYBOARDHOME, "Received: top", true},
-        {"Page Down", KEYBOARDPGDN, "Received: bottom", true},
-        {"End", KEYBOARDEND, "Received: bottom", true},
-        {"Enter", KEYBOARDENTER, "Received: eval", true},
-        {"A", 'a', "Select all", true},
-        {"B", 'b', "Animation mode: 3", true},
-        {"C", 'c', "Copied (...", true},
-        {"L", 'l', "Select line", true},
-        {"N", 'n', "New Vorn", true},
-        // Saves in the program's save folder are named without the folder.
-        {"S", 's', "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
-        {"Y with history off", 'y', "Disabled", true},
-        {"Z with history off", 'z', "Disabled", true},
-        {"U", 'u', "Toggle history on", true},
-        {"V", 'v', "Received: paste", true},
-        {"X", 'x', "Received: cut", true},
-        {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200-2.txt", true},
-        {"F7", KEYBOARDF7, "Saved Vorn_Tab_1-12-14-2026-43200-3.txt", true},
-        {"F", 'f', "Find", true},
-        {"D", 'd', UNCHANGED, true},
-        {"G", 'g', "Toggle glow on", true},
-        {"unbound letter", 'k', UNCHANGED, false},
-        {"unbound digit", '1', UNCHANGED, false},
-        {"unbound F1", KEYBOARDF1, UNCHANGED, false},
-        {"unbound Delete", KEYBOARDDEL, UNCHANGED, false},
-        {"unbound Up", KEYBOARDUPARROW, UNCHANGED, false},
-    });
+                          {"Right", KEYBOARDRIGHTARROW, "Forward one structure", true},
+                          {"Left", KEYBOARDLEFTARROW, "Back one structure", true},
+                          {"Page Up", KEYBOARDPGUP, "Received: top", true},
+                          {"Home", KEYBOARDHOME, "Received: top", true},
+                          {"Page Down", KEYBOARDPGDN, "Received: bottom", true},
+                          {"End", KEYBOARDEND, "Received: bottom", true},
+                          {"Enter", KEYBOARDENTER, "Received: eval", true},
+                          {"A", 'a', "Select all", true},
+                          {"B", 'b', "Animation mode: 3", true},
+                          {"C", 'c', "Copied (...", true},
+                          {"L", 'l', "Select line", true},
+                          {"N", 'n', "New Vorn", true},
+                          // Saves in the program's save folder are named without the folder.
+                          {"S", 's', "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
+                          {"Y with history off", 'y', "Disabled", true},
+                          {"Z with history off", 'z', "Disabled", true},
+                          {"U", 'u', "Toggle history on", true},
+                          {"V", 'v', "Received: paste", true},
+                          {"X", 'x', "Received: cut", true},
+                          {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200-2.txt", true},
+                          {"F7", KEYBOARDF7, "Saved Vorn_Tab_1-12-14-2026-43200-3.txt", true},
+                          {"F", 'f', "Find", true},
+                          {"D", 'd', UNCHANGED, true},
+                          {"G", 'g', "Toggle glow on", true},
+                          {"unbound letter", 'k', UNCHANGED, false},
+                          {"unbound digit", '1', UNCHANGED, false},
+                          {"unbound F1", KEYBOARDF1, UNCHANGED, false},
+                          {"unbound Delete", KEYBOARDDEL, UNCHANGED, false},
+                          {"unbound Up", KEYBOARDUPARROW, UNCHANGED, false},
+                      });
 }
 
 TEST_F(BINDINGSTEST, AltGroupStatusTexts) {
@@ -130,45 +130,45 @@ TEST_F(BINDINGSTEST, PlainGroupStatusTexts) {
     HUEROTATION = 0.05;
     TEXTWRAPPING = 1;
     CheckRows({}, {
-        {"Backspace", KEYBOARDBKSP, "Received: backspace", true},
-        {"Tab", KEYBOARDTAB, "Received: tab", true},
-        {"Esc", KEYBOARDESC, "Esc", true},
-        {"F1", KEYBOARDF1, "Help", true},
-        {"F2", KEYBOARDF2, UNCHANGED, true},
-        {"F3", KEYBOARDF3, UNCHANGED, true},
-        {"F4", KEYBOARDF4, "Line select", true},
-        {"F5", KEYBOARDF5, "Eval", true},
-        {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
-        {"F7", KEYBOARDF7, "Horizontal scroll: 1", true},
-        {"F8", KEYBOARDF8, "Horizontal scroll: 1", true},
-        {"F9", KEYBOARDF9, "Chain defragment", true},
-        {"F10", KEYBOARDF10, "Hue rotation .1914213562373095", true},
-        {"F11", KEYBOARDF11, UNCHANGED, true},
-        {"F12", KEYBOARDF12, UNCHANGED, true},
-        {"Home", KEYBOARDHOME, "Received: home", false},
-        {"Up", KEYBOARDUPARROW, "Received: up arrow", false},
-        {"Page Up", KEYBOARDPGUP, "Received: pgup", false},
-        {"Left", KEYBOARDLEFTARROW, "Received: left arrow", false},
-        {"Right", KEYBOARDRIGHTARROW, "Received: right arrow", false},
-        {"End", KEYBOARDEND, "Received: end", true},
-        {"Down", KEYBOARDDOWNARROW, "Received: down arrow", false},
-        {"Page Down", KEYBOARDPGDN, "Received: pgdn", false},
-        {"Insert", KEYBOARDINS, "Toggle insert", true},
-        {"Delete", KEYBOARDDEL, "Received: delete", true},
-        {"unbound control code", 2, UNCHANGED, true},
-    });
+                      {"Backspace", KEYBOARDBKSP, "Received: backspace", true},
+                      {"Tab", KEYBOARDTAB, "Received: tab", true},
+                      {"Esc", KEYBOARDESC, "Esc", true},
+                      {"F1", KEYBOARDF1, "Help", true},
+                      {"F2", KEYBOARDF2, UNCHANGED, true},
+                      {"F3", KEYBOARDF3, UNCHANGED, true},
+                      {"F4", KEYBOARDF4, "Line select", true},
+                      {"F5", KEYBOARDF5, "Eval", true},
+                      {"F6", KEYBOARDF6, "Saved Vorn_Tab_1-12-14-2026-43200.txt", true},
+                      {"F7", KEYBOARDF7, "Horizontal scroll: 1", true},
+                      {"F8", KEYBOARDF8, "Horizontal scroll: 1", true},
+                      {"F9", KEYBOARDF9, "Chain defragment", true},
+                      {"F10", KEYBOARDF10, "Hue rotation .1914213562373095", true},
+                      {"F11", KEYBOARDF11, UNCHANGED, true},
+                      {"F12", KEYBOARDF12, UNCHANGED, true},
+                      {"Home", KEYBOARDHOME, "Received: home", false},
+                      {"Up", KEYBOARDUPARROW, "Received: up arrow", false},
+                      {"Page Up", KEYBOARDPGUP, "Received: pgup", false},
+                      {"Left", KEYBOARDLEFTARROW, "Received: left arrow", false},
+                      {"Right", KEYBOARDRIGHTARROW, "Received: right arrow", false},
+                      {"End", KEYBOARDEND, "Received: end", true},
+                      {"Down", KEYBOARDDOWNARROW, "Received: down arrow", false},
+                      {"Page Down", KEYBOARDPGDN, "Received: pgdn", false},
+                      {"Insert", KEYBOARDINS, "Toggle insert", true},
+                      {"Delete", KEYBOARDDEL, "Received: delete", true},
+                      {"unbound control code", 2, UNCHANGED, true},
+                  });
 }
 
 TEST_F(BINDINGSTEST, ShiftGroupBindsOnlyF3) {
     CheckRows({SHIFT}, {
-        {"F3", KEYBOARDF3, UNCHANGED, true},
-        {"F1", KEYBOARDF1, UNCHANGED, true},
-        {"F4", KEYBOARDF4, UNCHANGED, true},
-        {"Tab", KEYBOARDTAB, UNCHANGED, true},
-        {"Right", KEYBOARDRIGHTARROW, UNCHANGED, true},
-        {"Page Down", KEYBOARDPGDN, UNCHANGED, true},
-        {"Delete", KEYBOARDDEL, UNCHANGED, true},
-    });
+                           {"F3", KEYBOARDF3, UNCHANGED, true},
+                           {"F1", KEYBOARDF1, UNCHANGED, true},
+                           {"F4", KEYBOARDF4, UNCHANGED, true},
+                           {"Tab", KEYBOARDTAB, UNCHANGED, true},
+                           {"Right", KEYBOARDRIGHTARROW, UNCHANGED, true},
+                           {"Page Down", KEYBOARDPGDN, UNCHANGED, true},
+                           {"Delete", KEYBOARDDEL, UNCHANGED, true},
+                       });
     // None of them changed the text.
     EXPECT_EQ(ChainText(), SAMPLE);
 }
@@ -315,7 +315,7 @@ TEST_F(BINDINGSTEST, CtrlClipboard) {
 TEST_F(BINDINGSTEST, CursorTwoBeforeCursorOneCountsAsOnCursorOne) {
     std::string TEXT;
     for (int I = 10; I < 40; ++I) TEXT += "line " + std::to_string(I) + "\r";  // 8 cells a line
-    const int64_t AT1 = 25 * 8 + 5, AT2 = 2 * 8, START = 20 * 8;          // the "3" of "line 35"
+    const int64_t AT1 = 25 * 8 + 5, AT2 = 2 * 8, START = 20 * 8;               // the "3" of "line 35"
     struct CASE {
         std::string NAME;
         int32_t CODE;
@@ -578,7 +578,7 @@ TEST_F(BINDINGSTEST, AltSwitches) {
         int16_t* SWITCH;
     };
     const CASE CASES[] = {
-        {'a', &STRUCTUREEFFECTSTOGGLE}, {'s', &SOUNDEFFECTSTOGGLE}, {'d', &SCANLINEEFFECTTOGGLE},
+        {'a', &STRUCTUREEFFECTSTOGGLE}, {'s', &SOUNDEFFECTSTOGGLE},  {'d', &SCANLINEEFFECTTOGGLE},
         {'f', &TEXTWHITESPACETOGGLE},   {'b', &BACKGROUNDIMGTOGGLE},
     };
     for (const CASE& C : CASES) {
@@ -635,14 +635,9 @@ TEST_F(BINDINGSTEST, PlainMovementKeys) {
         int64_t FROM, TO;
     };
     const std::vector<CASE> CASES = {
-        {"Right", KEYBOARDRIGHTARROW, 5, 6},
-        {"Left", KEYBOARDLEFTARROW, 5, 4},
-        {"Down", KEYBOARDDOWNARROW, 5, 9},
-        {"Up", KEYBOARDUPARROW, 5, 1},
-        {"Home", KEYBOARDHOME, 6, 4},
-        {"End", KEYBOARDEND, 4, 7},
-        {"Page Down", KEYBOARDPGDN, 1, 41},
-        {"Page Up", KEYBOARDPGUP, 45, 5},
+        {"Right", KEYBOARDRIGHTARROW, 5, 6}, {"Left", KEYBOARDLEFTARROW, 5, 4}, {"Down", KEYBOARDDOWNARROW, 5, 9},
+        {"Up", KEYBOARDUPARROW, 5, 1},       {"Home", KEYBOARDHOME, 6, 4},      {"End", KEYBOARDEND, 4, 7},
+        {"Page Down", KEYBOARDPGDN, 1, 41},  {"Page Up", KEYBOARDPGUP, 45, 5},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.NAME);

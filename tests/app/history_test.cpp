@@ -138,8 +138,8 @@ TEST_F(HistoryTest, ATypedRunIsOneStep) {
          "xyazlpha\rbeta\r", 3, 0, 2, 4},
         // Enter ends the run it belongs to.
         {"line end", [](HistoryTest&) {}, "x\n", "yz", "x\ralpha\rbeta\r", "x\ryzalpha\rbeta\r", 2, 0, 2, 4},
-        {"pause", [](HistoryTest&) { HeadlessAdvanceClock(1.2); }, "xy", "z", "xyalpha\rbeta\r",
-         "xyzalpha\rbeta\r", 2, 0, 2, 3},
+        {"pause", [](HistoryTest&) { HeadlessAdvanceClock(1.2); }, "xy", "z", "xyalpha\rbeta\r", "xyzalpha\rbeta\r", 2,
+         0, 2, 3},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.NAME);
@@ -309,7 +309,7 @@ TEST_F(HistoryTest, NoSelectionIsLeftAfterAnEvaluation) {
 // its cells, or as many line ends as its rows) says how much it removed.
 TEST_F(HistoryTest, ALargeDeleteSaysSo) {
     struct CASE {
-        std::string TEXT;     // selected whole with Ctrl+A and deleted
+        std::string TEXT;  // selected whole with Ctrl+A and deleted
         bool HISTORY;
         std::string STATUS;
     };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/commands.h"
 #include "app/app.h"
+#include "commands/commands.h"
 #include "core/core.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
@@ -169,9 +169,9 @@ TEST_F(MainLoopTest, GlowBurnsBetweenThreeAndSixSeconds) {
         std::string STATUS;
     };
     const CASE CASES[] = {
-        {3.0, "typed"},             // strict: not at exactly 3 s
+        {3.0, "typed"},  // strict: not at exactly 3 s
         {3.2, "Burning..."},
-        {5.5, "Burning..."},        // the clock, then the glow pass
+        {5.5, "Burning..."},  // the clock, then the glow pass
         {6.0, "12-14-2026 12:00:20"},
         {8.0, "12-14-2026 12:00:20"},
     };
@@ -275,13 +275,13 @@ TEST_F(MainLoopTest, DroppedFileGoesBeforeCursorOne) {
     const std::string X = FOLDER.Write("x.txt", "x\n");
     const std::string Y = FOLDER.Write("y.txt", "y\n");
     struct CASE {
-        int32_t CURSOR;         // cursor 1's cell in "ab"
+        int32_t CURSOR;  // cursor 1's cell in "ab"
         std::string EXPECTED;
-        char CURSORCHARACTER;   // where both cursors end
+        char CURSORCHARACTER;  // where both cursors end
     };
     const CASE CASES[] = {
-        {2, "ax\rb", 'a'},      // on the b: cursors on the a before the insertion
-        {1, "x\rab", 'a'},      // on the first cell: cursors stay on it
+        {2, "ax\rb", 'a'},  // on the b: cursors on the a before the insertion
+        {1, "x\rab", 'a'},  // on the first cell: cursors stay on it
     };
     for (const CASE& C : CASES) {
         SetText("ab", C.CURSOR);

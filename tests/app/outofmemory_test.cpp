@@ -85,7 +85,8 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
         {"<>", "<>head -c 30000000 /dev/zero | tr '\\000' a", nullptr},
         {"/open", "/open " + FILE, nullptr},
         {"/batch", "/batch " + FILE, nullptr},
-        {"paste", "", [](const std::string&) {
+        {"paste", "",
+         [](const std::string&) {
              HeadlessSetClipboard(std::string(30000000, 'b'));
              HeadlessPushKey(KEYBOARDLEFTCTRL);
              Press('v');

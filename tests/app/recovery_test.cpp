@@ -2,15 +2,14 @@
 // whose text changed since it was loaded or saved into the save folder, with
 // the bytes Ctrl+S writes, and the next start names those files once.
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,7 +68,8 @@ TEST_F(Recovery, ChangedTabsAreWrittenOnEveryWayOut) {
         {"SIGHUP", [] { std::raise(SIGHUP); }},
         {"SIGINT (Ctrl+C in the terminal)", [] { std::raise(SIGINT); }},
         {"SIGQUIT", [] { std::raise(SIGQUIT); }},
-        {"ending at a run-time error", [] {
+        {"ending at a run-time error",
+         [] {
              HeadlessSetErrorAnswer(true);
              RaiseError(5, "Illegal function call");
          }},
@@ -236,7 +236,8 @@ TEST_F(Recovery, WhatTheSaveFolderCannotTakeGoesToTheStateFolder) {
         for (const fs::directory_entry& E : fs::directory_iterator(STATE / "vorn"))
             if (E.path().filename().string().rfind("Vorn_Recover_", 0) == 0) {
                 INSTATE.push_back(E.path().filename().string());
-                EXPECT_EQ(E.file_size(), E.path().filename().string().find("Tab_2") != std::string::npos ? (2u << 20) + 2 : 8u);
+                EXPECT_EQ(E.file_size(),
+                          E.path().filename().string().find("Tab_2") != std::string::npos ? (2u << 20) + 2 : 8u);
             }
         for (const auto& [NAME, BYTES] : SavedFiles())
             if (NAME.rfind("Vorn_Recover_", 0) == 0) INSAVE.push_back(NAME);

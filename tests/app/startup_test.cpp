@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "commands/commands.h"
 #include "app/app.h"
+#include "commands/commands.h"
 #include "core/core.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
@@ -30,7 +30,8 @@ const std::string HELPNAMES[] = {"KEYSTROKES", "ASCII", "PROMPTS", "COMMANDS", "
 // A start value of any number type, compared as a double.
 struct VALUE {
     template <class A, class B>
-    VALUE(const char* NAME_, A ACTUAL_, B EXPECTED_) : NAME(NAME_), ACTUAL(double(ACTUAL_)), EXPECTED(double(EXPECTED_)) {}
+    VALUE(const char* NAME_, A ACTUAL_, B EXPECTED_)
+        : NAME(NAME_), ACTUAL(double(ACTUAL_)), EXPECTED(double(EXPECTED_)) {}
     const char* NAME;
     double ACTUAL;
     double EXPECTED;
@@ -299,13 +300,13 @@ TEST_F(StartupTest, CommandLineFileBecomesTabOne) {
     const std::string AB = FOLDER.Write("two lines.txt", "a\r\nb\r\n");
     const std::string EMPTY = FOLDER.Write("empty.txt", "");
     const CASE CASES[] = {
-        {{AB}, "a\rb\r", "Press F1 for README"},           // one argument, blanks and all
-        {{}, " ", "Press F1 for README"},                  // no argument
-        {{AB, AB}, " ", "Press F1 for README"},            // two arguments: nothing read
-        {{EMPTY}, " ", "Press F1 for README"},             // an empty file
-        {{"two lines.txt"}, " ", "File not found"},        // relative to the program's folder
+        {{AB}, "a\rb\r", "Press F1 for README"},     // one argument, blanks and all
+        {{}, " ", "Press F1 for README"},            // no argument
+        {{AB, AB}, " ", "Press F1 for README"},      // two arguments: nothing read
+        {{EMPTY}, " ", "Press F1 for README"},       // an empty file
+        {{"two lines.txt"}, " ", "File not found"},  // relative to the program's folder
         {{(FOLDER.ROOT / "absent.txt").string()}, " ", "File not found"},
-        {{FOLDER.ROOT.string()}, " ", "File not found"},   // a folder
+        {{FOLDER.ROOT.string()}, " ", "File not found"},  // a folder
     };
     for (const CASE& C : CASES) {
         HeadlessReset(43200.0, 2026, 12, 14);

@@ -79,9 +79,9 @@ TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
         std::string TEXT;
         bool UNFINISHED;
     };
-    const STRAY STRAYS[] = {{"x", false},     {"</msgy", false}, {"pin g", false}, {"PING", false},
-                            {"\xff", false}, {std::string("\0", 1), false},   {"<", true},
-                            {"</msgx", true}};
+    const STRAY STRAYS[] = {{"x", false},    {"</msgy", false}, {"pin g", false},
+                            {"PING", false}, {"\xff", false},   {std::string("\0", 1), false},
+                            {"<", true},     {"</msgx", true}};
     for (const STRAY& S : STRAYS) {
         ASSERT_TRUE(A.Send(S.TEXT)) << S.TEXT;
         ASSERT_TRUE(B.Send("ping"));
@@ -357,8 +357,10 @@ TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
             const auto END = std::chrono::steady_clock::now() + 120s;
             while (F.SENT < F.TOTAL && !STOP && std::chrono::steady_clock::now() < END) {
                 ssize_t PUT = send(F.FD, F.CHUNK.data(), std::min(F.CHUNK.size(), F.TOTAL - F.SENT), MSG_NOSIGNAL);
-                if (PUT > 0) F.SENT += size_t(PUT);
-                else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+                if (PUT > 0)
+                    F.SENT += size_t(PUT);
+                else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    break;
             }
             shutdown(F.FD, SHUT_WR);
         });

@@ -3,9 +3,8 @@
 // whole process group and a batch; frames go on while work runs; keys typed
 // meanwhile run afterwards; run-time errors are offered; "input" is shown on
 // cursor 1's row; and results are those of the plain evaluator without Esc.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -209,8 +208,7 @@ TEST_F(Work, RunTimeErrorsAreOfferedFromTheEvaluation) {
     SetText("#=chr(300)\r");
     Press(KEYBOARDF4);
     Press(KEYBOARDF5);
-    EXPECT_THROW(
-        for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
+    EXPECT_THROW(for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
     EXPECT_EQ(HeadlessErrorOffers(), 2);
     HeadlessSetErrorAnswer(false);
 }
@@ -249,8 +247,7 @@ TEST_F(Work, NothingOfARunningCommandOutlivesTheProgram) {
         std::raise(SIGTERM);
         return true;
     });
-    EXPECT_THROW(
-        for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
+    EXPECT_THROW(for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
     EXPECT_FALSE(ProcessRuns("sleep 622", true));
     EXPECT_FALSE(ProcessRuns("sleep 623", true));
 }

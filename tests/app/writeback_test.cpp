@@ -82,8 +82,9 @@ TEST_F(WriteBack, AFileWrittenBackUneditedIsTheFile) {
         "notes\rline two\r",           // CR
         "café über £5 ░▒▓\n",          // UTF-8 all in code page 437
         "café – “quotes” — 😀 日本\n",  // UTF-8 outside it: bytes
-        "caf\x82 \x81" "ber\r\n",      // code page 437 bytes
-        "",                            // empty
+        "caf\x82 \x81"
+        "ber\r\n",  // code page 437 bytes
+        "",         // empty
     };
     for (const std::string& BYTES : FILES) {
         SCOPED_TRACE(testing::PrintToString(BYTES));
@@ -105,7 +106,9 @@ TEST_F(WriteBack, AnEditedTextIsWrittenInTheFilesForm) {
     const std::string PATH = FOLDER.Write("notes.txt", "café\r\nend\r\n");
     Start(PATH);
     EXPECT_EQ(ChainText(), "caf\x82\rend\r");
-    HeadlessTypeText("\x81" "ber ");
+    HeadlessTypeText(
+        "\x81"
+        "ber ");
     EvalLastLine("/write");
     EXPECT_EQ(ReadBytes(PATH), "über café\r\nend\r\n");
     EXPECT_EQ(STATUSMESSAGE, "Written notes.txt (UTF-8, CR LF, 18 bytes)");
@@ -124,8 +127,8 @@ TEST_F(WriteBack, WriteFileMakesItTheTabsFileAndTheTabSwitchNamesIt) {
     // An existing file is not replaced without "!".
     FOLDER.Write("other.txt", "keep\n");
     EvalLastLine("/write " + Path("other.txt"));
-    EXPECT_EQ(STATUSMESSAGE, "Not written: " + Path("other.txt") + " exists; /write! " + Path("other.txt") +
-                                 " replaces it");
+    EXPECT_EQ(STATUSMESSAGE,
+              "Not written: " + Path("other.txt") + " exists; /write! " + Path("other.txt") + " replaces it");
     EXPECT_EQ(ReadBytes(Path("other.txt")), "keep\n");
     // The tab's file is new.txt now: Ctrl+Shift+S writes there (the whole
     // tab, the command lines too).
@@ -153,9 +156,11 @@ TEST_F(WriteBack, ItRefusesWhatItCouldNotGiveBackAndWritesNothing) {
     };
     const CASE CASES[] = {
         {"a\tb\n", "1 TAB shown as blanks", "Not written: the file had TABs; Ctrl+S saves a copy"},
-        {"ab\x1a" "cdef", "Text ends at byte 26: 5 bytes not shown",
-         "Not written: the file had a byte 26; Ctrl+S saves a copy"},
-        {std::string("a\0b\n", 4), "1 NUL byte shown as blanks", "Not written: the file had NUL bytes; Ctrl+S saves a copy"},
+        {"ab\x1a"
+         "cdef",
+         "Text ends at byte 26: 5 bytes not shown", "Not written: the file had a byte 26; Ctrl+S saves a copy"},
+        {std::string("a\0b\n", 4), "1 NUL byte shown as blanks",
+         "Not written: the file had NUL bytes; Ctrl+S saves a copy"},
         {"a\nb\r\n", "Dictionary not found", "Not written: the file had mixed line ends; Ctrl+S saves a copy"},
         {"café – 😀\n", "UTF-8 text: 2 characters outside code page 437, shown as bytes", ""},
     };

@@ -82,7 +82,7 @@ TEST_F(ColorsTest, PaletteNumbers) {
         std::string ARGUMENT;
         int16_t PALETTE;
     };
-    const CASE CASES[] = {{"9", 9}, {"12", 2}, {"-3", 3}, {"2.7", 2}, {"-9.5", 9},
+    const CASE CASES[] = {{"9", 9}, {"12", 2},   {"-3", 3},  {"2.7", 2}, {"-9.5", 9},
                           {"", 0},  {"many", 0}, {"1e6", 0}, {" 5 ", 5}};
     for (const CASE& C : CASES) {
         Run("/pal " + C.ARGUMENT);
@@ -138,11 +138,8 @@ TEST_F(ColorsTest, WindowColours) {
         uint32_t* COLOR;
     };
     const CASE CASES[] = {
-        {"/c bg", &BACKGROUNDCOLOR},
-        {"/c search", &TEXTSEARCHBACK},
-        {"/c textback", &TEXTBACK},
-        {"/c texthigh", &TEXTHIGH},
-        {"/c titlecolor", &TITLECOLOR},
+        {"/c bg", &BACKGROUNDCOLOR}, {"/c search", &TEXTSEARCHBACK}, {"/c textback", &TEXTBACK},
+        {"/c texthigh", &TEXTHIGH},  {"/c titlecolor", &TITLECOLOR},
     };
     for (const CASE& C : CASES) {
         STATUSMESSAGE = "kept";
@@ -160,8 +157,8 @@ TEST_F(ColorsTest, WindowColours) {
 }
 
 TEST_F(ColorsTest, OnlyItsOwnWordsAreTaken) {
-    for (const char* TEXT : {"/c7 <1,2,3,4>", "/c0", "/c", "/C1 <1,2,3,4>", " /pal 3", "/c BG <1,2,3,4>", "/ho",
-                             "/c back"})
+    for (const char* TEXT :
+         {"/c7 <1,2,3,4>", "/c0", "/c", "/C1 <1,2,3,4>", " /pal 3", "/c BG <1,2,3,4>", "/ho", "/c back"})
         EXPECT_EQ(FUNC_EVALCOLOR(TEXT), TEXT);
     // "/c1" comes before the named colours and is no prefix of them; "/c10"
     // is the base colour 1 with the argument after its "0".

@@ -1,13 +1,14 @@
 // The command table: every word can be reached (no word tried before it
 // begins it), the numbered words stand for their slots, and each display
 // switch with a word has both of its phrases.
+#include "commands/commandtable.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "commands/commandtable.h"
 #include "render/render.h"
 
 namespace {

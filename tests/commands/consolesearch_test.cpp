@@ -100,9 +100,8 @@ TEST_F(ConsoleSearch, WrapTakesTheWholePartOfTheAbsoluteValueModuloThree) {
         const char* COMMAND;
         int16_t MODE;
     };
-    const CASE CASES[] = {{"/wrap", 0},     {"/wrap 4", 1},  {"/wrap -2", 2},  {"/wrap 2.9", 2},
-                          {"/wrap 1", 1},   {"/wrap -0.5", 0}, {"/wrap x", 0}, {"/wrap 1000", 1},
-                          {"/wrap2", 2}};
+    const CASE CASES[] = {{"/wrap", 0},      {"/wrap 4", 1}, {"/wrap -2", 2},   {"/wrap 2.9", 2}, {"/wrap 1", 1},
+                          {"/wrap -0.5", 0}, {"/wrap x", 0}, {"/wrap 1000", 1}, {"/wrap2", 2}};
     const char* const NAMES[] = {"Wrapping: square", "Wrapping: fluid", "Wrapping: none"};
     for (const CASE& C : CASES) {
         TEXTWRAPPING = 2;
@@ -151,8 +150,8 @@ TEST_F(ConsoleSearch, TabStoresTheTextAndShowsTheOtherTab) {
         const char* COMMAND;
         int32_t TAB;
     };
-    const CASE CASES[] = {{"/tab", 65536}, {"/tab 70000", 1}, {"/tab -4", 65536}, {"/tab 2.5", 2},
-                          {"/tab 3.5", 4},  {"/tab 99999999999", 1},  {"/tab x", 65536}, {"/tab12", 12}};
+    const CASE CASES[] = {{"/tab", 65536}, {"/tab 70000", 1},       {"/tab -4", 65536}, {"/tab 2.5", 2},
+                          {"/tab 3.5", 4}, {"/tab 99999999999", 1}, {"/tab x", 65536},  {"/tab12", 12}};
     for (const CASE& C : CASES) {
         EXPECT_EQ(Run(C.COMMAND), "");
         EXPECT_EQ(TABACTIVE, C.TAB) << C.COMMAND;

@@ -178,8 +178,8 @@ TEST(CompareLines, EditedTextsAgreeWithTheFullTable) {
                     break;
                 case 1:  // inserted: new lines or lines of the text's kinds
                     for (size_t K = 0; K < RUN; K++)
-                        B.insert(B.begin() + std::ptrdiff_t(AT), RNG() % 2 ? "new " + std::to_string(RNG() % 5)
-                                                                         : std::to_string(RNG() % KINDS));
+                        B.insert(B.begin() + std::ptrdiff_t(AT),
+                                 RNG() % 2 ? "new " + std::to_string(RNG() % 5) : std::to_string(RNG() % KINDS));
                     break;
                 default:  // changed
                     for (size_t K = AT; K < std::min(B.size(), AT + RUN); K++) B[K] = std::to_string(RNG() % KINDS);
@@ -308,8 +308,8 @@ TEST_F(TabDiff, ShowingLoadsOnlyTheShownTabAndEndsAsTheSwitchesDo) {
         PREPARE();
         SUB_DIFFANDSHOW(A, B, C);
         const STATE SHOWN = STATENOW();
-        const std::string CASE = std::to_string(A) + " " + std::to_string(B) + " " + std::to_string(C) + " in " +
-                                 std::to_string(ACTIVE);
+        const std::string CASE =
+            std::to_string(A) + " " + std::to_string(B) + " " + std::to_string(C) + " in " + std::to_string(ACTIVE);
         ASSERT_EQ(SHOWN.ACTIVE, PLAIN.ACTIVE) << CASE;
         ASSERT_EQ(SHOWN.CHAIN, PLAIN.CHAIN) << CASE;
         ASSERT_EQ(SHOWN.TABS, PLAIN.TABS) << CASE;

@@ -96,8 +96,8 @@ TEST_F(EffectsTest, AnimationModes) {
         int16_t MODE;
     };
     const CASE CASES[] = {
-        {"2", 2}, {"5", 1}, {"-1.5", 2}, {"-0.5", 1}, {"", 0}, {"3.99", 3},
-        {"lots", 0}, {"  7  ", 3}, {"1e300", 0}, {"-4e18", 0},
+        {"2", 2},    {"5", 1},    {"-1.5", 2},  {"-0.5", 1},  {"", 0},
+        {"3.99", 3}, {"lots", 0}, {"  7  ", 3}, {"1e300", 0}, {"-4e18", 0},
     };
     for (const CASE& C : CASES) {
         // Something on the animation layer, and passes counted.

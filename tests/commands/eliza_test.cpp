@@ -27,16 +27,15 @@ TEST_F(Eliza, TablesHoldTheKeywordsPairsAndReplyRanges) {
         int FIRST, COUNT;
     };
     const std::vector<KEY> KEYS = {
-        {"CAN YOU ", 1, 3},   {"CAN I ", 4, 2},     {"YOU ARE ", 6, 4},   {"YOU'RE ", 6, 4},
-        {"I DON'T ", 10, 4},  {"I FEEL ", 14, 3},   {"WHY DON'T YOU ", 17, 3},
-        {"WHY CAN'T I ", 20, 2}, {"ARE YOU ", 22, 3}, {"I CAN'T ", 25, 3}, {"I AM ", 28, 4},
-        {"I'M ", 28, 4},      {"YOU ", 32, 3},      {"I WANT ", 35, 5},   {"WHAT ", 40, 9},
-        {"HOW ", 40, 9},      {"WHO ", 40, 9},      {"WHERE ", 40, 9},    {"WHEN ", 40, 9},
-        {"WHY ", 40, 9},      {"NAME ", 49, 2},     {"CAUSE ", 51, 4},    {"SORRY ", 55, 4},
-        {"DREAM ", 59, 4},    {"HELLO ", 63, 1},    {"HI ", 63, 1},       {"MAYBE ", 64, 5},
-        {"NO", 69, 5},        {"YOUR ", 74, 2},     {"ALWAYS ", 76, 4},   {"THINK ", 80, 3},
-        {"ALIKE ", 83, 7},    {"YES ", 90, 3},      {"FRIEND ", 93, 6},   {"COMPUTER", 99, 7},
-        {"NOKEYFOUND", 106, 6}};
+        {"CAN YOU ", 1, 3},  {"CAN I ", 4, 2},    {"YOU ARE ", 6, 4},        {"YOU'RE ", 6, 4},
+        {"I DON'T ", 10, 4}, {"I FEEL ", 14, 3},  {"WHY DON'T YOU ", 17, 3}, {"WHY CAN'T I ", 20, 2},
+        {"ARE YOU ", 22, 3}, {"I CAN'T ", 25, 3}, {"I AM ", 28, 4},          {"I'M ", 28, 4},
+        {"YOU ", 32, 3},     {"I WANT ", 35, 5},  {"WHAT ", 40, 9},          {"HOW ", 40, 9},
+        {"WHO ", 40, 9},     {"WHERE ", 40, 9},   {"WHEN ", 40, 9},          {"WHY ", 40, 9},
+        {"NAME ", 49, 2},    {"CAUSE ", 51, 4},   {"SORRY ", 55, 4},         {"DREAM ", 59, 4},
+        {"HELLO ", 63, 1},   {"HI ", 63, 1},      {"MAYBE ", 64, 5},         {"NO", 69, 5},
+        {"YOUR ", 74, 2},    {"ALWAYS ", 76, 4},  {"THINK ", 80, 3},         {"ALIKE ", 83, 7},
+        {"YES ", 90, 3},     {"FRIEND ", 93, 6},  {"COMPUTER", 99, 7},       {"NOKEYFOUND", 106, 6}};
     ASSERT_EQ(N1, 36);
     ASSERT_EQ(N2, 14);
     ASSERT_EQ(N3, 112);
@@ -48,7 +47,7 @@ TEST_F(Eliza, TablesHoldTheKeywordsPairsAndReplyRanges) {
         EXPECT_EQ(R[K], S[K]) << K;
     }
     const std::vector<std::pair<std::string, std::string>> PAIRS = {
-        {" ARE ", " AM "}, {" WERE ", " WAS "}, {" YOU ", " I "},          {" YOUR", " MY "},
+        {" ARE ", " AM "},      {" WERE ", " WAS "},   {" YOU ", " I "}, {" YOUR", " MY "},
         {" I'VE ", " YOU'VE "}, {" I'M ", " YOU'RE "}, {" ME ", " YOU "}};
     for (size_t X = 1; X <= 7; X++) {
         EXPECT_EQ(WORDIN[X], PAIRS[X - 1].first) << X;

@@ -1,14 +1,13 @@
 // File commands: the save folder, a file's text or its hex dump inserted
 // before cursor 2, dictionary entries, and the files that are refused.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "commands/commands.h"
 #include "tests/input/editing_fixture.h"
@@ -29,10 +28,8 @@ TEST(StringToHex, LinesOfSixteenAndTheLastLine) {
     const CASE CASES[] = {
         {"", "|\r"},
         {"ab\rcd", "61 62 7E 63 64 |ab~cd\r"},
-        {"0123456789abcdef",
-         "30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 | 0123456789abcdef\r|\r"},
-        {"0123456789abcdefg",
-         "30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 | 0123456789abcdef\r67 |g\r"},
+        {"0123456789abcdef", "30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 | 0123456789abcdef\r|\r"},
+        {"0123456789abcdefg", "30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66 | 0123456789abcdef\r67 |g\r"},
         {std::string("\x05\xff\x00", 3), "05 FF 00 |" + std::string("\x05\xff\x00", 3) + "\r"},
         // LF and CR both show as "~" and dump as 7E, as a real "~" does.
         {"\r\n", "7E 7E |~~\r"},
@@ -114,7 +111,10 @@ TEST_F(FileCommands, HexDumpsTheTextAsReadNotTheBytes) {
     EXPECT_EQ(Inserted(), "\r61 09 62 7E |a    b~\r\r/");
 
     // The text reading ends at a byte 26, and the status says so.
-    EXPECT_EQ(Run("/hex " + File("cut.bin", std::string("ab\x1a" "cd", 5))), "");
+    EXPECT_EQ(Run("/hex " + File("cut.bin", std::string("ab\x1a"
+                                                        "cd",
+                                                        5))),
+              "");
     EXPECT_EQ(Inserted(), "\r61 62 7E |ab~\r\r/");
     EXPECT_EQ(STATUSMESSAGE, "Hex: text ends at byte 26, offset 2");
 
@@ -145,7 +145,10 @@ TEST_F(FileCommands, FilesThatAreNotReadInsertNothing) {
         {"/hex " + BIG, "File too large (over 4 MB)"},
         {"/hex " + MEDIUM, "File too large (over 4 MB)"},
         {"/open " + File("nul.bin", std::string("a\0b", 3)), "Binary file not opened (see /hex)"},
-        {"/open " + File("cut.bin", "a\x1a" "b"), "Binary file not opened (see /hex)"},
+        {"/open " + File("cut.bin",
+                         "a\x1a"
+                         "b"),
+         "Binary file not opened (see /hex)"},
     };
     for (const CASE& C : CASES) {
         EXPECT_EQ(Run(C.COMMAND), "") << C.COMMAND;

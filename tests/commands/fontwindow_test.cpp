@@ -276,10 +276,8 @@ TEST_F(FontWindowTest, Margins) {
         int16_t VALUE;
     };
     const CASE CASES[] = {
-        {"/pt 2.5", "Top pad: 2.5", &PADTOP, 2},
-        {"/pt 3.5", "Top pad: 3.5", &PADTOP, 4},
-        {"/pb 2", "Bottom pad: 2", &PADBOTTOM, 2},
-        {"/pl", "Left pad: ", &PADLEFT, 0},
+        {"/pt 2.5", "Top pad: 2.5", &PADTOP, 2},    {"/pt 3.5", "Top pad: 3.5", &PADTOP, 4},
+        {"/pb 2", "Bottom pad: 2", &PADBOTTOM, 2},  {"/pl", "Left pad: ", &PADLEFT, 0},
         {"/pr   3 ", "Right pad: 3", &PADRIGHT, 3},
     };
     for (const CASE& C : CASES) {

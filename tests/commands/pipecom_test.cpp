@@ -2,10 +2,9 @@
 // output on both streams at once, no standard input and no inherited
 // descriptors.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

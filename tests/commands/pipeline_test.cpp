@@ -163,8 +163,8 @@ TEST_F(Pipeline, BatchFilesRunAsOneCommandOrLineByLine) {
         EXPECT_EQ(STATUSMESSAGE, "before") << C.COMMAND;
         EXPECT_EQ(ID1, ID2) << C.COMMAND;
     }
-    for (const std::string& COMMAND : {"/batch " + FOLDER.ROOT.string() + "/missing.txt", std::string("/batch"),
-                                      "/batch " + FOLDER.ROOT.string()}) {
+    for (const std::string& COMMAND :
+         {"/batch " + FOLDER.ROOT.string() + "/missing.txt", std::string("/batch"), "/batch " + FOLDER.ROOT.string()}) {
         Load("ab", 0, 1);
         SUB_EVALGENERAL(COMMAND);
         EXPECT_EQ(STATUSMESSAGE, "File not found") << COMMAND;

@@ -179,12 +179,9 @@ TEST_F(Prompts, TheCharacterPromptReplacesTheSelectionByOneCharacter) {
         std::string AFTER;
     };
     const std::vector<CASE> CASES = {
-        {"$$65", "AX"},
-        {"$$ 65.5 ", "BX"},  // ties to even
-        {"$$66.5", "BX"},
-        {"$$abc", std::string(1, '\0') + "X"},
-        {"$$255", "\xFFX"},
-        {"$$0", std::string(1, '\0') + "X"},
+        {"$$65", "AX"},     {"$$ 65.5 ", "BX"},  // ties to even
+        {"$$66.5", "BX"},   {"$$abc", std::string(1, '\0') + "X"},
+        {"$$255", "\xFFX"}, {"$$0", std::string(1, '\0') + "X"},
     };
     for (const CASE& C : CASES) {
         // The whole line is selected, its CR included.

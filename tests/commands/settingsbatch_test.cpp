@@ -53,8 +53,7 @@ std::string Differences(const SETTINGS& A, const SETTINGS& B) {
     CHECK(A.COLORLIST == B.COLORLIST && A.TEXTFAST == B.TEXTFAST, "palette");
     CHECK(A.PALETTECONSTANT == B.PALETTECONSTANT, "palette number");
     CHECK(A.HUEOFFSET == B.HUEOFFSET && A.HUEROTATION == B.HUEROTATION, "hues");
-    CHECK(A.TEXTSEARCHBACK == B.TEXTSEARCHBACK && A.TEXTBACK == B.TEXTBACK && A.TEXTHIGH == B.TEXTHIGH,
-          "text colours");
+    CHECK(A.TEXTSEARCHBACK == B.TEXTSEARCHBACK && A.TEXTBACK == B.TEXTBACK && A.TEXTHIGH == B.TEXTHIGH, "text colours");
     return D;
 }
 
@@ -116,14 +115,30 @@ protected:
     // Differs from the start-up settings in every setting the batch names;
     // base colours of their own under a palette that mixes them.
     const std::vector<std::string> CHANGES = {
-        "/fs 20",          "/c bg <10,20,30,200>", "/bgimg " + FOLDER.Write("red.ppm", Picture(3, 3, 200, 0, 0)),
-        "/bg on",          "/widthpx 640",         "/heightpx 420",
-        "/pt 2",           "/pl 3",                "/pb 0",
-        "/pr 2",           "/cons",                "/wrap 0",
-        "/se off",         "/sl off",              "/anim 3",
-        "/glow on",        "/fp on",               "/hoff .25",
-        "/hrot .75",       "/c2 <50,60,70,80>",    "/c5 <1,2,3,255>",
-        "/pal 7",          "/c search <1,2,3,4>",  "/c textback <5,6,7,8>",
+        "/fs 20",
+        "/c bg <10,20,30,200>",
+        "/bgimg " + FOLDER.Write("red.ppm", Picture(3, 3, 200, 0, 0)),
+        "/bg on",
+        "/widthpx 640",
+        "/heightpx 420",
+        "/pt 2",
+        "/pl 3",
+        "/pb 0",
+        "/pr 2",
+        "/cons",
+        "/wrap 0",
+        "/se off",
+        "/sl off",
+        "/anim 3",
+        "/glow on",
+        "/fp on",
+        "/hoff .25",
+        "/hrot .75",
+        "/c2 <50,60,70,80>",
+        "/c5 <1,2,3,255>",
+        "/pal 7",
+        "/c search <1,2,3,4>",
+        "/c textback <5,6,7,8>",
         "/c texthigh <9,10,11,12>",
     };
 };

@@ -103,8 +103,8 @@ TEST_F(SaveTest, SettingsBatchWithAFontFileAndNoPicture) {
     HUEOFFSET = 1;
     HUEROTATION = 0;
     const std::string BATCH = FUNC_SETTINGSBATCH();
-    EXPECT_EQ(BATCH.rfind("###\r/font ../font/Courier-Bold.ttf\r/fs 17\r/c bg <0,0,39,155>\r/bg off\r/widthpx 800\r", 0),
-              0u);
+    EXPECT_EQ(
+        BATCH.rfind("###\r/font ../font/Courier-Bold.ttf\r/fs 17\r/c bg <0,0,39,155>\r/bg off\r/widthpx 800\r", 0), 0u);
     EXPECT_EQ(BATCH.find("/bgimg"), std::string::npos);
     EXPECT_EQ(BATCH.find("/cyberbit"), std::string::npos);
     EXPECT_NE(BATCH.find("\r/cons\r/wrap 2\r"), std::string::npos);

@@ -16,9 +16,9 @@
 #include <functional>
 #include <string>
 
+#include "app/app.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

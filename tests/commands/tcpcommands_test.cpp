@@ -82,8 +82,7 @@ TEST_F(TcpCommands, TextAndStatusOfEachCommand) {
         {"_close -77", "\r_Closed\r", "_Closed"},
         {"_close", "\r_Closed\r", "_Closed"},
         {"_openhost TCP/IP:99999", "\r_Failed to start host\r", "_Failed to start host"},
-        {"_openclient TCP/IP:" + std::to_string(FreePort()) + ":127.0.0.1", "\r_Host not found\r",
-         "_Host not found"},
+        {"_openclient TCP/IP:" + std::to_string(FreePort()) + ":127.0.0.1", "\r_Host not found\r", "_Host not found"},
     };
     for (const CASE& C : CASES) {
         SetText("x ");

@@ -176,8 +176,8 @@ TEST(TcpCopies, TwoCopiesChatAndTypeIntoEachOther) {
 
     // Each opens a host and connects to the other's.
     STATE SA = A.Type("_openhost TCP/IP:" + std::to_string(PORTA));
-    EXPECT_TRUE(Contains(SA.TEXT, "_openhost TCP/IP:" + std::to_string(PORTA) + "\r_Listening to port: TCP/IP:" +
-                                      std::to_string(PORTA) + "\r"))
+    EXPECT_TRUE(Contains(SA.TEXT, "_openhost TCP/IP:" + std::to_string(PORTA) +
+                                      "\r_Listening to port: TCP/IP:" + std::to_string(PORTA) + "\r"))
         << SA.TEXT;
     EXPECT_TRUE(SA.STATUS.starts_with("_Listening to port: TCP/IP:" + std::to_string(PORTA) + " on 127.0.0.1"));
     STATE SB = B.Type("_openhost TCP/IP:" + std::to_string(PORTB));

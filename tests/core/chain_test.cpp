@@ -2,6 +2,8 @@
 // ends and in the middle, slot numbers, growth by 64, the free-slot search
 // order, the view start on insertion, the store's part of an edit without
 // the view, and hand edits next to the cursors.
+#include "core/chain.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 
 #include "chain_fixture.h"
 #include "chain_reference.h"
-#include "core/chain.h"
 #include "core/chainindex.h"
 
 using chainfixture::CELLAT;
@@ -338,7 +339,8 @@ TEST(ChainStore, MatchesThePlainRulesOverRandomEdits) {
             M.INIT(TEXT);
         }
         ASSERT_EQ(EOC, M.EOC) << "step " << STEP;
-        for (int32_t I = 0; I <= EOC; ++I) ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
+        for (int32_t I = 0; I <= EOC; ++I)
+            ASSERT_EQ(FUNC_CELLIDENTITY(I), M.C[I].IDENTITY) << "slot " << I << " step " << STEP;
         ASSERT_EQ(FUNC_NEXTCELL(BOC), M.C[0].NEXTCELL);
         ASSERT_EQ(FUNC_PREVCELL(EOC), M.C[EOC].PREVCELL);
         for (int32_t K : reference::CELLS()) {

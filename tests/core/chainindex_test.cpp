@@ -1,6 +1,8 @@
 // The slot-to-block map of the position index: it answers as a plain array of
 // one block number per slot would, on its own and while the chain is edited,
 // and a loaded text costs it no row of block numbers.
+#include "core/chainindex.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
-#include "core/chainindex.h"
 #include "input/input.h"
 
 using chainfixture::SETUP;
@@ -155,9 +156,8 @@ TEST(ChainIndex, ABuiltTextIsLinkedAndIndexedAsStepByStep) {
     struct CASE {
         int32_t STEP, EOCNOW, LENGTH;
     };
-    const CASE CASES[] = {{64, 64, 1},   {64, 64, 63},   {64, 64, 64}, {64, 64, 5000}, {64, 700, 600},
-                          {64, 700, 3000}, {2, 64, 3000}, {3, 5, 2000}, {7, 3, 1500},  {64, 2, 900},
-                          {64, 64, 300000}};
+    const CASE CASES[] = {{64, 64, 1},   {64, 64, 63}, {64, 64, 64}, {64, 64, 5000}, {64, 700, 600},  {64, 700, 3000},
+                          {2, 64, 3000}, {3, 5, 2000}, {7, 3, 1500}, {64, 2, 900},   {64, 64, 300000}};
     std::mt19937 G(13);
     for (const CASE& K : CASES) {
         for (const bool USEUP : {false, true}) {

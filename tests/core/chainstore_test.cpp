@@ -42,7 +42,8 @@ void RESYNC(reference::MODEL& M) {
     M.EOC = EOC;
     M.C.assign(size_t(EOC) + 1, reference::MODELCELL{0, -1, -1, ' '});
     for (int32_t K = 0; K <= EOC; ++K)
-        M.C[size_t(K)] = reference::MODELCELL{FUNC_CELLIDENTITY(K), FUNC_NEXTCELL(K), FUNC_PREVCELL(K), FUNC_CELLCONTENT(K)};
+        M.C[size_t(K)] =
+            reference::MODELCELL{FUNC_CELLIDENTITY(K), FUNC_NEXTCELL(K), FUNC_PREVCELL(K), FUNC_CELLCONTENT(K)};
 }
 
 // Everything the chain shows compared with the model; an empty text when
@@ -55,7 +56,8 @@ std::string COMPARE(reference::MODEL& M, std::mt19937& G) {
     const std::vector<int32_t> CELLS = MODELCELLS(M);
     for (int32_t K : CELLS) {
         const reference::MODELCELL& C = M.C[size_t(K)];
-        if (FUNC_NEXTCELL(K) != C.NEXTCELL || FUNC_PREVCELL(K) != C.PREVCELL) return "links of cell " + std::to_string(K);
+        if (FUNC_NEXTCELL(K) != C.NEXTCELL || FUNC_PREVCELL(K) != C.PREVCELL)
+            return "links of cell " + std::to_string(K);
         if (FUNC_CELLCONTENT(K) != C.CONTENT) return "character of cell " + std::to_string(K);
     }
     for (int32_t S : {1, 2, EOC / 3, EOC / 2, EOC - 1, EOC})

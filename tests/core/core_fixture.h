@@ -36,8 +36,7 @@ struct TEMPFOLDER {
     fs::path ROOT;
     TEMPFOLDER() {
         static std::atomic<int> COUNTER{0};
-        ROOT = fs::temp_directory_path() /
-               ("vorn_core_" + std::to_string(getpid()) + "_" + std::to_string(COUNTER++));
+        ROOT = fs::temp_directory_path() / ("vorn_core_" + std::to_string(getpid()) + "_" + std::to_string(COUNTER++));
         fs::remove_all(ROOT);
         fs::create_directories(ROOT);
     }

@@ -28,19 +28,19 @@ TEST(HashString, HandComputedValues) {
         uint64_t EXPECTED;
     };
     const CASE CASES[] = {
-        {"", TABS, 1},                  // empty text
-        {std::string(1, '\0'), TABS, 1}, // running value 0
+        {"", TABS, 1},                    // empty text
+        {std::string(1, '\0'), TABS, 1},  // running value 0
         {"a", TABS, 97},
-        {"ab", TABS, 97 * 31 + 98},     // 3105
-        {"abc", TABS, 30833},           // 96354 MOD 65521
+        {"ab", TABS, 97 * 31 + 98},  // 3105
+        {"abc", TABS, 30833},        // 96354 MOD 65521
         {"abc", DICT, 96354},
         {"hello", TABS, 29049},
         {"hello", DICT, 595520},
         {"Vorn editor", TABS, 60370},
-        {"\xff", DICT, 255},            // characters count as 0..255
-        {"D\x05\x12", TABS, 1},         // 68 -> 2113 -> 65521 = 0
+        {"\xff", DICT, 255},     // characters count as 0..255
+        {"D\x05\x12", TABS, 1},  // 68 -> 2113 -> 65521 = 0
         {"aaaaa", DICT, 292281},
-        {"begei", DICT, 292281},        // a collision with "aaaaa"
+        {"begei", DICT, 292281},  // a collision with "aaaaa"
     };
     for (const CASE& C : CASES) EXPECT_EQ(FUNC_HASHSTRING(C.TEXT, C.P), C.EXPECTED) << "text " << C.TEXT;
 }
@@ -229,8 +229,8 @@ TEST_F(DictionaryTest, MalformedLinesNeitherFailNorTakeSlots) {
         "\"half\",\"only a type\n"
         "\",\",\"\n"
         "\"plum\",\"n.\",\"\"\n"
-        "\"lone\",\"n.\",\"Kept.\"\n"
-        + std::string(BINARYLINE, sizeof(BINARYLINE) - 1);
+        "\"lone\",\"n.\",\"Kept.\"\n" +
+        std::string(BINARYLINE, sizeof(BINARYLINE) - 1);
     SUB_DICTIONARYLOAD(FOLDER.Write("bad.txt", BAD));
     EXPECT_FALSE(FUNC_DICTIONARYKNOWS(1));
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("lone"), "lone\r(n.)Kept.\r");
@@ -241,13 +241,11 @@ TEST_F(DictionaryTest, MalformedLinesNeitherFailNorTakeSlots) {
 }
 
 // The table keeps where the files' lines stand (and the lines taken one by
-// one in a block of text) and cuts the fields out at look-up. Against a literal transcription of the loading rules (a word
-// and a definition text per slot, filled line by line), random files with
-// a small table (many collisions), several senses per word, words in other
-// letter case, padded words, malformed lines, lines without a word, CR LF
-// and LF line ends and a last line without its end, loaded one after
-// another, must give the same entry for every word and the same known
-// slots.
+// one in a block of text) and cuts the fields out at look-up. Against a literal transcription of the loading rules (a
+// word and a definition text per slot, filled line by line), random files with a small table (many collisions), several
+// senses per word, words in other letter case, padded words, malformed lines, lines without a word, CR LF and LF line
+// ends and a last line without its end, loaded one after another, must give the same entry for every word and the same
+// known slots.
 TEST_F(DictionaryTest, SameEntriesAsTheLineByLineRules) {
     HASHPRIMEDICT = 211;
     SUB_DICTIONARYCLEAR();
@@ -299,12 +297,23 @@ TEST_F(DictionaryTest, SameEntriesAsTheLineByLineRules) {
             WORDS.push_back(WORD);
             std::string LINE;
             switch (G() % 12) {
-                case 0: LINE = "no separators"; break;
-                case 1: LINE = "\"\",\"n.\",\"no word " + std::to_string(L) + "\""; break;
-                case 2: LINE = "\"  " + WORD + " \",\"adj.\",\"padded, \"quoted\"\""; break;
-                case 3: LINE = "\"" + WORD + "\",\"only a type"; break;
-                case 4: LINE = ""; break;
-                default: LINE = "\"" + WORD + "\",\"n.\",\"sense " + std::to_string(L) + "\"";
+                case 0:
+                    LINE = "no separators";
+                    break;
+                case 1:
+                    LINE = "\"\",\"n.\",\"no word " + std::to_string(L) + "\"";
+                    break;
+                case 2:
+                    LINE = "\"  " + WORD + " \",\"adj.\",\"padded, \"quoted\"\"";
+                    break;
+                case 3:
+                    LINE = "\"" + WORD + "\",\"only a type";
+                    break;
+                case 4:
+                    LINE = "";
+                    break;
+                default:
+                    LINE = "\"" + WORD + "\",\"n.\",\"sense " + std::to_string(L) + "\"";
             }
             LINES.push_back(LINE);
             TEXT += LINE + (G() % 3 ? "\n" : "\r\n");

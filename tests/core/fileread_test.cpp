@@ -26,19 +26,21 @@ TEST_F(FileReadTest, LineEndsBecomeCr) {
         std::string EXPECTED;
     };
     const CASE CASES[] = {
-        {"ab\r\nc", "ab\rc\r"},          // no final line end
-        {"ab\r\nc\r\n", "ab\rc\r"},      // final CR LF
-        {"ab\nc\n", "ab\rc\r"},          // LF
-        {"ab\rc\r", "ab\rc\r"},          // CR
-        {"a\n\rb", "a\rb\r"},            // LF CR is one line end
-        {"a\r\rb", "a\r\rb\r"},          // an empty line between
+        {"ab\r\nc", "ab\rc\r"},      // no final line end
+        {"ab\r\nc\r\n", "ab\rc\r"},  // final CR LF
+        {"ab\nc\n", "ab\rc\r"},      // LF
+        {"ab\rc\r", "ab\rc\r"},      // CR
+        {"a\n\rb", "a\rb\r"},        // LF CR is one line end
+        {"a\r\rb", "a\r\rb\r"},      // an empty line between
         {"a\n\nb", "a\r\rb\r"},
-        {"\r\n", "\r"},                  // only a line end
-        {"\n\n\n", "\r\r\r"},            // only line ends
+        {"\r\n", "\r"},        // only a line end
+        {"\n\n\n", "\r\r\r"},  // only line ends
         {"\r\n\r\n\r\n", "\r\r\r"},
-        {"a\tb", "a\tb\r"},              // TAB stays
-        {"ab\x1a" "cd", "ab\r"},         // byte 26 ends the file
-        {"", ""},                        // empty file
+        {"a\tb", "a\tb\r"},  // TAB stays
+        {"ab\x1a"
+         "cd",
+         "ab\r"},  // byte 26 ends the file
+        {"", ""},  // empty file
     };
     for (const CASE& C : CASES) {
         const std::string TEXT = Read(C.FILE);

@@ -1,6 +1,8 @@
 // Files as the user edits them: UTF-8 decoded when code page 437 has every
 // character, the form kept, what the text does not show reported, and the
 // text of an unedited load giving the file's bytes back.
+#include "core/filetext.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "core/core.h"
-#include "core/filetext.h"
 #include "core_fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -34,10 +35,10 @@ TEST_F(FileTextTest, EachFileComesInAndGoesBackAsItWas) {
     struct CASE {
         const char* WHAT;
         std::string FILE;
-        std::string TEXT;      // as the tab shows it
-        std::string FORM;      // as the status names it
-        std::string NOTE;      // the status after the load
-        std::string REFUSAL;   // why it is not written back
+        std::string TEXT;     // as the tab shows it
+        std::string FORM;     // as the status names it
+        std::string NOTE;     // the status after the load
+        std::string REFUSAL;  // why it is not written back
     };
     const CASE CASES[] = {
         {"ASCII, LF", "one\ntwo\n", "one\rtwo\r", "UTF-8, LF", "", ""},
@@ -48,18 +49,30 @@ TEST_F(FileTextTest, EachFileComesInAndGoesBackAsItWas) {
         {"only a line end", "\n", "\r", "UTF-8, LF", "", ""},
         {"empty lines at the end", "a\n\n\n", "a\r\r\r", "UTF-8, LF", "", ""},
         {"UTF-8 all in code page 437", "café naïve £5 ░▒▓ απΣ\n",
-         CP437CAFE + " na\x8Bve \x9C" "5 \xB0\xB1\xB2 \xE0\xE3\xE4\r", "UTF-8, LF", "", ""},
-        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "café\r\n", CP437CAFE + "\r", "UTF-8, CR LF", "", ""},
-        {"UTF-8 outside code page 437", "café naïve – “quotes” — 😀 日本\n",
-         "café naïve – “quotes” — 😀 日本\r", "code page 437, LF",
-         "UTF-8 text: 7 characters outside code page 437, shown as bytes", ""},
+         CP437CAFE + " na\x8Bve \x9C"
+                     "5 \xB0\xB1\xB2 \xE0\xE3\xE4\r",
+         "UTF-8, LF", "", ""},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF"
+         "café\r\n",
+         CP437CAFE + "\r", "UTF-8, CR LF", "", ""},
+        {"UTF-8 outside code page 437", "café naïve – “quotes” — 😀 日本\n", "café naïve – “quotes” — 😀 日本\r",
+         "code page 437, LF", "UTF-8 text: 7 characters outside code page 437, shown as bytes", ""},
         {"code page 437 bytes", CP437CAFE + "\r\n\x81\r\n", CP437CAFE + "\r\x81\r", "code page 437, CR LF", "", ""},
         {"overlong UTF-8 is bytes", "a\xC0\xAF\n", "a\xC0\xAF\r", "code page 437, LF", "", ""},
-        {"control bytes", "a\x0c" "b\x7f\n", "a\x0c" "b\x7f\r", "UTF-8, LF", "2 control bytes shown as symbols", ""},
-        {"a byte 26 in the middle", "ab\ncd\x1a" "ef\n", "ab\rcd\r", "UTF-8, LF",
-         "Text ends at byte 26: 4 bytes not shown", "the file had a byte 26"},
+        {"control bytes",
+         "a\x0c"
+         "b\x7f\n",
+         "a\x0c"
+         "b\x7f\r",
+         "UTF-8, LF", "2 control bytes shown as symbols", ""},
+        {"a byte 26 in the middle",
+         "ab\ncd\x1a"
+         "ef\n",
+         "ab\rcd\r", "UTF-8, LF", "Text ends at byte 26: 4 bytes not shown", "the file had a byte 26"},
         {"TABs", "a\tb\n\tc\n", "a\tb\r\tc\r", "UTF-8, LF", "2 TABs shown as blanks", "the file had TABs"},
-        {"NUL", std::string("a\0b\n", 4), std::string("a\0b\r", 4), "UTF-8, LF", "1 NUL byte shown as blanks", "the file had NUL bytes"},
+        {"NUL", std::string("a\0b\n", 4), std::string("a\0b\r", 4), "UTF-8, LF", "1 NUL byte shown as blanks",
+         "the file had NUL bytes"},
         {"mixed line ends", "a\nb\r\nc\n", "a\rb\rc\r", "UTF-8, LF", "", "the file had mixed line ends"},
         {"the old end-of-text mark", "a\r\nb\r\n\x1a", "a\rb\r", "UTF-8, CR LF", "", ""},
         {"empty", "", "", "UTF-8, LF", "", ""},
@@ -82,13 +95,21 @@ TEST_F(FileTextTest, EachFileComesInAndGoesBackAsItWas) {
 }
 
 TEST_F(FileTextTest, AnEditedTextGoesOutInTheFilesForm) {
-    FILETEXT R = Read("\xEF\xBB\xBF" "café\r\nend\r\n");
-    const std::string EDITED = "caf\x82 \x81" "ber\rend\rnew line\r";
-    EXPECT_EQ(FUNC_TEXTTOFILEBYTES(EDITED, R.FORM), "\xEF\xBB\xBF" "café über\r\nend\r\nnew line\r\n");
+    FILETEXT R = Read(
+        "\xEF\xBB\xBF"
+        "café\r\nend\r\n");
+    const std::string EDITED =
+        "caf\x82 \x81"
+        "ber\rend\rnew line\r";
+    EXPECT_EQ(FUNC_TEXTTOFILEBYTES(EDITED, R.FORM),
+              "\xEF\xBB\xBF"
+              "café über\r\nend\r\nnew line\r\n");
     // A file of code page 437 bytes gets bytes, and keeps its last line
     // without a line end.
     R = Read(CP437CAFE + "\rend");
-    EXPECT_EQ(FUNC_TEXTTOFILEBYTES(EDITED, R.FORM), CP437CAFE + " \x81" "ber\rend\rnew line");
+    EXPECT_EQ(FUNC_TEXTTOFILEBYTES(EDITED, R.FORM), CP437CAFE +
+                                                        " \x81"
+                                                        "ber\rend\rnew line");
     // A new file: UTF-8 and LF, the last line ended.
     EXPECT_EQ(FUNC_TEXTTOFILEBYTES("\xE0 and \x9C\rtwo", FUNC_NEWFILEFORM()), "α and £\ntwo\n");
     EXPECT_EQ(FUNC_TEXTTOFILEBYTES("", FUNC_NEWFILEFORM()), "");
@@ -99,8 +120,10 @@ TEST_F(FileTextTest, AnEditedTextGoesOutInTheFilesForm) {
 // when it is UTF-8 within code page 437), and it goes back byte for byte
 // unless it is refused.
 TEST_F(FileTextTest, RandomFilesAgreeWithThePlainReadingAndGoBackWhole) {
-    const std::string PIECES[] = {"a", "bc", "\r", "\n", "\r\n", "\n\r", "\x1a", "\t", std::string(1, '\0'), "é", "£",
-                                  "░", "😀", "–", "\xC3", "\x82", "\xEF\xBB\xBF", "xxxxxxxxxxxxxxxxxxx", "\x0c"};
+    const std::string PIECES[] = {
+        "a",   "bc", "\r", "\n", "\r\n", "\n\r", "\x1a", "\t",           std::string(1, '\0'),
+        "é",   "£",  "░",  "😀",  "–",    "\xC3", "\x82", "\xEF\xBB\xBF", "xxxxxxxxxxxxxxxxxxx",
+        "\x0c"};
     std::mt19937 RANDOM(34);
     int DECODED = 0, BYTES = 0, WRITABLE = 0;
     for (int K = 0; K < 1500; K++) {

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "core/chain.h"
 #include "app/app.h"
+#include "core/chain.h"
 #include "core/core.h"
 #include "platform/headless.h"
 #include "render/render.h"

@@ -54,7 +54,7 @@ TEST_F(Clipboard, ProgramTextReachesOtherClients) {
     // LF: "é" is 130 there, "£" 156, "Θ" 233.
     ProgramWrites("hello w\x82rld\rline 2\ttab \x9C \xE9");
     EXPECT_EQ(XclipReads(), "hello w\xC3\xA9rld\nline 2\ttab \xC2\xA3 \xCE\x98");  // as UTF-8
-    EXPECT_EQ(XclipReads("STRING"), "hello w\xE9rld\nline 2\ttab \xA3 ?");   // as Latin-1
+    EXPECT_EQ(XclipReads("STRING"), "hello w\xE9rld\nline 2\ttab \xA3 ?");         // as Latin-1
     std::string targets = XclipReads("TARGETS");
     for (const char* t : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
         EXPECT_NE(targets.find(t), std::string::npos) << targets;

@@ -3,9 +3,8 @@
 // facade gives it, X tools run through the shell, and window screenshots.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -70,8 +69,8 @@ inline std::string StartOneServer(pid_t& pid) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0), dup2(null, 1), dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -153,8 +152,10 @@ inline std::string Escaped(const std::string& text) {
     std::string out;
     char hex[8];
     for (unsigned char c : text) {
-        if (c > 32 && c < 127 && c != '\\') out += char(c);
-        else std::snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
+        if (c > 32 && c < 127 && c != '\\')
+            out += char(c);
+        else
+            std::snprintf(hex, sizeof hex, "\\x%02X", c), out += hex;
     }
     return out;
 }
@@ -164,8 +165,10 @@ inline std::string FileUri(const std::string& path) {
     std::string uri = "file://";
     char hex[4];
     for (unsigned char c : path) {
-        if (std::isalnum(c) || std::strchr("/-._~", c)) uri += char(c);
-        else std::snprintf(hex, sizeof hex, "%%%02X", c), uri += hex;
+        if (std::isalnum(c) || std::strchr("/-._~", c))
+            uri += char(c);
+        else
+            std::snprintf(hex, sizeof hex, "%%%02X", c), uri += hex;
     }
     return uri;
 }
@@ -321,8 +324,8 @@ inline SHOT Screenshot(const std::string& window) {
     const std::string& d = r.OUT;
     if (d.size() < 100) return shot;
     auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 |
-               uint32_t(uint8_t(d[at + 2])) << 8 | uint32_t(uint8_t(d[at + 3]));
+        return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+               uint32_t(uint8_t(d[at + 3]));
     };
     uint32_t headerSize = u32(0), width = u32(16), height = u32(20), byteOrder = u32(28), bitsPerPixel = u32(44),
              bytesPerLine = u32(48), redMask = u32(56), greenMask = u32(60), blueMask = u32(64), colors = u32(76);
@@ -345,8 +348,7 @@ inline SHOT Screenshot(const std::string& window) {
 
 // Waits until a screenshot of the window passes the check;
 // the last screenshot goes to *last when asked for.
-inline bool ShowsSoon(const std::string& window, const std::function<bool(const SHOT&)>& check,
-                      SHOT* last = nullptr) {
+inline bool ShowsSoon(const std::string& window, const std::function<bool(const SHOT&)>& check, SHOT* last = nullptr) {
     SHOT shot;
     for (double give = Now() + PATIENCE; Now() < give; Pause(0.1)) {
         shot = Screenshot(window);

@@ -146,9 +146,8 @@ TEST_F(Input, TypedLineIsEchoedAndEdited) {
     EXPECT_TRUE(waitShot([&](const desk::SHOT& s) { return cells(s, 2).first > 0 && cells(s, 3).first > 0; }));
     // Backspace takes the "b" away: its cell is black again.
     Shell("xdotool key BackSpace");
-    EXPECT_TRUE(waitShot([&](const desk::SHOT& s) {
-        return cells(s, 2).first > 0 && cells(s, 3) == std::make_pair(0, 128);
-    }));
+    EXPECT_TRUE(
+        waitShot([&](const desk::SHOT& s) { return cells(s, 2).first > 0 && cells(s, 3) == std::make_pair(0, 128); }));
     Shell("xdotool key --delay 30 shift+c ctrl+z Left space");
     Shell("xdotool type --delay 30 \"d!\"");
     Shell("xdotool key Return");

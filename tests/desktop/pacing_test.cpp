@@ -29,14 +29,13 @@ TEST(Pacing, LatePassesGoOnAtOnceAndStallsStartAgain) {
         double now;    // when the pass reaches the pacing
         double until;  // when it may go on
     } steps[] = {
-        {0, 10},   // the first slot ends a period later
-        {10, 20},  // a pass of no work waits a whole period
-        {23, 30},  // one of 3 waits for the rest of its slot
-        {42, 40},  // one of 12 ran late: at once
-        {45, 50},  // the rate is kept: the next slot still ends at 50
-        {50, 60},
-        {75, 70},  // 15 late, within a period of its slot's end: at once
-        {95, 95},  // a stall of more than a period: slots start from now
+        {0, 10},              // the first slot ends a period later
+        {10, 20},             // a pass of no work waits a whole period
+        {23, 30},             // one of 3 waits for the rest of its slot
+        {42, 40},             // one of 12 ran late: at once
+        {45, 50},             // the rate is kept: the next slot still ends at 50
+        {50, 60},  {75, 70},  // 15 late, within a period of its slot's end: at once
+        {95, 95},             // a stall of more than a period: slots start from now
         {96, 105},
     };
     double slotEnd = 0;

@@ -70,7 +70,8 @@ protected:
     // last screenshot, empty when it matched.
     static std::string WaitForPicture(const std::string& window, int width, int height, const PIXELS& changed) {
         SHOT shot;
-        desk::ShowsSoon(window, [&](const SHOT& s) { return Differences(s, width, height, changed).empty(); }, &shot);
+        desk::ShowsSoon(
+            window, [&](const SHOT& s) { return Differences(s, width, height, changed).empty(); }, &shot);
         return Differences(shot, width, height, changed);
     }
 };

@@ -12,8 +12,8 @@ namespace {
 
 TEST(ToneLength, ClockTicksOfOneEighteenPointTwoSeconds) {
     EXPECT_NEAR(DesktopToneSeconds(440, 18.2f), 1.0, 1e-6);
-    EXPECT_NEAR(DesktopToneSeconds(660, 0.05f), 0.05 / 18.2, 1e-9);  // the key click: 2.7 ms
-    EXPECT_NEAR(DesktopToneSeconds(100, 0.05f), 0.01, 1e-9);         // shorter than a period: one period
+    EXPECT_NEAR(DesktopToneSeconds(660, 0.05f), 0.05 / 18.2, 1e-9);   // the key click: 2.7 ms
+    EXPECT_NEAR(DesktopToneSeconds(100, 0.05f), 0.01, 1e-9);          // shorter than a period: one period
     EXPECT_NEAR(DesktopToneSeconds(0, 1), 1 / 18.2, 1e-9);            // a rest keeps its length
     EXPECT_NEAR(DesktopToneSeconds(440, 1e30f), 65535 / 18.2, 1e-6);  // at most about an hour
     for (float ticks : {0.0f, -1.0f, NAN, -INFINITY}) EXPECT_EQ(DesktopToneSeconds(440, ticks), 0) << ticks;
@@ -29,10 +29,10 @@ std::vector<float> Render(double rate, size_t samples) {
 TEST(ToneGenerator, SquareWavesInOrderWithRestsThenSilence) {
     // At 48000 samples per second a 750 Hz period is 64 samples and a 375 Hz
     // one 128: each starts high for half its period.
-    ASSERT_TRUE(DesktopToneQueue(750, 0.01));    // 480 samples
-    ASSERT_TRUE(DesktopToneQueue(0, 0.005));     // 240 samples of rest
-    ASSERT_TRUE(DesktopToneQueue(25000, 0.001)); // inaudible: a rest of 48
-    ASSERT_TRUE(DesktopToneQueue(375, 0.01));    // 480 samples
+    ASSERT_TRUE(DesktopToneQueue(750, 0.01));     // 480 samples
+    ASSERT_TRUE(DesktopToneQueue(0, 0.005));      // 240 samples of rest
+    ASSERT_TRUE(DesktopToneQueue(25000, 0.001));  // inaudible: a rest of 48
+    ASSERT_TRUE(DesktopToneQueue(375, 0.01));     // 480 samples
     std::vector<float> out = Render(48000, 1400);
     float high = out[0];
     ASSERT_GT(high, 0.0f);
@@ -54,8 +54,8 @@ TEST(ToneGenerator, ATonePlaysAcrossCallbacks) {
     std::vector<float> first = Render(48000, 40), second = Render(48000, 100);
     EXPECT_GT(first[0], 0.0f);
     EXPECT_LT(first[32], 0.0f);
-    EXPECT_GT(second[24], 0.0f);    // sample 64: a new period
-    EXPECT_GT(second[55], 0.0f);    // sample 95: the last one
+    EXPECT_GT(second[24], 0.0f);  // sample 64: a new period
+    EXPECT_GT(second[55], 0.0f);  // sample 95: the last one
     EXPECT_EQ(second[56], 0.0f);
 }
 

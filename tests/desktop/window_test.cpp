@@ -7,8 +7,8 @@ namespace {
 
 using desk::Child;
 using desk::Pause;
-using desk::Shell;
 using desk::Screenshot;
+using desk::Shell;
 using desk::SHOT;
 using desk::ShowsSoon;
 
@@ -34,7 +34,8 @@ TEST_F(Window, IsTitledVornWithAnIconAndShowsThePicture) {
     SHOT shot;
     // Exact pixels at the quarters' edges: the window shows the image
     // unscaled at its own size, 576 x 391.
-    EXPECT_TRUE(ShowsSoon(window, [](const SHOT& s) { return ShowsQuarters(s, 576, 391, 0); }, &shot))
+    EXPECT_TRUE(ShowsSoon(
+        window, [](const SHOT& s) { return ShowsQuarters(s, 576, 391, 0); }, &shot))
         << shot.W << "x" << shot.H;
     EXPECT_EQ(probe.Errors(), "");  // no start-up noise from GL, ALSA or JACK
 }
@@ -50,7 +51,8 @@ TEST_F(Window, UserResizeIsReportedAndTheImageStretches) {
     // to twice the size (the quarter edges blur by filtering, so test a
     // few pixels away from them).
     SHOT shot;
-    EXPECT_TRUE(ShowsSoon(window, [](const SHOT& s) { return ShowsQuarters(s, 1152, 782, 3); }, &shot))
+    EXPECT_TRUE(ShowsSoon(
+        window, [](const SHOT& s) { return ShowsQuarters(s, 1152, 782, 3); }, &shot))
         << shot.W << "x" << shot.H;
 }
 
@@ -64,7 +66,8 @@ TEST_F(Window, ProgramResizeMovesTheWindowWithoutAReport) {
     probe.Send("size 700 450");
     ASSERT_GE(probe.WaitForLine("sized 700 450", mark), 0);
     SHOT shot;
-    EXPECT_TRUE(ShowsSoon(window, [](const SHOT& s) { return ShowsQuarters(s, 700, 450, 0); }, &shot))
+    EXPECT_TRUE(ShowsSoon(
+        window, [](const SHOT& s) { return ShowsQuarters(s, 700, 450, 0); }, &shot))
         << shot.W << "x" << shot.H;
     EXPECT_NE(Shell("xdotool getwindowgeometry " + window).OUT.find("Geometry: 700x450"), std::string::npos);
     // The program's own change is not reported back as a user's resize.

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/chain.h"
 #include "app/app.h"
+#include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

@@ -38,9 +38,9 @@ TEST_F(EditKeysTest, DeleteTable) {
         std::string TEXT;
         int64_t AT1, AT2, START;  // AT2 -1: no selection
         std::string AFTER;
-        char AT1CHAR;     // the character cursor 1 is on afterwards
-        char STARTCHAR;   // the character the view starts with afterwards
-        bool SAMECELL;    // cursor 1 is still on its former cell
+        char AT1CHAR;    // the character cursor 1 is on afterwards
+        char STARTCHAR;  // the character the view starts with afterwards
+        bool SAMECELL;   // cursor 1 is still on its former cell
     };
     const CASE CASES[] = {
         {"only character", "a", 0, -1, 0, " ", ' ', ' ', true},
@@ -192,12 +192,8 @@ TEST_F(EditKeysTest, PasteTable) {
         std::string AFTER;
     };
     const CASE CASES[] = {
-        {"x\r\ny", "abx\ryc"},
-        {"x\ny", "abx\ryc"},
-        {"x\n\ry", "abx\r\ryc"},
-        {"", "ab c"},
-        {"\t", "ab    c"},
-        {std::string("n\0l", 3), std::string("abn\0lc", 6)},
+        {"x\r\ny", "abx\ryc"}, {"x\ny", "abx\ryc"}, {"x\n\ry", "abx\r\ryc"},
+        {"", "ab c"},          {"\t", "ab    c"},   {std::string("n\0l", 3), std::string("abn\0lc", 6)},
     };
     for (const CASE& C : CASES) {
         Load("abc", 0);

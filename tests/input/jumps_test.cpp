@@ -265,7 +265,8 @@ TEST_F(JumpsTest, JumpsMatchTheirSteps) {
         const auto GOT = State();
         if (MODE != 2) {
             const auto KEY = [] { Key(SUB_KEYRIGHTARROW); };
-            ExpectStepsReach(SETUP, [&] { WHICH == 0 ? ForwardWordBy(KEY) : ForwardStructureBy(KEY); }, GOT, BEFORE);
+            ExpectStepsReach(
+                SETUP, [&] { WHICH == 0 ? ForwardWordBy(KEY) : ForwardStructureBy(KEY); }, GOT, BEFORE);
         }
         if (SOUNDSTEPS)
             ExpectStepsReach(

@@ -21,10 +21,14 @@ TEST_F(KEYSTEST, TheBackendReportsTheModifierKeysDownOnceEachEventHappened) {
     // Own press counted, own release not; either key of a pair released
     // counts its bit up.
     const std::vector<STEP> STEPS = {
-        {100306, KEYCTRL},          {'a', KEYCTRL},
-        {100303, KEYCTRL | KEYSHIFT}, {'S', KEYCTRL | KEYSHIFT},
-        {100308, KEYCTRL | KEYSHIFT | KEYALT}, {-100305, KEYSHIFT | KEYALT},
-        {-100304, KEYALT},          {-100307, 0},
+        {100306, KEYCTRL},
+        {'a', KEYCTRL},
+        {100303, KEYCTRL | KEYSHIFT},
+        {'S', KEYCTRL | KEYSHIFT},
+        {100308, KEYCTRL | KEYSHIFT | KEYALT},
+        {-100305, KEYSHIFT | KEYALT},
+        {-100304, KEYALT},
+        {-100307, 0},
         {'b', 0},
     };
     for (const STEP& S : STEPS) HeadlessPushKey(S.CODE);

@@ -258,9 +258,18 @@ TEST_F(KEYSTEST, TypedCharactersInsertOrOverwrite) {
         {"overwrite on the last cell inserts", "abc", 2, 1, 'X', "abXc", 3, "Received: X"},
         {"overwrite on a one-cell text inserts", "a", 0, 1, 'X', "Xa", 1, "Received: X"},
         // Keys beyond ASCII arrive as their code page 437 bytes.
-        {"insert e acute", "abc", 1, -1, 130, "a\x82" "bc", 2, "Received: \x82"},
-        {"insert the last code", "abc", 1, -1, 255, "a\xff" "bc", 2, "Received: \xff"},
-        {"overwrite with n tilde", "abc", 1, 1, 164, "a\xa4" "c", 2, "Received: \xa4"},
+        {"insert e acute", "abc", 1, -1, 130,
+         "a\x82"
+         "bc",
+         2, "Received: \x82"},
+        {"insert the last code", "abc", 1, -1, 255,
+         "a\xff"
+         "bc",
+         2, "Received: \xff"},
+        {"overwrite with n tilde", "abc", 1, 1, 164,
+         "a\xa4"
+         "c",
+         2, "Received: \xa4"},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.NAME);
@@ -537,8 +546,9 @@ TEST_F(KEYSTEST, KeyAfterAMouseActionSeesItsLayout) {
         {"wheel", Wheel(1)},
         {"right button", RIGHTCLICK},
     };
-    const int32_t KEYS[] = {KEYBOARDDOWNARROW, KEYBOARDUPARROW, KEYBOARDHOME, KEYBOARDEND, KEYBOARDF4,
-                            KEYBOARDENTER,     'x',              KEYBOARDBKSP, KEYBOARDLEFTARROW};
+    const int32_t KEYS[] = {KEYBOARDDOWNARROW, KEYBOARDUPARROW, KEYBOARDHOME, KEYBOARDEND,
+                            KEYBOARDF4,        KEYBOARDENTER,   'x',          KEYBOARDBKSP,
+                            KEYBOARDLEFTARROW};
     struct STATE {
         std::string TEXT, STATUS;
         int64_t AT1, AT2, START;
@@ -547,8 +557,8 @@ TEST_F(KEYSTEST, KeyAfterAMouseActionSeesItsLayout) {
         bool operator==(const STATE&) const = default;
     };
     const auto NOW = [] {
-        return STATE{ChainText(), STATUSMESSAGE, RankOf(ID1), RankOf(ID2), RankOf(STARTINDEX), HSCROLL, CURSOR1.X,
-                     CURSOR1.Y, CURSORMODE};
+        return STATE{ChainText(), STATUSMESSAGE, RankOf(ID1), RankOf(ID2), RankOf(STARTINDEX),
+                     HSCROLL,     CURSOR1.X,     CURSOR1.Y,   CURSORMODE};
     };
     for (const MOUSECASE& M : MICE)
         for (const int32_t KEY : KEYS) {

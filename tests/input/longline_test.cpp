@@ -9,8 +9,8 @@
 #include <string>
 
 #include "navigation_fixture.h"
-#include "tests/core/chain_reference.h"
 #include "render/pixels.h"
+#include "tests/core/chain_reference.h"
 
 using navfixture::RankOf;
 using navfixture::State;

@@ -119,8 +119,8 @@ TEST_F(LONGROWSTEST, PartLayoutGivesTheStateOfTheWholeRows) {
             SUB_AUTOSCROLL();
             for (const KEYPRESS& K : SEQUENCE) {
                 Press(K.CODE, K.HELD);
-                SNAPSHOT S{ChainText(), RankOf(ID1), RankOf(ID2), RankOf(STARTINDEX), HSCROLL,   CURSOR1.X,
-                           CURSOR1.Y,   CURSOR2.X,   CURSOR2.Y,   STATUSMESSAGE,      {}, {}};
+                SNAPSHOT S{ChainText(), RankOf(ID1), RankOf(ID2), RankOf(STARTINDEX), HSCROLL, CURSOR1.X,
+                           CURSOR1.Y,   CURSOR2.X,   CURSOR2.Y,   STATUSMESSAGE,      {},      {}};
                 for (int32_t R = 1; R <= VISIBLELINES; ++R) S.LENGTHS.push_back(FUNC_MAPPEDLENGTH(R));
                 SUB_PRINTEVERYTHING();
                 PresentFrame();

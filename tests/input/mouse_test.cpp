@@ -18,8 +18,8 @@ protected:
     // given buttons; the event is taken as the dispatcher takes it.
     static void Point(int32_t COLUMN, int32_t ROW, bool LEFT = false, bool RIGHT = false, bool MIDDLE = false,
                       int32_t WHEEL = 0) {
-        HeadlessPushMouse(HEADLESSMOUSEEVENT{COLUMN * FONTWIDTH + FONTWIDTH - 1, ROW * FONTHEIGHT + 1, LEFT, RIGHT,
-                                             MIDDLE, WHEEL});
+        HeadlessPushMouse(
+            HEADLESSMOUSEEVENT{COLUMN * FONTWIDTH + FONTWIDTH - 1, ROW * FONTHEIGHT + 1, LEFT, RIGHT, MIDDLE, WHEEL});
         ASSERT_TRUE(PollMouse());
     }
     static void Left(int32_t COLUMN, int32_t ROW) {

@@ -15,7 +15,9 @@
 #include "input/navigation.h"
 
 inline bool operator==(const VECTOR2I& A, const VECTOR2I& B) { return A.X == B.X && A.Y == B.Y; }
-inline std::ostream& operator<<(std::ostream& OUT, const VECTOR2I& V) { return OUT << "(" << V.X << ", " << V.Y << ")"; }
+inline std::ostream& operator<<(std::ostream& OUT, const VECTOR2I& V) {
+    return OUT << "(" << V.X << ", " << V.Y << ")";
+}
 
 namespace navfixture {
 
@@ -153,8 +155,8 @@ inline void LiteralBottom() {
 // A random text of words, brackets and line ends, with lines of very
 // different lengths (some longer than the text box is wide, some empty).
 inline std::string RandomText(std::mt19937& G, size_t LENGTH) {
-    static const char* const FRAGMENTS[] = {"a",  "bc", "def", "ghij", "klmnopqrstu", " ", " ",  "-",  "(", ")",
-                                         "[",  "]",  "{",   "}",    "\r",          "\r", "\r\r", "xy", ".", "_"};
+    static const char* const FRAGMENTS[] = {"a", "bc", "def", "ghij", "klmnopqrstu", " ",  " ",    "-",  "(", ")",
+                                            "[", "]",  "{",   "}",    "\r",          "\r", "\r\r", "xy", ".", "_"};
     std::uniform_int_distribution<size_t> PICK(0, sizeof(FRAGMENTS) / sizeof(FRAGMENTS[0]) - 1);
     std::string TEXT;
     while (TEXT.size() < LENGTH) TEXT += FRAGMENTS[PICK(G)];

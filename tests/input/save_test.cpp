@@ -104,8 +104,8 @@ TEST_F(SaveTest, SaveKeysReportFailuresWithTheirReason) {
         std::string FOLDER, REASON;
     };
     const PLACE PLACES[] = {
-        {(LOCKED).string() + "/", "Permission denied"},               // no writing in it
-        {(LOCKED / "new").string() + "/", "Permission denied"},       // cannot be made
+        {(LOCKED).string() + "/", "Permission denied"},          // no writing in it
+        {(LOCKED / "new").string() + "/", "Permission denied"},  // cannot be made
         {(FOLDER.ROOT / "plain" / "sub").string() + "/", "Not a directory"},
     };
     for (const PLACE& P : PLACES) {
@@ -138,7 +138,8 @@ TEST_F(SaveTest, ScreenWithTheMirrorOffIsRowsOfBlanks) {
     Load("hello");
     SUB_SAVESCREEN();
     std::string EXPECTED;
-    for (int32_t ROW = 1; ROW <= WINDOWHEIGHT + 2; ++ROW) EXPECTED += std::string(size_t(WINDOWWIDTH + 2), ' ') + "\r\n";
+    for (int32_t ROW = 1; ROW <= WINDOWHEIGHT + 2; ++ROW)
+        EXPECTED += std::string(size_t(WINDOWWIDTH + 2), ' ') + "\r\n";
     EXPECT_EQ(ReadBytes(Named("43200")), EXPECTED);
 }
 

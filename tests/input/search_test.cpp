@@ -120,8 +120,8 @@ TEST_F(SearchTest, TheViewFollows) {
 TEST_F(SearchTest, WithoutWrappingTheScrollFollows) {
     Box(10, 6);
     std::string TEXT = "abcdefghijklmnopqrstuvwxyz0123\r";  // 0 .. 30
-    for (int I = 0; I < 20; ++I) TEXT += "row\r";         // line I + 1 at 31 + 4 I
-    TEXT += "key";                                        // 111
+    for (int I = 0; I < 20; ++I) TEXT += "row\r";           // line I + 1 at 31 + 4 I
+    TEXT += "key";                                          // 111
     SEARCHLIST[1] = "key";
     Put(TEXT, 2, 14, 0, 10);
     ASSERT_EQ(CURSOR1.X, PADLEFT + 6);
@@ -151,8 +151,8 @@ TEST_F(SearchTest, ALineTooLongToLayOutHoldsTheView) {
         std::string TEXT;
         for (int I = 0; I < LINES; ++I) TEXT += "s00\r";  // 0 .. 4 x LINES - 1
         const int64_t LONG = 4 * LINES;
-        TEXT += std::string(100, 'x') + "\r";            // LONG .. LONG + 100
-        for (int I = 0; I < 20; ++I) TEXT += "t00\r";     // LONG + 101 .. LONG + 180
+        TEXT += std::string(100, 'x') + "\r";          // LONG .. LONG + 100
+        for (int I = 0; I < 20; ++I) TEXT += "t00\r";  // LONG + 101 .. LONG + 180
         const int64_t AT = LONG + 181;
         TEXT += "NEEDLE";
         SEARCHLIST[1] = "NEEDLE";
@@ -208,7 +208,9 @@ TEST_F(SearchTest, SearchesMatchTheirSteps) {
             for (int64_t I = 0; I < STEPS; ++I) Key(SUB_KEYRIGHTARROW);
             EXPECT_EQ(GOT, State()) << "from " << BEFORE;
         }
-        if (SOUNDSTEPS) ExpectStepsReach(SETUP, [&] { navfixture::LiteralRight(STEPS); }, GOT, BEFORE);
+        if (SOUNDSTEPS)
+            ExpectStepsReach(
+                SETUP, [&] { navfixture::LiteralRight(STEPS); }, GOT, BEFORE);
     }
 }
 
@@ -243,8 +245,8 @@ TEST_F(SearchTest, PreviousMovesCursorTwoAsItsStepsDo) {
         SCOPED_TRACE("round " + std::to_string(ROUND));
         const auto BEFORE = State();
         ExpectBackwardLikeSteps(
-            SETUP, [&] { navfixture::LiteralLeftRefreshed(PrevSteps(TEXT, RankOf(ID1), SEARCHLIST[1])); },
-            SUB_FINDPREV, BEFORE);
+            SETUP, [&] { navfixture::LiteralLeftRefreshed(PrevSteps(TEXT, RankOf(ID1), SEARCHLIST[1])); }, SUB_FINDPREV,
+            BEFORE);
         (RankOf(ID2) == AT2 ? KEPT : CAUGHT)++;
     }
     // Both outcomes occur often enough to count.
@@ -279,13 +281,13 @@ TEST_F(SearchTest, OccurrencesAcrossPieces) {
         void (*KEY)();
     };
     const PLACED CASES[] = {
-        {0, 1998, "ABCDEF", SUB_FINDNEXT},            // across the first boundary
-        {5, 6001, "ABCDEF", SUB_FINDNEXT},            // across the second
-        {7, 38004, "ABCDEF", SUB_FINDNEXT},           // across the tenth
-        {0, 59900, "ABAB", SUB_FINDNEXT},             // in the last piece
+        {0, 1998, "ABCDEF", SUB_FINDNEXT},               // across the first boundary
+        {5, 6001, "ABCDEF", SUB_FINDNEXT},               // across the second
+        {7, 38004, "ABCDEF", SUB_FINDNEXT},              // across the tenth
+        {0, 59900, "ABAB", SUB_FINDNEXT},                // in the last piece
         {59000, 59000 - 2003, "ABCDEF", SUB_FINDPREV},   // across a boundary counted from the end
         {59000, 59000 - 10004, "ABCDEF", SUB_FINDPREV},  // across the third, counted from the end
-        {59000, 4, "ABAB", SUB_FINDPREV},             // in the first piece, going back
+        {59000, 4, "ABAB", SUB_FINDPREV},                // in the first piece, going back
     };
     for (const PLACED& C : CASES) {
         std::string T = TEXT;

@@ -60,14 +60,14 @@ TEST_F(TabsTest, TabNumbersWrapWithinTheTotal) {
         int32_t ACTIVE, WANTED, TOTAL, EXPECTED;
     };
     const CASE CASES[] = {
-        {9, 10, 9, 1},               // next on the help tab
-        {1, 0, 9, 9},                // previous on tab 1
-        {12, 13, 9, 1},              // next from a tab above the keys' range
-        {12, 11, 9, 1},              // previous from there
-        {3, 5, 9, 5},                //
-        {1, 65537, 65536, 1},        // the commands' total
-        {1, -5, 65536, 65536},       //
-        {4, 40000, 65536, 40000},    //
+        {9, 10, 9, 1},             // next on the help tab
+        {1, 0, 9, 9},              // previous on tab 1
+        {12, 13, 9, 1},            // next from a tab above the keys' range
+        {12, 11, 9, 1},            // previous from there
+        {3, 5, 9, 5},              //
+        {1, 65537, 65536, 1},      // the commands' total
+        {1, -5, 65536, 65536},     //
+        {4, 40000, 65536, 40000},  //
     };
     for (const CASE& C : CASES) {
         TABACTIVE = C.ACTIVE;

@@ -18,6 +18,5 @@ struct BUILTINCASE {
 // Dispatches each call as the rewrite step does: the group is evaluated and
 // split into slots, then the built-in of that name runs.
 inline void EXPECTBUILTINRESULTS(const std::vector<BUILTINCASE>& CASES) {
-    for (const BUILTINCASE& C : CASES)
-        EXPECT_EQ(FUNC_FUNCTIONCRUNCH(C.NAME, C.GROUP), C.RESULT) << C.NAME << C.GROUP;
+    for (const BUILTINCASE& C : CASES) EXPECT_EQ(FUNC_FUNCTIONCRUNCH(C.NAME, C.GROUP), C.RESULT) << C.NAME << C.GROUP;
 }

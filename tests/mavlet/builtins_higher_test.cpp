@@ -17,12 +17,12 @@ TEST_F(HigherOrderBuiltins, WriteCallText) {
         {"apply", "(f,<1,2,3>)", "<f(1),f(2),f(3)>"},
         {"apply", "(f,<>)", "<f()>"},
         {"apply", "(f,<1,<2,3>,`a,b'>)", "<f(1),f(<2,3>),f(`a,b')>"},
-        {"apply", "(f,5)", "(f,5)"},             // not a vector: the group stays
+        {"apply", "(f,5)", "(f,5)"},  // not a vector: the group stays
         {"apply", "(f,`a')", "(f,`a')"},
         {"apply", "(f)", "f"},
         {"map", "(<1,2,3>,f,<4,5>)", "<f(1,4),f(2,5)>"},
         {"map", "(<1,2>,f,<4,5,6>)", "<f(1,4),f(2,5)>"},
-        {"map", "(<1,2,3>,f)", "<f(1,)>"},       // a missing vector counts one element
+        {"map", "(<1,2,3>,f)", "<f(1,)>"},  // a missing vector counts one element
         {"map", "(<>,f,<>)", "<f(,)>"},
         {"map", "(<<1,2>,`x,y'>,f,<a,b>)", "<f(<1,2>,a),f(`x,y',b)>"},
         {"reduce", "(f,<1,2,3,4>)", "f(f(f(1,2),3),4)"},
@@ -38,12 +38,12 @@ TEST_F(HigherOrderBuiltins, CallsAreReducedAfterwards) {
         {"func(add,{[x]+[y]})", "add"},
         {"func(double,{[x]*2})", "double"},
         {"apply(double,<1,2,3>)", "<+2.0,+4.0,+6.0>"},
-        {"apply(ucase,<`a',`b'>)", "<`A',`B'>"},              // a built-in as the function
-        {"apply($({[x]+1}),<1,2>)", "<+2.0,+3.0>"},            // a lambda
+        {"apply(ucase,<`a',`b'>)", "<`A',`B'>"},     // a built-in as the function
+        {"apply($({[x]+1}),<1,2>)", "<+2.0,+3.0>"},  // a lambda
         {"map(<1,2,3>,add,<10,20,30>)", "<+11.0,+22.0,+33.0>"},
         {"map(<`ab',`cd'>,instr,<`b',`x'>)", "<2,0>"},
         {"reduce(add,<1,2,3,4>)", "+10.0"},
-        {"reduce(add,<5>)", "5+"},                             // add(5,): the second operand is empty
+        {"reduce(add,<5>)", "5+"},  // add(5,): the second operand is empty
         {"len(apply(double,<1,2,3>))", "3"},
     });
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "evaluator_fixture.h"
 #include "mavlet/evaluator/builtins.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/numbers.h"
 #include "mavlet/primitives/scanning.h"
-#include "evaluator_fixture.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
 
@@ -125,9 +125,8 @@ std::string FUNC_RUNFRAME(const std::string& NAME, const std::string& GROUP) {
     const struct {
         const BUILTINENTRY* TABLE;
         size_t COUNT;
-    } GROUPS[] = {{NUMERICBUILTINS, NUMERICBUILTINCOUNT},
-                  {PLOTBUILTINS, PLOTBUILTINCOUNT},
-                  {EXACTBUILTINS, EXACTBUILTINCOUNT}};
+    } GROUPS[] = {
+        {NUMERICBUILTINS, NUMERICBUILTINCOUNT}, {PLOTBUILTINS, PLOTBUILTINCOUNT}, {EXACTBUILTINS, EXACTBUILTINCOUNT}};
     for (const auto& G : GROUPS)
         for (size_t I = 0; I < G.COUNT; I++)
             if (NAME == G.TABLE[I].NAME) {
@@ -146,20 +145,18 @@ std::string FUNC_CALLTEXT(const BuiltinCase& C) {
 using NumericBuiltins = EvaluatorTest;
 
 TEST_F(NumericBuiltins, TableOnTheFrame) {
-    for (const BuiltinCase& C : CASES)
-        EXPECT_EQ(FUNC_RUNFRAME(C.name, C.group), C.out) << C.name << " of " << C.group;
+    for (const BuiltinCase& C : CASES) EXPECT_EQ(FUNC_RUNFRAME(C.name, C.group), C.out) << C.name << " of " << C.group;
 }
 
 TEST_F(NumericBuiltins, TableThroughTheEvaluator) {
-    for (const BuiltinCase& C : CASES)
-        EXPECT_EQ(FUNC_INTERNALEVAL(FUNC_CALLTEXT(C)), C.out) << FUNC_CALLTEXT(C);
+    for (const BuiltinCase& C : CASES) EXPECT_EQ(FUNC_INTERNALEVAL(FUNC_CALLTEXT(C)), C.out) << FUNC_CALLTEXT(C);
 }
 
 TEST_F(NumericBuiltins, TheTablesHoldEveryNameInOrder) {
-    const std::vector<std::string> NAMES = {"abs",  "atan", "atan2", "cos",  "eul", "greater", "int",
-                                            "ln",   "rand", "sgn",   "sin",  "sqrt", "tan",    "unf",
-                                            "plot", "scatter", "hist", "largeadd", "largesub", "largemul",
-                                            "largediv", "largeabs", "largesci", "largeunsci"};
+    const std::vector<std::string> NAMES = {"abs",      "atan",     "atan2",    "cos",      "eul",      "greater",
+                                            "int",      "ln",       "rand",     "sgn",      "sin",      "sqrt",
+                                            "tan",      "unf",      "plot",     "scatter",  "hist",     "largeadd",
+                                            "largesub", "largemul", "largediv", "largeabs", "largesci", "largeunsci"};
     std::vector<std::string> FOUND;
     for (size_t I = 0; I < NUMERICBUILTINCOUNT; I++) FOUND.push_back(NUMERICBUILTINS[I].NAME);
     for (size_t I = 0; I < PLOTBUILTINCOUNT; I++) FOUND.push_back(PLOTBUILTINS[I].NAME);
@@ -211,9 +208,8 @@ TEST_F(NumericBuiltins, SlotsReadAsShortIntegers) {
     const struct {
         std::string slot;
         int16_t value;
-    } SHORTS[] = {{"", 0},          {"2.5", 2},          {"3.5", 4},       {"-2.5", -2},    {"`x'", 0},
-                  {"32767", 32767}, {"32768", -32768},   {"65537", 1},     {"-65535", 1},   {"1D30", 0},
-                  {"1D400", 0},     {"16777217", 0}};
+    } SHORTS[] = {{"", 0},           {"2.5", 2},   {"3.5", 4},    {"-2.5", -2}, {"`x'", 0},   {"32767", 32767},
+                  {"32768", -32768}, {"65537", 1}, {"-65535", 1}, {"1D30", 0},  {"1D400", 0}, {"16777217", 0}};
     for (const auto& S : SHORTS) EXPECT_EQ(FUNC_SLOTSHORT(S.slot), S.value) << S.slot;
 }
 

@@ -25,25 +25,25 @@ TEST_F(Blocks, StatementsLoopsAndJumps) {
         {"-5:do:print_a:loop", "a"},
         {"2:do:3:do:print_a:loop:loop", "aaaaaa"},
         {"2:do:print_a:3:do:print_b:loop:loop", "abbbabbb"},
-        {"65538:do:print_a:loop", "aa"},             // a count keeps its low 16 bits
-        {"2.5:do:print_a:loop", "aa"},               // rounded to even
-        {"loop:print_a", "a"},                       // "loop" alone is a plain statement
-        {"2:do:print_a", "a"},                       // "do" without "loop"
-        {"goto_x:anchor_x:print_a:anchor_x:print_b", "b"},      // the last anchor
-        {"if_1@x:anchor_x:print_a:anchor_x:print_b", "ab"},     // the first anchor
+        {"65538:do:print_a:loop", "aa"},                     // a count keeps its low 16 bits
+        {"2.5:do:print_a:loop", "aa"},                       // rounded to even
+        {"loop:print_a", "a"},                               // "loop" alone is a plain statement
+        {"2:do:print_a", "a"},                               // "do" without "loop"
+        {"goto_x:anchor_x:print_a:anchor_x:print_b", "b"},   // the last anchor
+        {"if_1@x:anchor_x:print_a:anchor_x:print_b", "ab"},  // the first anchor
         {"if_1@x:print_a:anchor_x:print_b", "b"},
         {"if_+1.0@x:print_a:anchor_x:print_b", "b"},
         {"if_0@x:print_a:anchor_x:print_b", "ab"},
         {"if_2@x:print_a:anchor_x:print_b", "ab"},
         {"if_0.999@x:print_a:anchor_x:print_b", "ab"},
-        {"if_1:print_a:anchor_1:print_b", "ab"},     // no "@": the label only
-        {"if_1@y:print_a:anchor_x:print_b", "ab"},   // no such anchor
+        {"if_1:print_a:anchor_1:print_b", "ab"},    // no "@": the label only
+        {"if_1@y:print_a:anchor_x:print_b", "ab"},  // no such anchor
         {"goto_x:print_a:print_anchor_x:print_b", "ab"},
-        {"goto_1+1:print_a:anchor_+2.0:print_b", "b"},          // labels are values
+        {"goto_1+1:print_a:anchor_+2.0:print_b", "b"},  // labels are values
         {"let(i,0):anchor_top:let(i,[i]+1):print_[i]:if_[i]=3@end:goto_top:anchor_end", "+1.0+2.0+3.0"},
-        {"print_`a:b':print_<1,2>", "`a:b'<1,2>"},   // a ":" inside a value splits nothing
+        {"print_`a:b':print_<1,2>", "`a:b'<1,2>"},  // a ":" inside a value splits nothing
         {"print_1\\:2", "1\\:2"},
-        {"_do 7:print_a:_loop 7", "a"},              // markers whose loop does not exist
+        {"_do 7:print_a:_loop 7", "a"},  // markers whose loop does not exist
     };
     for (const EVALCASE& C : CASES) EXPECT_EQ(INLINE(C.TEXT), C.EXPECTED) << "block: " << C.TEXT;
 }

@@ -19,7 +19,7 @@ TEST_F(Environment, VariablesAndFunctions) {
         {"f(4)", "+8.0"},
         {"func(f,{[x]*3})", "f"},
         {"report(f)", "{[x]*3}"},
-        {"report(g)", "report(g)"},         // no such function: the call stays
+        {"report(g)", "report(g)"},  // no such function: the call stays
         {"symbol(x)", "5"},
         {"occult(x)", "5"},
     });
@@ -52,7 +52,7 @@ TEST_F(Environment, Lambdas) {
     const int NUMBER = std::stoi(A.substr(6));
     EXPECT_GE(NUMBER, 0);
     EXPECT_LE(NUMBER, 9998);
-    EXPECT_EQ(FUNC_INTERNALEVAL("lambda({[x]+1})"), A);     // same body, same row
+    EXPECT_EQ(FUNC_INTERNALEVAL("lambda({[x]+1})"), A);  // same body, same row
     const std::string B = FUNC_INTERNALEVAL("$({[x]+2})");
     EXPECT_NE(B, A);
     EXPECT_EQ(FUNCTIONLISTSIZE, 2);
@@ -64,26 +64,11 @@ TEST_F(Environment, Lambdas) {
 
 TEST_F(Environment, PassThroughAndKinds) {
     EXPECTDISPLAYS({
-        {"identity()", "()"},
-        {"quote()", "()"},
-        {"identity(1,2)", "1"},
-        {"vector(1,2,3)", "<1>"},
-        {"unvector(<1,2>)", "1,2"},
-        {"join(`ab',`cd')", "abcd"},
-        {"type(5)", "number"},
-        {"type()", "paren"},
-        {"type(`a')", "quote"},
-        {"type(<1>)", "vector"},
-        {"type({a})", "occult"},
-        {"type(abc)", "word"},
-        {"foo(1,2)", "foo(1,2)"},
-        {"foo(`a')", "fooa"},
-        {"unquote(`1+2')", "+3.0"},
-        {"unoccult({a})", "a"},
-        {"unsymbol([a])", "a"},
-        {"unsymbol(a)", "a"},
-        {"time()", "12:00:00"},
-        {"date()", "12-14-2026"},
+        {"identity()", "()"},       {"quote()", "()"},           {"identity(1,2)", "1"},     {"vector(1,2,3)", "<1>"},
+        {"unvector(<1,2>)", "1,2"}, {"join(`ab',`cd')", "abcd"}, {"type(5)", "number"},      {"type()", "paren"},
+        {"type(`a')", "quote"},     {"type(<1>)", "vector"},     {"type({a})", "occult"},    {"type(abc)", "word"},
+        {"foo(1,2)", "foo(1,2)"},   {"foo(`a')", "fooa"},        {"unquote(`1+2')", "+3.0"}, {"unoccult({a})", "a"},
+        {"unsymbol([a])", "a"},     {"unsymbol(a)", "a"},        {"time()", "12:00:00"},     {"date()", "12-14-2026"},
     });
     EXPECTVALUES({
         {"quote()", "`()'"},

@@ -77,7 +77,7 @@ TEST_F(Limits, FormsThatEndByThemselves) {
         {"`abc'/`'", "`abc'"},
         {"<1,2", "<1,2"},
         {"func(same,{same([x])})", "same"},
-        {"same(1)", "same(1)"},               // the step gives its input back
+        {"same(1)", "same(1)"},  // the step gives its input back
     });
 }
 

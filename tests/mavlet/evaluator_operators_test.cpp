@@ -5,8 +5,8 @@
 #include <random>
 
 #include "evaluator_fixture.h"
-#include "platform/platform.h"
 #include "mavlet/primitives/scanning.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(Operators, OneCall) {
         {"-5", "-5"},
         {"+3", "+3"},
         {"", ""},
-        {"3+-4", "-1.0"},                      // folded to 3-4
+        {"3+-4", "-1.0"},  // folded to 3-4
         {"3--4", "+7.0"},
         {"1D+3*2", "+2000.0"},
         {"AD+1", "AD+1"},
@@ -67,8 +67,8 @@ TEST_F(Operators, OneCall) {
         {"`abc'*`-'", "`a-b-c-'"},
         {"`banana'/`an'", "`ba'"},
         {"`aabb'/`ab'", "`'"},
-        {"`ab'/`'", "`ab'"},                   // removing the empty text ends
-        {"`ab'^`c'", "`ab'^`c'"},              // no entry: operands drop, text kept
+        {"`ab'/`'", "`ab'"},       // removing the empty text ends
+        {"`ab'^`c'", "`ab'^`c'"},  // no entry: operands drop, text kept
         {"1+2+x*3", "1+2+x*3"},
         {"2*<1,2>", "<2*(1),2*(2)>"},
         {"<1,2>+1", "<(1+1),(2+1)>"},
@@ -77,7 +77,7 @@ TEST_F(Operators, OneCall) {
         {"<1,2>*`x'", "<(1*`x'),(2*`x')>"},
         {"<1,2,3>+<10,20>", "<(1 + 10),(2 + 20)>"},
         {"<6,7>%<4,4>", "<(6 % 4),(7 % 4)>"},
-        {"{a}+1", "{a}+1"},                    // an occult and a number: no rule
+        {"{a}+1", "{a}+1"},  // an occult and a number: no rule
         {"1+", "1+"},
         {"*2", "*2"},
     };
@@ -104,7 +104,7 @@ TEST_F(Operators, RepeatedToTheEnd) {
         {"2=2!", "0"},
         {"1+2/0", "1+" + DIVISIONERROR},
         {"1-2/0", "1-" + DIVISIONERROR},
-        {"2*-8^0.5", "2*" + POWERERROR},       // a sign after an operator goes
+        {"2*-8^0.5", "2*" + POWERERROR},  // a sign after an operator goes
         {"1+4/2", "+3.0"},
         {"<1,2,3>+<10,20>", "<+11.0,+22.0>"},
         {"2*<1,<2,3>>", "<+2.0,<+4.0,+6.0>>"},
@@ -115,7 +115,7 @@ TEST_F(Operators, CallsAndApplication) {
     EXPECTVALUES({
         {"func(f,{[x]*10+[y]})", "f"},
         {"3~f~4", "+34.0"},
-        {"3~f~4+1", "+35.0"},                  // "+" first, then f(3,+5.0)
+        {"3~f~4+1", "+35.0"},  // "+" first, then f(3,+5.0)
         {"func(g,{[x]+1})", "g"},
         {"g?5", "+6.0"},
         {"func(first,{[x]})", "first"},
@@ -163,13 +163,13 @@ TEST_F(Operators, RepeatedStepsGiveWhatSingleStepsGive) {
             if (FUNC_MAVLETTICK() || !FUNC_MAVLETFITS(T.size())) return T;
         }
     };
-    const char* const OPERANDS[] = {"1",   "+2",   "-3.5", ".5",  "7.",    "1e5",  "2E-3", "1D+3", "x",
+    const char* const OPERANDS[] = {"1",   "+2",   "-3.5", ".5",    "7.",  "1e5",  "2E-3", "1D+3", "x",
                                     "abc", "`ab'", "`'",   "<1,2>", "{a}", "\\+1", "0",    "12",   "E"};
-    const char* const RARE[] = {"*", "/", "^", "%", "=", "&", "|", "!", "~f~", "?", "+-", "--", "*+", "}{", "'", "`",
-                                "~",   "(",   ")",   "<",   ">",    "\\"};
+    const char* const RARE[] = {"*",  "/",  "^",  "%", "=", "&", "|", "!", "~f~", "?", "+-",
+                                "--", "*+", "}{", "'", "`", "~", "(", ")", "<",   ">", "\\"};
     // The operators that most joints take, per text; the others now and then.
-    const std::vector<std::vector<const char*>> COMMON = {
-        {"+", "-"}, {"+", "-", "+"}, {"*", "/", "+"}, {"~f~", "+"}, {"~f~"}, {"=", "&", "|"}, {"?", "-"}, {"^", "%"}};
+    const std::vector<std::vector<const char*>> COMMON = {{"+", "-"}, {"+", "-", "+"}, {"*", "/", "+"}, {"~f~", "+"},
+                                                          {"~f~"},    {"=", "&", "|"}, {"?", "-"},      {"^", "%"}};
     std::mt19937 RNG(4242);
     for (int K = 0; K < 1500; K++) {
         const std::vector<const char*>& JOINTS = COMMON[RNG() % COMMON.size()];
@@ -195,8 +195,7 @@ TEST_F(Operators, PlainArithmeticStepsAreTheRulesSteps) {
     for (int K = 0; K < 20000; K++) {
         std::string TEXT;
         const size_t LENGTH = 1 + RNG() % 9;
-        for (size_t I = 0; I < LENGTH; I++)
-            TEXT += ALPHABET[RNG() % (K % 2 ? ALPHABET.size() : 18)];
+        for (size_t I = 0; I < LENGTH; I++) TEXT += ALPHABET[RNG() % (K % 2 ? ALPHABET.size() : 18)];
         const std::string FAST = FUNC_NUMBERCRUNCH(TEXT);
         MAVLETSHORTCUTS = false;
         const std::string RULES = FUNC_NUMBERCRUNCH(TEXT);
@@ -238,9 +237,21 @@ TEST(OperatorNumberText, OnePassIsTheRule) {
         return T;
     };
     std::mt19937_64 RNG(14);
-    std::vector<double> VALUES = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e15, -1e15, 1e16, 1e-300, -1e300,
-                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    std::vector<double> VALUES = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  -0.5,
+                                  1e15,
+                                  -1e15,
+                                  1e16,
+                                  1e-300,
+                                  -1e300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()};
     for (int K = 0; K < 100000; K++) {
         uint64_t BITS = RNG();

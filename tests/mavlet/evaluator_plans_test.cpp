@@ -73,10 +73,30 @@ std::string FUNC_DESCRIBE(const OUTCOME& O) {
 
 // Values the variables start with: numbers in every form the operators
 // give and read, and texts a plan must leave to the steps.
-const char* const VALUES[] = {"5",   "+5.0", "-3",     "1.5",   "0",         "+0.0",       ".5",   "7.",
-                              "-0.25", "1e5", "+1D+20.0", "`q'",  "<1,2>",    "(1,2)",      "{x}",  "[j]",
-                              "",    "1,2",  "{`ERROR: Division by zero sent to /.'}", "12.3.4", "-",    "(3)",
-                              "a b", "{null}"};
+const char* const VALUES[] = {"5",
+                              "+5.0",
+                              "-3",
+                              "1.5",
+                              "0",
+                              "+0.0",
+                              ".5",
+                              "7.",
+                              "-0.25",
+                              "1e5",
+                              "+1D+20.0",
+                              "`q'",
+                              "<1,2>",
+                              "(1,2)",
+                              "{x}",
+                              "[j]",
+                              "",
+                              "1,2",
+                              "{`ERROR: Division by zero sent to /.'}",
+                              "12.3.4",
+                              "-",
+                              "(3)",
+                              "a b",
+                              "{null}"};
 const char* const NAMES[] = {"i", "a", "x1", "_t", "n"};
 // Rows may also be named so that "[name]" spans two variables of a value.
 const char* const ROWNAMES[] = {"i", "a", "x1", "_t", "n", "i]+[a", "a]*[i"};
@@ -104,10 +124,17 @@ TEST_F(Plans, LoopsOfAssignmentsGiveWhatTheStepsGive) {
         S.BUDGET.STEPS = 1500;
         S.BUDGET.LENGTH = 5000;
         switch (RNG() % 6) {
-            case 0: S.BUDGET.STEPS = 1 + RNG() % 400; break;
-            case 1: S.BUDGET.LENGTH = 4 + RNG() % 40; break;
-            case 2: S.BUDGET.DEPTH = 1 + int32_t(RNG() % 7); break;
-            default: break;
+            case 0:
+                S.BUDGET.STEPS = 1 + RNG() % 400;
+                break;
+            case 1:
+                S.BUDGET.LENGTH = 4 + RNG() % 40;
+                break;
+            case 2:
+                S.BUDGET.DEPTH = 1 + int32_t(RNG() % 7);
+                break;
+            default:
+                break;
         }
         if (RNG() % 25 == 0) S.ESCAPE = RNG() % 2 ? "a" : "+";
         S.PUBLIC = RNG() % 4 != 0;
@@ -143,10 +170,10 @@ TEST_F(Plans, LoopsOfAssignmentsGiveWhatTheStepsGive) {
 // that the plan stops where the steps stop, with the same error.
 TEST_F(Plans, EveryBoundAtEveryPoint) {
     const char* const BLOCKS[] = {
-        "let(i,1):3:do:let(i,[i]/7):loop",          // values longer than their texts
-        "let(i,0):2:do:let(i,[i]+1):let(i,[i]):loop",  // a settled value, a value unchanged
-        "let(q,`a'):2:do:let(i,1+2):let(i,[q]):loop",  // a quote: the steps take over
-        "let(i,2):2:do:let(i,1/0):let(i,[i]+1):loop",  // an error value
+        "let(i,1):3:do:let(i,[i]/7):loop",                                // values longer than their texts
+        "let(i,0):2:do:let(i,[i]+1):let(i,[i]):loop",                     // a settled value, a value unchanged
+        "let(q,`a'):2:do:let(i,1+2):let(i,[q]):loop",                     // a quote: the steps take over
+        "let(i,2):2:do:let(i,1/0):let(i,[i]+1):loop",                     // an error value
         "let(i,3):let(j,4):3:do:let(i,[i]*[j]+[i]):let(j,[i]-[j]):loop",  // two variables
     };
     for (const char* BLOCK : BLOCKS) {
@@ -186,9 +213,9 @@ TEST_F(Plans, ANameThatSpansTwoVariables) {
 // count itself is taken in one go at every pass.
 TEST_F(Plans, ACountingLoop) {
     const uint64_t QUICK = PLANQUICKPASSES;
-    EXPECT_EQ(FUNC_SUBEXECUTE("let(i,0):let(s,0):100:do:let(i,[i]+1):let(s,[s]+[i]*2):loop:print_[s]", "inline",
-                              "_private"),
-              "+10100.0");
+    EXPECT_EQ(
+        FUNC_SUBEXECUTE("let(i,0):let(s,0):100:do:let(i,[i]+1):let(s,[s]+[i]*2):loop:print_[s]", "inline", "_private"),
+        "+10100.0");
     EXPECT_EQ(PLANQUICKPASSES - QUICK, 100u);
 }
 
@@ -205,8 +232,9 @@ namespace {
 TEST_F(Plans, WholePassesGiveWhatTheStepsGive) {
     std::mt19937 RNG(36);
     auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
-    const char* const STARTS[] = {"0", "1", "+1.0", "-7", "5", "12345678", "999999999999990", "-999999999999998",
-                                  "2.5", ".5", "+0.0", "-0", "3.", "1e3", "`q'", "-"};
+    const char* const STARTS[] = {
+        "0",    "1",  "+1.0", "-7",  "5",   "12345678", "999999999999990", "-999999999999998", "2.5", ".5",
+        "+0.0", "-0", "3.",   "1e3", "`q'", "-"};
     const char* const LITERALS[] = {"1", "2", "3", "0", "7.0", "1.5", ".", "10", "0.0", "1000003"};
     const char* const OPS[] = {"+", "-", "*", "/", "%"};
     const char* const NAMES[] = {"i", "j", "k", "n"};
@@ -220,12 +248,16 @@ TEST_F(Plans, WholePassesGiveWhatTheStepsGive) {
         if (RNG() % 10 == 0) S.BUDGET.DEPTH = 1 + int32_t(RNG() % 8);
         S.PUBLIC = RNG() % 3 != 0;
         std::string BLOCK;
-        for (const char* N : NAMES) BLOCK += std::string(BLOCK.empty() ? "" : ":") + "let(" + N + "," + PICK(STARTS) + ")";
+        for (const char* N : NAMES)
+            BLOCK += std::string(BLOCK.empty() ? "" : ":") + "let(" + N + "," + PICK(STARTS) + ")";
         auto VALUE = [&] {
             switch (RNG() % 4) {
-                case 0: return "[" + PICK(NAMES) + "]" + PICK(OPS) + "[" + PICK(NAMES) + "]";
-                case 1: return PICK(LITERALS) + PICK(OPS) + "[" + PICK(NAMES) + "]";
-                default: return "[" + PICK(NAMES) + "]" + PICK(OPS) + PICK(LITERALS);
+                case 0:
+                    return "[" + PICK(NAMES) + "]" + PICK(OPS) + "[" + PICK(NAMES) + "]";
+                case 1:
+                    return PICK(LITERALS) + PICK(OPS) + "[" + PICK(NAMES) + "]";
+                default:
+                    return "[" + PICK(NAMES) + "]" + PICK(OPS) + PICK(LITERALS);
             }
         };
         auto BODY = [&] {
@@ -298,13 +330,32 @@ namespace {
 TEST_F(Plans, AssignmentsOfAnyTextGiveWhatTheStepsGive) {
     std::mt19937 RNG(3636);
     auto PICK = [&](const auto& LIST) { return std::string(LIST[RNG() % std::size(LIST)]); };
-    const char* const STARTS[] = {"{`ERROR: Result out of range sent to *.'}", "`a b'", "`(x'", "<1,2>", "<`p',<3>>",
-                                  "{null}", "{q}", "`\\''", "2", "+1.5", "`x,y'", "{`a'}", "<>", "`'", "a",
-                                  "(1,2)", "<(1 + 2)>", "-0.5", "1.0000001", "{`E'}*2", "2*{`E'}-{`E'}"};
+    const char* const STARTS[] = {"{`ERROR: Result out of range sent to *.'}",
+                                  "`a b'",
+                                  "`(x'",
+                                  "<1,2>",
+                                  "<`p',<3>>",
+                                  "{null}",
+                                  "{q}",
+                                  "`\\''",
+                                  "2",
+                                  "+1.5",
+                                  "`x,y'",
+                                  "{`a'}",
+                                  "<>",
+                                  "`'",
+                                  "a",
+                                  "(1,2)",
+                                  "<(1 + 2)>",
+                                  "-0.5",
+                                  "1.0000001",
+                                  "{`E'}*2",
+                                  "2*{`E'}-{`E'}"};
     // Texts in which the variables' names stand, rarer.
     const char* const MENTIONS[] = {"{[z]}", "`[z]'", "`{w}'", "<[y]>", "{[w]}", "`[y]'"};
-    const char* const TERMS[] = {"[y]", "[z]", "[w]", "`t'", "{`E: x'}", "<1,2>", "2", "1.0000001", "`u v'",
-                                 "{null}", "`(`'", "`,'", "x", "3.5", "-1", "[y]", "[y]", "[z]", "[v]"};
+    const char* const TERMS[] = {"[y]",       "[z]",   "[w]",    "`t'",  "{`E: x'}", "<1,2>", "2",
+                                 "1.0000001", "`u v'", "{null}", "`(`'", "`,'",      "x",     "3.5",
+                                 "-1",        "[y]",   "[y]",    "[z]",  "[v]"};
     const char* const OPS[] = {"*", "+", "-", "/", "=", "&", "|", "~g~", "?", "%", "^", "*-", "+", "*", "*"};
     const char* const ODDITIES[] = {"(", ")", ",", " ", "\\", "`", "'", "<", "}", "{", "[", "]"};
     const char* const NAMES[] = {"y", "z", "w"};
@@ -317,10 +368,17 @@ TEST_F(Plans, AssignmentsOfAnyTextGiveWhatTheStepsGive) {
         S.BUDGET.STEPS = 3000;
         S.BUDGET.LENGTH = 4000;
         switch (RNG() % 6) {
-            case 0: S.BUDGET.STEPS = 1 + RNG() % 300; break;
-            case 1: S.BUDGET.LENGTH = 10 + RNG() % 300; break;
-            case 2: S.BUDGET.DEPTH = 1 + int32_t(RNG() % 8); break;
-            default: break;
+            case 0:
+                S.BUDGET.STEPS = 1 + RNG() % 300;
+                break;
+            case 1:
+                S.BUDGET.LENGTH = 10 + RNG() % 300;
+                break;
+            case 2:
+                S.BUDGET.DEPTH = 1 + int32_t(RNG() % 8);
+                break;
+            default:
+                break;
         }
         if (RNG() % 3 == 0) S.FUNCTIONS.push_back({"g", RNG() % 2 ? "{[x]}" : "{let(w,[y])}"});
         // A row whose name stands in the values' texts.

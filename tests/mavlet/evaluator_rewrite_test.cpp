@@ -2,7 +2,6 @@
 #include <random>
 
 #include "evaluator_fixture.h"
-
 #include "mavlet/evaluator/groupmemory.h"
 #include "mavlet/primitives/scanning.h"
 
@@ -16,22 +15,22 @@ TEST_F(Rewrite, ValuesOfTheDriver) {
         {"  \t ", ""},
         {"1 + 2", "+3.0"},
         {"1+2", "+3.0"},
-        {"`a b'", "`a b'"},                  // a blank inside a quote stays
+        {"`a b'", "`a b'"},  // a blank inside a quote stays
         {"2*(3+4)", "+14.0"},
-        {"(1+1,2)", "(+2.0,2)"},             // a tuple keeps its parentheses
+        {"(1+1,2)", "(+2.0,2)"},  // a tuple keeps its parentheses
         {"()", "()"},
         {"{null}", ""},
-        {"2(3)", "23"},                      // "2" taken as a name
+        {"2(3)", "23"},  // "2" taken as a name
         {"<1+1,2>", "<+2.0,2>"},
         {"<>", "<>"},
         {"<1,>", "<1,>"},
-        {"(1>)+1", "(1>)+1"},                // a group without partner ends it
-        {"f((1,2))", "f((1,2))"},            // a tuple inside stops the call
+        {"(1>)+1", "(1>)+1"},      // a group without partner ends it
+        {"f((1,2))", "f((1,2))"},  // a tuple inside stops the call
         {"(1,2)+1", "(1,2)+1"},
         {"(1+1,2)+1", "(+2.0,2)+1"},
-        {"f(`a')", "f`a'"},                  // unknown names stay as calls
+        {"f(`a')", "f`a'"},  // unknown names stay as calls
         {"f(1,2)", "f(1,2)"},
-        {"<1,2", "<1,2"},                    // a vector never closed stays
+        {"<1,2", "<1,2"},  // a vector never closed stays
         {">1", ">1"},
     });
 }
@@ -43,16 +42,16 @@ TEST_F(Rewrite, VariablesAndUserFunctions) {
         {"{x}", "5"},
         {"`[x]'", "`[x]'"},
         {"{[x]}", "{[x]}"},
-        {"{{{{x}}}}", "{{{5}}}"},            // inside three enclosing braces
-        {"{{{{{x}}}}}", "{{{{{x}}}}}"},      // four are too deep
+        {"{{{{x}}}}", "{{{5}}}"},        // inside three enclosing braces
+        {"{{{{{x}}}}}", "{{{{{x}}}}}"},  // four are too deep
         {"func(g,{[x]+1})", "g"},
-        {"2*g(3)", "+7.0"},                  // the body is a macro: 2*3+1
+        {"2*g(3)", "+7.0"},  // the body is a macro: 2*3+1
         {"func(len,{[x]*10})", "len"},
-        {"len(2)", "+20.0"},                 // a user function shadows a built-in
+        {"len(2)", "+20.0"},  // a user function shadows a built-in
         {"func(h,{[y]})", "h"},
         {"let(y,9)", "9"},
-        {"h(1)", "9"},                       // a slot without argument waits for a variable
-        {"func(n,{[x]*{x}})", "n"},          // "{x}" takes its value when defined
+        {"h(1)", "9"},               // a slot without argument waits for a variable
+        {"func(n,{[x]*{x}})", "n"},  // "{x}" takes its value when defined
         {"report(n)", "{[x]*5}"},
     });
 }
@@ -69,11 +68,11 @@ TEST_F(Rewrite, ArgumentsBeyondTheSixthAreNeverEvaluated) {
 
 TEST_F(Rewrite, OneStepDoesOneKindOfWork) {
     FUNC_INTERNALEVAL("let(x,2)");
-    EXPECT_EQ(FUNC_EVALSTEP("[x]*(1+1)"), "2*(1+1)");          // variables first
-    EXPECT_EQ(FUNC_EVALSTEP("2*(1+1)"), "2*+2.0");             // then the innermost group
-    EXPECT_EQ(FUNC_EVALSTEP("1+2*3"), "+7.0");                 // operators run to the end
-    EXPECT_EQ(FUNC_EVALSTEP("<1+1>"), "<+2.0>");               // vector elements
-    EXPECT_EQ(FUNC_EVALSTEP("1+(2)"), "1+2");                  // parentheses go
+    EXPECT_EQ(FUNC_EVALSTEP("[x]*(1+1)"), "2*(1+1)");  // variables first
+    EXPECT_EQ(FUNC_EVALSTEP("2*(1+1)"), "2*+2.0");     // then the innermost group
+    EXPECT_EQ(FUNC_EVALSTEP("1+2*3"), "+7.0");         // operators run to the end
+    EXPECT_EQ(FUNC_EVALSTEP("<1+1>"), "<+2.0>");       // vector elements
+    EXPECT_EQ(FUNC_EVALSTEP("1+(2)"), "1+2");          // parentheses go
     EXPECT_EQ(FUNC_STRUCTUREEVAL("<1,1+1>x+1", "<", ">"), "<1,+2.0>x+1");
 }
 
@@ -88,7 +87,7 @@ TEST(DisplayText, EscapesAndQuoteMarks) {
         {"\\r\\n", CR + LF},
         {"a\\\\b", "a\\b"},
         {"a\\b", "ab"},
-        {"\\\\n", LF},                      // the escape sequence first
+        {"\\\\n", LF},  // the escape sequence first
         {"\\,", ","},
         {"\\`", "`"},
         {"{\\}", ""},
@@ -124,7 +123,6 @@ TEST(ElementWise, Builders) {
     }
 }
 
-
 // Texts that are their own value at once (number literals, tuples and
 // vectors of them) give what the plain driver gives: the steps repeated
 // until one changes nothing. Random shapes, literal forms and neighbours.
@@ -137,8 +135,8 @@ TEST_F(Rewrite, SettledTextsGiveWhatTheStepsGive) {
         }
         return CURRENT;
     };
-    const char* const LITERALS[] = {"1", "+2", "-3.5", ".5", "7.", "+0.0", "12.3.4", "-", "+", ".", "",
-                                    "1+2", "-8", "2*3", "1e5", "`q'", "<1>", "(4)"};
+    const char* const LITERALS[] = {"1", "+2", "-3.5", ".5", "7.",  "+0.0", "12.3.4", "-",   "+",
+                                    ".", "",   "1+2",  "-8", "2*3", "1e5",  "`q'",    "<1>", "(4)"};
     uint32_t SEED = 12345;
     auto NEXT = [&](uint32_t N) { return (SEED = SEED * 1103515245u + 12345u) / 65536u % N; };
     for (int K = 0; K < 2000; K++) {
@@ -231,8 +229,8 @@ TEST_F(Rewrite, LongTextsOfCallsGiveWhatSingleStepsGive) {
         }
         return CURRENT;
     };
-    const char* const TERMS[] = {"f(1,2)", "g(3)",   "h(4)",  "(5)",    "f(g(1),2)", "h(h(2))", "`a(b)'",
-                                 "<1,(2)>", "{x}",    "\\(",  "abs(-3)", "f(1,",      ")",       "3"};
+    const char* const TERMS[] = {"f(1,2)",  "g(3)", "h(4)", "(5)",     "f(g(1),2)", "h(h(2))", "`a(b)'",
+                                 "<1,(2)>", "{x}",  "\\(",  "abs(-3)", "f(1,",      ")",       "3"};
     std::mt19937 RNG(5);
     for (int T = 0; T < 40; T++) {
         std::string TEXT = "1";

@@ -36,20 +36,25 @@ TEST_F(FunctionPlot, Pictures) {
     const std::vector<PlotCase> CASES = {
         // samples at 0, 2, 4 and 6: the last lies past xmax and is clamped
         {"identity", "identity", 0, 4, 2, 4, 6, 0, {"`", "___^", "___*", "____", "_*__", "____", "<___", "'"}},
-        {"labels other than 1 are off", "identity", 0, 4, 2, 4, 6, 2,
+        {"labels other than 1 are off",
+         "identity",
+         0,
+         4,
+         2,
+         4,
+         6,
+         2,
          {"`", "___^", "___*", "____", "_*__", "____", "<___", "'"}},
         {"labelled", "identity", 0, 4, 2, 2, 2, 1,
          JOIN({"`", "{identity, 0, 4, 2, 2, 2}", "*^ 6", "<_ 0", ""}, JOIN(BLOCK({"++", "04", ".."}), {"", "'"}))},
         // a negative row label follows the last cell directly
         {"negative values", "identity", -4, -2, 2, 2, 2, 1,
-         JOIN({"`", "{identity, -4, -2, 2, 2, 2}", "_^ 0", "<_-4", ""},
-              JOIN(BLOCK({"--", "42", ".."}), {"", "'"}))},
+         JOIN({"`", "{identity, -4, -2, 2, 2, 2}", "_^ 0", "<_-4", ""}, JOIN(BLOCK({"--", "42", ".."}), {"", "'"}))},
         // a single row and column: labelled with ymax and xmax
         {"one cell", "identity", 0, 4, 2, 1, 1, 1,
          JOIN({"`", "{identity, 0, 4, 2, 1, 1}", "^ 6", ""}, JOIN(BLOCK({"+", "4", "."}, 1), {"", "'"}))},
         // a falling counter: the smallest x still on the left
-        {"negative step", "identity", 4, 0, -2, 4, 6, 0,
-         {"`", "___^", "_*__", "____", "<___", "____", "<___", "'"}},
+        {"negative step", "identity", 4, 0, -2, 4, 6, 0, {"`", "___^", "_*__", "____", "<___", "____", "<___", "'"}},
         // no function of that name: every sample reads 0, the y scale is
         // infinite and every mark goes to row 1 as "^"
         {"constant", "nofunction", 0, 4, 2, 4, 3, 0, {"`", "^^_^", "____", "____", "'"}},
@@ -66,12 +71,14 @@ TEST_F(FunctionPlot, Pictures) {
         // a step too small to move the counter takes one sample too
         {"step below the counter's resolution", "identity", 1e20, 1e20, 1, 2, 2, 0, {"`", "^_", "__", "'"}},
     };
-    for (const PlotCase& C : CASES) EXPECT_EQ(FUNC_PLOTASCII(C.f, C.xmin, C.xmax, C.dx, C.w, C.h, C.labels), LINES(C.lines)) << C.what;
+    for (const PlotCase& C : CASES)
+        EXPECT_EQ(FUNC_PLOTASCII(C.f, C.xmin, C.xmax, C.dx, C.w, C.h, C.labels), LINES(C.lines)) << C.what;
 }
 
 // Through the built-in: missing sizes and labels read as 0.
 TEST_F(FunctionPlot, TheBuiltInReadsItsArguments) {
-    EXPECT_EQ(FUNC_INTERNALEVAL("plot(identity,0,4,2,4,6)"), LINES({"`", "___^", "___*", "____", "_*__", "____", "<___", "'"}));
+    EXPECT_EQ(FUNC_INTERNALEVAL("plot(identity,0,4,2,4,6)"),
+              LINES({"`", "___^", "___*", "____", "_*__", "____", "<___", "'"}));
     const std::vector<std::string> DEFAULT = SPLIT(FUNC_INTERNALEVAL("plot(identity,0,4,2)"));
     ASSERT_EQ(DEFAULT.size(), 12u);
     for (size_t R = 1; R <= 10; R++) EXPECT_EQ(DEFAULT[R].size(), 25u) << R;

@@ -29,10 +29,15 @@ TEST_F(ScatterAndHistogram, ScatterPictures) {
         // plain numbers are points (x, 0)
         {"plain numbers", "<1,2,3>", 4, 2, 0, {"`", "** *", "    ", "'"}},
         {"missing y", "<<4>,<0,2>>", 2, 2, 0, {"`", "* ", " *", "'"}},
-        {"labelled", "<<0,0>,<2,2>,<4,4>>", 2, 2, 1,
+        {"labelled",
+         "<<0,0>,<2,2>,<4,4>>",
+         2,
+         2,
+         1,
          {"`", "** 4", "*  0", "", "++", "04", "..", "00", "00", "00", "00", "00", "00", "00", "", "'"}},
     };
-    for (const ScatterCase& C : CASES) EXPECT_EQ(FUNC_PLOTSCATTER(C.points, C.w, C.h, C.labels), LINES(C.lines)) << C.what;
+    for (const ScatterCase& C : CASES)
+        EXPECT_EQ(FUNC_PLOTSCATTER(C.points, C.w, C.h, C.labels), LINES(C.lines)) << C.what;
     EXPECT_EQ(FUNC_INTERNALEVAL("scatter(<<0,0>,<2,2>,<4,4>>,4,4)"), LINES(CASES[0].lines));
 }
 
@@ -60,7 +65,8 @@ TEST_F(ScatterAndHistogram, HistogramPictures) {
     std::vector<std::string> LABELLED = {"`"};
     for (int R = 0; R < 11; R++) LABELLED.push_back(ROWS[R] + " " + std::to_string(10 - R));
     LABELLED.push_back("");
-    for (const char* LINE : {"+++", "123", "...", "000", "000", "000", "000", "000", "000", "000"}) LABELLED.push_back(LINE);
+    for (const char* LINE : {"+++", "123", "...", "000", "000", "000", "000", "000", "000", "000"})
+        LABELLED.push_back(LINE);
     LABELLED.push_back("");
     LABELLED.push_back("'");
     EXPECT_EQ(FUNC_HISTASCII("<<1,5>,<2,10>,<3,0>>", 1), LINES(LABELLED));
@@ -90,9 +96,13 @@ TEST_F(ScatterAndHistogram, HistogramRowsOutsideTheGrid) {
 // The histogram reads pair q as "elem(elem(data, q), 1)" and "..., 2)" would.
 TEST_F(ScatterAndHistogram, HistogramReadsPairsAsElemDoes) {
     if (FUNC_FINDBUILTIN("elem") == nullptr) GTEST_SKIP() << "no built-in elem yet";
-    const std::vector<std::string> DATA = {
-        "<<1,5>,<2,10>,<3,0>>", "<1,2,3>", "<<1,5>,7,<`a',2>,<4,<5,6>>,<>>", "{<1,5>:<2,6>}",
-        "<<-1.5,2.5>,<+3.0,+4.0>,<1D1,2>>", "5", "`<1,2>'"};
+    const std::vector<std::string> DATA = {"<<1,5>,<2,10>,<3,0>>",
+                                           "<1,2,3>",
+                                           "<<1,5>,7,<`a',2>,<4,<5,6>>,<>>",
+                                           "{<1,5>:<2,6>}",
+                                           "<<-1.5,2.5>,<+3.0,+4.0>,<1D1,2>>",
+                                           "5",
+                                           "`<1,2>'"};
     for (const std::string& D : DATA) {
         const int64_t N = FUNC_COUNTELEMENTS(D, ",");
         std::vector<std::string> X, Y;

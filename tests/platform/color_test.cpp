@@ -8,12 +8,15 @@
 static uint32_t BlendReference(uint32_t s, uint32_t d) {
     double a = GetAlpha(s) / 255.0, b = GetAlpha(d) / 255.0;
     auto ch = [&](int sv, int dv) { return std::nearbyint(sv * a + dv * (1 - a)); };
-    return PackColor(ch(GetRed(s), GetRed(d)), ch(GetGreen(s), GetGreen(d)),
-                     ch(GetBlue(s), GetBlue(d)), std::nearbyint(255 * (1 - (1 - a) * (1 - b))));
+    return PackColor(ch(GetRed(s), GetRed(d)), ch(GetGreen(s), GetGreen(d)), ch(GetBlue(s), GetBlue(d)),
+                     std::nearbyint(255 * (1 - (1 - a) * (1 - b))));
 }
 
 TEST(Color, PackRoundsTiesToEvenAndClamps) {
-    struct { double r, g, b, a; uint32_t want; } cases[] = {
+    struct {
+        double r, g, b, a;
+        uint32_t want;
+    } cases[] = {
         {0.5, 1.5, 2.5, 255, 0xFF000202u},
         {-3, 300, 254.5, 127.5, 0x8000FFFEu},
         {10, 20, 30, 255, 0xFF0A141Eu},

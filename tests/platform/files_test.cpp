@@ -62,16 +62,17 @@ protected:
         return lines;
     }
 
-    int32_t LastError() const {
-        return HeadlessErrors().empty() ? 0 : HeadlessErrors().back().NUMBER;
-    }
+    int32_t LastError() const { return HeadlessErrors().empty() ? 0 : HeadlessErrors().back().NUMBER; }
 };
 
 using LINES = std::vector<std::string>;
 
 TEST_F(Files, TextModeLineEnds) {
     using namespace std::string_literals;
-    struct { std::string bytes; LINES lines; } cases[] = {
+    struct {
+        std::string bytes;
+        LINES lines;
+    } cases[] = {
         {"", {}},
         {"abc", {"abc"}},
         {"a\rb\nc\r\nd\n\re", {"a", "b", "c", "d", "e"}},
@@ -79,13 +80,19 @@ TEST_F(Files, TextModeLineEnds) {
         {"\r\n\r\n", {"", ""}},
         {"a\r\rb", {"a", "", "b"}},
         {"a\n\nb", {"a", "", "b"}},
-        {"a\n\r\nb", {"a", "", "b"}},        // LF CR, then a lone LF
-        {"a\r\n\rb", {"a", "", "b"}},        // CR LF, then a lone CR
+        {"a\n\r\nb", {"a", "", "b"}},  // LF CR, then a lone LF
+        {"a\r\n\rb", {"a", "", "b"}},  // CR LF, then a lone CR
         {"a\r", {"a"}},
-        {"a\x1a" "b\r\n", {"a"}},            // byte 26 ends the file
-        {"a\r\x1a" "b", {"a"}},
-        {"\x1a" "abc", {}},
-        {"a\0b\rc"s, {"a\0b"s, "c"}},        // NUL bytes are kept
+        {"a\x1a"
+         "b\r\n",
+         {"a"}},  // byte 26 ends the file
+        {"a\r\x1a"
+         "b",
+         {"a"}},
+        {"\x1a"
+         "abc",
+         {}},
+        {"a\0b\rc"s, {"a\0b"s, "c"}},  // NUL bytes are kept
         {"\xff\xfe\x80\r\x7f", {"\xff\xfe\x80", "\x7f"}},
     };
     for (auto& c : cases) EXPECT_EQ(Lines(c.bytes, false), c.lines) << testing::PrintToString(c.bytes);
@@ -93,12 +100,18 @@ TEST_F(Files, TextModeLineEnds) {
 }
 
 TEST_F(Files, BinaryModeLineEnds) {
-    struct { std::string bytes; LINES lines; } cases[] = {
+    struct {
+        std::string bytes;
+        LINES lines;
+    } cases[] = {
         {"", {}},
         {"a\r\nb\nc", {"a", "b", "c"}},
-        {"a\rb\n", {"a\rb"}},                // a lone CR stays in the line
-        {"a\r\r\n", {"a\r"}},                // only one CR is dropped
-        {"a\x1a" "b\n", {"a\x1a" "b"}},      // byte 26 is an ordinary byte
+        {"a\rb\n", {"a\rb"}},  // a lone CR stays in the line
+        {"a\r\r\n", {"a\r"}},  // only one CR is dropped
+        {"a\x1a"
+         "b\n",
+         {"a\x1a"
+          "b"}},  // byte 26 is an ordinary byte
         {"\n", {""}},
         {"\n\n", {"", ""}},
         {"a\n\r", {"a", "\r"}},
@@ -124,8 +137,16 @@ TEST_F(Files, TextRestAtOnceEqualsLineByLine) {
     using namespace std::string_literals;
     std::mt19937 g(5);
     const std::string alphabet = "ab\r\n\r\n\x1a";
-    std::vector<std::string> files = {"", "abc", "a\r\n", "\r\n\n\r\r", "a\x1a", "\x1a" "b", "a\rb\x1a\nc",
-                                      std::string(65535, 'x') + "\r\ny\n", std::string(70000, 'x') + "\n\rz",
+    std::vector<std::string> files = {"",
+                                      "abc",
+                                      "a\r\n",
+                                      "\r\n\n\r\r",
+                                      "a\x1a",
+                                      "\x1a"
+                                      "b",
+                                      "a\rb\x1a\nc",
+                                      std::string(65535, 'x') + "\r\ny\n",
+                                      std::string(70000, 'x') + "\n\rz",
                                       "a\0b\rc"s};
     for (int i = 0; i < 300; i++) {
         std::string bytes;
@@ -292,7 +313,7 @@ TEST_F(Files, WriteEndsLinesWithCrLfAndEmptiesTheFile) {
     EXPECT_EQ(ReadTextLine(), "");
     EXPECT_EQ(LastError(), 62);  // input past end of file
     CloseFile();
-    CloseFile();  // closing twice does nothing
+    CloseFile();                 // closing twice does nothing
     EXPECT_TRUE(AtEndOfFile());  // nothing open: nothing more to read
     EXPECT_EQ(ReadTextLine(), "");
     EXPECT_EQ(LastError(), 52);
@@ -301,7 +322,11 @@ TEST_F(Files, WriteEndsLinesWithCrLfAndEmptiesTheFile) {
 TEST_F(Files, OpenFailuresRaiseNumberedErrors) {
     ASSERT_EQ(mkdir(Path("sub").c_str(), 0777), 0);
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0666), 0);
-    struct { std::string path; bool output; int32_t error; } cases[] = {
+    struct {
+        std::string path;
+        bool output;
+        int32_t error;
+    } cases[] = {
         {Path("missing.txt"), false, 53},
         {Path("nodir/x.txt"), false, 76},
         {Path("nodir/x.txt"), true, 76},

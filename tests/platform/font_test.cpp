@@ -29,8 +29,10 @@ std::vector<uint8_t> PsfGlyph(const std::string& name, uint32_t codePoint) {
     size_t glyphs = (d[2] & 1) ? 512 : 256, at = 4 + glyphs * 16;
     for (size_t g = 0; g < glyphs && at + 1 < d.size(); at += 2) {
         uint32_t u = d[at] | (d[at + 1] << 8);
-        if (u == 0xFFFF) g++;
-        else if (u == codePoint) return std::vector<uint8_t>(d.begin() + 4 + g * 16, d.begin() + 4 + g * 16 + 16);
+        if (u == 0xFFFF)
+            g++;
+        else if (u == codePoint)
+            return std::vector<uint8_t>(d.begin() + 4 + g * 16, d.begin() + 4 + g * 16 + 16);
     }
     return {};
 }
@@ -88,7 +90,11 @@ TEST_F(Text, BuiltinGlyphsMatchTheirSources) {
     EXPECT_EQ(Drawn(219), std::vector<uint8_t>(16, 0xFF));  // full block
     EXPECT_EQ(Drawn(32), std::vector<uint8_t>(16, 0));
     EXPECT_EQ(Drawn(0), std::vector<uint8_t>(16, 0));
-    struct Case { uint8_t code; const char* font; uint32_t codePoint; } cases[] = {
+    struct Case {
+        uint8_t code;
+        const char* font;
+        uint32_t codePoint;
+    } cases[] = {
         {'A', "FullGreek-VGA16", 0x41},
         {'~', "FullGreek-VGA16", 0x7E},
         {196, "FullGreek-VGA16", 0x2500},  // box drawing, single line
@@ -98,8 +104,8 @@ TEST_F(Text, BuiltinGlyphsMatchTheirSources) {
         {1, "FullGreek-VGA16", 0x263A},    // the control codes' pictures
         {30, "FullGreek-VGA16", 0x25B2},
         {127, "FullGreek-VGA16", 0x2302},
-        {134, "Uni2-VGA16", 0xE5},         // not in the first font
-        {16, nullptr, 0x25BA},             // only in Unifont
+        {134, "Uni2-VGA16", 0xE5},  // not in the first font
+        {16, nullptr, 0x25BA},      // only in Unifont
     };
     for (auto& c : cases) {
         std::vector<uint8_t> want = c.font ? PsfGlyph(c.font, c.codePoint) : UnifontGlyph(c.codePoint);
@@ -135,10 +141,14 @@ TEST_F(Text, CellsAreFilledWithBackgroundThenGlyphBothBlended) {
         for (int32_t x = 0; x < 40; x++) {
             uint32_t p = At(image, x, y);
             bool inside = x >= 3 && x < 27 && y >= 2 && y < 18;
-            if (!inside) ASSERT_EQ(p, BLUE) << x << "," << y;
-            else if (x < 11) ASSERT_EQ(p, ink) << x << "," << y;
-            else if (x < 19) ASSERT_EQ(p, cell) << x << "," << y;
-            else ASSERT_TRUE(p == cell || p == ink) << x << "," << y;
+            if (!inside)
+                ASSERT_EQ(p, BLUE) << x << "," << y;
+            else if (x < 11)
+                ASSERT_EQ(p, ink) << x << "," << y;
+            else if (x < 19)
+                ASSERT_EQ(p, cell) << x << "," << y;
+            else
+                ASSERT_TRUE(p == cell || p == ink) << x << "," << y;
         }
 }
 
@@ -174,7 +184,7 @@ TEST_F(Text, PrintAtCursorContinuesWrapsAndScrolls) {
     RenderText(0, 16, "def");
     EXPECT_EQ(Pixels(image), Pixels(want));
     SetDrawTarget(image);
-    PrintAtCursor("g");    // a third row does not fit: everything moves up
+    PrintAtCursor("g");  // a third row does not fit: everything moves up
     want = Canvas(24, 32);
     RenderText(0, 0, "def");
     RenderText(0, 16, "g  ");
@@ -252,7 +262,7 @@ TEST_F(Text, FontHandlesAndFailures) {
     EXPECT_EQ(GetFontHeight(), 16);  // each image keeps its own font
     SetFont(large);
     EXPECT_EQ(GetFontHeight(), 30);
-    EXPECT_EQ(GetFontWidth(), 18);   // 600/1000 of 30
+    EXPECT_EQ(GetFontWidth(), 18);  // 600/1000 of 30
     size_t mark = Errors();
     SetFont(12345);
     FreeFont(BUILTIN_FONT);

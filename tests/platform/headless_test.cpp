@@ -1,11 +1,12 @@
 // The headless backend: scripted keys, lines, mouse, resizes, drops, the
 // clipboard and focus; recorded frames, tones, console output, titles and
 // run-time errors; EndProgram and HeadlessReset.
+#include "platform/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,7 +18,7 @@ protected:
 
 TEST_F(Headless, KeysAndTypedLines) {
     EXPECT_EQ(PollKey(), 0);
-    HeadlessPushKey(15104);   // F1
+    HeadlessPushKey(15104);  // F1
     HeadlessPushKey(-15104);
     HeadlessTypeText("a\nB\x7f");
     const int32_t expected[] = {15104, -15104, 97, -97, 13, -13, 66, -66, 21248, -21248, 0, 0};

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,7 +108,8 @@ inline int QuickOtherUserPeer(int port, const std::string& text, bool six = fals
         length = sizeof a;
         getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
         close(fd);
-        const int used = ntohs(six ? reinterpret_cast<sockaddr_in6&>(a).sin6_port : reinterpret_cast<sockaddr_in&>(a).sin_port);
+        const int used =
+            ntohs(six ? reinterpret_cast<sockaddr_in6&>(a).sin6_port : reinterpret_cast<sockaddr_in&>(a).sin_port);
         if (write(ends[1], &used, sizeof used) != ssize_t(sizeof used)) _exit(5);
         _exit(0);
     }

@@ -22,41 +22,47 @@ TEST(FormatNumber, Integers) {
 }
 
 TEST(FormatNumber, SinglePrecision) {
-    struct { float value; const char* text; } cases[] = {
+    struct {
+        float value;
+        const char* text;
+    } cases[] = {
         {0.0f, " 0"},
         {-0.0f, " 0"},
         {1.0f, " 1"},
         {-1.0f, "-1"},
         {0.5f, " .5"},
         {-0.25f, "-.25"},
-        {0.1f, " .1"},                     // 0.100000001490116...
+        {0.1f, " .1"},  // 0.100000001490116...
         {1.0f / 3, " .3333333"},
-        {2.0f / 3, " .6666667"},           // rounded, no nine rule in single
-        {123456.7f, " 123456.7"},          // 123456.703125
+        {2.0f / 3, " .6666667"},   // rounded, no nine rule in single
+        {123456.7f, " 123456.7"},  // 123456.703125
         {999999.9375f, " 999999.9"},
-        {1000000.0f, " 1000000"},          // exponent 6: plain
+        {1000000.0f, " 1000000"},  // exponent 6: plain
         {1234567.0f, " 1234567"},
         {9999999.0f, " 9999999"},
-        {10000000.0f, " 1E+07"},           // exponent 7: scientific
+        {10000000.0f, " 1E+07"},  // exponent 7: scientific
         {12345678.0f, " 1.234568E+07"},
-        {16777217.0f, " 1.677722E+07"},    // stored as 16777216
+        {16777217.0f, " 1.677722E+07"},  // stored as 16777216
         {-12345678.0f, "-1.234568E+07"},
         {3.4e38f, " 3.4E+38"},
-        {0.009999999776f, " .01"},         // rounding moves the exponent up
+        {0.009999999776f, " .01"},  // rounding moves the exponent up
         {0.0001f, " .0001"},
         {1e-5f, " .00001"},
-        {1e-7f, " .0000001"},              // seven places: still plain
-        {1.5e-7f, " 1.5E-07"},             // eight places needed
+        {1e-7f, " .0000001"},   // seven places: still plain
+        {1.5e-7f, " 1.5E-07"},  // eight places needed
         {1e-8f, " 1E-08"},
-        {0.01234567f, " 1.234567E-02"},    // eight places needed
+        {0.01234567f, " 1.234567E-02"},  // eight places needed
         {0.1234567f, " .1234567"},
-        {1e-40f, " 9.999946E-41"},         // subnormal
+        {1e-40f, " 9.999946E-41"},  // subnormal
     };
     for (auto& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << c.value;
 }
 
 TEST(FormatNumber, DoublePrecision) {
-    struct { double value; const char* text; } cases[] = {
+    struct {
+        double value;
+        const char* text;
+    } cases[] = {
         {0.0, " 0"},
         {-0.0, " 0"},
         {2.0, " 2"},
@@ -65,15 +71,15 @@ TEST(FormatNumber, DoublePrecision) {
         {-0.5, "-.5"},
         {0.25, " .25"},
         {0.1, " .1"},
-        {0.1 + 0.2, " .3"},                       // .3000000000000000444
-        {0.3 - 0.1, " .2"},                       // .1999999999999999833
+        {0.1 + 0.2, " .3"},  // .3000000000000000444
+        {0.3 - 0.1, " .2"},  // .1999999999999999833
         {1.0 / 3, " .3333333333333333"},
-        {2.0 / 3, " .6666666666666666"},          // sixteenth digit 6: kept
-        {1.0 - 0x1p-53, " 1"},                    // 9999999999999999 -> 15 digits
-        {0.1234567890123459, " .123456789012346"},// sixteenth digit 9 -> 15 digits
+        {2.0 / 3, " .6666666666666666"},            // sixteenth digit 6: kept
+        {1.0 - 0x1p-53, " 1"},                      // 9999999999999999 -> 15 digits
+        {0.1234567890123459, " .123456789012346"},  // sixteenth digit 9 -> 15 digits
         {12345.678, " 12345.678"},
         {-12345.678, "-12345.678"},
-        {1e15, " 1000000000000000"},              // exponent 15: plain
+        {1e15, " 1000000000000000"},  // exponent 15: plain
         {9007199254740993.0, " 9007199254740992"},
         {1e16, " 1D+16"},
         {1e20, " 1D+20"},
@@ -81,9 +87,9 @@ TEST(FormatNumber, DoublePrecision) {
         {123456789012345678.0, " 1.234567890123457D+17"},
         {-1e300, "-1D+300"},
         {1e-5, " .00001"},
-        {1.5e-7, " .00000015"},                   // eight places of sixteen
-        {1e-16, " .0000000000000001"},            // sixteen places
-        {1.5e-16, " 1.5D-16"},                    // seventeen places
+        {1.5e-7, " .00000015"},         // eight places of sixteen
+        {1e-16, " .0000000000000001"},  // sixteen places
+        {1.5e-16, " 1.5D-16"},          // seventeen places
         {1e-17, " 1D-17"},
         {5e-324, " 4.940656458412465D-324"},
     };
@@ -104,24 +110,27 @@ TEST(FormatNumber, NonFiniteValues) {
 }
 
 TEST(ParseNumber, Decimal) {
-    struct { const char* text; long double value; } cases[] = {
+    struct {
+        const char* text;
+        long double value;
+    } cases[] = {
         {"", 0},
         {"abc", 0},
         {"-", 0},
         {".", 0},
         {"+.", 0},
-        {"E5", 0},                 // no digits before the exponent
+        {"E5", 0},  // no digits before the exponent
         {"42", 42},
         {"  42  ", 42},
         {"+7", 7},
         {"-7", -7},
         {"- 7", -7},
-        {"1 2\t3", 123},           // blanks and tabs inside are skipped
+        {"1 2\t3", 123},  // blanks and tabs inside are skipped
         {".5", 0.5L},
         {"-.25", -0.25L},
         {"5.", 5},
         {"007", 7},
-        {"1.2.3", 1.2L},           // a second point stops
+        {"1.2.3", 1.2L},  // a second point stops
         {"12abc", 12},
         {"3-4", 3},
         {"1e3", 1000},
@@ -131,9 +140,9 @@ TEST(ParseNumber, Decimal) {
         {"2.5f2", 250},
         {"2.5F-1", 0.25L},
         {"1 E - 2", 0.01L},
-        {"1e", 1},                 // exponent letter without digits
+        {"1e", 1},  // exponent letter without digits
         {"1e+", 1},
-        {"1D+20.0", 1e20L},        // the point after the exponent stops
+        {"1D+20.0", 1e20L},  // the point after the exponent stops
         {"+1D+20.0", 1e20L},
         {"-1.5D+20", -1.5e20L},
         {"0.000", 0},
@@ -159,20 +168,14 @@ TEST(ParseNumber, ExtendedPrecisionAndRange) {
 }
 
 TEST(ParseNumber, RadixPrefixes) {
-    struct { const char* text; long double value; } cases[] = {
-        {"&HFF", 255},
-        {"&hff", 255},
-        {" & H 1 0", 16},
-        {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0L},
-        {"&O17", 15},
-        {"&o777", 511},
-        {"&O8", 0},                // 8 is no octal digit
-        {"&B1011", 11},
-        {"&b102", 2},              // stops at 2
-        {"&H", 0},
-        {"&X12", 0},
-        {"&", 0},
-        {"&HG", 0},
+    struct {
+        const char* text;
+        long double value;
+    } cases[] = {
+        {"&HFF", 255},  {"&hff", 255},  {" & H 1 0", 16}, {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0L},
+        {"&O17", 15},   {"&o777", 511}, {"&O8", 0},  // 8 is no octal digit
+        {"&B1011", 11}, {"&b102", 2},                // stops at 2
+        {"&H", 0},      {"&X12", 0},    {"&", 0},         {"&HG", 0},
         {"&H1G", 1},
     };
     for (auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';

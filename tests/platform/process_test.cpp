@@ -95,12 +95,16 @@ void Start(std::vector<std::string> arguments) {
 TEST_F(Process, PlatformStartReadsTheCommandLineAndMovesToTheExecutablesFolder) {
     std::ofstream(dir + "/doc.txt") << "text";
     const std::string folder = RealPath(VORN_BINARY_DIR "/tests");
-    struct { std::vector<std::string> arguments; std::string text; int32_t count; } cases[] = {
+    struct {
+        std::vector<std::string> arguments;
+        std::string text;
+        int32_t count;
+    } cases[] = {
         {{}, "", 0},
-        {{"doc.txt"}, RealPath(dir + "/doc.txt"), 1},   // resolved in the shell's folder
+        {{"doc.txt"}, RealPath(dir + "/doc.txt"), 1},  // resolved in the shell's folder
         {{"./doc.txt"}, RealPath(dir + "/doc.txt"), 1},
-        {{"missing.txt"}, "missing.txt", 1},            // kept as typed
-        {{"doc.txt", "x"}, "doc.txt x", 2},             // two arguments: no file
+        {{"missing.txt"}, "missing.txt", 1},  // kept as typed
+        {{"doc.txt", "x"}, "doc.txt x", 2},   // two arguments: no file
         {{"my", "file", "name"}, "my file name", 3},
     };
     for (auto& c : cases) {

@@ -1,9 +1,10 @@
 // Images, drawing and blending through the public facade.
+#include "platform/raster.h"
+
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <stb_image_write.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "platform/raster.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ protected:
 
     // Every pixel inside the rectangle (corners included) is `in`, every
     // other one `out`.
-    static void ExpectRect(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t in,
-                           uint32_t out) {
+    static void ExpectRect(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t in, uint32_t out) {
         for (int32_t y = 0; y < GetImageHeight(image); y++)
             for (int32_t x = 0; x < GetImageWidth(image); x++) {
                 bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;
@@ -89,12 +88,14 @@ TEST_F(Raster, AnImageIsUntouchedUntilItsFirstWrite) {
         void (*WRITE)(int32_t image);
     };
     const WAY WAYS[] = {
-        {"box", [](int32_t image) {
+        {"box",
+         [](int32_t image) {
              SetDrawTarget(image);
              FillBox(10, 20, 12, 20, 0xFF102030u);
          }},
         {"pixels", [](int32_t image) { GetImagePixels(image)[size_t(20) * W + 10] = 0xFF102030u; }},
-        {"clear", [](int32_t image) {
+        {"clear",
+         [](int32_t image) {
              SetDrawTarget(image);
              SetDrawColors(0, 0);
              ClearTarget();
@@ -119,7 +120,9 @@ TEST_F(Raster, AnImageIsUntouchedUntilItsFirstWrite) {
 }
 
 TEST_F(Raster, FillBoxBlendsOnTransparentAndOpaqueTargets) {
-    struct Case { uint32_t target, box, want; } cases[] = {
+    struct Case {
+        uint32_t target, box, want;
+    } cases[] = {
         // By hand: half-transparent white over opaque black.
         {0xFF000000u, 0x80FFFFFFu, 0xFF808080u},
         // By hand: alpha 20 black over transparent black keeps colour 0.
@@ -206,13 +209,16 @@ TEST_F(Raster, ClearTargetSetsEveryPixelExactly) {
 
 TEST_F(Raster, BoxesAreInclusiveRoundedAndClipped) {
     const uint32_t c = 0xFFFF0000u;
-    struct Case { double x1, y1, x2, y2; int32_t ex1, ey1, ex2, ey2; } cases[] = {
+    struct Case {
+        double x1, y1, x2, y2;
+        int32_t ex1, ey1, ex2, ey2;
+    } cases[] = {
         {2, 3, 5, 7, 2, 3, 5, 7},
-        {5, 7, 2, 3, 2, 3, 5, 7},               // corners in either order
-        {1.5, 2.5, 3.4, 4.6, 2, 2, 3, 5},       // ties to even
-        {4, 4, 4, 4, 4, 4, 4, 4},               // one pixel
-        {-5, -5, 2, 2, 0, 0, 2, 2},             // left and top edges
-        {7, 6, 100, 100, 7, 6, 9, 9},           // right and bottom edges
+        {5, 7, 2, 3, 2, 3, 5, 7},          // corners in either order
+        {1.5, 2.5, 3.4, 4.6, 2, 2, 3, 5},  // ties to even
+        {4, 4, 4, 4, 4, 4, 4, 4},          // one pixel
+        {-5, -5, 2, 2, 0, 0, 2, 2},        // left and top edges
+        {7, 6, 100, 100, 7, 6, 9, 9},      // right and bottom edges
         {-1e300, -1e300, 1e300, 1e300, 0, 0, 9, 9},
     };
     for (auto& k : cases) {
@@ -243,13 +249,12 @@ TEST_F(Raster, BlendingOffStoresColoursAsGiven) {
 TEST_F(Raster, LinesIncludeBothEndsAndAreClipped) {
     const uint32_t c = 0xFF00FF00u;
     // Straight lines as rectangles, in both directions and clipped.
-    struct Case { double x1, y1, x2, y2; int32_t ex1, ey1, ex2, ey2; } cases[] = {
-        {1, 2, 6, 2, 1, 2, 6, 2},
-        {6, 2, 1, 2, 1, 2, 6, 2},
-        {3, 0, 3, 9, 3, 0, 3, 9},
-        {-10, 5, 20, 5, 0, 5, 9, 5},
-        {4, -7, 4, 30, 4, 0, 4, 9},
-        {5.5, 1.4, 5.5, 1.6, 6, 1, 6, 2},
+    struct Case {
+        double x1, y1, x2, y2;
+        int32_t ex1, ey1, ex2, ey2;
+    } cases[] = {
+        {1, 2, 6, 2, 1, 2, 6, 2},    {6, 2, 1, 2, 1, 2, 6, 2},   {3, 0, 3, 9, 3, 0, 3, 9},
+        {-10, 5, 20, 5, 0, 5, 9, 5}, {4, -7, 4, 30, 4, 0, 4, 9}, {5.5, 1.4, 5.5, 1.6, 6, 1, 6, 2},
     };
     for (auto& k : cases) {
         int32_t image = Canvas(10, 10);
@@ -420,16 +425,16 @@ TEST_F(Raster, PictureFillsTheFramedAreaOfTheStartUpLayer) {
     ExpectRect(layer, 8, 17, 567, 372, 0xFF406080u, 0);
     // Drawing an image into itself reads the picture as it was.
     DrawImage(layer, 0, 0, 287, 195);
-    EXPECT_EQ(At(layer, 4, 9), 0xFF406080u);   // from (9, 18)
-    EXPECT_EQ(At(layer, 3, 8), 0u);            // from (7, 16)
+    EXPECT_EQ(At(layer, 4, 9), 0xFF406080u);  // from (9, 18)
+    EXPECT_EQ(At(layer, 3, 8), 0u);           // from (7, 16)
 }
 
 TEST_F(Raster, LoadImageFileDecodesPngAndRefusesOthers) {
     std::string dir = ::testing::TempDir();
     std::string png = dir + "raster_test_picture.png", text = dir + "raster_test_not_a_picture.png";
     // RGBA bytes, 3 x 2.
-    const unsigned char rgba[] = {255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
-                                  1, 2, 3, 4,       250, 251, 252, 253, 9, 8, 7, 255};
+    const unsigned char rgba[] = {255, 0, 0, 255, 0,   255, 0,   128, 0, 0, 255, 0,
+                                  1,   2, 3, 4,   250, 251, 252, 253, 9, 8, 7,   255};
     ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, rgba, 3 * 4), 0);
     std::ofstream(text) << "just some words\n";
     size_t before = Errors();
@@ -486,13 +491,16 @@ TEST(Overlay, OfferRowsKeepTheWholeText) {
         std::vector<std::string> ROWS;
     } CASES[] = {
         // The start-up width: 576 pixels, 71 characters on a strip.
-        {ErrorOfferText(76, "Path not found: /nonexistent_dir"), 71,
+        {ErrorOfferText(76, "Path not found: /nonexistent_dir"),
+         71,
          {"Run-time error 76: Path not found: /nonexistent_dir  Enter: continue", "Ctrl+Q: end"}},
-        {ErrorOfferText(5, "Illegal function call"), 71,
+        {ErrorOfferText(5, "Illegal function call"),
+         71,
          {"Run-time error 5: Illegal function call  Enter: continue  Ctrl+Q: end"}},
         {"a b  cc dd  e", 5, {"a b", "cc dd", "e"}},
         {"one two three  x", 9, {"one two", "three  x"}},
-        {"Path not found: /home/user/a-very-long-folder-name/file.txt", 20,
+        {"Path not found: /home/user/a-very-long-folder-name/file.txt",
+         20,
          {"Path not found:", "/home/use...file.txt"}},
         {"", 10, {""}},
     };

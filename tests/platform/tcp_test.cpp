@@ -160,8 +160,8 @@ TEST_F(Tcp, ConnectionFailuresAndBadSpecs) {
     EXPECT_EQ(OpenTcpClient("TCP/IP:" + std::to_string(port) + ":127.0.0.1"), 0);
     EXPECT_TRUE(HeadlessErrors().empty());  // refused: "_Host not found" is the caller's
 
-    const char* badHosts[] = {"", "1234", "TCP/IP:", "TCP/IP:0", "TCP/IP:65536", "TCP/IP:12a",
-                              "TCP/IP:-5", "UDP/IP:1234", "TCP/IP:1234:"};
+    const char* badHosts[] = {"",           "1234",      "TCP/IP:",     "TCP/IP:0",    "TCP/IP:65536",
+                              "TCP/IP:12a", "TCP/IP:-5", "UDP/IP:1234", "TCP/IP:1234:"};
     for (const char* spec : badHosts) {
         EXPECT_EQ(OpenTcpHost(spec), 0) << spec;
         EXPECT_EQ(LastError(), 5) << spec;
@@ -178,7 +178,7 @@ TEST_F(Tcp, UnknownHandlesAreReportedAndIgnored) {
     EXPECT_EQ(ReceiveTcp(-999), "");
     SendTcp(-999, "x");
     SendTcp(0, "x");
-    EXPECT_EQ(ReceiveTcp(host), "");          // a host is no connection
+    EXPECT_EQ(ReceiveTcp(host), "");  // a host is no connection
     EXPECT_EQ(AcceptTcpClient(-999), 0);
     ASSERT_EQ(HeadlessErrors().size(), 5u);
     for (auto& e : HeadlessErrors()) EXPECT_EQ(e.NUMBER, 52);

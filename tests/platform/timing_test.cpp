@@ -27,7 +27,12 @@ TEST(Clock, TicksOfOneEighteenPointTwoSeconds) {
 }
 
 TEST(Clock, DateAndTimeTexts) {
-    struct { double seconds; int year, month, day; const char* date; const char* time; } cases[] = {
+    struct {
+        double seconds;
+        int year, month, day;
+        const char* date;
+        const char* time;
+    } cases[] = {
         {0, 2024, 12, 31, "12-31-2024", "00:00:00"},
         {3600.5, 2024, 1, 2, "01-02-2024", "01:00:00"},
         {86399.99, 999, 7, 4, "07-04-0999", "23:59:59"},

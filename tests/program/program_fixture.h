@@ -5,8 +5,6 @@
 // away with it.
 #pragma once
 
-#include "desktop/desktop_harness.h"
-
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <regex>
 #include <set>
 
+#include "desktop/desktop_harness.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -24,8 +23,8 @@ namespace fs = std::filesystem;
 using desk::Child;
 using desk::Pause;
 using desk::RUN;
-using desk::SHOT;
 using desk::Shell;
+using desk::SHOT;
 
 // Colours of the body text as the program starts: the text colour of the
 // start-up palette, the background of cursor 1 with nothing selected, and
@@ -104,11 +103,11 @@ struct CELLPOS {
 };
 constexpr CELLPOS NOCURSOR{size_t(-1), size_t(-1)};
 
-std::string CompareText(const SHOT& shot, const std::vector<std::string>& lines, CELLPOS cursor1 = {},
-                        int width = 576, int height = 391) {
+std::string CompareText(const SHOT& shot, const std::vector<std::string>& lines, CELLPOS cursor1 = {}, int width = 576,
+                        int height = 391) {
     if (shot.W != width || shot.H != height)
-        return "window of " + std::to_string(shot.W) + "x" + std::to_string(shot.H) + ", not " +
-               std::to_string(width) + "x" + std::to_string(height);
+        return "window of " + std::to_string(shot.W) + "x" + std::to_string(shot.H) + ", not " + std::to_string(width) +
+               "x" + std::to_string(height);
     const uint32_t lit = TEXTCOLOR & 0xFFFFFF, litScan = BlendColor(SCANLINE, TEXTCOLOR) & 0xFFFFFF;
     for (size_t row = 0; row < lines.size(); row++) {
         std::string shown = lines[row];
@@ -126,8 +125,8 @@ std::string CompareText(const SHOT& shot, const std::vector<std::string>& lines,
                         char hex[16];
                         std::snprintf(hex, sizeof hex, "%06X", got);
                         return "row " + std::to_string(row) + " character " + std::to_string(i) + " ('" +
-                               lines[row][i] + "') pixel " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               what + hex;
+                               lines[row][i] + "') pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + what +
+                               hex;
                     };
                     if (cursor) {
                         if (y >= GLYPHH) continue;

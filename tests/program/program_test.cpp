@@ -37,9 +37,10 @@ TEST_F(Program, MakeRunOpensAFileNamedFromTheFolderItIsRunIn) {
     // fill up and stop it.
     const std::string log = (dir / "make.log").string();
     Child run;
-    ASSERT_TRUE(run.Start({"/bin/sh", "-c", "exec bash " + Quoted((root / "tools/make.sh").string()) +
-                                                " run notes.txt >" + Quoted(log) + " 2>&1"},
-                          (dir / "work").string()));
+    ASSERT_TRUE(run.Start(
+        {"/bin/sh", "-c",
+         "exec bash " + Quoted((root / "tools/make.sh").string()) + " run notes.txt >" + Quoted(log) + " 2>&1"},
+        (dir / "work").string()));
     window = FindWindow(run.Pid(), 300);
     ASSERT_FALSE(window.empty()) << "no window; make.sh said: " << ReadFile(log);
     EXPECT_EQ(ShowsSoon({"From the caller's folder"}), "");
@@ -419,7 +420,8 @@ TEST_F(Program, SearchAsTheHelpTeaches) {
         return label.empty() ? CompareOpaqueCells(shot, FIRSTCOLUMN + 6, FIRSTROW, "250", STRIPBACK, MIXED) : label;
     };
     SHOT shown;
-    desk::ShowsSoon(window, [&](const SHOT& shot) { return strip(shot).empty(); }, &shown);
+    desk::ShowsSoon(
+        window, [&](const SHOT& shot) { return strip(shot).empty(); }, &shown);
     EXPECT_EQ(strip(shown), "");
     Type("tot");
     Keys("shift+Return");
@@ -459,7 +461,8 @@ TEST_F(Program, TheErrorBarShowsItsWholeText) {
         return "";
     };
     SHOT shown;
-    desk::ShowsSoon(window, [&](const SHOT& shot) { return bar(shot).empty(); }, &shown);
+    desk::ShowsSoon(
+        window, [&](const SHOT& shot) { return bar(shot).empty(); }, &shown);
     EXPECT_EQ(bar(shown), "");
     Keys("Return");
     auto [name, bytes] = Save();
@@ -473,8 +476,7 @@ TEST_F(Program, AStoppedShellCommandSaysSo) {
     Type(line);
     Keys("F4 F5");
     // Esc once the command has printed (and made the file).
-    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && !fs::exists(dir / "work/f");)
-        Pause(0.05);
+    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && !fs::exists(dir / "work/f");) Pause(0.05);
     Keys("Escape");
     auto [name, bytes] = Save();
     EXPECT_EQ(bytes, line + "\rbegun\r[stopped]\r[] \r\n") << name;

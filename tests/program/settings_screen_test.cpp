@@ -3,13 +3,12 @@
 // F5, and the window's pixels show its effect on chosen places: the text
 // cells of the sample line, the empty text box, the title and the layers
 // behind them.
-#include "desktop/desktop_harness.h"
-
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "desktop/desktop_harness.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"
@@ -18,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using desk::Pause;
-using desk::SHOT;
 using desk::Shell;
+using desk::SHOT;
 
 // The sample line: a hit of the first search term ("Search"), a bracketed
 // word, a word the dictionary lacks and one it holds.
@@ -140,7 +139,8 @@ TEST_F(SettingsScreen, EffectsFontAndColoursShowInTheWindow) {
     const uint32_t shaded = BlendColor(PackColor(0, 0, 0, 50), PackColor(0, 0, 39, 155)) & 0xFFFFFF;
     EXPECT_EQ(last.At(boxX, scanY), shaded);
     Command("/sl off");
-    EXPECT_TRUE(Until([&](const SHOT& s) { return s.At(boxX, scanY) == 0x000027; })) << std::hex << last.At(boxX, scanY);
+    EXPECT_TRUE(Until([&](const SHOT& s) { return s.At(boxX, scanY) == 0x000027; }))
+        << std::hex << last.At(boxX, scanY);
 
     // The window colour, then an opaque text background on the sample's
     // cells (a blank cell is all background).
@@ -184,8 +184,8 @@ TEST_F(SettingsScreen, EffectsFontAndColoursShowInTheWindow) {
     // Typo print puts the unknown word on red, blended over the window.
     const uint32_t typo = BlendColor(PackColor(255, 0, 0, 200), PackColor(200, 100, 50)) & 0xFFFFFF;
     Command("/tp on");
-    EXPECT_TRUE(Until([&](const SHOT& s) { return Cell(s, TYPOCELL, 0, 0) == typo; })) << std::hex
-                                                                                      << Cell(last, TYPOCELL, 0, 0);
+    EXPECT_TRUE(Until([&](const SHOT& s) { return Cell(s, TYPOCELL, 0, 0) == typo; }))
+        << std::hex << Cell(last, TYPOCELL, 0, 0);
     EXPECT_EQ(Cell(last, 0, 0, 0), TEXTBACKRGB);
     Command("/tp off");
     EXPECT_TRUE(Until([&](const SHOT& s) { return Cell(s, TYPOCELL, 0, 0) == TEXTBACKRGB; }));
@@ -194,9 +194,7 @@ TEST_F(SettingsScreen, EffectsFontAndColoursShowInTheWindow) {
     EXPECT_NE(Glyph(last, OPENCELL, TEXTBACKRGB), Glyph(last, XCELL, TEXTBACKRGB));
     // Without structure shading the bracket takes the text colour.
     Command("/se off");
-    EXPECT_TRUE(Until([&](const SHOT& s) {
-        return Glyph(s, OPENCELL, TEXTBACKRGB) == Glyph(s, XCELL, TEXTBACKRGB);
-    }));
+    EXPECT_TRUE(Until([&](const SHOT& s) { return Glyph(s, OPENCELL, TEXTBACKRGB) == Glyph(s, XCELL, TEXTBACKRGB); }));
 
     // The palette: with the hue rotation at 0 plain text has the first
     // palette colour; base colour 1 under the identity palette, then

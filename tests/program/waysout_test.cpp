@@ -4,11 +4,10 @@
 // command still running ends with the program; another user's peer that
 // sends keys and is gone at once types nothing, whatever the program was
 // busy with.
-#include "tests/program/program_fixture.h"
-
 #include <sys/prctl.h>
 
 #include "tests/platform/loopback.h"
+#include "tests/program/program_fixture.h"
 
 namespace {
 
@@ -61,9 +60,8 @@ TEST_F(WaysOut, ClosingDuringLargeWorkLeavesAWholeRecoveryFile) {
         size_t whole;
     } works[] = {
         {"a paste of 30 MB", [](WaysOut& t) { t.Keys("ctrl+v"); }, 'p', LINES * WIDTH},
-        {"a shell output of 32 MB",
-         [](WaysOut& t) { t.Run("[]yes " + std::string(999, 'q') + " | head -c 32000000"); }, 'q',
-         OUTPUT / 1000 * 999},
+        {"a shell output of 32 MB", [](WaysOut& t) { t.Run("[]yes " + std::string(999, 'q') + " | head -c 32000000"); },
+         'q', OUTPUT / 1000 * 999},
     };
     for (const WORK& work : works) {
         for (double delay : {0.3, 1.0, 2.0, 3.0}) {

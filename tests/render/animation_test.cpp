@@ -146,9 +146,9 @@ TEST_F(AnimationTest, ModeOneBlocksCoverTheLayerAtEverySize) {
 
 TEST_F(AnimationTest, ModeOnePointsBounceAtTheEdges) {
     for (int32_t I = 1; I <= 10; I++) POSITION[size_t(I)] = {0, 0}, VELOCITY[size_t(I)] = {0, 0};
-    POSITION[1] = {287, 0}, VELOCITY[1] = {3, 0};      // crosses the right edge
-    POSITION[2] = {-400, 0}, VELOCITY[2] = {-2, 0};    // far outside on the left
-    POSITION[3] = {0, 195}, VELOCITY[3] = {0, 1};      // crosses the top
+    POSITION[1] = {287, 0}, VELOCITY[1] = {3, 0};    // crosses the right edge
+    POSITION[2] = {-400, 0}, VELOCITY[2] = {-2, 0};  // far outside on the left
+    POSITION[3] = {0, 195}, VELOCITY[3] = {0, 1};    // crosses the top
     SUB_STEP(1);
     EXPECT_EQ(POSITION[1].X, 290);
     EXPECT_EQ(VELOCITY[1].X, -3);
@@ -174,10 +174,10 @@ TEST_F(AnimationTest, ModeOnePointOnAGridPointShowsFullHeat) {
 
 TEST_F(AnimationTest, ModeTwoFadesAndDropsOneCharacterPerColumn) {
     MORPHEUS.assign(577, -30000);
-    MORPHEUS[1] = 0;      // falls to row 16 and draws
-    MORPHEUS[2] = -20;    // still above the top: draws nothing
-    MORPHEUS[3] = 385;    // passes the bottom: starts again above the top
-    MORPHEUS[73] = 0;     // beyond the 72 text columns: untouched
+    MORPHEUS[1] = 0;    // falls to row 16 and draws
+    MORPHEUS[2] = -20;  // still above the top: draws nothing
+    MORPHEUS[3] = 385;  // passes the bottom: starts again above the top
+    MORPHEUS[73] = 0;   // beyond the 72 text columns: untouched
     SeedRandom(7);
     const double R1 = NextRandom(), R2 = NextRandom(), R3 = NextRandom(), R4 = NextRandom();
     ASSERT_GE(float(R4), 0.01f) << "choose a seed that shows no title";
@@ -254,7 +254,7 @@ TEST_F(AnimationTest, ModeThreeWithoutSelectionCirclesAroundCursorOne) {
     const std::vector<PARTICLE> BEFORE(PARTICLES[29][20].begin(), PARTICLES[29][20].end());
     SUB_STEP(3);
     EXPECT_EQ(CHARGECOUNT, 1);
-    EXPECT_EQ(CHARGES[1].X, 2 * 8 - 288);   // cursor 1 at cell (2, 2)
+    EXPECT_EQ(CHARGES[1].X, 2 * 8 - 288);  // cursor 1 at cell (2, 2)
     EXPECT_EQ(CHARGES[1].Y, 195.5 - 2 * 17);
     EXPECT_EQ(CHARGES[1].GAINXX, 0);
     EXPECT_EQ(CHARGES[1].GAINXY, -0.05);

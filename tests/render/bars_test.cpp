@@ -60,24 +60,24 @@ TEST_F(Bars, StartUpFrame) {
     EXPECT_EQ(ROWTEXT(21), ROWPLAN(72).AT(2, "(L1 h 1,1)").AT(51, "Press F1 for README").T);
 
     // Colours, by console index.
-    EXPECT_EQ(TAGGED(1, 1), TAG(8, 1, char(218)));    // wire colour = scroll-bar base: 8
-    EXPECT_EQ(TAGGED(2, 1), TAG(13, 1, '['));         // title
-    EXPECT_EQ(TAGGED(9, 1), TAG(8, 1, '['));          // scroll-bar face
-    EXPECT_EQ(TAGGED(10, 1), TAG(11, 1, '1'));        // active tab
-    EXPECT_EQ(TAGGED(12, 1), TAG(8, 1, '2'));         // other tabs in the wire colour
-    EXPECT_EQ(TAGGED(48, 1), TAG(9, 1, char(196)));   // selection-mode mark, off
-    EXPECT_EQ(TAGGED(45, 1), TAG(8, 1, '2'));         // history slot
-    EXPECT_EQ(TAGGED(49, 1), TAG(9, 1, char(241)));   // history on
-    EXPECT_EQ(TAGGED(52, 1), TAG(9, 1, char(234)));   // sound on
-    EXPECT_EQ(TAGGED(53, 1), TAG(9, 1, char(157)));   // scan lines on
-    EXPECT_EQ(TAGGED(54, 1), TAG(8, 1, char(168)));   // whitespace off
-    EXPECT_EQ(TAGGED(55, 1), TAG(9, 1, char(247)));   // fluid wrap
-    EXPECT_EQ(TAGGED(59, 1), TAG(7, 1, char(254)));   // palette swatch
-    EXPECT_EQ(TAGGED(66, 1), TAG(9, 1, '['));         // percentage
-    EXPECT_EQ(TAGGED(2, 20), TAG(8, 7, '^'));         // over the thumb
-    EXPECT_EQ(TAGGED(3, 20), TAG(8, 1, char(177)));   // track
+    EXPECT_EQ(TAGGED(1, 1), TAG(8, 1, char(218)));   // wire colour = scroll-bar base: 8
+    EXPECT_EQ(TAGGED(2, 1), TAG(13, 1, '['));        // title
+    EXPECT_EQ(TAGGED(9, 1), TAG(8, 1, '['));         // scroll-bar face
+    EXPECT_EQ(TAGGED(10, 1), TAG(11, 1, '1'));       // active tab
+    EXPECT_EQ(TAGGED(12, 1), TAG(8, 1, '2'));        // other tabs in the wire colour
+    EXPECT_EQ(TAGGED(48, 1), TAG(9, 1, char(196)));  // selection-mode mark, off
+    EXPECT_EQ(TAGGED(45, 1), TAG(8, 1, '2'));        // history slot
+    EXPECT_EQ(TAGGED(49, 1), TAG(9, 1, char(241)));  // history on
+    EXPECT_EQ(TAGGED(52, 1), TAG(9, 1, char(234)));  // sound on
+    EXPECT_EQ(TAGGED(53, 1), TAG(9, 1, char(157)));  // scan lines on
+    EXPECT_EQ(TAGGED(54, 1), TAG(8, 1, char(168)));  // whitespace off
+    EXPECT_EQ(TAGGED(55, 1), TAG(9, 1, char(247)));  // fluid wrap
+    EXPECT_EQ(TAGGED(59, 1), TAG(7, 1, char(254)));  // palette swatch
+    EXPECT_EQ(TAGGED(66, 1), TAG(9, 1, '['));        // percentage
+    EXPECT_EQ(TAGGED(2, 20), TAG(8, 7, '^'));        // over the thumb
+    EXPECT_EQ(TAGGED(3, 20), TAG(8, 1, char(177)));  // track
     EXPECT_EQ(TAGGED(70, 2), TAG(8, 7, '<'));
-    EXPECT_EQ(TAGGED(6, 21), TAG(15, 3, 'h'));        // cursor 1's character
+    EXPECT_EQ(TAGGED(6, 21), TAG(15, 3, 'h'));  // cursor 1's character
     EXPECT_EQ(TAGGED(51, 21), TAG(9, 1, 'P'));
     // The swatches stand in the palette's colours, drawn over the top line.
     EXPECT_EQ(CELLPIXELS(SCRMAINHAND, 59, 1),
@@ -157,11 +157,7 @@ TEST_F(Bars, HorizontalThumb) {
     SUB_MAPANDCALIBRATE();
     ASSERT_EQ(CURSOR1.X, 62);
     PAINT();
-    EXPECT_EQ(ROWTEXT(20), ROWPLAN(72)
-                               .AT(1, C(192) + REPEAT(177, 68) + C(217))
-                               .AT(54, "%")
-                               .AT(62, "^")
-                               .T);
+    EXPECT_EQ(ROWTEXT(20), ROWPLAN(72).AT(1, C(192) + REPEAT(177, 68) + C(217)).AT(54, "%").AT(62, "^").T);
 }
 
 TEST_F(Bars, ExtendedTabInboxAndHistory) {

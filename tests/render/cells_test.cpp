@@ -166,8 +166,8 @@ TEST_F(Echo, FrameWithBothCursors) {
     PAINT();
     const std::string T = SCREEN("  ab            ", "  cd            ");
     ASSERT_EQ(HeadlessConsoleLines().size(), 1u);
-    EXPECT_EQ(HeadlessConsoleLines()[0], ESC + "[H" + T + ESC + "[3;4H" + ESC + "[7mb" + ESC + "[0m" + ESC +
-                                             "[4;3H" + ESC + "[7mc" + ESC + "[0m" + ESC + "[H");
+    EXPECT_EQ(HeadlessConsoleLines()[0], ESC + "[H" + T + ESC + "[3;4H" + ESC + "[7mb" + ESC + "[0m" + ESC + "[4;3H" +
+                                             ESC + "[7mc" + ESC + "[0m" + ESC + "[H");
     EXPECT_EQ(SCREENBUFFEROLD, T);
     // The same screen again: nothing is written.
     PAINT();

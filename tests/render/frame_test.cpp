@@ -53,12 +53,9 @@ TEST_P(FrameTest, LayersLieAnimationUnderBackgroundUnderGlow) {
     // Expected values: the blending rule applied by hand to the window
     // colour (155, 0, 0, 39) and the three layer pixels, in this order.
     const CASE CASES[] = {
-        {"all three", 1, 1, 1, 4, ARGB(255, 122, 31, 102)},
-        {"no animation", 0, 1, 1, 4, ARGB(207, 0, 31, 121)},
-        {"no background", 2, -1, 1, 4, ARGB(255, 153, 0, 102)},
-        {"glow off", 3, 1, -1, 4, ARGB(255, 204, 51, 0)},
-        {"idle exactly 3 s", 1, 1, 1, 3, ARGB(255, 204, 51, 0)},
-        {"nothing", 0, -1, -1, 4, ARGB(155, 0, 0, 39)},
+        {"all three", 1, 1, 1, 4, ARGB(255, 122, 31, 102)},      {"no animation", 0, 1, 1, 4, ARGB(207, 0, 31, 121)},
+        {"no background", 2, -1, 1, 4, ARGB(255, 153, 0, 102)},  {"glow off", 3, 1, -1, 4, ARGB(255, 204, 51, 0)},
+        {"idle exactly 3 s", 1, 1, 1, 3, ARGB(255, 204, 51, 0)}, {"nothing", 0, -1, -1, 4, ARGB(155, 0, 0, 39)},
     };
     for (const CASE& C : CASES) {
         ANIMATIONMODE = C.MODE;
@@ -81,7 +78,7 @@ TEST_P(FrameTest, ALayerNothingWasDrawnIntoGivesTheSameFrameUnread) {
     EXPECT_TRUE(ImageUntouched(SCRANIMHAND));
     const std::vector<uint32_t> UNREAD(PeekImagePixels(SCRMAINHAND), PeekImagePixels(SCRMAINHAND) + N);
     EXPECT_EQ(FUNC_LAYERPIXEL(SCRMAINHAND, PX, PY), ARGB(207, 0, 31, 121));  // as with no animation
-    GetImagePixels(SCRANIMHAND);  // touched, still zeros
+    GetImagePixels(SCRANIMHAND);                                             // touched, still zeros
     ASSERT_FALSE(ImageUntouched(SCRANIMHAND));
     SUB_PRINTEVERYTHING();
     const std::vector<uint32_t> READ(PeekImagePixels(SCRMAINHAND), PeekImagePixels(SCRMAINHAND) + N);
@@ -263,8 +260,9 @@ TEST(ComposeRowTest, EveryLevelBlendsLikeBlendColor) {
             OUT.assign(size_t(N), 0);
             SUB_COMPOSEROWSIMD(LEVEL, OUT.data(), BASE, ROWS, 3, N);
             for (int32_t I = 0; I < N; I++)
-                ASSERT_EQ(OUT[size_t(I)], BlendColor(LAYERS[2][size_t(I)],
-                                                     BlendColor(LAYERS[1][size_t(I)], BlendColor(LAYERS[0][size_t(I)], BASE))))
+                ASSERT_EQ(OUT[size_t(I)],
+                          BlendColor(LAYERS[2][size_t(I)],
+                                     BlendColor(LAYERS[1][size_t(I)], BlendColor(LAYERS[0][size_t(I)], BASE))))
                     << LEVEL << " " << N << " " << I;
         }
     }

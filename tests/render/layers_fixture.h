@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/chain.h"
 #include "app/app.h"
+#include "core/chain.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"

@@ -19,11 +19,9 @@ TEST(BlockRoundTest, BringsXPlusOneTowardsZeroToAMultiple) {
         int16_t X, B, EXPECTED;
     };
     const CASE CASES[] = {
-        {568, 8, 568}, {382, 17, 374}, {0, 8, 0}, {7, 8, 8},
-        {-10, 8, -8},  // -9 towards zero
-        {-1, 8, 0},    {5, -4, 4},
-        {32767, 8, 32760},  // 32768 does not fit: one block less
-        {41, 0, 42},        // no block size: x + 1
+        {568, 8, 568}, {382, 17, 374}, {0, 8, 0},         {7, 8, 8}, {-10, 8, -8},  // -9 towards zero
+        {-1, 8, 0},    {5, -4, 4},     {32767, 8, 32760},  // 32768 does not fit: one block less
+        {41, 0, 42},                                       // no block size: x + 1
     };
     for (const CASE& C : CASES) EXPECT_EQ(FUNC_BLOCKROUND(C.X, C.B), C.EXPECTED) << C.X << " " << C.B;
 }
@@ -148,7 +146,8 @@ TEST_F(LayersTest, ResizeToASizeWithoutLayersKeepsEverything) {
     struct SIZE {
         double W, H;
     };
-    for (const SIZE& S : {SIZE{0.4, 300}, SIZE{600, -2}, SIZE{std::numeric_limits<double>::quiet_NaN(), 300}, SIZE{40000, 300}}) {
+    for (const SIZE& S :
+         {SIZE{0.4, 300}, SIZE{600, -2}, SIZE{std::numeric_limits<double>::quiet_NaN(), 300}, SIZE{40000, 300}}) {
         SUB_RESIZEEVERYTHING(S.W, S.H);
         const int32_t NOW[4] = {SCRMAINHAND, SCRBACKHAND, SCRANIMHAND, SCRGLOWHAND};
         for (int L = 0; L < 4; L++) {

@@ -71,7 +71,8 @@ TEST_F(Painters, PrintModeCycle) {
         int16_t PLAIN, TYPO;
         const char* MESSAGE;
     };
-    const STEP STEPS[] = {{1, -1, "Toggle plain print on"}, {-1, 1, "Toggle typo print on"}, {-1, -1, "Toggle default print"}};
+    const STEP STEPS[] = {
+        {1, -1, "Toggle plain print on"}, {-1, 1, "Toggle typo print on"}, {-1, -1, "Toggle default print"}};
     for (const STEP& S : STEPS) {
         SUB_PRINTMODECYCLE();
         EXPECT_EQ(PLAINPRINT, S.PLAIN);
@@ -146,8 +147,7 @@ TEST_F(Painters, BracketHuesByDepth) {
     SUB_LOADTEXT("f(a[b]c)(", 1);
     BODY();
     const uint32_t HUES[] = {DEPTH0, DEPTH1, DEPTH0, DEPTH2, DEPTH0, DEPTH2, DEPTH0, DEPTH1, DEPTH1};
-    for (int32_t N = 1; N <= 9; N++)
-        EXPECT_EQ(CELL(N), REFERENCECELL("f(a[b]c)("[N - 1], HUES[N - 1], TEXTBACK)) << N;
+    for (int32_t N = 1; N <= 9; N++) EXPECT_EQ(CELL(N), REFERENCECELL("f(a[b]c)("[N - 1], HUES[N - 1], TEXTBACK)) << N;
     EXPECT_EQ(TAGGED(2, 2), TAG(12, 9, 'f'));
     EXPECT_EQ(TAGGED(3, 2), TAG(7, 9, '('));  // a hue matches no colour of the table
 

@@ -21,8 +21,8 @@ std::vector<uint32_t> TABLE(std::initializer_list<uint32_t> ENTRIES) {
 }
 
 TEST_F(Palette, StartUpColours) {
-    const uint32_t BASE[] = {RGBA(255, 0, 0), RGBA(255, 255, 0), RGBA(0, 255, 0),
-                             RGBA(0, 255, 255), RGBA(0, 0, 255), RGBA(255, 0, 255)};
+    const uint32_t BASE[] = {RGBA(255, 0, 0),   RGBA(255, 255, 0), RGBA(0, 255, 0),
+                             RGBA(0, 255, 255), RGBA(0, 0, 255),   RGBA(255, 0, 255)};
     const uint32_t PALETTE[] = {RGBA(67, 179, 174),  RGBA(186, 255, 255), RGBA(119, 171, 86),
                                 RGBA(229, 255, 147), RGBA(110, 139, 61),  RGBA(177, 255, 235)};
     for (int K = 1; K <= 6; K++) {
@@ -97,10 +97,10 @@ TEST_F(Palette, HueFormula) {
         uint32_t COLOR;
     };
     const CASE CASES[] = {
-        {0.0, 0.5, RGBA(255, 0, 0)},     {1.0 / 6, 0.5, RGBA(255, 255, 0)}, {1.0 / 3, 0.5, RGBA(0, 255, 0)},
-        {0.5, 0.5, RGBA(0, 255, 255)},   {2.0 / 3, 0.5, RGBA(0, 0, 255)},   {5.0 / 6, 0.5, RGBA(255, 0, 255)},
+        {0.0, 0.5, RGBA(255, 0, 0)},     {1.0 / 6, 0.5, RGBA(255, 255, 0)},   {1.0 / 3, 0.5, RGBA(0, 255, 0)},
+        {0.5, 0.5, RGBA(0, 255, 255)},   {2.0 / 3, 0.5, RGBA(0, 0, 255)},     {5.0 / 6, 0.5, RGBA(255, 0, 255)},
         {0.0, 0.0, RGBA(255, 128, 128)}, {2.0 / 3, 0.0, RGBA(127, 128, 255)}, {0.0, 0.25, RGBA(255, 85, 85)},
-        {0.1, 0.5, RGBA(255, 149, 0)},   {0.7, 0.3, RGBA(106, 40, 255)},    {1.0, 0.5, RGBA(255, 0, 0)},
+        {0.1, 0.5, RGBA(255, 149, 0)},   {0.7, 0.3, RGBA(106, 40, 255)},      {1.0, 0.5, RGBA(255, 0, 0)},
     };
     for (const CASE& C : CASES) EXPECT_EQ(FUNC_HPRGB(C.HUE, C.WEIGHT), C.COLOR) << C.HUE << " " << C.WEIGHT;
     // At the full weight the largest channel is 0 up to rounding at these

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "app/app.h"
 #include "core/core.h"
 #include "input/input.h"
 #include "platform/headless.h"
@@ -143,6 +143,8 @@ inline std::vector<uint32_t> REFERENCECELL(std::initializer_list<CELLDRAW> DRAWS
     ReleaseImage(IMAGE);
     return P;
 }
-inline std::vector<uint32_t> REFERENCECELL(char C, uint32_t FORE, uint32_t BACK) { return REFERENCECELL({{C, FORE, BACK}}); }
+inline std::vector<uint32_t> REFERENCECELL(char C, uint32_t FORE, uint32_t BACK) {
+    return REFERENCECELL({{C, FORE, BACK}});
+}
 
 }  // namespace renderfixture

@@ -175,7 +175,11 @@ bool ReadPsf(const std::string& path, Source& source) {
                 inSequence = false;
                 continue;
             }
-            if (c == 0xFE) { at++; inSequence = true; continue; }
+            if (c == 0xFE) {
+                at++;
+                inSequence = true;
+                continue;
+            }
             uint32_t cp;
             if (!NextUtf8(d, at, d.size(), cp)) return Fail(path + ": bad Unicode table");
             if (!inSequence) slot.push_back(cp);
@@ -240,7 +244,10 @@ int main(int argc, char** argv) {
         if (c != 0) {
             const Source* found = nullptr;
             for (const Source& s : sources)
-                if (s.glyphs.count(CP437[c])) { found = &s; break; }
+                if (s.glyphs.count(CP437[c])) {
+                    found = &s;
+                    break;
+                }
             if (!found) {
                 std::fprintf(stderr, "fontgen: no glyph for code %d (U+%04X)\n", c, CP437[c]);
                 return 1;

@@ -9,13 +9,13 @@
 // black). Prints the seconds from the start to that frame, and exits 0; exits
 // 1 when no such frame came within ten seconds, 2 when the display or the
 // program cannot be had. The program is killed at the end.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <cstdio>
 #include <string>

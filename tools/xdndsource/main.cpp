@@ -18,12 +18,11 @@
 // "finished accepted=A action=NAME" when it finishes, and exits 0 after a
 // finish, 1 when the target refused before the drop, 2 on a timeout and 3
 // when the window cannot take drops.
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <poll.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +40,7 @@ Atom aware, proxyAtom, enterAtom, positionAtom, statusAtom, leaveAtom, dropAtom,
 
 int Ignore(Display*, XErrorEvent*) { return 0; }
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 Window WindowProperty(Window w, Atom property) {
     Atom type;
@@ -169,8 +166,7 @@ int Drop(const std::vector<std::string>& uris, const std::string& offered, bool 
     XWindowAttributes wa;
     XGetWindowAttributes(dpy, target, &wa);
     XTranslateCoordinates(dpy, target, DefaultRootWindow(dpy), wa.width / 2, wa.height / 2, &x, &y, &child);
-    Send(destination, target, positionAtom, long(source), 0, long((x << 16) | (y & 0xFFFF)), long(t),
-         long(copyAtom));
+    Send(destination, target, positionAtom, long(source), 0, long((x << 16) | (y & 0xFFFF)), long(t), long(copyAtom));
 
     XEvent e;
     auto isMessage = [](Atom type) {
@@ -224,9 +220,10 @@ int Drop(const std::vector<std::string>& uris, const std::string& offered, bool 
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: xdndsource [--type T] [--type-list] [--answer data|refuse|silent] [--version N] "
-                         "drop WINDOW URI...\n       xdndsource garbage WINDOW\n       xdndsource close WINDOW\n"
-                         "       xdndsource hold-clipboard SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: xdndsource [--type T] [--type-list] [--answer data|refuse|silent] [--version N] "
+                 "drop WINDOW URI...\n       xdndsource garbage WINDOW\n       xdndsource close WINDOW\n"
+                 "       xdndsource hold-clipboard SECONDS\n");
     return 64;
 }
 
@@ -239,11 +236,16 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc && std::string_view(argv[i]).starts_with("--"); i++) {
         std::string option = argv[i];
-        if (option == "--type-list") typeList = true;
-        else if (i + 1 < argc && option == "--type") offered = argv[++i];
-        else if (i + 1 < argc && option == "--answer") answer = argv[++i];
-        else if (i + 1 < argc && option == "--version") version = std::atoi(argv[++i]);
-        else return Usage();
+        if (option == "--type-list")
+            typeList = true;
+        else if (i + 1 < argc && option == "--type")
+            offered = argv[++i];
+        else if (i + 1 < argc && option == "--answer")
+            answer = argv[++i];
+        else if (i + 1 < argc && option == "--version")
+            version = std::atoi(argv[++i]);
+        else
+            return Usage();
     }
     if (argc - i < 2) return Usage();
     std::string mode = argv[i];
