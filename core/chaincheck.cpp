@@ -10,8 +10,8 @@ std::string FUNC_CHAINCHECK() {
     SUB_CHAINAUDIT();
     const auto FAULT = [](const std::string& WHAT, int64_t AT) { return WHAT + " at " + std::to_string(AT); };
     if (BOC != 0) return "BOC is not 0";
-    if (FUNC_CHAINSIZE() != static_cast<size_t>(EOC) + 1) return "array size does not fit EOC";
-    if (FREEBITS.size() != (FUNC_CHAINSIZE() + 63) / 64) return "free-slot map does not fit the array";
+    if (FUNC_CHAINSIZE() != int64_t(EOC) + 1) return "array size does not fit EOC";
+    if (int64_t(FREEBITS.size()) != (FUNC_CHAINSIZE() + 63) / 64) return "free-slot map does not fit the array";
     if (FUNC_PREVCELL(BOC) != -1) return "head sentinel damaged";
     if (FUNC_NEXTCELL(EOC) != -1) return "tail sentinel damaged";
     std::vector<char> INLIST(FUNC_CHAINSIZE(), 0);

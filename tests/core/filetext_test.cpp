@@ -86,7 +86,9 @@ TEST_F(FileTextTest, EachFileComesInAndGoesBackAsItWas) {
         EXPECT_EQ(FUNC_WRITEREFUSAL(R.FORM), C.REFUSAL);
         EXPECT_EQ(R.FORM.SIZE, int64_t(C.FILE.size()));
         EXPECT_TRUE(R.STAMP.EXISTS);
-        if (C.REFUSAL.empty()) EXPECT_EQ(FUNC_TEXTTOFILEBYTES(R.TEXT, R.FORM), C.FILE);
+        if (C.REFUSAL.empty()) {
+            EXPECT_EQ(FUNC_TEXTTOFILEBYTES(R.TEXT, R.FORM), C.FILE);
+        }
         // What is not decoded is what the plain whole-file reading gives.
         const std::string PLAIN = FUNC_INPUTFILETOSTRING(FOLDER.Write("f.txt", C.FILE));
         EXPECT_EQ(R.TEXT, R.FORM.UTF8 ? Utf8ToEditorText(PLAIN) : PLAIN);

@@ -58,7 +58,7 @@ std::string Quoted(const std::string& text) {
 }
 
 // The local date as "MM-DD-YYYY" and the whole seconds since midnight.
-std::pair<std::string, long> LocalDateAndSeconds() {
+inline std::pair<std::string, long> LocalDateAndSeconds() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
