@@ -170,7 +170,10 @@ FILETEXT FUNC_READFILETEXT(const std::string& NAME, int64_t BOUND) {
     if (OpenBinaryInput(NAME)) {
         // The bound holds for the file that was opened, whatever the name
         // names by now, and for one that grows while it is read.
-        ReadBinaryRest(R.TEXT, BOUND < 0 ? UINT64_MAX : uint64_t(BOUND));
+        // One byte of room beyond the file for the line end a last line
+        // without one is given: without it that byte would move the whole
+        // text to a buffer twice its size.
+        ReadBinaryRest(R.TEXT, BOUND < 0 ? UINT64_MAX : uint64_t(BOUND), 1);
         CloseFile();
     }
     FILEREADERROR = GetFileErrorText();

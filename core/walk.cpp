@@ -128,7 +128,7 @@ std::string FUNC_PROJECTION(int32_t A, int32_t B) {
             // cell up to B or the last cell; else (only in a damaged chain)
             // the walk goes on cell by cell.
             int64_t REST = 0;
-            if (static_cast<size_t>(EOC) < FUNC_CHAINSIZE() && FUNC_INDEXDISTANCE(K, B, REST)) {
+            if (int64_t(EOC) < FUNC_CHAINSIZE() && FUNC_INDEXDISTANCE(K, B, REST)) {
                 const size_t HAD = S.size();
                 // A copy of a text of many megabytes is otherwise mostly page
                 // faults.

@@ -369,12 +369,14 @@ void LinesInPlace(std::string& out, size_t from) {
 
 }  // namespace
 
-bool ReadBinaryRest(std::string& out, uint64_t largest) {
+bool ReadBinaryRest(std::string& out, uint64_t largest) { return ReadBinaryRest(out, largest, 0); }
+
+bool ReadBinaryRest(std::string& out, uint64_t largest, size_t extra) {
     if (OPEN.mode != FILEMODE::BINARY) {
         RaiseError(52, "Bad file name or number: no file is open for reading");
         return false;
     }
-    return ReadRest(out, 0, largest);
+    return ReadRest(out, extra, largest);
 }
 
 bool ReadTextRest(std::string& out, uint64_t largest) {

@@ -207,8 +207,10 @@ std::string ReadTextLine();
 // file then counts as read to its end. False when no binary input is open
 // or the read failed (what was read stays appended). A file that turns out
 // to hold more than LARGEST bytes is read no further: false, with the file
-// error "File too large".
+// error "File too large". With EXTRA, that many bytes of room beyond the
+// file's size are reserved for what the caller adds after it.
 bool ReadBinaryRest(std::string& out, uint64_t largest = UINT64_MAX);
+bool ReadBinaryRest(std::string& out, uint64_t largest, size_t extra);
 // Appends the lines of the rest of the open text input at once, each
 // followed by CR: what reading them one by one with ReadTextLine until
 // AtEndOfFile gives. The file then counts as read to its end. False when no

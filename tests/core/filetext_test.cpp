@@ -170,4 +170,19 @@ TEST_F(FileTextTest, TenMegabytesOfUtf8GoBackWhole) {
     EXPECT_EQ(FUNC_TEXTTOFILEBYTES(R.TEXT, R.FORM), INSIDE);
 }
 
+// A last line without its line end is ended in the room read with the file:
+// the text is not moved to a buffer twice its size for that one byte.
+TEST_F(FileTextTest, TheLineEndOfALastLineFitsInTheRoomReadWithTheFile) {
+    for (const std::string END : {"", "\n", "\r\n"}) {
+        std::string FILE;
+        const std::string LINEEND = END.empty() ? "\n" : END;
+        while (FILE.size() < 4 * 1024 * 1024) FILE += "a line of plain text" + LINEEND;
+        FILE += "the last line" + END;
+        const FILETEXT R = Read(FILE);
+        ASSERT_EQ(R.TEXT.back(), '\r') << END.size();
+        EXPECT_LT(R.TEXT.capacity(), FILE.size() + FILE.size() / 16) << END.size();
+        EXPECT_TRUE(FUNC_TEXTTOFILEBYTES(R.TEXT, R.FORM) == FILE) << END.size();
+    }
+}
+
 }  // namespace
