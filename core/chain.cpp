@@ -24,6 +24,7 @@ int32_t SPACECHUNK = 64;
 uint64_t CHAINSERIAL = 0;
 int64_t TEXTSAMEHEAD = 0;
 int64_t TEXTSAMETAIL = 0;
+CHAINEDITWATCHER* CHAINEDITS = nullptr;
 
 namespace {
 
@@ -101,13 +102,22 @@ void SUB_NOTECHANGE(int64_t FROM, int64_t AFTER) {
     TEXTSAMETAIL = std::max<int64_t>(0, std::min(TEXTSAMETAIL, AFTER));
 }
 
+// A change that the edits cannot tell: everything may have changed.
+void SUB_NOTELOST() {
+    SUB_NOTECHANGE(0, 0);
+    if (CHAINEDITS) CHAINEDITS->SUB_LOST();
+}
+
 // The same for the text cell K, or for everything when it cannot be placed.
-void SUB_NOTECELLCHANGE(int32_t K, int64_t CELLS) {
+// Returns K's position, -1 when it cannot be placed.
+int64_t FUNC_NOTECELLCHANGE(int32_t K, int64_t CELLS) {
     int64_t RANK = 0, CRS = 0;
-    if (FUNC_LOCATECELL(K, RANK, CRS))
+    if (FUNC_LOCATECELL(K, RANK, CRS)) {
         SUB_NOTECHANGE(RANK, TEXTCELLS - RANK - CELLS);
-    else
-        SUB_NOTECHANGE(0, 0);
+        return RANK;
+    }
+    SUB_NOTELOST();
+    return -1;
 }
 
 }  // namespace
@@ -142,7 +152,7 @@ void SUB_CHAINAUDIT() {
         const char C = FUNC_CELLCONTENT(K);
         if (C != WATCHCONTENT[I]) {
             CHAINSERIAL++;
-            SUB_NOTECHANGE(0, 0);
+            SUB_NOTELOST();
             SUB_INDEXRECHAR(K, WATCHCONTENT[I], C);
             WATCHCONTENT[I] = C;
         }
@@ -224,10 +234,8 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     const bool BUILD = (A == BOC && B == EOC);
     if (!BUILD && !FUNC_INTEXT(A)) return;
     CHAINSERIAL++;
-    if (BUILD)
-        SUB_NOTECHANGE(0, 0);
-    else
-        SUB_NOTECELLCHANGE(A, 0);
+    const int64_t RANK = BUILD ? -1 : FUNC_NOTECELLCHANGE(A, 0);
+    if (BUILD) SUB_NOTELOST();
 
     int32_t P;
     int32_t S;
@@ -298,6 +306,16 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         SUB_BUILDINDEX();
         return;
     }
+    if (CHAINEDITS && RANK >= 0) {
+        // The cells as they went in (the text converted), read back.
+        std::string CHARS(static_cast<size_t>(ADDED), ' ');
+        int32_t K = FIRST;
+        const size_t GOT = THESTORE.FUNC_GATHERFORWARD(K, S, EOC, CHARS.data(), CHARS.size());
+        if (GOT == CHARS.size())
+            CHAINEDITS->SUB_REPLACED(RANK, 0, CHARS.data(), CHARS.size());
+        else
+            CHAINEDITS->SUB_LOST();
+    }
     if (BLOCK < 0 || CHAINBLOCKS[BLOCK].COUNT <= 0) {
         INDEXSTALE = true;
         return;
@@ -358,7 +376,7 @@ void SUB_BUILDCHAIN(std::shared_ptr<const std::string> TEXT) {
         if (E > P) SUB_MARKUSED(static_cast<int32_t>(E));
     LOWFREE = P + 1;
     SUB_CLEARWATCH();
-    SUB_NOTECHANGE(0, 0);
+    SUB_NOTELOST();
     SUB_INDEXSLOTS(P, OLD, FINAL, STEP, GROUPCRS);
 }
 
@@ -451,6 +469,7 @@ bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
     }
     THESTORE.SUB_SETPREV(N, P);
     THESTORE.SUB_SETNEXT(P, N);
+    if (CHAINEDITS) CHAINEDITS->SUB_REPLACED(RANKA, RANKB - RANKA + 1, nullptr, 0);
     return true;
 }
 
@@ -458,7 +477,7 @@ bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
 void SUB_FREECELL(int32_t K) {
     if (!FUNC_INARRAY(K) || K == BOC || K == EOC) return;
     SUB_CHAINAUDIT();
-    SUB_NOTECHANGE(0, 0);
+    SUB_NOTELOST();
     SUB_RELEASESLOT(K);
 }
 
@@ -467,18 +486,21 @@ void SUB_WRITECELL(int32_t K, const std::string& C) {
     SUB_CHAINAUDIT();
     const char NEW = C.empty() ? ' ' : C[0];
     CHAINSERIAL++;
+    int64_t RANK = -1;
+    const char OLD = FUNC_CELLCONTENT(K);
     if (FUNC_INTEXT(K)) {
-        SUB_NOTECELLCHANGE(K, 1);
-        SUB_INDEXRECHAR(K, FUNC_CELLCONTENT(K), NEW);
+        RANK = FUNC_NOTECELLCHANGE(K, 1);
+        SUB_INDEXRECHAR(K, OLD, NEW);
     }
     THESTORE.SUB_SETCHAR(K, NEW);
+    if (CHAINEDITS && RANK >= 0 && OLD != NEW) CHAINEDITS->SUB_REPLACED(RANK, 1, &NEW, 1);
     for (int I = 0; I < WATCHSIZE; ++I)
         if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
 }
 
 void SUB_REINDEXCHAIN() {
     CHAINSERIAL++;
-    SUB_NOTECHANGE(0, 0);
+    SUB_NOTELOST();
     if (EOC < 1) EOC = 64;
     if (FUNC_CHAINSIZE() != int64_t(EOC) + 1) THESTORE.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     // The chain's routines keep the free-slot map and the slot map of the

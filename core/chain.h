@@ -142,6 +142,28 @@ extern int64_t TEXTSAMEHEAD;
 extern int64_t TEXTSAMETAIL;
 // Both become the length of the text.
 void SUB_MARKTEXTSAME();
+// The edits themselves as they happen, for a copy of the text kept up to
+// date edit by edit (the history's next step): the chain tells the
+// watcher of every edit made through the routines here, in the order made,
+// with positions counted from 0 in the text as it stood just before the
+// edit. Any change it cannot tell so (a rebuild, a hand edit taken over by
+// the audit, a cell freed by hand) is told as lost: the copy is then no
+// longer known.
+class CHAINEDITWATCHER {
+public:
+    virtual ~CHAINEDITWATCHER() = default;
+    // The REMOVED cells from position AT on were replaced by the COUNT
+    // characters at CHARS (either count may be 0).
+    virtual void SUB_REPLACED(int64_t AT, int64_t REMOVED, const char* CHARS, size_t COUNT) = 0;
+    virtual void SUB_LOST() = 0;
+};
+// The watcher told of the edits; none when null.
+extern CHAINEDITWATCHER* CHAINEDITS;
+// Brings the side structures up to date before they are read or changed:
+// rebuilds them when they do not fit the array, and takes over hand edits of
+// the watched cells (SUB_CHAINWATCH) that bypassed SUB_WRITECELL (so that
+// whoever reads the marks or the edits above knows of them first).
+void SUB_CHAINAUDIT();
 
 // Hand edits (see the note at the top).
 // Frees slot K after its cell was (or before it is) linked out of the list;

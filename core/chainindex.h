@@ -185,10 +185,6 @@ constexpr int32_t WALKDIRECT = 256;
 // A slot index inside the array: a link that can be followed.
 inline bool FUNC_INARRAY(int32_t K) { return K >= 0 && K <= EOC && K < FUNC_CHAINSIZE(); }
 
-// Brings the side structures up to date before they are read or changed:
-// rebuilds them when they do not fit the array, and takes over hand edits of
-// the watched cells (SUB_CHAINWATCH) that bypassed SUB_WRITECELL.
-void SUB_CHAINAUDIT();
 // Cells the audit watches at most.
 constexpr int CHAINWATCHCELLS = 4;
 // Notes the cells CELLS (the first CHAINWATCHCELLS of them; those that are

@@ -65,7 +65,8 @@ void SUB_CHAINDEFRAG();
 // "Nothing to undo, text kept (History 1/256)".
 std::string FUNC_UNDOSTATUS(const std::string& VERB);
 // Bytes held by the history: the distinct buffers and piece lists of the
-// ring and of the loaded text kept for the first push.
+// ring, of the loaded text kept for the first push and of the next step
+// kept edit by edit.
 int64_t FUNC_UNDOMEMORY();
 
 // ---------------------------------------------------------------- steps

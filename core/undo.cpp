@@ -19,6 +19,7 @@
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/undotrail.h"
 #include "platform/platform.h"
 
 int16_t UNDOSTEPBLOCKED = -1;
@@ -29,12 +30,6 @@ size_t FUNC_TEXTLENGTH() { return static_cast<size_t>(FUNC_LINEARCOUNT(FUNC_NEXT
 
 namespace {
 
-// A snapshot is stored whole again beyond this many pieces, or, in a long
-// text, beyond one piece for every PIECESPAN characters: edits spread over a
-// large text then keep sharing it for many steps, while the piece lists of
-// all the slots together stay small beside the text.
-constexpr size_t PIECELIMIT = 128;
-constexpr size_t PIECESPAN = 4096;
 // A changed stretch of at least this many characters is taken as pieces of
 // the text the chain was built from where the chain still reads it there
 // (see FUNC_PIECESINPLACE) rather than copied.
@@ -42,9 +37,6 @@ constexpr size_t INPLACEMIN = size_t{1} << 20;
 // Bytes a snapshot may hold beyond twice its own text before it is stored
 // whole again.
 constexpr size_t SLACKBYTES = 4096;
-// Pieces of at most this many bytes are copied into the piece of a change
-// next to them rather than kept apart.
-constexpr size_t SMALLPIECE = 64;
 // Characters read from the chain at a time while comparing.
 constexpr size_t GATHERBLOCK = 4096;
 
@@ -211,6 +203,7 @@ std::weak_ptr<const UNDOPIECES> MARKEDBASE;
 void SUB_MARKBASE(const UNDOSNAPSHOT& S) {
     SUB_MARKTEXTSAME();
     MARKEDBASE = S.PIECES;
+    THEUNDOTRAIL.SUB_START(S);
 }
 
 bool FUNC_MARKEDIS(const UNDOSNAPSHOT& S) { return S.PIECES && MARKEDBASE.lock() == S.PIECES; }
@@ -233,44 +226,7 @@ void SUB_APPENDSTRETCH(UNDOPIECEBUILDER& OUT, const UNDOSNAPSHOT& S, size_t FROM
 
 // The text of the stretch FROM .. FROM + LENGTH of the snapshot S.
 std::string FUNC_STRETCHTEXT(const UNDOSNAPSHOT& S, size_t FROM, size_t LENGTH) {
-    std::string TEXT;
-    if (!S.PIECES || LENGTH == 0 || FROM >= S.LENGTH) return TEXT;
-    TEXT.reserve(LENGTH);
-    size_t POS = 0;
-    const UNDOPIECES& L = *S.PIECES;
-    for (size_t I = L.FUNC_PIECEAT(FROM, POS); I < L.size() && TEXT.size() < LENGTH; ++I) {
-        const UNDOPIECE& P = L[I];
-        const size_t SKIP = FROM > POS ? FROM - POS : 0;
-        TEXT.append(*P.BUFFER, P.OFFSET + SKIP, std::min(P.LENGTH - SKIP, LENGTH - TEXT.size()));
-        POS += P.LENGTH;
-    }
-    return TEXT;
-}
-
-// Where the piece of S holding position AT - 1 starts when it is a small
-// piece; otherwise AT.
-size_t FUNC_SMALLPIECESTART(const UNDOSNAPSHOT& S, size_t AT) {
-    if (AT == 0 || AT > S.LENGTH) return AT;
-    size_t POS = 0;
-    const size_t I = S.PIECES->FUNC_PIECEAT(AT - 1, POS);
-    return (*S.PIECES)[I].LENGTH <= SMALLPIECE ? POS : AT;
-}
-
-// Where the piece of S holding position AT ends when it is a small piece;
-// otherwise AT.
-size_t FUNC_SMALLPIECEEND(const UNDOSNAPSHOT& S, size_t AT) {
-    if (AT >= S.LENGTH) return AT;
-    size_t POS = 0;
-    const size_t I = S.PIECES->FUNC_PIECEAT(AT, POS);
-    const size_t LENGTH = (*S.PIECES)[I].LENGTH;
-    return LENGTH <= SMALLPIECE ? POS + LENGTH : AT;
-}
-
-// Bytes a shared text takes: its shared block and its room outside it.
-size_t FUNC_BLOCKBYTES(const std::string& B) {
-    constexpr size_t SHORTROOM = 15;  // texts this short live inside the string itself
-    constexpr size_t COUNTERS = 16;   // the shared block's use counts
-    return sizeof(std::string) + COUNTERS + (B.capacity() > SHORTROOM ? B.capacity() + 1 : 0);
+    return S.PIECES ? FUNC_PIECESTEXT(*S.PIECES, FROM, LENGTH) : std::string();
 }
 
 // Bytes of the distinct buffers among BUFFERS.
@@ -292,6 +248,28 @@ size_t FUNC_HELDBYTES(const UNDOPIECES& PIECES) {
 
 // The snapshot of the whole text of the chain, read anew.
 UNDOSNAPSHOT FUNC_WHOLESNAPSHOT() { return UNDOSNAPSHOT(FUNC_WHOLETEXT()); }
+
+// The snapshot of the text of N characters that PIECES hold, HELD bounding
+// the bytes they hold; stored whole again, in a buffer of its own, when
+// the list is long or holds on to much more than its text.
+UNDOSNAPSHOT FUNC_SNAPSHOTOF(std::shared_ptr<const UNDOPIECES> PIECES, size_t N, size_t HELD) {
+    // The exact count (which reads every buffer) is needed only when the
+    // bound comes near the limit.
+    const size_t BOUND = 2 * N + SLACKBYTES;
+    if (HELD > BOUND) HELD = FUNC_HELDBYTES(*PIECES);
+    if (PIECES->size() > FUNC_MOSTPIECES(N) || HELD > BOUND) {
+        std::string TEXT;
+        TEXT.reserve(N);
+        SUB_SPELLPIECES(*PIECES, TEXT);
+        return UNDOSNAPSHOT(std::move(TEXT));
+    }
+    UNDOSNAPSHOT S;
+    S.LENGTH = N;
+    S.HELD = HELD;
+    S.PIECES = std::move(PIECES);
+    S.SERIAL = ++LASTSERIAL;
+    return S;
+}
 
 // The MIDDLE characters of the chain from the cell FROM on as pieces, in
 // OUT: where the chain reads them in place from the text it was built from
@@ -342,12 +320,17 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     HEAD = 0;
     TAIL = 0;
     if (BASE.empty()) return FUNC_WHOLESNAPSHOT();
+    // A hand edit the audit takes over ends the trail.
+    SUB_CHAINAUDIT();
     const size_t N = FUNC_TEXTLENGTH();
     const size_t LIMIT = std::min(N, BASE.LENGTH);
     if (FUNC_MARKEDIS(BASE)) {
         // The chain's edits since BASE tell where the text changed.
         HEAD = std::min<size_t>(static_cast<size_t>(TEXTSAMEHEAD), LIMIT);
         TAIL = std::min<size_t>(static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD);
+        // And when they were kept as they happened, they are the text.
+        size_t HELD = 0;
+        if (auto KEPT = THEUNDOTRAIL.FUNC_PIECES(BASE, N, HELD)) return FUNC_SNAPSHOTOF(std::move(KEPT), N, HELD);
     } else {
         // Within repeated characters the change could be placed anywhere
         // along them; it is placed at cursor 1, where keys change the text,
@@ -360,7 +343,7 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
         if (HEAD + TAIL < LIMIT) HEAD = std::min(HEADMOST, LIMIT - TAIL);
     }
     const size_t MIDDLE = N - HEAD - TAIL;
-    const size_t MOST = std::max(PIECELIMIT, N / PIECESPAN);
+    const size_t MOST = FUNC_MOSTPIECES(N);
     std::string CHANGED;
     // A long changed stretch (edits spread over a long text since it was
     // loaded) is taken as pieces of the loaded text where the chain still
@@ -383,8 +366,8 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
 
     // Small pieces next to a copied change join its buffer.
     const size_t KEPT = BASE.LENGTH - TAIL;
-    const size_t FROM = READINPLACE ? HEAD : FUNC_SMALLPIECESTART(BASE, HEAD);
-    const size_t TO = READINPLACE ? KEPT : FUNC_SMALLPIECEEND(BASE, KEPT);
+    const size_t FROM = READINPLACE ? HEAD : FUNC_SMALLPIECESTART(*BASE.PIECES, HEAD);
+    const size_t TO = READINPLACE ? KEPT : FUNC_SMALLPIECEEND(*BASE.PIECES, KEPT);
     if (FROM < HEAD) CHANGED.insert(0, FUNC_STRETCHTEXT(BASE, FROM, HEAD - FROM));
     if (TO > KEPT) CHANGED += FUNC_STRETCHTEXT(BASE, KEPT, TO - KEPT);
 
@@ -400,28 +383,11 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     }
     SUB_APPENDSTRETCH(BUILDER, BASE, TO, BASE.LENGTH - TO);
     const size_t NEWPIECES = BUILDER.FUNC_NEWPIECES();
-    const UNDOPIECES PIECES = BUILDER.FUNC_DONE();
-
-    // What the new list holds is at most what BASE held and the new buffer:
-    // the exact count (which reads every buffer) is needed only when that
-    // bound comes near the limit.
-    const size_t BOUND = 2 * N + SLACKBYTES;
+    auto PIECES = std::make_shared<const UNDOPIECES>(BUILDER.FUNC_DONE());
     // The chunks shared with BASE are counted in BASE.HELD.
-    size_t HELD = BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) + PIECES.FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES;
-    if (HELD > BOUND) HELD = FUNC_HELDBYTES(PIECES);
-    if (PIECES.size() > std::max(PIECELIMIT, N / PIECESPAN) || HELD > BOUND) {
-        // Stored whole again, in a buffer of its own.
-        std::string TEXT;
-        TEXT.reserve(N);
-        SUB_SPELLPIECES(PIECES, TEXT);
-        return UNDOSNAPSHOT(std::move(TEXT));
-    }
-    UNDOSNAPSHOT S;
-    S.LENGTH = N;
-    S.HELD = HELD;
-    S.PIECES = std::make_shared<const UNDOPIECES>(std::move(PIECES));
-    S.SERIAL = ++LASTSERIAL;
-    return S;
+    return FUNC_SNAPSHOTOF(std::move(PIECES), N,
+                           BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) +
+                               PIECES->FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES);
 }
 
 // The snapshot of the chain's text made from BASE, with the stretch in
@@ -545,6 +511,8 @@ void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
         SAMETAIL = FUNC_SHAREDTAIL(CURRENT, S, LIMIT - SAMEHEAD);
     }
     UNDOINDEX = SLOT;
+    // The chain takes S's text: its edits are no step of their own.
+    THEUNDOTRAIL.SUB_STOP();
     if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAINUSINGUP(std::string(S));
     SUB_MARKBASE(S);
     SUB_PLACEAFTERSTEP(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL, VIEW, SAMEHEAD);
@@ -739,6 +707,7 @@ void SUB_SINGLEREDO() {
 }
 
 void SUB_EMPTYUNDO() {
+    THEUNDOTRAIL.SUB_STOP();
     LOADBASE = UNDOSNAPSHOT();
     RUNOPEN = false;
     if (UNDOTOTAL < 1) UNDOTOTAL = 1;
@@ -757,14 +726,16 @@ int64_t FUNC_UNDOMEMORY() {
     std::vector<const UNDOPIECES*> LISTS;
     std::vector<const UNDOCHUNK*> CHUNKS;
     std::vector<const std::string*> BUFFERS;
-    const auto SUB_TAKE = [&](const UNDOSNAPSHOT& S) {
-        if (!S.PIECES) return;
-        LISTS.push_back(S.PIECES.get());
-        for (size_t C = 0; C < S.PIECES->FUNC_CHUNKCOUNT(); ++C) CHUNKS.push_back(&S.PIECES->FUNC_CHUNK(C));
-        for (const UNDOPIECE& P : *S.PIECES) BUFFERS.push_back(P.BUFFER.get());
+    const auto SUB_TAKE = [&](const std::shared_ptr<const UNDOPIECES>& L) {
+        if (!L) return;
+        LISTS.push_back(L.get());
+        for (size_t C = 0; C < L->FUNC_CHUNKCOUNT(); ++C) CHUNKS.push_back(&L->FUNC_CHUNK(C));
+        for (const UNDOPIECE& P : *L) BUFFERS.push_back(P.BUFFER.get());
     };
-    for (const UNDOSNAPSHOT& S : UNDODATA) SUB_TAKE(S);
-    SUB_TAKE(LOADBASE);
+    for (const UNDOSNAPSHOT& S : UNDODATA) SUB_TAKE(S.PIECES);
+    SUB_TAKE(LOADBASE.PIECES);
+    // The next step in the making.
+    SUB_TAKE(THEUNDOTRAIL.FUNC_LIST());
     std::sort(LISTS.begin(), LISTS.end());
     LISTS.erase(std::unique(LISTS.begin(), LISTS.end()), LISTS.end());
     size_t BYTES = UNDODATA.capacity() * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);

@@ -101,3 +101,37 @@ UNDOPIECES UNDOPIECEBUILDER::FUNC_DONE() {
     NEWPIECES = 0;
     return DONE;
 }
+
+size_t FUNC_BLOCKBYTES(const std::string& B) {
+    constexpr size_t SHORTROOM = 15;  // texts this short live inside the string itself
+    constexpr size_t COUNTERS = 16;   // the shared block's use counts
+    return sizeof(std::string) + COUNTERS + (B.capacity() > SHORTROOM ? B.capacity() + 1 : 0);
+}
+
+std::string FUNC_PIECESTEXT(const UNDOPIECES& L, size_t FROM, size_t LENGTH) {
+    std::string TEXT;
+    if (LENGTH == 0 || FROM >= L.FUNC_LENGTH()) return TEXT;
+    TEXT.reserve(std::min(LENGTH, L.FUNC_LENGTH() - FROM));
+    size_t POS = 0;
+    for (size_t I = L.FUNC_PIECEAT(FROM, POS); I < L.size() && TEXT.size() < LENGTH; ++I) {
+        const UNDOPIECE& P = L[I];
+        const size_t SKIP = FROM > POS ? FROM - POS : 0;
+        TEXT.append(*P.BUFFER, P.OFFSET + SKIP, std::min(P.LENGTH - SKIP, LENGTH - TEXT.size()));
+        POS += P.LENGTH;
+    }
+    return TEXT;
+}
+
+size_t FUNC_SMALLPIECESTART(const UNDOPIECES& L, size_t AT) {
+    if (AT == 0 || AT > L.FUNC_LENGTH()) return AT;
+    size_t POS = 0;
+    const size_t I = L.FUNC_PIECEAT(AT - 1, POS);
+    return L[I].LENGTH <= SMALLPIECE ? POS : AT;
+}
+
+size_t FUNC_SMALLPIECEEND(const UNDOPIECES& L, size_t AT) {
+    if (AT >= L.FUNC_LENGTH()) return AT;
+    size_t POS = 0;
+    const size_t I = L.FUNC_PIECEAT(AT, POS);
+    return L[I].LENGTH <= SMALLPIECE ? POS + L[I].LENGTH : AT;
+}

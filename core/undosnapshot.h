@@ -35,6 +35,8 @@ public:
     static constexpr size_t CHUNKPIECES = 128;
     size_t size() const { return TAILPIECE + TAIL.size(); }
     bool empty() const { return size() == 0; }
+    // Characters of the text.
+    size_t FUNC_LENGTH() const { return LENGTH; }
     const UNDOPIECE& operator[](size_t I) const {
         if (I >= TAILPIECE) return TAIL[I - TAILPIECE];
         if (HINT >= CHUNKS.size() || I < CHUNKS[HINT].FIRSTPIECE || I >= FUNC_PARTPIECE(HINT + 1))
@@ -161,3 +163,25 @@ struct UNDOSNAPSHOT {
 };
 
 bool operator==(const UNDOSNAPSHOT& A, const std::string& B);
+
+// ---------------------------------------------------------------- what a snapshot may hold
+// A snapshot is stored whole again beyond this many pieces, or, in a long
+// text, beyond one piece for every PIECESPAN characters: edits spread over a
+// large text then keep sharing it for many steps, while the piece lists of
+// all the slots together stay small beside the text.
+constexpr size_t PIECELIMIT = 128;
+constexpr size_t PIECESPAN = 4096;
+inline size_t FUNC_MOSTPIECES(size_t LENGTH) { return LENGTH / PIECESPAN > PIECELIMIT ? LENGTH / PIECESPAN : PIECELIMIT; }
+// Pieces of at most this many bytes are copied into the piece of a change
+// next to them rather than kept apart.
+constexpr size_t SMALLPIECE = 64;
+// Bytes a shared text takes: its shared block and its room outside it.
+size_t FUNC_BLOCKBYTES(const std::string& B);
+// The text of the stretch FROM .. FROM + LENGTH of the list's text.
+std::string FUNC_PIECESTEXT(const UNDOPIECES& L, size_t FROM, size_t LENGTH);
+// Where the piece holding position AT - 1 starts when it is a small piece;
+// otherwise AT.
+size_t FUNC_SMALLPIECESTART(const UNDOPIECES& L, size_t AT);
+// Where the piece holding position AT ends when it is a small piece;
+// otherwise AT.
+size_t FUNC_SMALLPIECEEND(const UNDOPIECES& L, size_t AT);
