@@ -312,7 +312,7 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         int32_t K = FIRST;
         const size_t GOT = THESTORE.FUNC_GATHERFORWARD(K, S, EOC, CHARS.data(), CHARS.size());
         if (GOT == CHARS.size())
-            CHAINEDITS->SUB_REPLACED(RANK, 0, CHARS.data(), CHARS.size());
+            CHAINEDITS->SUB_REPLACED(RANK, 0, std::move(CHARS));
         else
             CHAINEDITS->SUB_LOST();
     }
@@ -469,7 +469,7 @@ bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
     }
     THESTORE.SUB_SETPREV(N, P);
     THESTORE.SUB_SETNEXT(P, N);
-    if (CHAINEDITS) CHAINEDITS->SUB_REPLACED(RANKA, RANKB - RANKA + 1, nullptr, 0);
+    if (CHAINEDITS) CHAINEDITS->SUB_REPLACED(RANKA, RANKB - RANKA + 1, std::string());
     return true;
 }
 
@@ -493,7 +493,7 @@ void SUB_WRITECELL(int32_t K, const std::string& C) {
         SUB_INDEXRECHAR(K, OLD, NEW);
     }
     THESTORE.SUB_SETCHAR(K, NEW);
-    if (CHAINEDITS && RANK >= 0 && OLD != NEW) CHAINEDITS->SUB_REPLACED(RANK, 1, &NEW, 1);
+    if (CHAINEDITS && RANK >= 0 && OLD != NEW) CHAINEDITS->SUB_REPLACED(RANK, 1, std::string(1, NEW));
     for (int I = 0; I < WATCHSIZE; ++I)
         if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
 }

@@ -152,9 +152,9 @@ void SUB_MARKTEXTSAME();
 class CHAINEDITWATCHER {
 public:
     virtual ~CHAINEDITWATCHER() = default;
-    // The REMOVED cells from position AT on were replaced by the COUNT
-    // characters at CHARS (either count may be 0).
-    virtual void SUB_REPLACED(int64_t AT, int64_t REMOVED, const char* CHARS, size_t COUNT) = 0;
+    // The REMOVED cells from position AT on were replaced by the cells of
+    // CHARS (taken over; either may be none).
+    virtual void SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) = 0;
     virtual void SUB_LOST() = 0;
 };
 // The watcher told of the edits; none when null.

@@ -1,6 +1,7 @@
 // The piece lists of the undo ring's snapshots, in chunks that snapshots
 // made one from another share (see core/undosnapshot.h).
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/undosnapshot.h"
@@ -52,13 +53,25 @@ void UNDOPIECEBUILDER::SUB_FLUSH() {
     SUB_ADDCHUNK(std::move(C));
 }
 
+void UNDOPIECEBUILDER::SUB_FLUSHPIECES(size_t COUNT) {
+    auto C = std::make_shared<UNDOCHUNK>();
+    C->PIECES.assign(std::make_move_iterator(PENDING.begin()), std::make_move_iterator(PENDING.begin() + COUNT));
+    PENDING.erase(PENDING.begin(), PENDING.begin() + COUNT);
+    for (const UNDOPIECE& P : C->PIECES) C->LENGTH += P.LENGTH;
+    NEWPIECES += COUNT;
+    SUB_ADDCHUNK(std::move(C));
+}
+
+bool UNDOPIECEBUILDER::FUNC_JOINS(const UNDOPIECE& P) {
+    if (PENDING.empty() || PENDING.back().BUFFER != P.BUFFER ||
+        PENDING.back().OFFSET + PENDING.back().LENGTH != P.OFFSET)
+        return false;
+    PENDING.back().LENGTH += P.LENGTH;
+    return true;
+}
+
 void UNDOPIECEBUILDER::SUB_ADD(UNDOPIECE P) {
-    if (P.LENGTH == 0) return;
-    if (!PENDING.empty() && PENDING.back().BUFFER == P.BUFFER &&
-        PENDING.back().OFFSET + PENDING.back().LENGTH == P.OFFSET) {
-        PENDING.back().LENGTH += P.LENGTH;
-        return;
-    }
+    if (P.LENGTH == 0 || FUNC_JOINS(P)) return;
     if (PENDING.size() == UNDOPIECES::CHUNKPIECES) SUB_FLUSH();
     PENDING.push_back(std::move(P));
 }
@@ -69,10 +82,26 @@ void UNDOPIECEBUILDER::SUB_ADDSTRETCH(const UNDOPIECES& LIST, size_t FROM, size_
     for (size_t C = LIST.FUNC_PARTAT(FROM); C < LIST.FUNC_PARTS() && LIST.FUNC_PARTCHAR(C) < TO; ++C) {
         const size_t START = LIST.FUNC_PARTCHAR(C);
         if (C < LIST.CHUNKS.size() && START >= FROM && LIST.FUNC_PARTCHAR(C + 1) <= TO) {
-            // A whole chunk is shared; the pieces before it form a chunk of
-            // their own.
-            SUB_FLUSH();
-            SUB_ADDCHUNK(LIST.CHUNKS[C].CHUNK);
+            if (PENDING.empty() || PENDING.size() >= MINPIECES) {
+                // A whole chunk is shared; the pieces before it form a chunk
+                // of their own.
+                SUB_FLUSH();
+                SUB_ADDCHUNK(LIST.CHUNKS[C].CHUNK);
+                continue;
+            }
+            // A few pieces before it would make a small chunk, and edit
+            // after edit the list would split into ever more of them: the
+            // chunk's pieces join them instead (halved when too many), so
+            // that every chunk but the ends keeps MINPIECES at least.
+            bool FIRST = true;
+            for (const UNDOPIECE& P : LIST.CHUNKS[C].CHUNK->PIECES) {
+                if (FIRST) {
+                    FIRST = false;
+                    if (FUNC_JOINS(P)) continue;
+                }
+                PENDING.push_back(P);
+            }
+            if (PENDING.size() > UNDOPIECES::CHUNKPIECES) SUB_FLUSHPIECES(PENDING.size() / 2);
             continue;
         }
         size_t AT = START;

@@ -127,8 +127,16 @@ private:
     UNDOPIECES OUT;
     std::vector<UNDOPIECE> PENDING;  // the pieces after the last chunk, not yet in one
     size_t NEWPIECES = 0;
+    // A chunk made from fewer pieces than this stands only at an end of the
+    // list.
+    static constexpr size_t MINPIECES = UNDOPIECES::CHUNKPIECES / 4;
     void SUB_ADDCHUNK(std::shared_ptr<const UNDOCHUNK> C);
     void SUB_FLUSH();
+    // The first COUNT pending pieces as a chunk.
+    void SUB_FLUSHPIECES(size_t COUNT);
+    // Whether P continues the last pending piece in its buffer, which then
+    // takes it in.
+    bool FUNC_JOINS(const UNDOPIECE& P);
 };
 
 struct UNDOSNAPSHOT {

@@ -34,7 +34,7 @@ std::shared_ptr<const UNDOPIECES> UNDOTRAIL::FUNC_PIECES(const UNDOSNAPSHOT& BAS
     return LIST;
 }
 
-void UNDOTRAIL::SUB_REPLACED(int64_t AT, int64_t REMOVED, const char* CHARS, size_t COUNT) {
+void UNDOTRAIL::SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) {
     if (!LIST) return;
     const UNDOPIECES& L = *LIST;
     const size_t LENGTH = L.FUNC_LENGTH();
@@ -47,16 +47,20 @@ void UNDOTRAIL::SUB_REPLACED(int64_t AT, int64_t REMOVED, const char* CHARS, siz
     size_t FROM = A;
     size_t TO = E;
     std::string OWN;
-    if (COUNT > 0) {
+    if (!CHARS.empty()) {
         // As a push does: small pieces next to new text join its buffer,
         // so that typing in one place adds a piece only every few dozen
         // keys.
         FROM = FUNC_SMALLPIECESTART(L, A);
         TO = FUNC_SMALLPIECEEND(L, E);
-        OWN.reserve(A - FROM + COUNT + TO - E);
-        OWN += FUNC_PIECESTEXT(L, FROM, A - FROM);
-        OWN.append(CHARS, COUNT);
-        OWN += FUNC_PIECESTEXT(L, E, TO - E);
+        if (FROM == A && TO == E) {
+            OWN = std::move(CHARS);  // a long text is not copied again
+        } else {
+            OWN.reserve(A - FROM + CHARS.size() + TO - E);
+            OWN += FUNC_PIECESTEXT(L, FROM, A - FROM);
+            OWN += CHARS;
+            OWN += FUNC_PIECESTEXT(L, E, TO - E);
+        }
     }
     UNDOPIECEBUILDER BUILDER;
     BUILDER.SUB_ADDSTRETCH(L, 0, FROM);

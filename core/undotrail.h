@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/chain.h"
 #include "core/undosnapshot.h"
@@ -29,7 +30,7 @@ public:
     // The list as it stands (null when nothing is kept).
     const std::shared_ptr<const UNDOPIECES>& FUNC_LIST() const { return LIST; }
 
-    void SUB_REPLACED(int64_t AT, int64_t REMOVED, const char* CHARS, size_t COUNT) override;
+    void SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) override;
     void SUB_LOST() override { SUB_STOP(); }
 
 private:

@@ -196,6 +196,9 @@ TEST_F(UndoTrailTest, EditsAllOverALongTextAreOneStepSharingItsChunks) {
     const auto KEPT = THEUNDOTRAIL.FUNC_LIST();
     ASSERT_TRUE(KEPT);
     EXPECT_GT(KEPT->size(), 2 * UNDOPIECES::CHUNKPIECES);
+    // Edit after edit the chunks stay full enough: a list of many small
+    // chunks would cost every edit a copy of its long table of chunks.
+    EXPECT_LE(KEPT->FUNC_CHUNKCOUNT(), KEPT->size() / (UNDOPIECES::CHUNKPIECES / 4) + 2);
     SUB_PUSHUNDO();
     const UNDOSNAPSHOT& STEP = UNDODATA[size_t(UNDOINDEX)];
     EXPECT_EQ(STEP.PIECES, KEPT);
