@@ -10,6 +10,11 @@
 // long, or once it would hold on to buffers much larger than itself, so
 // that no slot costs more than about twice its own text, and typing costs a
 // small buffer and a short piece list per key.
+//
+// While the chain tells the history of its edits as they happen (see
+// core/undotrail.h), the snapshot's list is kept up to date edit by edit,
+// and a push takes it as it stands: the comparison is the way for what the
+// edits could not tell.
 #include <algorithm>
 #include <cstring>
 #include <memory>

@@ -21,11 +21,7 @@ using editfixture::RankOf;
 
 namespace {
 
-std::string SPELL(const UNDOPIECES& L) {
-    std::string OUT;
-    for (const UNDOPIECE& P : L) OUT.append(*P.BUFFER, P.OFFSET, P.LENGTH);
-    return OUT;
-}
+std::string SPELL(const UNDOPIECES& L) { return FUNC_PIECESTEXT(L, 0, L.FUNC_LENGTH()); }
 
 class UndoTrailTest : public editfixture::EDITINGTEST {
 protected:
