@@ -307,14 +307,19 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         return;
     }
     if (CHAINEDITS && RANK >= 0) {
-        // The cells as they went in (the text converted), read back.
-        std::string CHARS(static_cast<size_t>(ADDED), ' ');
-        int32_t K = FIRST;
-        const size_t GOT = THESTORE.FUNC_GATHERFORWARD(K, S, EOC, CHARS.data(), CHARS.size());
-        if (GOT == CHARS.size())
-            CHAINEDITS->SUB_REPLACED(RANK, 0, std::move(CHARS));
-        else
+        // The cells as they went in (the text converted), read back. The
+        // text is in: memory running out now costs the watcher its copy.
+        try {
+            std::string CHARS(static_cast<size_t>(ADDED), ' ');
+            int32_t K = FIRST;
+            const size_t GOT = THESTORE.FUNC_GATHERFORWARD(K, S, EOC, CHARS.data(), CHARS.size());
+            if (GOT == CHARS.size())
+                CHAINEDITS->SUB_REPLACED(RANK, 0, std::move(CHARS));
+            else
+                CHAINEDITS->SUB_LOST();
+        } catch (const std::bad_alloc&) {
             CHAINEDITS->SUB_LOST();
+        }
     }
     if (BLOCK < 0 || CHAINBLOCKS[BLOCK].COUNT <= 0) {
         INDEXSTALE = true;

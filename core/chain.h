@@ -153,7 +153,8 @@ class CHAINEDITWATCHER {
 public:
     virtual ~CHAINEDITWATCHER() = default;
     // The REMOVED cells from position AT on were replaced by the cells of
-    // CHARS (taken over; either may be none).
+    // CHARS (taken over; either may be none). The edit is done: the
+    // watcher throws nothing back (out of memory, it gives its copy up).
     virtual void SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) = 0;
     virtual void SUB_LOST() = 0;
 };

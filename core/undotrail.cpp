@@ -1,6 +1,7 @@
 // The history's next step kept edit by edit (see core/undotrail.h).
 #include "core/undotrail.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,15 @@ std::shared_ptr<const UNDOPIECES> UNDOTRAIL::FUNC_PIECES(const UNDOSNAPSHOT& BAS
 
 void UNDOTRAIL::SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) {
     if (!LIST) return;
+    try {
+        SUB_APPLY(AT, REMOVED, std::move(CHARS));
+    } catch (const std::bad_alloc&) {
+        // The chain's edit is done: the next push compares instead.
+        SUB_STOP();
+    }
+}
+
+void UNDOTRAIL::SUB_APPLY(int64_t AT, int64_t REMOVED, std::string&& CHARS) {
     const UNDOPIECES& L = *LIST;
     const size_t LENGTH = L.FUNC_LENGTH();
     if (AT < 0 || REMOVED < 0 || static_cast<size_t>(AT) + static_cast<size_t>(REMOVED) > LENGTH || UNDOTOGGLE == -1) {

@@ -34,6 +34,7 @@ public:
     void SUB_LOST() override { SUB_STOP(); }
 
 private:
+    void SUB_APPLY(int64_t AT, int64_t REMOVED, std::string&& CHARS);
     std::weak_ptr<const UNDOPIECES> ORIGIN;  // the list of the snapshot the edits start from
     std::shared_ptr<const UNDOPIECES> LIST;
     size_t ORIGINHELD = 0;
