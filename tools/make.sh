@@ -102,6 +102,7 @@ STAGE_ROWS=()
 STAGE_FAILED=0
 TESTS_PASSED=0
 TESTS_FAILED=0
+FAILED_NAMES=()
 run_stage() { # name, command...
   local name=$1 log start status count="" line total failed
   shift
@@ -119,6 +120,11 @@ run_stage() { # name, command...
     TESTS_PASSED=$((TESTS_PASSED + total - failed))
     TESTS_FAILED=$((TESTS_FAILED + failed))
   fi
+  # The names of the failed tests go to the table at the end as well, where a
+  # reader of only the last lines of a long run still finds them.
+  while IFS= read -r line; do
+    FAILED_NAMES+=("$name: $(sed -E 's/^[[:space:]]*[0-9]+ - //' <<<"$line")")
+  done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
   rm -f "$log"
   [ "$status" -eq 0 ] || STAGE_FAILED=1
   STAGE_ROWS+=("$(printf '%-16s %-7s %6d s   %s' "$name" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" \
@@ -130,6 +136,7 @@ stage_table() {
   echo "stage            result    time   tests"
   for row in "${STAGE_ROWS[@]}"; do echo "$row"; done
   echo "total: $TESTS_PASSED passed, $TESTS_FAILED failed"
+  for row in "${FAILED_NAMES[@]}"; do echo "failed in $row"; done
   return "$STAGE_FAILED"
 }
 

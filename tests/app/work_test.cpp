@@ -100,9 +100,12 @@ bool ProcessRuns(const std::string& TEXT, bool EXACT = false) {
     return FOUND;
 }
 
-bool WaitUntilGone(const std::string& TEXT) {
-    for (int I = 0; I < 6000 && ProcessRuns(TEXT); I++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return !ProcessRuns(TEXT);
+// A killed process is gone only once the kernel has run it to its end, a
+// moment after the signal was sent.
+bool WaitUntilGone(const std::string& TEXT, bool EXACT = false) {
+    for (int I = 0; I < 6000 && ProcessRuns(TEXT, EXACT); I++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !ProcessRuns(TEXT, EXACT);
 }
 
 TEST_F(Work, EscStopsARunawayEvaluation) {
@@ -248,8 +251,8 @@ TEST_F(Work, NothingOfARunningCommandOutlivesTheProgram) {
         return true;
     });
     EXPECT_THROW(for (int I = 0; I < 8; I++) SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
-    EXPECT_FALSE(ProcessRuns("sleep 622", true));
-    EXPECT_FALSE(ProcessRuns("sleep 623", true));
+    EXPECT_TRUE(WaitUntilGone("sleep 622", true));
+    EXPECT_TRUE(WaitUntilGone("sleep 623", true));
 }
 
 TEST_F(Work, InputIsTypedOnCursor1sRow) {

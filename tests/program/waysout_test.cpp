@@ -71,6 +71,9 @@ TEST_F(WaysOut, ClosingDuringLargeWorkLeavesAWholeRecoveryFile) {
             Start();
             if (HasFatalFailure()) return;
             Type("kept ");
+            // The window takes keys before the program has started all of
+            // its parts; the work is to begin once the program reads them.
+            ASSERT_EQ(ShowsSoon({"kept"}, NOCURSOR), "");
             work.begin(*this);
             Pause(delay);
             CloseAndWait();
@@ -134,8 +137,13 @@ TEST_F(WaysOut, SignalsAndALostServerLeaveRecoveryFilesAndNoCommand) {
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(files[0].second.find("unsaved"), 0u);
         EXPECT_TRUE(files[0].second.ends_with("\r\n"));
-        // Nothing of the command outlives the program.
-        EXPECT_EQ(Shell("pgrep -f \"sleep 62[78]\"").OUT, "");
+        // Nothing of the command outlives the program (a killed process is
+        // gone a moment after the signal).
+        std::string left;
+        for (double give = desk::Now() + desk::PATIENCE;
+             !(left = Shell("pgrep -f \"sleep 62[78]\"").OUT).empty() && desk::Now() < give;)
+            Pause(0.05);
+        EXPECT_EQ(left, "");
         program.Kill();
     }
 }
