@@ -669,12 +669,17 @@ std::string GetClipboardText() {
         for (;;) {
             ProcessEvents();
             if (clipIn.DONE) break;
+            // A long transfer holds the program thread away from its safe
+            // points: a request to end the program (a window close, a
+            // signal) gives the paste up, so that the last words are
+            // written before the process is ended as stuck.
+            if (ProgramEndRequested()) break;
             double now = Now();
             if (now - clipIn.LAST > ANSWER_WAIT || now - clipIn.START > TRANSFER_WAIT) break;
             Wake();
             changed.wait_for(guard, std::chrono::milliseconds(5));
         }
-        if (!clipIn.DONE) {  // the owner does not answer
+        if (!clipIn.DONE) {  // the owner does not answer, or the program ends
             clipIn.ACTIVE = false;
             Wake();
             return "";
