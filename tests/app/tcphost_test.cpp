@@ -45,6 +45,7 @@ TEST_F(TcpHost, PingIsAnsweredWholeAndInPieces) {
 
     // In two pieces, with passes between them.
     ASSERT_TRUE(P.Send("pi"));
+    ASSERT_TRUE(P.Delivered());
     EXPECT_EQ(Quiet(P), "");
     EXPECT_EQ(STREAMIN[1], "pi");
     ASSERT_TRUE(P.Send("ng"));
@@ -84,11 +85,13 @@ TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
                             {"<", true},     {"</msgx", true}};
     for (const STRAY& S : STRAYS) {
         ASSERT_TRUE(A.Send(S.TEXT)) << S.TEXT;
+        ASSERT_TRUE(A.Delivered()) << S.TEXT;  // before B's ping, so served with it
         ASSERT_TRUE(B.Send("ping"));
         EXPECT_EQ(Await(B, 5), PONGREPLY) << S.TEXT;
         EXPECT_EQ(STREAMIN[1], S.UNFINISHED ? S.TEXT : "") << S.TEXT;
         ASSERT_TRUE(A.Send("ping"));
         if (S.UNFINISHED) {
+            ASSERT_TRUE(A.Delivered()) << S.TEXT;
             EXPECT_EQ(Quiet(A), "") << S.TEXT;
             EXPECT_EQ(STREAMIN[1], "") << S.TEXT;
             ASSERT_TRUE(A.Send("ping"));
@@ -166,12 +169,14 @@ TEST_F(TcpHost, InboxAndMessagesAreBounded) {
     // of them finds no room and is dropped.
     for (int I = 0; I < 30; I++) {
         ASSERT_TRUE(A.Send("</msg>" + std::string(3000, 'b')));
+        ASSERT_TRUE(A.Delivered());  // read on its own, not with the next
         Quiet(A, 5);
     }
     EXPECT_LE(INBOX.size(), INBOXLIMIT);
     EXPECT_GT(INBOX.size(), INBOXLIMIT - 3100);
     const std::string FULL = INBOX;
     ASSERT_TRUE(A.Send("</msg>" + std::string(3000, 'c')));
+    ASSERT_TRUE(A.Delivered());
     Quiet(A, 5);
     EXPECT_EQ(INBOX, FULL);
     Command("_inboxkill");
@@ -198,6 +203,8 @@ TEST_F(TcpHost, KeystrokeMessagesTypeIntoTheText) {
 
     // Tokens that are no keys do no harm.
     ASSERT_TRUE(P.Send("$abc$99999999999$-5$$1e3$-0$"));
+    ASSERT_TRUE(P.Delivered());
+    SUB_MAINLOOPPASS();
     PassUntil([] { return KEYBUFFER.empty(); });
     EXPECT_EQ(KEYBUFFER, "");
     EXPECT_EQ(ChainText(), "xhi! ");

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -178,7 +179,10 @@ TEST_F(FileCommands, OpenHoldsItsBoundForTheFileItReads) {
     });
     while (SWAPS == 0) std::this_thread::yield();
     int OPENED = 0, REFUSED = 0;
-    for (int TRIAL = 0; TRIAL < 5000 && (OPENED < 20 || REFUSED < 20); TRIAL++) {
+    // Until both files were seen often (on a loaded machine the swapper may
+    // wait long between its turns), for a minute at most.
+    const auto END = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int TRIAL = 0; (OPENED < 20 || REFUSED < 20) && std::chrono::steady_clock::now() < END; TRIAL++) {
         EXPECT_EQ(Run("/open " + NAME.string()), "") << TRIAL;
         if (STATUSMESSAGE == "Open") {
             EXPECT_EQ(Inserted(), "\rsmall\r\r/") << TRIAL;

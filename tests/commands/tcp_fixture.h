@@ -6,9 +6,11 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -82,6 +84,24 @@ struct PEER {
     }
     bool Send(const std::string& text) const {
         return send(FD, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    // Waits until the host's side has every byte sent so far (its kernel
+    // acknowledged them all), so that the host's next read takes them; a
+    // loaded machine may hand them over a while after the send. False after
+    // a minute, or when the connection is gone.
+    bool Delivered() const {
+        const auto END = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            int QUEUED = 0;
+            tcp_info INFO{};
+            socklen_t SIZE = sizeof INFO;
+            if (ioctl(FD, SIOCOUTQ, &QUEUED) != 0 || getsockopt(FD, IPPROTO_TCP, TCP_INFO, &INFO, &SIZE) != 0 ||
+                INFO.tcpi_state == TCP_CLOSE)
+                return false;
+            if (QUEUED == 0) return true;
+            if (std::chrono::steady_clock::now() >= END) return false;
+            usleep(200);
+        }
     }
     // What has arrived, without waiting; sets ENDED when the host closed.
     std::string Take() {

@@ -42,7 +42,8 @@ void SendState(int OUT) {
 // Runs the editor: requests come line by line from IN, "type TEXT" (Enter,
 // the text, F4 and F5 as key presses and releases), "look" (a few passes)
 // and "quit"; after each request has been played out, the state goes to
-// OUT. Ends by itself after a minute.
+// OUT. Ends when the test has gone, or by itself after ten minutes (a slow
+// build on a loaded machine takes minutes over the whole test).
 [[noreturn]] void RunCopy(int IN, int OUT) {
     try {
         HeadlessReset(43200.0, 2026, 12, 14);
@@ -50,7 +51,7 @@ void SendState(int OUT) {
         fcntl(IN, F_SETFL, O_NONBLOCK);
         std::string REQUESTS;
         int PASSESLEFT = 0;
-        const auto END = std::chrono::steady_clock::now() + 60s;
+        const auto END = std::chrono::steady_clock::now() + 600s;
         while (std::chrono::steady_clock::now() < END) {
             SUB_MAINLOOPPASS();
             usleep(300);
@@ -139,7 +140,8 @@ private:
         for (std::string* PART : {&S.TEXT, &S.INBOX, &S.STATUS}) *PART = ReadPart();
         return S;
     }
-    // One length-prefixed part of the state, within 10 s.
+    // One length-prefixed part of the state, each byte within a minute (the
+    // first comes after the copy's start-up).
     std::string ReadPart() {
         std::string LENGTH;
         char C;
@@ -151,7 +153,7 @@ private:
     }
     bool ReadByte(char& C) {
         pollfd P{FROM, POLLIN, 0};
-        return poll(&P, 1, 10000) == 1 && read(FROM, &C, 1) == 1;
+        return poll(&P, 1, 60000) == 1 && read(FROM, &C, 1) == 1;
     }
     pid_t PID = -1;
     int TO = -1, FROM = -1;

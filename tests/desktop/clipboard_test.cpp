@@ -38,7 +38,8 @@ protected:
         Shell("xclip -i -selection clipboard -t " + type + " " + file + " >/dev/null 2>&1");
         // xclip takes the selection in a child after it returns: wait until
         // a client is served the new text, so the program is not asked first.
-        for (int i = 0; i < 100 && XclipReads(type) != bytes; i++) usleep(50000);
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && XclipReads(type) != bytes;)
+            desk::Pause(0.05);
     }
 
     std::string XclipReads(const std::string& type = "UTF8_STRING") {

@@ -90,9 +90,10 @@ TEST_F(Input, HeldKeyRepeatsPresses) {
     Focus(window);
     size_t mark = probe.Lines().size();
     Shell("xdotool keydown x sleep 1.2 keyup x");
-    std::vector<int> keys = WaitKeys(probe, mark, 3);
-    Pause(0.2);
-    keys = KeysFrom(probe, mark);
+    // The release comes last, however late the probe reads it.
+    ASSERT_GE(probe.WaitForLine("key -120", mark), 0);
+    Pause(0.2);  // nothing follows it
+    std::vector<int> keys = KeysFrom(probe, mark);
     ASSERT_GE(keys.size(), 3u);
     EXPECT_EQ(keys.back(), -120);
     for (size_t i = 0; i + 1 < keys.size(); i++) EXPECT_EQ(keys[i], 120) << i;  // presses only, one release

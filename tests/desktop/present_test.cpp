@@ -80,10 +80,19 @@ TEST_F(Present, AnIdleWindowDrawsNothingAndTheNextChangeShowsAtOnce) {
     Child probe;
     std::string window;
     StartProbe(probe, window);
-    Pause(0.5);  // the first frame and any redraws of the new window are done
-    // The probe presents on every pass, 120 times a second.
+    ASSERT_EQ(WaitForPicture(window, 576, 391, {}), "");
+    // The first frame and the redraws of the new window (its exposes, the
+    // move onto the screen) come when the machine gets to them: the count
+    // is taken once it has stood still for half a second.
     long before = Drawn(probe);
+    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give;) {
+        Pause(0.5);
+        const long again = Drawn(probe);
+        if (again == before) break;
+        before = again;
+    }
     ASSERT_GE(before, 1);
+    // The probe presents on every pass, 120 times a second.
     Pause(1.0);
     long idle = Drawn(probe);
     EXPECT_LE(idle - before, 1) << "an unchanged image was presented again";
@@ -100,7 +109,12 @@ TEST_F(Present, AnIdleWindowDrawsNothingAndTheNextChangeShowsAtOnce) {
         if (!shown) Pause(0.02);
     }
     EXPECT_TRUE(shown) << "the changed pixel did not reach the window";
-    EXPECT_GT(Drawn(probe), idle);
+    // The presentation thread counts a frame a moment after it reached the
+    // screen.
+    long drawn = Drawn(probe);
+    for (double give = desk::Now() + desk::PATIENCE; drawn <= idle && desk::Now() < give; Pause(0.02))
+        drawn = Drawn(probe);
+    EXPECT_GT(drawn, idle);
 }
 
 TEST_F(Present, ChangedRowsReachTheWindowAndTheOtherRowsStay) {

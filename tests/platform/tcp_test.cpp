@@ -228,6 +228,13 @@ TEST_F(Tcp, PeerGoneAndSendLimit) {
     ASSERT_EQ(send(peer, "ping", 4, 0), 4);
     shutdown(peer, SHUT_WR);
     EXPECT_EQ(ReceiveSoon(served, 4), "ping");
+    // The end of the peer's sending may reach this side a moment after its
+    // text: a later read finds it.
+    for (auto end = std::chrono::steady_clock::now() + 60s;
+         !TcpPeerGone(served) && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(ReceiveTcp(served), "");
+    }
     EXPECT_TRUE(TcpPeerGone(served));
     SendTcp(served, "PONG\r");
     char reply[8] = {};

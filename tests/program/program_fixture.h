@@ -199,23 +199,45 @@ protected:
         return names;
     }
 
+    // Whether the program holds the file open: one of its descriptors
+    // names it.
+    bool Holds(const fs::path& file) {
+        std::error_code error;
+        const fs::path real = fs::canonical(file, error);
+        if (error) return false;
+        const fs::path fds = "/proc/" + std::to_string(program.Pid()) + "/fd";
+        for (fs::directory_iterator e(fds, error), end; !error && e != end; e.increment(error)) {
+            std::error_code gone;
+            if (fs::read_symlink(e->path(), gone) == real) return true;
+        }
+        return false;
+    }
+
     // Presses Ctrl+S and waits for the one new file in save/; gives its name
-    // and bytes (once they stop changing).
+    // and bytes once the program has written them all (it has closed the
+    // file, which ends with CR LF as every saved text does).
     std::pair<std::string, std::string> Save() {
         std::set<std::string> before = SavedNames();
         Keys("ctrl+s");
+        std::vector<std::string> added;
+        std::string bytes;
         for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.05)) {
-            std::set<std::string> now = SavedNames();
-            std::vector<std::string> added;
-            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
-            if (added.empty()) continue;
-            EXPECT_EQ(added.size(), 1u);
-            std::string path = (dir / "save" / added[0]).string(), bytes = ReadFile(path);
-            for (std::string again; Pause(0.1), (again = ReadFile(path)) != bytes;) bytes = again;
-            return {added[0], bytes};
+            if (added.empty()) {
+                std::set<std::string> now = SavedNames();
+                std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(added));
+                if (added.empty()) continue;
+                EXPECT_EQ(added.size(), 1u);
+            }
+            const fs::path path = dir / "save" / added[0];
+            if (Holds(path)) continue;
+            bytes = ReadFile(path.string());
+            if (bytes.ends_with("\r\n")) break;
         }
-        ADD_FAILURE() << "Ctrl+S saved no file in " << dir / "save";
-        return {};
+        if (added.empty()) {
+            ADD_FAILURE() << "Ctrl+S saved no file in " << dir / "save";
+            return {};
+        }
+        return {added[0], bytes};
     }
 
     // Waits until the window shows the lines (CompareText); "" when it does.

@@ -91,8 +91,13 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
         Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
               " mousedown 1 sleep 0.15 mouseup 1");
     };
-    // Middle of the cell of "d": column 5, row 2.
-    click(5 * CELLW + 4, 2 * CELLH + 8);
+    // Middle of the cell of "d": column 5, row 2. The button is let go once
+    // the window shows cursor 1 there (a busy machine may take longer than
+    // the moment above).
+    Shell("xdotool mousemove --window " + window + " " + std::to_string(5 * CELLW + 4) + " " +
+          std::to_string(2 * CELLH + 8) + " mousedown 1");
+    EXPECT_EQ(ShowsSoon({"abcdef", "ghijkl"}, {0, 3}), "");
+    Shell("xdotool mouseup 1");
     Type("X");
     // The key lands before the next click is made.
     ASSERT_EQ(ShowsSoon({"abcXdef", "ghijkl"}, {0, 4}), "");

@@ -121,7 +121,8 @@ TEST_F(WaysOut, SignalsAndALostServerLeaveRecoveryFilesAndNoCommand) {
         Keys("Return");
         // A command that ignores SIGTERM, with a child of its own.
         Run("[]trap '' TERM; sleep 627 & sleep 628");
-        for (double give = desk::Now() + 30; desk::Now() < give && !Shell("pgrep -x -f \"sleep 628\"").OUT.size();)
+        for (double give = desk::Now() + desk::PATIENCE;
+             desk::Now() < give && !Shell("pgrep -x -f \"sleep 628\"").OUT.size();)
             Pause(0.1);
         if (way.lostServer) {
             kill(server, SIGKILL);
@@ -170,7 +171,7 @@ TEST_F(WaysOut, AnotherUsersPeerTypesNothingWhateverTheEditorDoes) {
     Run("_openhost TCP/IP:" + std::to_string(port));
     // The host answers its own user.
     std::string pong;
-    for (double give = desk::Now() + 30; desk::Now() < give && pong.empty(); Pause(0.1)) {
+    for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && pong.empty(); Pause(0.1)) {
         const int fd = loopback::RawClient(port);
         if (fd < 0) continue;
         send(fd, "ping", 4, 0);
@@ -189,7 +190,8 @@ TEST_F(WaysOut, AnotherUsersPeerTypesNothingWhateverTheEditorDoes) {
         // "[]id > FILE" would be worse; letters show it as well.
         const int used = loopback::QuickOtherUserPeer(port, "$122$113$106$13$122$113$106");
         ASSERT_NE(used, 0);
-        for (double give = desk::Now() + 30; desk::Now() < give && loopback::SocketHeld(used, port);) Pause(0.01);
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give && loopback::SocketHeld(used, port);)
+            Pause(0.01);
         if (!busy.line.empty()) Keys("Escape");
         Pause(0.5);
     }

@@ -172,7 +172,9 @@ int Drop(const std::vector<std::string>& uris, const std::string& offered, bool 
     auto isMessage = [](Atom type) {
         return [type](XEvent& x) { return x.type == ClientMessage && x.xclient.message_type == type; };
     };
-    if (!WaitFor(3, e, isMessage(statusAtom))) {
+    // The waits are long enough for a loaded machine: only a target that
+    // never answers meets them.
+    if (!WaitFor(60, e, isMessage(statusAtom))) {
         std::printf("timeout waiting for status\n");
         return 2;
     }
@@ -185,7 +187,7 @@ int Drop(const std::vector<std::string>& uris, const std::string& offered, bool 
     }
     Send(destination, target, dropAtom, long(source), 0, long(t), 0, 0);
 
-    double end = Now() + 10;
+    double end = Now() + 60;
     while (Now() < end) {
         if (!WaitFor(end - Now(), e, [](XEvent& x) {
                 return x.type == SelectionRequest ||
