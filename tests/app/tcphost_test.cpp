@@ -333,6 +333,11 @@ TEST_F(TcpHost, DisconnectingPeerFreesItsSlot) {
     EXPECT_TRUE(HeadlessErrors().empty());
 }
 
+// The floods' time, a bound for a hang only: a pass of a thread-checked
+// build on a loaded machine takes a tenth of a second, and the floods need
+// hundreds of passes.
+constexpr auto FLOODLIMIT = 480s;
+
 // Floods, each closing when done: 100 MB of garbage from one peer, 100 MB
 // of chat messages from another and 4 MB of keystroke messages from a
 // third. The buffers and the inbox stay bounded, the editor keeps passing,
@@ -361,7 +366,7 @@ TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
         THREADS.emplace_back([&STOP, &F] {
             timeval LIMIT{0, 200000};
             setsockopt(F.FD, SOL_SOCKET, SO_SNDTIMEO, &LIMIT, sizeof LIMIT);
-            const auto END = std::chrono::steady_clock::now() + 120s;
+            const auto END = std::chrono::steady_clock::now() + FLOODLIMIT;
             while (F.SENT < F.TOTAL && !STOP && std::chrono::steady_clock::now() < END) {
                 ssize_t PUT = send(F.FD, F.CHUNK.data(), std::min(F.CHUNK.size(), F.TOTAL - F.SENT), MSG_NOSIGNAL);
                 if (PUT > 0)
@@ -375,7 +380,7 @@ TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
     int PINGS = 0;
     std::string PINGREPLIES;
     size_t MOSTKEYS = 0, MOSTSTREAM = 0, MOSTINBOX = 0;
-    const auto END = std::chrono::steady_clock::now() + 150s;
+    const auto END = std::chrono::steady_clock::now() + FLOODLIMIT + 60s;
     for (int PASS = 0; PASS < 100000 && std::chrono::steady_clock::now() < END; PASS++) {
         if (PASS % 10 == 0 && PINGER.Send("ping")) PINGS++;
         SUB_MAINLOOPPASS();
@@ -448,7 +453,7 @@ TEST_F(TcpHost, PeerThatNeverReadsCannotStallTheHost) {
     ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
 
     bool FREED = false;
-    const auto END = std::chrono::steady_clock::now() + 120s;
+    const auto END = std::chrono::steady_clock::now() + 480s;  // for a hang only
     for (int PASS = 0; PASS < 20000 && !FREED && std::chrono::steady_clock::now() < END; PASS++) {
         DEAF.Send("$0");
         SUB_MAINLOOPPASS();
