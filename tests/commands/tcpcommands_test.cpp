@@ -3,6 +3,7 @@
 // listener, and connects that fail or get no answer.
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "tests/commands/tcp_fixture.h"
@@ -46,6 +47,24 @@ std::string ReceiveOn(int fd, size_t SIZE) {
         text.append(buffer, size_t(got));
     }
     return text;
+}
+
+// How many connections wait in the queue of the socket that listens on
+// 127.0.0.1:PORT, as the kernel's table gives it; -1 when none listens.
+int QueuedConnections(int PORT) {
+    std::ifstream TABLE("/proc/net/tcp");
+    char LOCAL[16];
+    snprintf(LOCAL, sizeof LOCAL, "0100007F:%04X", PORT);
+    std::string LINE;
+    std::getline(TABLE, LINE);
+    while (std::getline(TABLE, LINE)) {
+        std::istringstream FIELDS(LINE);
+        std::string SLOT, FROM, TO, STATE, QUEUES;
+        FIELDS >> SLOT >> FROM >> TO >> STATE >> QUEUES;
+        if (STATE == "0A" && FROM == LOCAL && QUEUES.find(':') != std::string::npos)
+            return int(std::stoul(QUEUES.substr(QUEUES.find(':') + 1), nullptr, 16));
+    }
+    return -1;
 }
 
 bool MachineHasIpv6Loopback() {
@@ -244,8 +263,12 @@ TEST_F(TcpCommands, ClientConnectsSendsAndCloses) {
 TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
     LISTENER FULL(0);
     std::vector<std::unique_ptr<PEER>> FILLERS;
-    // Fill the queue: connects that complete until one does not within 0.3 s.
-    for (int I = 0; I < 8; I++) {
+    // Fill the queue: connects that complete until one does not within 0.3 s,
+    // or (where the kernel's table tells) until the queue holds more than
+    // its backlog of 0, when further handshakes are dropped: a connect on a
+    // busy machine may take longer than that moment.
+    const bool TABLE = bool(std::ifstream("/proc/net/tcp"));
+    for (int I = 0; I < 8 && !(TABLE && QueuedConnections(FULL.PORT) > 0); I++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -253,11 +276,17 @@ TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         pollfd p{fd, POLLOUT, 0};
-        const bool DONE = poll(&p, 1, 300) == 1;
+        bool DONE = poll(&p, 1, 300) == 1;
+        for (const auto END = std::chrono::steady_clock::now() + 60s;
+             TABLE && !DONE && QueuedConnections(FULL.PORT) <= 0 && std::chrono::steady_clock::now() < END;)
+            DONE = poll(&p, 1, 10) == 1;
         auto HOLDER = std::make_unique<PEER>();
         HOLDER->FD = fd;
         FILLERS.push_back(std::move(HOLDER));
         if (!DONE) break;
+    }
+    if (TABLE) {
+        ASSERT_GT(QueuedConnections(FULL.PORT), 0);
     }
     const auto START = std::chrono::steady_clock::now();
     Command("_openclient TCP/IP:" + std::to_string(FULL.PORT) + ":127.0.0.1");
