@@ -179,8 +179,12 @@ TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
 TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
     Start();
     if (HasFatalFailure()) return;
-    // The keys come in order: F4 and F5 find the line typed.
-    Type("#=sub({anchor_a:goto_a})");
+    // The keys come in order: F4 and F5 find the line typed. Each pass of
+    // the endless loop makes the number one digit longer, and the passes
+    // slower, so that the evaluation runs into its minute long before its
+    // step bound, however fast the machine runs it.
+    const std::string endless = "#=sub({let(x,9):anchor_a:let(x,[x]9):goto_a})";
+    Type(endless);
     Keys("F4 F5");
     // Frames go on: the animation changes the picture again and again.
     int changes = 0;
@@ -196,7 +200,7 @@ TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
     EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0);
     std::set<std::string> names = SavedNames();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), "#=sub({anchor_a:goto_a}) \r\n");
+    EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), endless + " \r\n");
 }
 
 // Keys beyond ASCII are typed as their code page 437 bytes, the bytes that
