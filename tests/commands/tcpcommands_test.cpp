@@ -3,7 +3,6 @@
 // listener, and connects that fail or get no answer.
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "tests/commands/tcp_fixture.h"
@@ -47,24 +46,6 @@ std::string ReceiveOn(int fd, size_t SIZE) {
         text.append(buffer, size_t(got));
     }
     return text;
-}
-
-// How many connections wait in the queue of the socket that listens on
-// 127.0.0.1:PORT, as the kernel's table gives it; -1 when none listens.
-int QueuedConnections(int PORT) {
-    std::ifstream TABLE("/proc/net/tcp");
-    char LOCAL[16];
-    snprintf(LOCAL, sizeof LOCAL, "0100007F:%04X", PORT);
-    std::string LINE;
-    std::getline(TABLE, LINE);
-    while (std::getline(TABLE, LINE)) {
-        std::istringstream FIELDS(LINE);
-        std::string SLOT, FROM, TO, STATE, QUEUES;
-        FIELDS >> SLOT >> FROM >> TO >> STATE >> QUEUES;
-        if (STATE == "0A" && FROM == LOCAL && QUEUES.find(':') != std::string::npos)
-            return int(std::stoul(QUEUES.substr(QUEUES.find(':') + 1), nullptr, 16));
-    }
-    return -1;
 }
 
 bool MachineHasIpv6Loopback() {
@@ -268,7 +249,7 @@ TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
     // its backlog of 0, when further handshakes are dropped: a connect on a
     // busy machine may take longer than that moment.
     const bool TABLE = bool(std::ifstream("/proc/net/tcp"));
-    for (int I = 0; I < 8 && !(TABLE && QueuedConnections(FULL.PORT) > 0); I++) {
+    for (int I = 0; I < 8 && !(TABLE && loopback::ListeningSocket(FULL.PORT).queued > 0); I++) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -278,7 +259,8 @@ TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
         pollfd p{fd, POLLOUT, 0};
         bool DONE = poll(&p, 1, 300) == 1;
         for (const auto END = std::chrono::steady_clock::now() + 60s;
-             TABLE && !DONE && QueuedConnections(FULL.PORT) <= 0 && std::chrono::steady_clock::now() < END;)
+             TABLE && !DONE && loopback::ListeningSocket(FULL.PORT).queued <= 0 &&
+             std::chrono::steady_clock::now() < END;)
             DONE = poll(&p, 1, 10) == 1;
         auto HOLDER = std::make_unique<PEER>();
         HOLDER->FD = fd;
@@ -286,7 +268,7 @@ TEST_F(TcpCommands, ConnectWithoutAnswerTimesOut) {
         if (!DONE) break;
     }
     if (TABLE) {
-        ASSERT_GT(QueuedConnections(FULL.PORT), 0);
+        ASSERT_GT(loopback::ListeningSocket(FULL.PORT).queued, 0);
     }
     const auto START = std::chrono::steady_clock::now();
     Command("_openclient TCP/IP:" + std::to_string(FULL.PORT) + ":127.0.0.1");

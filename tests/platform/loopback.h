@@ -44,21 +44,29 @@ inline int RawClient(int port) {
     return fd;
 }
 
-// The local address (hex, as /proc/net/tcp writes it) of the socket that
-// listens on the port, or "" when none does.
-inline std::string ListeningAddress(int port) {
+// The socket that listens on the port, as /proc/net/tcp gives it: its
+// local address (hex, as the table writes it; "" when none listens) and the
+// connections waiting in its queue.
+struct Listening {
+    std::string address;
+    int queued = -1;
+};
+inline Listening ListeningSocket(int port) {
     std::ifstream table("/proc/net/tcp");
     std::string line;
     char portHex[8];
     snprintf(portHex, sizeof portHex, "%04X", port);
     while (std::getline(table, line)) {
         std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == "0A" && local.size() == 13 && local.substr(9) == portHex) return local.substr(0, 8);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        if (state == "0A" && local.size() == 13 && local.substr(9) == portHex && queues.find(':') != std::string::npos)
+            return {local.substr(0, 8), int(std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16))};
     }
-    return "";
+    return {};
 }
+
+inline std::string ListeningAddress(int port) { return ListeningSocket(port).address; }
 
 // A peer of another user: a child process that takes the rights of the user
 // nobody (65534), connects to 127.0.0.1:port, sends the text and holds the
