@@ -39,15 +39,17 @@ const std::string PONGREPLY = "PONG\r";
 
 TEST_F(TcpHost, PingIsAnsweredWholeAndInPieces) {
     PEER P(PORT);
+    const size_t SLOT = NextSlot();
+    ASSERT_NE(SLOT, 0u);
     ASSERT_TRUE(P.Send("ping"));
     EXPECT_EQ(Await(P, 5), PONGREPLY);
-    EXPECT_EQ(STREAMIN[1], "");
+    EXPECT_EQ(STREAMIN[SLOT], "");
 
     // In two pieces, with passes between them.
     ASSERT_TRUE(P.Send("pi"));
     ASSERT_TRUE(P.Delivered());
     EXPECT_EQ(Quiet(P), "");
-    EXPECT_EQ(STREAMIN[1], "pi");
+    EXPECT_EQ(STREAMIN[SLOT], "pi");
     ASSERT_TRUE(P.Send("ng"));
     EXPECT_EQ(Await(P, 5), PONGREPLY);
 
@@ -65,8 +67,11 @@ TEST_F(TcpHost, PingIsAnsweredWholeAndInPieces) {
 // another's, and a reply goes to the client that asked. Text that cannot
 // become a message is dropped at once, so a stray byte holds up nobody.
 TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
-    PEER A(PORT), B(PORT);
-    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
+    PEER A(PORT);
+    const size_t SA = NextSlot();
+    PEER B(PORT);
+    ASSERT_NE(NextSlot(), 0u);
+    ASSERT_NE(SA, 0u);
     ASSERT_TRUE(A.Send("pi"));
     ASSERT_TRUE(B.Send("ping"));
     EXPECT_EQ(Await(B, 5), PONGREPLY);
@@ -88,12 +93,12 @@ TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
         ASSERT_TRUE(A.Delivered()) << S.TEXT;  // before B's ping, so served with it
         ASSERT_TRUE(B.Send("ping"));
         EXPECT_EQ(Await(B, 5), PONGREPLY) << S.TEXT;
-        EXPECT_EQ(STREAMIN[1], S.UNFINISHED ? S.TEXT : "") << S.TEXT;
+        EXPECT_EQ(STREAMIN[SA], S.UNFINISHED ? S.TEXT : "") << S.TEXT;
         ASSERT_TRUE(A.Send("ping"));
         if (S.UNFINISHED) {
             ASSERT_TRUE(A.Delivered()) << S.TEXT;
             EXPECT_EQ(Quiet(A), "") << S.TEXT;
-            EXPECT_EQ(STREAMIN[1], "") << S.TEXT;
+            EXPECT_EQ(STREAMIN[SA], "") << S.TEXT;
             ASSERT_TRUE(A.Send("ping"));
         }
         EXPECT_EQ(Await(A, 5), PONGREPLY) << S.TEXT;
@@ -105,10 +110,14 @@ TEST_F(TcpHost, EachClientHasItsOwnBufferAndStrayTextIsDropped) {
 // closing client's slot freed and its connection closed; "_inbox" shows and
 // empties the inbox.
 TEST_F(TcpHost, ChatAndClosingMessagesFillTheInbox) {
-    PEER A(PORT), B(PORT);
-    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
-    const std::string HA = std::to_string(REMOTECLIENTHANDLE[1]);
-    const std::string HB = std::to_string(REMOTECLIENTHANDLE[2]);
+    PEER A(PORT);
+    const size_t SA = NextSlot();
+    PEER B(PORT);
+    const size_t SB = NextSlot();
+    ASSERT_NE(SA, 0u);
+    ASSERT_NE(SB, 0u);
+    const std::string HA = std::to_string(REMOTECLIENTHANDLE[SA]);
+    const std::string HB = std::to_string(REMOTECLIENTHANDLE[SB]);
     HeadlessSetClock(10 * 3600 + 20 * 60 + 30);
     HeadlessClearRecords();
 
@@ -126,14 +135,16 @@ TEST_F(TcpHost, ChatAndClosingMessagesFillTheInbox) {
     EXPECT_EQ(INBOX, "</msgx>bye (from " + HB + " at 10:21:05)\r" + FIRST);
     ASSERT_EQ(HeadlessTones().size(), 2u);
     EXPECT_EQ(HeadlessTones()[1].FREQUENCY, 300.0f);
-    EXPECT_EQ(REMOTECLIENTHANDLE[2], 0);
-    EXPECT_NE(REMOTECLIENTHANDLE[1], 0);
+    EXPECT_EQ(REMOTECLIENTHANDLE[SB], 0);
+    EXPECT_NE(REMOTECLIENTHANDLE[SA], 0);
     // The host closed B's connection.
     ASSERT_TRUE(PassUntil([&] { return B.Take(), B.ENDED; }));
 
     SetText("x ");
     Command("_clients");
-    EXPECT_EQ(ChainText(), "x\r1: " + HA + "\r2: 0\r3: 0\r4: 0\r5: 0\r6: 0\r7: 0\r8: 0\r9: 0\r10: 0\r ");
+    std::string LISTING;
+    for (size_t SLOT = 1; SLOT <= 10; SLOT++) LISTING += std::to_string(SLOT) + ": " + (SLOT == SA ? HA : "0") + "\r";
+    EXPECT_EQ(ChainText(), "x\r" + LISTING + " ");
     const std::string INBOXTEXT = INBOX;
     SetText("x ");
     Command("_inbox");
@@ -157,9 +168,11 @@ TEST_F(TcpHost, ChatAndClosingMessagesFillTheInbox) {
 // inbox is full new messages are dropped until it is read.
 TEST_F(TcpHost, InboxAndMessagesAreBounded) {
     PEER A(PORT);
+    const size_t SA = NextSlot();
+    ASSERT_NE(SA, 0u);
+    const std::string HA = std::to_string(REMOTECLIENTHANDLE[SA]);
     ASSERT_TRUE(A.Send("</msg>" + std::string(100000, 'a') + "END"));
     ASSERT_TRUE(PassUntil([] { return !INBOX.empty(); }));
-    const std::string HA = std::to_string(REMOTECLIENTHANDLE[1]);
     ASSERT_EQ(INBOX.substr(0, INBOXMESSAGELIMIT), "</msg>" + std::string(INBOXMESSAGELIMIT - 6, 'a'));
     EXPECT_EQ(INBOX.substr(INBOXMESSAGELIMIT, 8 + HA.size()), " (from " + HA + " ");
     // The rest of that text came in later reads and was dropped as stray.
@@ -321,14 +334,16 @@ TEST_F(TcpHost, DisconnectingPeerFreesItsSlot) {
         P.Take();
         EXPECT_TRUE(P.ENDED);
     }
+    size_t SLOT = 0;
     {
         PEER P(PORT);
-        ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 1; }));
+        SLOT = NextSlot();
+        ASSERT_NE(SLOT, 0u);
         ASSERT_TRUE(P.Send("pi"));
         P.Close();
     }
     EXPECT_TRUE(PassUntil([&] { return OccupiedSlots() == 0; }));
-    EXPECT_EQ(STREAMIN[1], "");
+    EXPECT_EQ(STREAMIN[SLOT], "");
     EXPECT_EQ(OpenDescriptors(), BEFORE);
     EXPECT_TRUE(HeadlessErrors().empty());
 }
@@ -449,15 +464,17 @@ TEST_F(TcpHost, PeerThatNeverReadsCannotStallTheHost) {
     a.sin_port = htons(uint16_t(PORT));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(DEAF.FD, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const size_t SDEAF = NextSlot();
     PEER OTHER(PORT);
-    ASSERT_TRUE(PassUntil([&] { return OccupiedSlots() == 2; }));
+    ASSERT_NE(NextSlot(), 0u);
+    ASSERT_NE(SDEAF, 0u);
 
     bool FREED = false;
     const auto END = std::chrono::steady_clock::now() + 480s;  // for a hang only
     for (int PASS = 0; PASS < 20000 && !FREED && std::chrono::steady_clock::now() < END; PASS++) {
         DEAF.Send("$0");
         SUB_MAINLOOPPASS();
-        FREED = REMOTECLIENTHANDLE[1] == 0;
+        FREED = REMOTECLIENTHANDLE[SDEAF] == 0;
     }
     EXPECT_TRUE(FREED);
     ASSERT_TRUE(OTHER.Send("ping"));

@@ -187,6 +187,22 @@ protected:
         return GOT;
     }
 
+    // Passes until the host has taken one client more, and the slot it went
+    // into (0 when none within a minute). A new client goes into whichever
+    // free slot asks first once the host's accepting thread has checked it,
+    // not always the lowest: the tests connect their peers one at a time
+    // and learn each one's slot this way.
+    size_t NextSlot() {
+        const auto HELD = REMOTECLIENTHANDLE;
+        size_t SLOT = 0;
+        PassUntil([&] {
+            for (size_t S = 1; S <= size_t(REMOTECLIENTS) && SLOT == 0; S++)
+                if (HELD[S] == 0 && REMOTECLIENTHANDLE[S] != 0) SLOT = S;
+            return SLOT != 0;
+        });
+        return SLOT;
+    }
+
     // The slots that hold a client.
     int OccupiedSlots() const {
         int COUNT = 0;
