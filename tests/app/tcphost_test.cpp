@@ -397,7 +397,12 @@ TEST_F(TcpHost, FloodsAreBoundedAndOthersAreServed) {
     size_t MOSTKEYS = 0, MOSTSTREAM = 0, MOSTINBOX = 0;
     const auto END = std::chrono::steady_clock::now() + FLOODLIMIT + 60s;
     for (int PASS = 0; PASS < 100000 && std::chrono::steady_clock::now() < END; PASS++) {
-        if (PASS % 10 == 0 && PINGER.Send("ping")) PINGS++;
+        // Each ping is in the host's hands before the next pass reads it:
+        // two pings read together would be one text, answered once.
+        if (PASS % 10 == 0 && PINGER.Send("ping")) {
+            PINGS++;
+            EXPECT_TRUE(PINGER.Delivered());
+        }
         SUB_MAINLOOPPASS();
         MOSTKEYS = std::max(MOSTKEYS, KEYBUFFER.size());
         MOSTINBOX = std::max(MOSTINBOX, INBOX.size());
@@ -572,10 +577,13 @@ TEST_F(TcpHost, OtherUsersAreRefusedAndWideHostsWarned) {
     const std::string BEFORE = ChainText();
     if (geteuid() == 0) {
         const pid_t OTHER = loopback::OtherUserPeer(PORT, "$104$105");
-        const bool NOTED = PassUntil([] { return INBOX.find("Connection refused: 127.0.0.1 port ") == 0; });
+        // Polled without moving the clock: passes would move it a minute
+        // on in a fraction of a second, while the peer may take longer to
+        // come on a busy machine.
+        const bool NOTED = PollUntil([] { return INBOX.find("Connection refused: 127.0.0.1 port ") == 0; });
         loopback::EndPeer(OTHER);
         EXPECT_TRUE(NOTED) << INBOX;
-        EXPECT_NE(INBOX.find(", user 65534 (at 12:00:"), std::string::npos) << INBOX;
+        EXPECT_NE(INBOX.find(", user 65534 (at 12:00:00)\r"), std::string::npos) << INBOX;
         EXPECT_EQ(ChainText(), BEFORE);
     }
     const int WIDE = FreePort();

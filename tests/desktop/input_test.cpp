@@ -89,7 +89,11 @@ TEST_F(Input, KeysGiveTheirCodesPressAndRelease) {
 TEST_F(Input, HeldKeyRepeatsPresses) {
     Focus(window);
     size_t mark = probe.Lines().size();
-    Shell("xdotool keydown x sleep 1.2 keyup x");
+    // Held until the probe has a second press, the server's first repeat
+    // (after its delay, however late a busy machine makes it).
+    Shell("xdotool keydown x");
+    EXPECT_GE(WaitKeys(probe, mark, 2).size(), 2u);
+    Shell("xdotool keyup x");
     // The release comes last, however late the probe reads it.
     ASSERT_GE(probe.WaitForLine("key -120", mark), 0);
     Pause(0.2);  // nothing follows it

@@ -85,15 +85,9 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
     desk::WriteFile((dir / "work/notes.txt").string(), "abcdef\nghijkl\n");
     Start({"notes.txt"});
     ASSERT_EQ(ShowsSoon({"abcdef", "ghijkl"}), "");
-    // The button is held for a moment: a press and a release taken in the
-    // same pass would leave the button up.
-    auto click = [&](int x, int y) {
-        Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-              " mousedown 1 sleep 0.15 mouseup 1");
-    };
-    // Middle of the cell of "d": column 5, row 2. The button is let go once
-    // the window shows cursor 1 there (a busy machine may take longer than
-    // the moment above).
+    // The button is let go once the window shows cursor 1 under the
+    // pointer: a press and a release taken in the same pass would leave the
+    // button up. Middle of the cell of "d": column 5, row 2.
     Shell("xdotool mousemove --window " + window + " " + std::to_string(5 * CELLW + 4) + " " +
           std::to_string(2 * CELLH + 8) + " mousedown 1");
     EXPECT_EQ(ShowsSoon({"abcdef", "ghijkl"}, {0, 3}), "");
@@ -103,9 +97,32 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
     ASSERT_EQ(ShowsSoon({"abcXdef", "ghijkl"}, {0, 4}), "");
     // A window below 512 x 256 keeps the image at its size, shown reduced:
     // the pointer still names the image's cell under it (the "j", column 5,
-    // row 3, at half the size).
+    // row 3, at half the size). At that size cursor 1 is told by its
+    // colour, which nothing else in the text box comes near (the text's
+    // has more red, the box's and the glyph's less green and blue): the
+    // pixels of that colour inside a cell, at half the size.
+    auto cursorPixels = [](const SHOT& shot, int column, int row) {
+        int count = 0;
+        for (int y = (row * CELLH + 2) / 2; y <= (row * CELLH + CELLH - 3) / 2; y++)
+            for (int x = column * CELLW / 2; x < (column + 1) * CELLW / 2; x++) {
+                const uint32_t p = shot.At(x, y);
+                count += (p >> 16) < 60 && (p >> 8 & 0xFF) > 150 && (p & 0xFF) > 150;
+            }
+        return count;
+    };
     Shell("xdotool windowsize --sync " + window + " 288 196");
-    click((5 * CELLW + 4) / 2, (3 * CELLH + 8) / 2);
+    Shell("xdotool mousemove --window " + window + " " + std::to_string((5 * CELLW + 4) / 2) + " " +
+          std::to_string((3 * CELLH + 8) / 2) + " mousedown 1");
+    SHOT reduced;
+    desk::ShowsSoon(
+        window, [&](const SHOT& s) { return s.W == 288 && cursorPixels(s, 5, 3) >= 8 && cursorPixels(s, 6, 2) == 0; },
+        &reduced);
+    EXPECT_EQ(reduced.W, 288);
+    if (reduced.W == 288) {
+        EXPECT_GE(cursorPixels(reduced, 5, 3), 8) << "cursor 1 is not on the \"j\"";
+        EXPECT_EQ(cursorPixels(reduced, 6, 2), 0) << "cursor 1 is still on the \"d\"";
+    }
+    Shell("xdotool mouseup 1");
     Type("Y");
     EXPECT_EQ(Save().second, "abcXdef\rghiYjkl\r\r\n");
 }
