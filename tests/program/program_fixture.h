@@ -176,6 +176,14 @@ protected:
         ASSERT_TRUE(program.Start(argv, (dir / "work").string()));
         window = FindWindow(program.Pid());
         ASSERT_FALSE(window.empty()) << "no window named Vorn; the program said: " << program.Errors();
+        // The window is found once it is made; its icon and its place as a
+        // drop target come with the program's first step, which a busy
+        // machine may run a while later. The drop target is the last.
+        std::string aware;
+        for (double give = desk::Now() + desk::PATIENCE;
+             aware.find("XdndAware(") == std::string::npos && desk::Now() < give; Pause(0.05))
+            aware = Shell("xprop -id " + window + " XdndAware").OUT;
+        ASSERT_NE(aware.find("XdndAware("), std::string::npos) << "the window takes no drops: " << aware;
     }
 
     // Real key events into the focused window: text typed with xdotool,
