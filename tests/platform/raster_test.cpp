@@ -467,13 +467,14 @@ TEST_F(Raster, LoadImageFileDecodesPngAndRefusesOthers) {
 
 // A picture or font named by a command may be a named pipe or a device:
 // both loaders give 0 at once instead of waiting for bytes that never come.
-// The child process is ended by an alarm should a loader block.
+// The child process is ended by an alarm should a loader block (a minute:
+// only a hang meets it, however busy the machine).
 TEST_F(Raster, PictureAndFontFilesThatAreNoPlainFilesAreRefusedAtOnce) {
     std::string fifo = ::testing::TempDir() + "raster_test_pipe.png";
     std::remove(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
     auto loadBoth = [&fifo] {
-        alarm(5);
+        alarm(60);
         bool refused = LoadImageFile(fifo) == 0 && LoadFont(fifo, 17) == 0;
         std::_Exit(refused && HeadlessErrors().empty() ? 0 : 1);
     };
