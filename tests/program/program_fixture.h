@@ -57,11 +57,14 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-// The local date as "MM-DD-YYYY" and the whole seconds since midnight.
+// The local date as "MM-DD-YYYY" and the whole seconds since midnight, from
+// the clock the program reads (std::time may still give the second before
+// for a few milliseconds after that clock has passed into the next).
 inline std::pair<std::string, long> LocalDateAndSeconds() {
-    std::time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&now.tv_sec, &local);
     char date[16];
     std::strftime(date, sizeof date, "%m-%d-%Y", &local);
     return {date, local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec};
