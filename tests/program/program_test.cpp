@@ -87,9 +87,13 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
     ASSERT_EQ(ShowsSoon({"abcdef", "ghijkl"}), "");
     // The button is let go once the window shows cursor 1 under the
     // pointer: a press and a release taken in the same pass would leave the
-    // button up. Middle of the cell of "d": column 5, row 2.
-    Shell("xdotool mousemove --window " + window + " " + std::to_string(5 * CELLW + 4) + " " +
-          std::to_string(2 * CELLH + 8) + " mousedown 1");
+    // button up.
+    auto press = [&](int x, int y) {
+        Shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+              " mousedown 1");
+    };
+    // Middle of the cell of "d": column 5, row 2.
+    press(5 * CELLW + 4, 2 * CELLH + 8);
     EXPECT_EQ(ShowsSoon({"abcdef", "ghijkl"}, {0, 3}), "");
     Shell("xdotool mouseup 1");
     Type("X");
@@ -111,8 +115,7 @@ TEST_F(Program, AClickPlacesCursor1OnTheCellUnderThePointer) {
         return count;
     };
     Shell("xdotool windowsize --sync " + window + " 288 196");
-    Shell("xdotool mousemove --window " + window + " " + std::to_string((5 * CELLW + 4) / 2) + " " +
-          std::to_string((3 * CELLH + 8) / 2) + " mousedown 1");
+    press((5 * CELLW + 4) / 2, (3 * CELLH + 8) / 2);
     SHOT reduced;
     desk::ShowsSoon(
         window, [&](const SHOT& s) { return s.W == 288 && cursorPixels(s, 5, 3) >= 8 && cursorPixels(s, 6, 2) == 0; },
