@@ -5,12 +5,23 @@
 // bc and python run as child processes on operand files. python times its
 // own computation (time.perf_counter); for bc the time of a run that only
 // reads the operands is subtracted from a run that also computes.
+//
+// Then products and quotients of 10,000 to 1,000,000 digits beside GMP in
+// the same run: the product as "largemul" asks it, and the quotient as
+// "largediv" asks it (precision the two lengths together), against GMP's
+// product and GMP's quotient of the same numbers. GMP works on numbers it
+// already holds (reading and writing decimal text is not timed there), and
+// each of our results is checked against GMP's digits. Targets at
+// 1,000,000 digits: the product within 1.5 times GMP's time, the quotient
+// within 2 times. "bench_mavlet_bignum gmp" runs only this second table.
+#include <gmp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,9 +111,82 @@ void SUB_PRINTROW(const char* what, double ours, double bc, double python) {
     std::printf("%-34s %s %s %s\n", what, cell(ours).c_str(), cell(bc).c_str(), cell(python).c_str());
 }
 
+// A GMP integer that frees itself.
+struct GMPNUMBER {
+    mpz_t Z;
+    GMPNUMBER() { mpz_init(Z); }
+    explicit GMPNUMBER(const std::string& digits) { mpz_init_set_str(Z, digits.c_str(), 10); }
+    ~GMPNUMBER() { mpz_clear(Z); }
+    GMPNUMBER(const GMPNUMBER&) = delete;
+    GMPNUMBER& operator=(const GMPNUMBER&) = delete;
+    std::string DIGITS() const {
+        std::string s(mpz_sizeinbase(Z, 10) + 2, '\0');
+        mpz_get_str(s.data(), 10, Z);
+        s.resize(std::strlen(s.c_str()));
+        return s;
+    }
+};
+
+// The digits of a number text without sign, point, leading and trailing
+// zeros: what is left to compare of two texts of one value up to a power
+// of ten.
+std::string FUNC_FIGURES(const std::string& s) {
+    std::string d;
+    for (char c : s)
+        if (c >= '0' && c <= '9') d += c;
+    const size_t first = d.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    const size_t last = d.find_last_not_of('0');
+    return d.substr(first, last - first + 1);
+}
+
+// One row of the GMP table: multiplication and division of two random
+// whole numbers of DIGITS digits.
+void SUB_GMPROW(std::mt19937_64& rng, int digits) {
+    const std::string a = FUNC_RANDOMDIGITS(rng, digits), b = FUNC_RANDOMDIGITS(rng, digits);
+    const int runs = digits >= 1000000 ? 5 : digits >= 100000 ? 10 : 30;
+    const int64_t prec = static_cast<int64_t>(a.size() + b.size());
+
+    std::string product, quotient;
+    const double ourmul = FUNC_BESTMS(runs, [&] { product = FUNC_BIGNUMMUL(a, b); });
+    const double ourdiv = FUNC_BESTMS(runs, [&] { quotient = FUNC_BIGNUMDIV(a, b, prec); });
+
+    // GMP: the product, and the quotient the same way ours is defined: the
+    // reciprocal's digits (10^n - 1) div m, n = prec + the divisor's digits
+    // (m the divisor written with one fraction digit, "0"), times the
+    // dividend.
+    GMPNUMBER ga(a), gb(b), gm(b + "0"), gn, gr, gp, gq;
+    mpz_ui_pow_ui(gn.Z, 10, static_cast<unsigned long>(prec + digits));
+    mpz_sub_ui(gn.Z, gn.Z, 1);
+    const double gmpmul = FUNC_BESTMS(runs, [&] { mpz_mul(gp.Z, ga.Z, gb.Z); });
+    const double gmpdiv = FUNC_BESTMS(runs, [&] {
+        mpz_tdiv_q(gr.Z, gn.Z, gm.Z);
+        mpz_mul(gq.Z, ga.Z, gr.Z);
+    });
+    const bool mulsame = FUNC_FIGURES(product) == FUNC_FIGURES(gp.DIGITS());
+    const bool divsame = FUNC_FIGURES(quotient) == FUNC_FIGURES(gq.DIGITS());
+    std::printf("%9d  %9.3f %9.3f %6.2fx %-5s  %9.3f %9.3f %6.2fx %-5s\n", digits, ourmul, gmpmul, ourmul / gmpmul,
+                mulsame ? "same" : "DIFF", ourdiv, gmpdiv, ourdiv / gmpdiv, divsame ? "same" : "DIFF");
+    std::fflush(stdout);
+}
+
+void SUB_GMPTABLE() {
+    std::mt19937_64 rng(46);
+    std::printf("\nBeside GMP %s in the same run (best of several runs, ms; quotient at precision 2 x digits)\n",
+                gmp_version);
+    std::printf("%9s  %9s %9s %7s %-5s  %9s %9s %7s %-5s\n", "digits", "mul Vorn", "GMP", "ratio", "check",
+                "div Vorn", "GMP", "ratio", "check");
+    for (int digits : {10000, 100000, 300000, 1000000}) SUB_GMPROW(rng, digits);
+    std::printf("targets at 1,000,000 digits: multiplication 1.5x GMP or less, division 2x GMP or less\n");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "gmp") == 0) {
+        SUB_GMPTABLE();
+        return 0;
+    }
     std::mt19937_64 rng(10000);
     const std::string a = FUNC_RANDOMDIGITS(rng, DIGITS);
     const std::string b = FUNC_RANDOMDIGITS(rng, DIGITS);
@@ -179,5 +263,6 @@ print('product exact: {}, quotient relative error {:.1e}'.format(product == exac
     SUB_PRINTROW("subtraction (5,000.5,000 digits)", oursub, bcsub, pysub);
     std::printf("targets: multiplication under 2 ms, division under 20 ms\n");
     std::printf("check against python3 decimal: %s\n", agreement.c_str());
+    SUB_GMPTABLE();
     return 0;
 }

@@ -13,7 +13,7 @@ ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(
-  build-essential cmake pkg-config libgtest-dev libgmock-dev python3 bc
+  build-essential cmake pkg-config libgtest-dev libgmock-dev python3 bc libgmp-dev
   freeglut3-dev libglew-dev libfreetype-dev libstb-dev zlib1g-dev
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
   fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican dict-gcide

@@ -34,6 +34,10 @@ extern size_t LIMBSNTTFROM;
 // FUNC_NTTLONGEST() limbs.
 void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r);
 size_t FUNC_NTTLONGEST();
+// Whether the transforms use the kernels written for the processor's vector
+// instructions where it has them (AVX2); false keeps the plain loops. Both
+// give the same products.
+extern bool NTTKERNELS;
 // The whole part of u / v for v > 0 (long division on limbs).
 LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v);
 // The same from an estimate within eight of it (one off by more, but by

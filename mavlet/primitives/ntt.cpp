@@ -34,6 +34,12 @@ namespace {
 #else
 #define WIDELOOPS
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VECTORKERNELS 1
+#include <immintrin.h>
+#else
+#define VECTORKERNELS 0
+#endif
 
 // Arithmetic modulo an odd prime p below 2^31 in Montgomery form (R = 2^32).
 struct MODULUS {
@@ -107,58 +113,327 @@ void SUB_TWIDDLESFOR(size_t n) {
             if (TWIDDLES[k][inverse].size() < n) SUB_FILLTWIDDLES(PRIMES[k], n, inverse != 0, TWIDDLES[k][inverse]);
 }
 
+// One pass of butterflies of half-width H, known at compile time for the
+// narrow passes (H below the vector width): they are then unrolled and
+// vectorised across blocks instead of running one element at a time. A
+// FIXED of 0 takes the width at run time.
+template <size_t H>
+inline __attribute__((always_inline)) void SUB_FORWARDPASS(const MODULUS M, uint32_t* __restrict a, size_t n,
+                                                           const uint32_t* __restrict tw) {
+    for (size_t i = 0; i < n; i += 2 * H) {
+        for (size_t j = 0; j < H; ++j) {
+            const uint32_t u = a[i + j], v = a[i + j + H];
+            a[i + j] = M.ADD(u, v);
+            a[i + j + H] = M.MUL(M.SUB(u, v), tw[j]);
+        }
+    }
+}
+
+template <size_t FIXED>
+inline __attribute__((always_inline)) void SUB_INVERSEPASS(const MODULUS M, uint32_t* __restrict a, size_t n,
+                                                           const uint32_t* __restrict tw, size_t width = FIXED) {
+    const size_t H = FIXED ? FIXED : width;
+    for (size_t i = 0; i < n; i += 2 * H) {
+        for (size_t j = 0; j < H; ++j) {
+            const uint32_t u = a[i + j], v = M.MUL(a[i + j + H], tw[j]);
+            a[i + j] = M.ADD(u, v);
+            a[i + j + H] = M.SUB(u, v);
+        }
+    }
+}
+
 // Forward transform, decimation in frequency: natural order in, bit-reversed
-// order out. Values stay in Montgomery form throughout.
+// order out. Values stay in Montgomery form throughout. The wide passes go
+// two at a time (one read and one write of the array for both), down to
+// the narrow ones.
 WIDELOOPS
-void SUB_FORWARD(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint32_t>& w) {
-    for (size_t h = n >> 1; h >= 1; h >>= 1) {
-        const uint32_t* tw = w.data() + h;
+void SUB_FORWARDPLAIN(const MODULUS M, uint32_t* __restrict a, size_t n, const std::vector<uint32_t>& w) {
+    size_t h = n >> 1;
+    for (; h >= 32; h >>= 2) {
+        const size_t q = h >> 1;
+        const uint32_t* __restrict tw = w.data() + h;
+        const uint32_t* __restrict tq = w.data() + q;
         for (size_t i = 0; i < n; i += 2 * h) {
+            uint32_t* __restrict b = a + i;
+            for (size_t j = 0; j < q; ++j) {
+                const uint32_t x0 = b[j], x1 = b[j + q], x2 = b[j + h], x3 = b[j + h + q];
+                const uint32_t y0 = M.ADD(x0, x2), y2 = M.MUL(M.SUB(x0, x2), tw[j]);
+                const uint32_t y1 = M.ADD(x1, x3), y3 = M.MUL(M.SUB(x1, x3), tw[j + q]);
+                b[j] = M.ADD(y0, y1);
+                b[j + q] = M.MUL(M.SUB(y0, y1), tq[j]);
+                b[j + h] = M.ADD(y2, y3);
+                b[j + h + q] = M.MUL(M.SUB(y2, y3), tq[j]);
+            }
+        }
+    }
+    if (h >= 16) {
+        SUB_FORWARDPASS<16>(M, a, n, w.data() + 16);
+        h = 8;
+    }
+    if (h >= 8) SUB_FORWARDPASS<8>(M, a, n, w.data() + 8);
+    if (h >= 4) SUB_FORWARDPASS<4>(M, a, n, w.data() + 4);
+    if (h >= 2) SUB_FORWARDPASS<2>(M, a, n, w.data() + 2);
+    if (h >= 1) SUB_FORWARDPASS<1>(M, a, n, w.data() + 1);
+}
+
+// Inverse transform, decimation in time: bit-reversed order in, natural
+// order out, not yet divided by n. The narrow passes first, then the wide
+// ones two at a time.
+WIDELOOPS
+void SUB_INVERSEPLAIN(const MODULUS M, uint32_t* __restrict a, size_t n, const std::vector<uint32_t>& w) {
+    if (n >= 2) SUB_INVERSEPASS<1>(M, a, n, w.data() + 1);
+    if (n >= 4) SUB_INVERSEPASS<2>(M, a, n, w.data() + 2);
+    if (n >= 8) SUB_INVERSEPASS<4>(M, a, n, w.data() + 4);
+    if (n >= 16) SUB_INVERSEPASS<8>(M, a, n, w.data() + 8);
+    size_t h = 16;
+    for (; 4 * h <= n; h <<= 2) {
+        const uint32_t* __restrict tw = w.data() + h;
+        const uint32_t* __restrict t2 = w.data() + 2 * h;
+        for (size_t i = 0; i < n; i += 4 * h) {
+            uint32_t* __restrict b = a + i;
             for (size_t j = 0; j < h; ++j) {
-                const uint32_t u = a[i + j], v = a[i + j + h];
-                a[i + j] = M.ADD(u, v);
-                a[i + j + h] = M.MUL(M.SUB(u, v), tw[j]);
+                const uint32_t x0 = b[j], x1 = M.MUL(b[j + h], tw[j]);
+                const uint32_t x2 = b[j + 2 * h], x3 = M.MUL(b[j + 3 * h], tw[j]);
+                const uint32_t y0 = M.ADD(x0, x1), y1 = M.SUB(x0, x1);
+                const uint32_t y2 = M.MUL(M.ADD(x2, x3), t2[j]), y3 = M.MUL(M.SUB(x2, x3), t2[j + h]);
+                b[j] = M.ADD(y0, y2);
+                b[j + 2 * h] = M.SUB(y0, y2);
+                b[j + h] = M.ADD(y1, y3);
+                b[j + 3 * h] = M.SUB(y1, y3);
+            }
+        }
+    }
+    if (2 * h <= n) SUB_INVERSEPASS<0>(M, a, n, w.data() + h, h);
+}
+
+#if VECTORKERNELS
+// The transforms written out for AVX2, eight values a vector: the
+// Montgomery product takes the even and the odd lanes as two 64-bit
+// products each, the sums and differences stay below p by taking the
+// smaller of the value and the value less (or plus) p.
+#define AVX2KERNEL __attribute__((target("avx2")))
+
+AVX2KERNEL inline __m256i FUNC_VADD(__m256i a, __m256i b, __m256i p) {
+    const __m256i s = _mm256_add_epi32(a, b);
+    return _mm256_min_epu32(s, _mm256_sub_epi32(s, p));
+}
+
+AVX2KERNEL inline __m256i FUNC_VSUB(__m256i a, __m256i b, __m256i p) {
+    const __m256i d = _mm256_sub_epi32(a, b);
+    return _mm256_min_epu32(d, _mm256_add_epi32(d, p));
+}
+
+AVX2KERNEL inline __m256i FUNC_VMUL(__m256i a, __m256i b, __m256i p, __m256i neginv) {
+    const __m256i even = _mm256_mul_epu32(a, b);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+    const __m256i evenm = _mm256_mul_epu32(even, neginv), oddm = _mm256_mul_epu32(odd, neginv);
+    const __m256i event = _mm256_add_epi64(even, _mm256_mul_epu32(evenm, p));
+    const __m256i oddt = _mm256_add_epi64(odd, _mm256_mul_epu32(oddm, p));
+    const __m256i u = _mm256_blend_epi32(_mm256_srli_epi64(event, 32), oddt, 0xAA);
+    return _mm256_min_epu32(u, _mm256_sub_epi32(u, p));
+}
+
+AVX2KERNEL inline __m256i FUNC_VLOAD(const uint32_t* x) { return _mm256_loadu_si256((const __m256i*)x); }
+AVX2KERNEL inline void SUB_VSTORE(uint32_t* x, __m256i v) { _mm256_storeu_si256((__m256i*)x, v); }
+
+// The three narrow passes (half-widths 4, 2 and 1) on two blocks of eight
+// at a time, in registers: the halves to pair are gathered by lane moves,
+// and the results put back in their places. The passes of half-width 1
+// multiply by the twiddle 1, which is left out.
+
+AVX2KERNEL
+void SUB_FORWARDNARROW(uint32_t* __restrict a, size_t n, const uint32_t* __restrict w, __m256i p, __m256i ni) {
+    const __m256i t4 = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i*)(w + 4)));
+    const __m256i t2 = _mm256_setr_epi32(int(w[2]), int(w[3]), int(w[2]), int(w[3]), int(w[2]), int(w[3]),
+                                         int(w[2]), int(w[3]));
+    for (size_t i = 0; i < n; i += 16) {
+        __m256i A = FUNC_VLOAD(a + i), B = FUNC_VLOAD(a + i + 8);
+        __m256i x = _mm256_permute2x128_si256(A, B, 0x20), y = _mm256_permute2x128_si256(A, B, 0x31);
+        __m256i s = FUNC_VADD(x, y, p), d = FUNC_VMUL(FUNC_VSUB(x, y, p), t4, p, ni);
+        A = _mm256_permute2x128_si256(s, d, 0x20);
+        B = _mm256_permute2x128_si256(s, d, 0x31);
+        x = _mm256_unpacklo_epi64(A, B);
+        y = _mm256_unpackhi_epi64(A, B);
+        s = FUNC_VADD(x, y, p);
+        d = FUNC_VMUL(FUNC_VSUB(x, y, p), t2, p, ni);
+        A = _mm256_unpacklo_epi64(s, d);
+        B = _mm256_unpackhi_epi64(s, d);
+        x = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(A), _mm256_castsi256_ps(B), _MM_SHUFFLE(2, 0, 2, 0)));
+        y = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(A), _mm256_castsi256_ps(B), _MM_SHUFFLE(3, 1, 3, 1)));
+        s = FUNC_VADD(x, y, p);
+        d = FUNC_VSUB(x, y, p);
+        SUB_VSTORE(a + i, _mm256_unpacklo_epi32(s, d));
+        SUB_VSTORE(a + i + 8, _mm256_unpackhi_epi32(s, d));
+    }
+}
+
+AVX2KERNEL
+void SUB_INVERSENARROW(uint32_t* __restrict a, size_t n, const uint32_t* __restrict w, __m256i p, __m256i ni) {
+    const __m256i t4 = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i*)(w + 4)));
+    const __m256i t2 = _mm256_setr_epi32(int(w[2]), int(w[3]), int(w[2]), int(w[3]), int(w[2]), int(w[3]),
+                                         int(w[2]), int(w[3]));
+    for (size_t i = 0; i < n; i += 16) {
+        __m256i A = FUNC_VLOAD(a + i), B = FUNC_VLOAD(a + i + 8);
+        __m256i x = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(A), _mm256_castsi256_ps(B), _MM_SHUFFLE(2, 0, 2, 0)));
+        __m256i y = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(A), _mm256_castsi256_ps(B), _MM_SHUFFLE(3, 1, 3, 1)));
+        __m256i s = FUNC_VADD(x, y, p), d = FUNC_VSUB(x, y, p);
+        A = _mm256_unpacklo_epi32(s, d);
+        B = _mm256_unpackhi_epi32(s, d);
+        x = _mm256_unpacklo_epi64(A, B);
+        y = FUNC_VMUL(_mm256_unpackhi_epi64(A, B), t2, p, ni);
+        s = FUNC_VADD(x, y, p);
+        d = FUNC_VSUB(x, y, p);
+        A = _mm256_unpacklo_epi64(s, d);
+        B = _mm256_unpackhi_epi64(s, d);
+        x = _mm256_permute2x128_si256(A, B, 0x20);
+        y = FUNC_VMUL(_mm256_permute2x128_si256(A, B, 0x31), t4, p, ni);
+        s = FUNC_VADD(x, y, p);
+        d = FUNC_VSUB(x, y, p);
+        SUB_VSTORE(a + i, _mm256_permute2x128_si256(s, d, 0x20));
+        SUB_VSTORE(a + i + 8, _mm256_permute2x128_si256(s, d, 0x31));
+    }
+}
+
+AVX2KERNEL
+void SUB_FORWARDAVX2(const MODULUS M, uint32_t* __restrict a, size_t n, const uint32_t* __restrict w) {
+    const __m256i p = _mm256_set1_epi32(int(M.P)), ni = _mm256_set1_epi32(int(M.NEGINV));
+    size_t h = n >> 1;
+    for (; h >= 16; h >>= 2) {
+        const size_t q = h >> 1;
+        const uint32_t *tw = w + h, *tq = w + q;
+        for (size_t i = 0; i < n; i += 2 * h) {
+            uint32_t* b = a + i;
+            for (size_t j = 0; j < q; j += 8) {
+                const __m256i x0 = FUNC_VLOAD(b + j), x1 = FUNC_VLOAD(b + j + q);
+                const __m256i x2 = FUNC_VLOAD(b + j + h), x3 = FUNC_VLOAD(b + j + h + q);
+                const __m256i wq = FUNC_VLOAD(tq + j);
+                const __m256i y0 = FUNC_VADD(x0, x2, p), y2 = FUNC_VMUL(FUNC_VSUB(x0, x2, p), FUNC_VLOAD(tw + j), p, ni);
+                const __m256i y1 = FUNC_VADD(x1, x3, p);
+                const __m256i y3 = FUNC_VMUL(FUNC_VSUB(x1, x3, p), FUNC_VLOAD(tw + j + q), p, ni);
+                SUB_VSTORE(b + j, FUNC_VADD(y0, y1, p));
+                SUB_VSTORE(b + j + q, FUNC_VMUL(FUNC_VSUB(y0, y1, p), wq, p, ni));
+                SUB_VSTORE(b + j + h, FUNC_VADD(y2, y3, p));
+                SUB_VSTORE(b + j + h + q, FUNC_VMUL(FUNC_VSUB(y2, y3, p), wq, p, ni));
+            }
+        }
+    }
+    if (h >= 8) {
+        for (size_t i = 0; i < n; i += 2 * h) {
+            for (size_t j = 0; j < h; j += 8) {
+                const __m256i u = FUNC_VLOAD(a + i + j), v = FUNC_VLOAD(a + i + j + h);
+                SUB_VSTORE(a + i + j, FUNC_VADD(u, v, p));
+                SUB_VSTORE(a + i + j + h, FUNC_VMUL(FUNC_VSUB(u, v, p), FUNC_VLOAD(w + h + j), p, ni));
+            }
+        }
+    }
+    SUB_FORWARDNARROW(a, n, w, p, ni);
+}
+
+AVX2KERNEL
+void SUB_INVERSEAVX2(const MODULUS M, uint32_t* __restrict a, size_t n, const uint32_t* __restrict w) {
+    const __m256i p = _mm256_set1_epi32(int(M.P)), ni = _mm256_set1_epi32(int(M.NEGINV));
+    SUB_INVERSENARROW(a, n, w, p, ni);
+    size_t h = 8;
+    for (; 4 * h <= n; h <<= 2) {
+        const uint32_t *tw = w + h, *t2 = w + 2 * h;
+        for (size_t i = 0; i < n; i += 4 * h) {
+            uint32_t* b = a + i;
+            for (size_t j = 0; j < h; j += 8) {
+                const __m256i wh = FUNC_VLOAD(tw + j);
+                const __m256i x0 = FUNC_VLOAD(b + j), x1 = FUNC_VMUL(FUNC_VLOAD(b + j + h), wh, p, ni);
+                const __m256i x2 = FUNC_VLOAD(b + j + 2 * h), x3 = FUNC_VMUL(FUNC_VLOAD(b + j + 3 * h), wh, p, ni);
+                const __m256i y0 = FUNC_VADD(x0, x1, p), y1 = FUNC_VSUB(x0, x1, p);
+                const __m256i y2 = FUNC_VMUL(FUNC_VADD(x2, x3, p), FUNC_VLOAD(t2 + j), p, ni);
+                const __m256i y3 = FUNC_VMUL(FUNC_VSUB(x2, x3, p), FUNC_VLOAD(t2 + j + h), p, ni);
+                SUB_VSTORE(b + j, FUNC_VADD(y0, y2, p));
+                SUB_VSTORE(b + j + 2 * h, FUNC_VSUB(y0, y2, p));
+                SUB_VSTORE(b + j + h, FUNC_VADD(y1, y3, p));
+                SUB_VSTORE(b + j + 3 * h, FUNC_VSUB(y1, y3, p));
+            }
+        }
+    }
+    if (2 * h <= n) {
+        for (size_t i = 0; i < n; i += 2 * h) {
+            for (size_t j = 0; j < h; j += 8) {
+                const __m256i u = FUNC_VLOAD(a + i + j);
+                const __m256i v = FUNC_VMUL(FUNC_VLOAD(a + i + j + h), FUNC_VLOAD(w + h + j), p, ni);
+                SUB_VSTORE(a + i + j, FUNC_VADD(u, v, p));
+                SUB_VSTORE(a + i + j + h, FUNC_VSUB(u, v, p));
             }
         }
     }
 }
 
-// Inverse transform, decimation in time: bit-reversed order in, natural
-// order out, not yet divided by n.
-WIDELOOPS
+// Whether the processor runs AVX2, asked once.
+bool FUNC_HASAVX2() {
+    static const bool HAS = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS;
+}
+#endif
+
+void SUB_FORWARD(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint32_t>& w) {
+#if VECTORKERNELS
+    if (NTTKERNELS && n >= 16 && FUNC_HASAVX2()) return SUB_FORWARDAVX2(M, a, n, w.data());
+#endif
+    SUB_FORWARDPLAIN(M, a, n, w);
+}
+
 void SUB_INVERSE(const MODULUS& M, uint32_t* a, size_t n, const std::vector<uint32_t>& w) {
-    for (size_t h = 1; h < n; h <<= 1) {
-        const uint32_t* tw = w.data() + h;
-        for (size_t i = 0; i < n; i += 2 * h) {
-            for (size_t j = 0; j < h; ++j) {
-                const uint32_t u = a[i + j], v = M.MUL(a[i + j + h], tw[j]);
-                a[i + j] = M.ADD(u, v);
-                a[i + j + h] = M.SUB(u, v);
-            }
-        }
-    }
+#if VECTORKERNELS
+    if (NTTKERNELS && n >= 16 && FUNC_HASAVX2()) return SUB_INVERSEAVX2(M, a, n, w.data());
+#endif
+    SUB_INVERSEPLAIN(M, a, n, w);
+}
+
+// fa[i] = x[i] in Montgomery form for i < nx, zero up to n.
+WIDELOOPS
+void SUB_TOFORM(const MODULUS M, uint32_t* __restrict fa, const uint32_t* __restrict x, size_t nx, size_t n) {
+    for (size_t i = 0; i < nx; ++i) fa[i] = M.MUL(x[i], M.R2);  // limbs below 2^32: no reduction first
+    for (size_t i = nx; i < n; ++i) fa[i] = 0;
+}
+
+// fa[i] = fa[i] fb[i] c (c in Montgomery form).
+WIDELOOPS
+void SUB_POINTWISE(const MODULUS M, uint32_t* __restrict fa, const uint32_t* __restrict fb, size_t n, uint32_t c) {
+    for (size_t i = 0; i < n; ++i) fa[i] = M.MUL(M.MUL(fa[i], fb[i]), c);
+}
+
+// fa[i] = fa[i] c.
+WIDELOOPS
+void SUB_SCALE(const MODULUS M, uint32_t* __restrict fa, size_t n, uint32_t c) {
+    for (size_t i = 0; i < n; ++i) fa[i] = M.MUL(fa[i], c);
 }
 
 // The cyclic convolution of a and b modulo one prime, length n (a power of
 // two at least na + nb - 1), in plain form.
 std::vector<uint32_t> FUNC_CONVOLVE(int k, const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n) {
     const MODULUS& M = PRIMES[k];
-    std::vector<uint32_t> fa(n, 0u), fb(n, 0u);
-    for (size_t i = 0; i < na; ++i) fa[i] = M.IN(a[i]);
-    for (size_t i = 0; i < nb; ++i) fb[i] = M.IN(b[i]);
+    std::vector<uint32_t> fa(n), fb(n);
+    SUB_TOFORM(M, fa.data(), a, na, n);
+    SUB_TOFORM(M, fb.data(), b, nb, n);
     SUB_FORWARD(M, fa.data(), n, TWIDDLES[k][0]);
     SUB_FORWARD(M, fb.data(), n, TWIDDLES[k][0]);
-    for (size_t i = 0; i < n; ++i) fa[i] = M.MUL(fa[i], fb[i]);
+    // Out of Montgomery form and divided by n at the end: each value is then
+    // n x R (x the coefficient), and MUL by the plain n^(-1) gives x. The
+    // products take n^(-1) R^2 now, the inverse transform being linear.
+    const uint32_t ninv = M.OUT(M.POW(M.IN(uint32_t(n % M.P)), uint64_t(M.P) - 2));
+    SUB_POINTWISE(M, fa.data(), fb.data(), n, M.MUL(ninv, M.R2));
     std::vector<uint32_t>().swap(fb);
     SUB_INVERSE(M, fa.data(), n, TWIDDLES[k][1]);
-    // Out of Montgomery form and divided by n in one product: each value is
-    // n x R (x the coefficient), and MUL by the plain n^(-1) gives x.
-    const uint32_t ninv = M.OUT(M.POW(M.IN(uint32_t(n % M.P)), uint64_t(M.P) - 2));
-    for (size_t i = 0; i < n; ++i) fa[i] = M.MUL(fa[i], ninv);
+    SUB_SCALE(M, fa.data(), n, 1);
     return fa;
 }
 
 }  // namespace
+
+bool NTTKERNELS = true;
 
 size_t FUNC_NTTLONGEST() { return size_t(1) << LONGESTORDER; }
 

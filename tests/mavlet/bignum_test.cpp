@@ -474,11 +474,28 @@ TEST(LimbProducts, TransformsGiveTheKaratsubaProducts) {
     for (const auto& [na, nb] : sizes) {
         for (int kind = 0; kind < 3; ++kind) {
             const LIMBS a = limbs(na, kind), b = limbs(nb, kind);
-            LIMBSNTTFROM = 1000;
-            const LIMBS fast = FUNC_LIMBSMUL(a, b);
             LIMBSNTTFROM = SIZE_MAX;
             const LIMBS plain = FUNC_LIMBSMUL(a, b);
-            ASSERT_TRUE(fast == plain) << na << " x " << nb << " kind " << kind;
+            LIMBSNTTFROM = 1000;
+            // The processor's vector kernels, and the plain loops.
+            for (bool kernels : {true, false}) {
+                NTTKERNELS = kernels;
+                ASSERT_TRUE(FUNC_LIMBSMUL(a, b) == plain) << na << " x " << nb << " kind " << kind << " " << kernels;
+            }
+            NTTKERNELS = true;
+        }
+    }
+    // Short transforms, where the narrow passes are all there is.
+    LIMBSNTTFROM = SIZE_MAX;
+    for (size_t na : {1, 2, 3, 5, 8, 9, 16, 17, 40}) {
+        for (bool kernels : {true, false}) {
+            const LIMBS a = limbs(na, 0), b = limbs(na + 3, 1);
+            LIMBS r(a.size() + b.size());
+            NTTKERNELS = kernels;
+            SUB_NTTMUL(a.data(), a.size(), b.data(), b.size(), r.data());
+            NTTKERNELS = true;
+            while (!r.empty() && r.back() == 0) r.pop_back();
+            ASSERT_TRUE(r == FUNC_LIMBSMUL(a, b)) << na << " " << kernels;
         }
     }
     LIMBSNTTFROM = saved;
