@@ -70,6 +70,9 @@ struct DESKTOPKEY {
 // Sets the process's X error handlers: a protocol error is ignored, a lost
 // server ends the program. Before any X connection is opened.
 void DesktopLinkCatchErrors();
+// True once a connection met the lost server: no connection to it is used
+// again.
+bool DesktopLinkServerLost();
 // Opens the connection (after DesktopLinkCatchErrors); false when there is
 // no X display.
 bool DesktopLinkOpen();

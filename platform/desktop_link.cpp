@@ -21,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -45,8 +46,30 @@ constexpr double DROP_WAIT = 5.0;
 Display* dpy = nullptr;      // our connection
 Display* glutDpy = nullptr;  // freeglut's, watched for close requests
 Window root = None, hidden = None, target = None;
-std::mutex lock;  // guards dpy and all state below
-std::condition_variable changed;
+
+// The lock of the link, which knows the thread that holds it: a thread that
+// meets the lost server while it holds the lock lets it go.
+class LINKLOCK {
+public:
+    void lock() {
+        mutex.lock();
+        holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    void unlock() {
+        holder.store(std::thread::id(), std::memory_order_relaxed);
+        mutex.unlock();
+    }
+    bool HeldHere() const { return holder.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+private:
+    std::mutex mutex;
+    std::atomic<std::thread::id> holder{};
+};
+LINKLOCK lock;  // guards dpy and all state below
+std::condition_variable_any changed;
+// Set once the X server is gone: no thread goes into a connection to it
+// again (Xlib leaves a lost connection half-working: a read may crash).
+std::atomic<bool> serverLost{false};
 int wakePipe[2] = {-1, -1};
 size_t chunkLimit = 65536;
 std::string hostName;
@@ -105,7 +128,20 @@ double Now() { return BackendSteadySeconds(); }
 
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-int LostServer(Display*) { DesktopServerLost(); }
+// Xlib's handler of a lost connection, on whichever thread met it first,
+// with the connection locked for that thread. The program thread writes the
+// last words at once; any other thread waits for them, and lets go first of
+// what the program thread may need on its way to them: the link's lock and
+// the connection.
+int LostServer(Display* connection) {
+    serverLost = true;
+    RequestProgramEnd();
+    if (!OnProgramThread()) {
+        if (lock.HeldHere()) lock.unlock();
+        XUnlockDisplay(connection);
+    }
+    DesktopServerLost();
+}
 
 void Wake() {
     if (wakePipe[1] >= 0) {
@@ -489,6 +525,7 @@ void Handle(XEvent& e) {
 
 // Handles every event that has arrived; the caller holds the lock.
 void ProcessEvents() {
+    if (serverLost) return;
     while (XPending(dpy)) {
         XEvent e;
         XNextEvent(dpy, &e);
@@ -514,20 +551,21 @@ void Run() {
     for (;;) {
         pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         poll(fds, 2, 50);
+        if (serverLost) return;  // the program ends
         char buffer[64];
         while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
         }
         {
-            std::lock_guard<std::mutex> guard(lock);
+            std::lock_guard<LINKLOCK> guard(lock);
             ProcessEvents();
         }
         changed.notify_all();
         XEvent e;
-        if (glutDpy && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestEnd();
+        if (glutDpy && !serverLost && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestEnd();
     }
 }
 
-bool Linked() { return dpy && target != None; }
+bool Linked() { return dpy && target != None && !serverLost; }
 
 }  // namespace
 
@@ -536,6 +574,8 @@ void DesktopLinkCatchErrors() {
     XSetErrorHandler(IgnoreError);  // garbage from other clients must not end us
     XSetIOErrorHandler(LostServer);
 }
+
+bool DesktopLinkServerLost() { return serverLost; }
 
 bool DesktopLinkOpen() {
     dpy = XOpenDisplay(nullptr);
@@ -588,7 +628,7 @@ bool DesktopLinkOpen() {
 
 void DesktopLinkAttach(unsigned long window, void* glutDisplay) {
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::lock_guard<LINKLOCK> guard(lock);
         target = Window(window);
         glutDpy = static_cast<Display*>(glutDisplay);
         XSelectInput(dpy, target, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
@@ -611,7 +651,7 @@ void DesktopLinkAttach(unsigned long window, void* glutDisplay) {
 }
 
 bool DesktopLinkPopKey(DESKTOPKEY& key) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     if (keys.empty()) return false;
     key = keys.front();
     keys.pop_front();
@@ -619,18 +659,18 @@ bool DesktopLinkPopKey(DESKTOPKEY& key) {
 }
 
 void DesktopLinkReturnKeys(const std::vector<DESKTOPKEY>& taken) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     keys.insert(keys.begin(), taken.begin(), taken.end());
 }
 
 bool DesktopLinkHasFocus() {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     return focus;
 }
 
 void DesktopLinkSetTitle(const std::string& title) {
+    std::lock_guard<LINKLOCK> guard(lock);
     if (!Linked()) return;
-    std::lock_guard<std::mutex> guard(lock);
     std::string utf8 = DesktopLatin1ToUtf8(title.substr(0, title.find('\0')));
     XChangeProperty(dpy, target, A.NET_WM_NAME, A.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
@@ -638,22 +678,22 @@ void DesktopLinkSetTitle(const std::string& title) {
 }
 
 void DesktopLinkSetIcon() {
-    if (!Linked()) return;
     std::vector<long> data;
     for (int32_t size : {16, 32, 48}) {
         data.push_back(size);
         data.push_back(size);
         for (uint32_t p : DesktopIconPixels(size)) data.push_back(long(p));
     }
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
+    if (!Linked()) return;
     SetCardinals(target, A.NET_WM_ICON, XA_CARDINAL, data.data(), int(data.size()));
     XFlush(dpy);
 }
 
 // ---------------------------------------------------------------- clipboard
 std::string GetClipboardText() {
+    std::unique_lock<LINKLOCK> guard(lock);
     if (!Linked()) return localClip;
-    std::unique_lock<std::mutex> guard(lock);
     ProcessEvents();  // a SelectionClear may be waiting
     if (owner) return clipText;
     if (XGetSelectionOwner(dpy, A.CLIPBOARD) == None) return "";
@@ -671,8 +711,8 @@ std::string GetClipboardText() {
             if (clipIn.DONE) break;
             // A long transfer holds the program thread away from its safe
             // points: a request to end the program (a window close, a
-            // signal) gives the paste up, so that the last words are
-            // written before the process is ended as stuck.
+            // signal, the lost server) gives the paste up, so that the last
+            // words are written before the process is ended as stuck.
             if (ProgramEndRequested()) break;
             double now = Now();
             if (now - clipIn.LAST > ANSWER_WAIT || now - clipIn.START > TRANSFER_WAIT) break;
@@ -697,11 +737,11 @@ std::string GetClipboardText() {
 }
 
 void SetClipboardText(const std::string& text) {
+    std::lock_guard<LINKLOCK> guard(lock);
     if (!Linked()) {
         localClip = text;
         return;
     }
-    std::lock_guard<std::mutex> guard(lock);
     clipText = text;
     ownedSince = ServerTime();
     XSetSelectionOwner(dpy, A.CLIPBOARD, hidden, ownedSince);
@@ -712,7 +752,7 @@ void SetClipboardText(const std::string& text) {
 
 // ---------------------------------------------------------------- file drop
 void EnableFileDrop() {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     dropEnabled = true;
     if (Linked()) {
         ApplyDropProperties();
@@ -721,17 +761,17 @@ void EnableFileDrop() {
 }
 
 int32_t GetDroppedFileCount() {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     return drops.empty() ? 0 : int32_t(drops.front().size());
 }
 
 std::string GetDroppedFile(int32_t index) {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     if (drops.empty() || index < 1 || size_t(index) > drops.front().size()) return "";
     return drops.front()[size_t(index) - 1];
 }
 
 void FinishFileDrop() {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<LINKLOCK> guard(lock);
     if (!drops.empty()) drops.pop_front();
 }

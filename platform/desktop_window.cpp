@@ -158,7 +158,7 @@ void OnClose() { DesktopRequestEnd(); }
 bool DesktopStarted() { return started; }
 
 void DesktopPump() {
-    if (!started || pumping) return;
+    if (!started || pumping || DesktopLinkServerLost()) return;
     pumping = true;
     glutMainLoopEvent();
     FollowDisplayImage();

@@ -31,6 +31,8 @@ std::deque<HANDEDCALL*> CALLS;
 std::atomic<bool> CALLSWAITING{false};
 
 std::atomic<bool> ENDREQUESTED{false};
+// A signal asked for the end, which still waits for a safe point.
+std::atomic<bool> ENDSIGNALLED{false};
 void (*ENDHOOK)() = nullptr;
 // The last words: not begun, being written, done.
 enum { HOOKNOTBEGUN, HOOKRUNNING, HOOKDONE };
@@ -39,11 +41,15 @@ bool (*WAITHOOK)() = nullptr;
 
 extern "C" void OnEndSignal(int signalNumber) {
     // A second signal while the first is still waiting for a safe point
-    // ends the process the plain way.
-    if (ENDREQUESTED.exchange(true)) {
+    // ends the process the plain way. An end asked for otherwise (a lost X
+    // server, a window close) is no first signal: the SIGTERM that a
+    // display manager sends to the whole session as its server goes must
+    // not cut the last words short.
+    if (ENDSIGNALLED.exchange(true)) {
         std::signal(signalNumber, SIG_DFL);
         std::raise(signalNumber);
     }
+    ENDREQUESTED = true;
 }
 
 }  // namespace
@@ -103,7 +109,11 @@ void RequestProgramEnd() { ENDREQUESTED = true; }
 
 bool ProgramEndRequested() { return ENDREQUESTED.load(std::memory_order_relaxed); }
 
-bool TakeProgramEndRequest() { return ENDREQUESTED.load(std::memory_order_relaxed) && ENDREQUESTED.exchange(false); }
+bool TakeProgramEndRequest() {
+    if (!ENDREQUESTED.load(std::memory_order_relaxed) || !ENDREQUESTED.exchange(false)) return false;
+    ENDSIGNALLED = false;  // taken: no longer waiting for a safe point
+    return true;
+}
 
 void CatchEndSignals() {
     struct sigaction action {};
@@ -147,6 +157,7 @@ bool WaitHookSaysStop() { return WAITHOOK && OnProgramThread() && WAITHOOK(); }
 
 void ResetProgramThread() {
     ENDREQUESTED = false;
+    ENDSIGNALLED = false;
     ENDHOOK = nullptr;
     HOOKSTATE = HOOKNOTBEGUN;
     WAITHOOK = nullptr;

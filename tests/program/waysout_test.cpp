@@ -149,6 +149,69 @@ TEST_F(WaysOut, SignalsAndALostServerLeaveRecoveryFilesAndNoCommand) {
     }
 }
 
+// The X server ends while text is unsaved: gracefully (SIGTERM, as a
+// display manager stops it; SIGHUP, as one resets it when a session ends;
+// SIGTERM to the server and the program at once, as a display manager's
+// service stopped ends its whole group) or killed. Whichever of the
+// program's threads meets the lost connection first (the X link, the
+// window's, the presentation's), none waits for another held by it: the
+// recovery file holds the text. VORN_XEND_ROUNDS sets the rounds of each
+// graceful way, three times as many for the killed server: 10 by default,
+// 30 graceful ends and 30 killed ones.
+TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
+    struct WAY {
+        const char* name;
+        int serverSignal;
+        bool programToo;
+        int share;  // rounds of this way for each round of VORN_XEND_ROUNDS
+    } ways[] = {
+        {"SIGTERM to the server", SIGTERM, false, 1},
+        {"SIGHUP to the server (a reset)", SIGHUP, false, 1},
+        {"SIGTERM to the server and the program", SIGTERM, true, 1},
+        {"SIGKILL to the server", SIGKILL, false, 3},
+    };
+    const char* setting = std::getenv("VORN_XEND_ROUNDS");
+    const int rounds = setting && std::atoi(setting) > 0 ? std::atoi(setting) : 10;
+    const std::string shared = std::getenv("DISPLAY");
+    double longest = 0;
+    std::string slowest;
+    int trial = 0;
+    for (const WAY& way : ways) {
+        for (int round = 0; round < rounds * way.share; round++, trial++) {
+            SCOPED_TRACE(std::string(way.name) + ", round " + std::to_string(round + 1));
+            fs::remove_all(dir / "save");
+            fs::create_directories(dir / "save");
+            pid_t server = 0;
+            const std::string number = desk::StartOneServer(server);
+            ASSERT_FALSE(number.empty());
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            Start();
+            if (HasFatalFailure()) return;
+            const std::string text = "unsaved " + std::to_string(trial);
+            Type(text);
+            ASSERT_EQ(ShowsSoon({text}, {0, text.size()}), "");
+            // Every other round the window is drawn anew as the server
+            // ends, so the presentation thread is busy with it too.
+            if (trial % 2) Keys("Return BackSpace");
+            kill(server, way.serverSignal);
+            if (way.programToo) kill(program.Pid(), SIGTERM);
+            const double ended = desk::Now();
+            // Ended by the lost connection (1) or at the request it made (0).
+            EXPECT_GE(program.WaitExit(60), 0) << program.Errors();
+            if (desk::Now() - ended > longest) longest = desk::Now() - ended, slowest = way.name;
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+            setenv("DISPLAY", shared.c_str(), 1);
+            const auto files = Recovered(dir / "save");
+            ASSERT_EQ(files.size(), 1u) << program.Errors();
+            EXPECT_EQ(files[0].second.find(text), 0u) << files[0].second.substr(0, 200);
+            program.Kill();
+        }
+    }
+    std::printf("%d ends; the longest from the server's end to the program's: %.2f s (%s)\n", trial, longest,
+                slowest.c_str());
+}
+
 // Another user's peer (nobody) connects to the editor's loopback host,
 // sends keys and is gone within milliseconds, while the editor is busy: in
 // an evaluation, in a shell command, with an error bar up, and idle. Its
