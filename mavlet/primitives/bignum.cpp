@@ -8,6 +8,7 @@
 // the reciprocal holds the digits of (10^n - 1) / m, where m is the divisor's
 // digits and n the number of long-division steps.
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "mavlet/primitives/limbs.h"
@@ -22,13 +23,6 @@ struct DECIMALTEXT {
     std::string_view INTDIGITS;
     std::string_view FRACDIGITS;
 };
-
-bool FUNC_ALLDIGITS(std::string_view s) {
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
 
 // Reads a sign, digits, one point and digits; false for anything else.
 bool FUNC_READDECIMAL(const std::string& s, DECIMALTEXT& out) {
@@ -64,25 +58,72 @@ LIMBS FUNC_SCALEDVALUE(std::string_view intdigits, std::string_view fracdigits, 
     return FUNC_LIMBSFROMDIGITS(digits);
 }
 
-// The digits of x with a point before the last fraction digits (zeros in
-// front as needed, one digit at least before the point).
-std::string FUNC_PLACEPOINT(const LIMBS& x, size_t fraction) {
-    std::string digits = FUNC_LIMBSTODIGITS(x);
-    if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
-    digits.insert(digits.size() - fraction, 1, '.');
-    return digits;
+// The sign, then the digits of x with a point before the last fraction
+// digits (zeros in front as needed, one digit at least before the point and
+// after it), written once. With trim the fraction loses its trailing zeros,
+// as a normal number's.
+std::string FUNC_PLACEPOINT(char sign, const LIMBS& x, size_t fraction, bool trim) {
+    const std::string digits = FUNC_LIMBSTODIGITS(x);
+    std::string text;
+    text.reserve(digits.size() + fraction + 4);
+    text += sign;
+    std::string_view figures(digits);  // the fraction's digits after its zeros in front
+    size_t zeros = 0;
+    if (digits.size() <= fraction) {
+        text += '0';
+        zeros = fraction - digits.size();
+    } else {
+        text.append(digits, 0, digits.size() - fraction);
+        figures.remove_prefix(digits.size() - fraction);
+    }
+    text += '.';
+    if (trim) {
+        while (!figures.empty() && figures.back() == '0') figures.remove_suffix(1);
+        if (figures.empty()) zeros = 0;
+    }
+    text.append(zeros, '0');
+    text += figures;
+    if (text.back() == '.') text += '0';
+    return text;
 }
 
-// The normal number of a as the working routines read it: after the normal
-// form, every character that is not a digit, a second point included, counts
-// as the digit 0 (the digit value of any other character), so that any text
-// reads as a number and the public routines never refuse an operand.
-std::string FUNC_OPERAND(const std::string& a) {
+// The normal number of a text that is no number string, as the working
+// routines read it: after the normal form, every character that is not a
+// digit, a second point included, counts as the digit 0 (the digit value of
+// any other character), so that any text reads as a number and the public
+// routines never refuse an operand.
+std::string FUNC_OPERANDOFTEXT(const std::string& a) {
     std::string x = FUNC_REPAIRFORMAT(a);  // a sign, then at least one point
     const size_t point = x.find('.');
     for (size_t i = 1; i < x.size(); ++i) {
         if (i != point && (x[i] < '0' || x[i] > '9')) x[i] = '0';
     }
+    return x;
+}
+
+// The normal number of a as the working routines read it. A number string
+// (a sign or none, digits and at most one point) is brought to its normal
+// form in one pass, without the copies of FUNC_REPAIRFORMAT's steps.
+std::string FUNC_OPERAND(const std::string& a) {
+    const size_t start = !a.empty() && (a[0] == '+' || a[0] == '-') ? 1 : 0;
+    size_t point = std::string::npos;
+    for (size_t i = start; i < a.size(); ++i) {
+        if (a[i] >= '0' && a[i] <= '9') continue;
+        if (a[i] != '.' || point != std::string::npos) return FUNC_OPERANDOFTEXT(a);
+        point = i;
+    }
+    const std::string_view all(a);
+    std::string_view whole = all.substr(start, point == std::string::npos ? std::string::npos : point - start);
+    std::string_view fraction = point == std::string::npos ? std::string_view() : all.substr(point + 1);
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    if (whole.empty() && fraction.empty()) return "+0.0";
+    std::string x;
+    x.reserve(whole.size() + fraction.size() + 4);
+    x += start == 1 && a[0] == '-' ? '-' : '+';
+    x += whole.empty() ? std::string_view("0") : whole;
+    x += '.';
+    x += fraction.empty() ? std::string_view("0") : fraction;
     return x;
 }
 
@@ -104,10 +145,7 @@ std::string FUNC_INTERNALADD(const std::string& a, const std::string& b) {
     } else {
         sum = order >= 0 ? FUNC_LIMBSSUB(u, v) : FUNC_LIMBSSUB(v, u);
     }
-    std::string text(1, sign);
-    text += FUNC_PLACEPOINT(sum, fraction);
-    if (fraction == 0) text += '0';
-    return text;
+    return FUNC_PLACEPOINT(sign, sum, fraction, false);
 }
 
 std::string FUNC_INTERNALSUB(const std::string& a, const std::string& b) {
@@ -131,12 +169,8 @@ std::string FUNC_INTERNALMUL(const std::string& a, const std::string& b) {
     } catch (const LIMBSSTOPPED&) {
         return FUNC_LIMBSSTOPPEDTEXT("InternalMul");
     }
-    std::string text(1, x.SIGN == y.SIGN ? '+' : '-');
-    text += FUNC_PLACEPOINT(product, fraction);
     // A normal number: no trailing zeros, one digit at least after the point.
-    text = FUNC_REMOVEZEROSRIGHT(text);
-    if (text.back() == '.') text += '0';
-    return text;
+    return FUNC_PLACEPOINT(x.SIGN == y.SIGN ? '+' : '-', product, fraction, true);
 }
 
 std::string FUNC_BIGNUMADD(const std::string& a, const std::string& b) {
@@ -203,19 +237,30 @@ std::string FUNC_INTERNALINV(const std::string& x, int64_t prec) {
     // those of (10^n - 1) / m, written with n digits of which the first (0, as
     // m has two digits or more) is dropped.
     const int64_t steps = prec + frac + dpos - 2;
-    std::string digits;
+    LIMBS quotient;
+    size_t kept = 0;  // the digits made: all steps but the first
     if (steps >= 2) {
-        const size_t kept = static_cast<size_t>(steps - 1);
+        kept = static_cast<size_t>(steps - 1);
         try {
-            digits = FUNC_LIMBSTODIGITS(FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m)));
+            quotient = FUNC_LIMBSDIV(FUNC_LIMBSNINES(steps), FUNC_LIMBSFROMDIGITS(m));
         } catch (const LIMBSSTOPPED&) {
             return FUNC_LIMBSSTOPPEDTEXT("InternalInv");
         }
-        digits.insert(0, kept - digits.size(), '0');
     }
-    std::string text = FUNC_INSERTCHARACTER(digits, ".", frac + shift, 1);
-    if (text.front() == '.') text.insert(text.begin(), '0');
-    return std::string(1, d.SIGN) + text;
+    // The kept digits (zeros in front as needed) with the point after the
+    // first frac + shift - 1 of them (before them all for 1 or less, behind
+    // them all when there are fewer), "0" before a point in front; written
+    // in place.
+    const int64_t place = frac + shift;
+    const size_t head = place <= 1 ? 0 : std::min(kept, static_cast<size_t>(place - 1));
+    std::string text(1, d.SIGN);
+    if (head == 0) text += '0';
+    const size_t at = text.size();
+    text.resize(at + kept + 1);
+    SUB_LIMBSWRITE(quotient, text.data() + at, kept);
+    std::memmove(text.data() + at + head + 1, text.data() + at + head, kept - head);
+    text[at + head] = '.';
+    return text;
 }
 
 std::string FUNC_BIGNUMINV(const std::string& a, int64_t prec) { return FUNC_INTERNALINV(FUNC_OPERAND(a), prec); }

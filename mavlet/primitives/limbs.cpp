@@ -3,11 +3,12 @@
 #include "mavlet/primitives/limbs.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mavlet/primitives/numbers.h"
 
 bool (*LIMBSSTOPHOOK)() = nullptr;
-size_t LIMBSNTTFROM = 1800;
+size_t LIMBSNTTFROM = 160;
 
 void SUB_SETNUMBERSTOPHOOK(bool (*hook)()) { LIMBSSTOPHOOK = hook; }
 
@@ -141,35 +142,95 @@ void SUB_MULINTO(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uin
 
 }  // namespace
 
+namespace {
+
+// The value of the eight digit characters at p, read as one 64-bit word:
+// the pairs, then the fours, then the eight are put together in its lanes.
+uint32_t FUNC_EIGHTDIGITS(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    w -= 0x3030303030303030u;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFu;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFu;
+    return static_cast<uint32_t>((w * 10000 + (w >> 32)) & 0xFFFFFFFFu);
+}
+
+// "00" to "99": the two digits of each number below 100.
+struct DIGITPAIRS {
+    char TEXT[200];
+    constexpr DIGITPAIRS() : TEXT() {
+        for (int i = 0; i < 100; ++i) {
+            TEXT[2 * i] = static_cast<char>('0' + i / 10);
+            TEXT[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DIGITPAIRS PAIRS;
+
+// The four digits of v < 10^4 at out.
+void SUB_FOURDIGITS(uint32_t v, char* out) {
+    std::memcpy(out, PAIRS.TEXT + 2 * (v / 100), 2);
+    std::memcpy(out + 2, PAIRS.TEXT + 2 * (v % 100), 2);
+}
+
+}  // namespace
+
+bool FUNC_ALLDIGITS(std::string_view s) {
+    size_t i = 0;
+    // Eight characters at a time: each byte is a digit when its high half
+    // is 3 and adding 6 leaves it there.
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if ((w & 0xF0F0F0F0F0F0F0F0u) != 0x3030303030303030u ||
+            ((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) != 0x3030303030303030u)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
 LIMBS FUNC_LIMBSFROMDIGITS(std::string_view digits) {
     LIMBS x;
     x.reserve(digits.size() / LIMBDIGITS + 1);
     size_t end = digits.size();
-    while (end > 0) {
-        const size_t start = end >= static_cast<size_t>(LIMBDIGITS) ? end - LIMBDIGITS : 0;
-        uint32_t v = 0;
-        for (size_t i = start; i < end; ++i) v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
-        x.push_back(v);
-        end = start;
+    for (; end >= static_cast<size_t>(LIMBDIGITS); end -= LIMBDIGITS) {
+        const char* p = digits.data() + end - LIMBDIGITS;
+        x.push_back(static_cast<uint32_t>(p[0] - '0') * 100000000u + FUNC_EIGHTDIGITS(p + 1));
     }
+    uint32_t v = 0;
+    for (size_t i = 0; i < end; ++i) v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
+    if (end > 0) x.push_back(v);
     SUB_TRIM(x);
     return x;
 }
 
+void SUB_LIMBSWRITE(const LIMBS& x, char* out, size_t width) {
+    size_t at = width;  // the digits go in from the right
+    for (size_t i = 0; i < x.size() && at > 0; ++i) {
+        char nine[LIMBDIGITS];
+        const uint32_t v = x[i], rest = v % 100000000u;
+        nine[0] = static_cast<char>('0' + v / 100000000u);
+        SUB_FOURDIGITS(rest / 10000, nine + 1);
+        SUB_FOURDIGITS(rest % 10000, nine + 5);
+        const size_t take = std::min<size_t>(LIMBDIGITS, at);
+        std::memcpy(out + at - take, nine + LIMBDIGITS - take, take);
+        at -= take;
+    }
+    std::memset(out, '0', at);
+}
+
 std::string FUNC_LIMBSTODIGITS(const LIMBS& x) {
     if (x.empty()) return "0";
-    std::string s = std::to_string(x.back());
-    const size_t head = s.size();
-    s.resize(head + (x.size() - 1) * LIMBDIGITS);
-    char* out = s.data() + head;
-    for (size_t i = x.size() - 1; i-- > 0;) {
-        uint32_t v = x[i];
-        for (int k = LIMBDIGITS - 1; k >= 0; --k) {
-            out[k] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        }
-        out += LIMBDIGITS;
+    uint32_t top = x.back();
+    size_t topdigits = 1;
+    while (top >= 10) {
+        top /= 10;
+        ++topdigits;
     }
+    std::string s(topdigits + (x.size() - 1) * LIMBDIGITS, '0');
+    SUB_LIMBSWRITE(x, s.data(), s.size());
     return s;
 }
 
@@ -200,8 +261,13 @@ LIMBS FUNC_LIMBSSUB(const LIMBS& a, const LIMBS& b) {
 
 LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b) {
     if (a.empty() || b.empty()) return LIMBS();
-    LIMBS r(a.size() + b.size());
-    SUB_MULINTO(a.data(), a.size(), b.data(), b.size(), r.data());
+    // Zero limbs at the bottom of either factor (a divisor widened for its
+    // reciprocal) only shift the product.
+    size_t za = 0, zb = 0;
+    while (a[za] == 0) ++za;
+    while (b[zb] == 0) ++zb;
+    LIMBS r(a.size() + b.size(), 0u);
+    SUB_MULINTO(a.data() + za, a.size() - za, b.data() + zb, b.size() - zb, r.data() + za + zb);
     SUB_TRIM(r);
     return r;
 }

@@ -20,6 +20,10 @@ inline constexpr int LIMBDIGITS = 9;
 LIMBS FUNC_LIMBSFROMDIGITS(std::string_view digits);
 // The decimal digits of x without leading zeros; "0" for zero.
 std::string FUNC_LIMBSTODIGITS(const LIMBS& x);
+// The last width decimal digits of x at out, zeros in front as needed.
+void SUB_LIMBSWRITE(const LIMBS& x, char* out, size_t width);
+// Whether every character of s is one of "0" to "9" (true for the empty text).
+bool FUNC_ALLDIGITS(std::string_view s);
 // -1, 0 or 1 as a is below, equal to or above b.
 int FUNC_LIMBSCOMPARE(const LIMBS& a, const LIMBS& b);
 LIMBS FUNC_LIMBSADD(const LIMBS& a, const LIMBS& b);

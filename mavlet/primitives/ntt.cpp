@@ -431,6 +431,52 @@ std::vector<uint32_t> FUNC_CONVOLVE(int k, const uint32_t* a, size_t na, const u
     return fa;
 }
 
+// value / 10^9 as the return, value % 10^9 in limb, for value below 2^96,
+// in 32-bit pieces.
+unsigned __int128 FUNC_SPLITLIMB(unsigned __int128 value, uint32_t& limb) {
+    const uint64_t top = uint64_t(value >> 64), mid = uint64_t(value >> 32) & 0xFFFFFFFFu,
+                   low = uint64_t(value) & 0xFFFFFFFFu;
+    const uint64_t q2 = top / LIMBBASE, r2 = top % LIMBBASE;
+    const uint64_t m = (r2 << 32) | mid;
+    const uint64_t q1 = m / LIMBBASE, r1 = m % LIMBBASE;
+    const uint64_t l = (r1 << 32) | low;
+    limb = uint32_t(l % LIMBBASE);
+    return ((unsigned __int128)q2 << 64) | ((unsigned __int128)q1 << 32) | (l / LIMBBASE);
+}
+
+// The Chinese remainder theorem in Garner's form: each coefficient x, below
+// n * 10^18 < p0 p1 p2 (about 7.9 * 10^25), is r0 + p0 t1 + p0 p1 t2 with
+// t1 = (r1 - r0) / p0 mod p1 and t2 = (r2 - r0 - p0 t1) / (p0 p1) mod p2.
+// Here t1 and t2 of the coefficients from .. to (written over r1 and r2).
+// The differences are kept positive by adding multiples of the prime that
+// r0 (below p0 < 6 p1 and < 3 p2) cannot exceed; the Montgomery products
+// take any factor below 2^32 and constants in Montgomery form.
+WIDELOOPS
+void SUB_GARNER(const uint32_t* __restrict r0, uint32_t* __restrict r1, uint32_t* __restrict r2, size_t from,
+                size_t to, uint32_t c1, uint32_t c0, uint32_t c2) {
+    const MODULUS M1 = PRIMES[1], M2 = PRIMES[2];
+    for (size_t i = from; i < to; ++i) {
+        const uint32_t t1 = M1.MUL(r1[i] + 6 * M1.P - r0[i], c1);
+        const uint32_t m = M2.MUL(t1, c0);  // p0 t1 mod p2
+        r1[i] = t1;
+        r2[i] = M2.MUL(r2[i] + 4 * M2.P - r0[i] - m, c2);
+    }
+}
+
+// r[from .. to) from the coefficients (count of them, zero beyond), with no
+// carry into from; the carry out of to is returned.
+unsigned __int128 FUNC_PLACELIMBS(const uint32_t* r0, const uint32_t* t1, const uint32_t* t2, size_t count,
+                                  size_t from, size_t to, uint32_t* r) {
+    const uint64_t p0 = PRIMES[0].P, p01 = p0 * PRIMES[1].P;
+    unsigned __int128 carry = 0;
+    for (size_t i = from; i < to; ++i) {
+        unsigned __int128 value = carry;
+        if (i < count) value += (unsigned __int128)p01 * t2[i] + p0 * t1[i] + r0[i];
+        carry = FUNC_SPLITLIMB(value, r[i]);
+    }
+    return carry;
+}
+
 }  // namespace
 
 bool NTTKERNELS = true;
@@ -444,7 +490,8 @@ void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint
     SUB_TWIDDLESFOR(n);
     std::vector<uint32_t> residues[3];
     // Long numbers: one thread for each prime (this one takes the first).
-    if (n >= (size_t(1) << 14)) {
+    const bool threaded = n >= (size_t(1) << 14);
+    if (threaded) {
         std::thread second([&] { residues[1] = FUNC_CONVOLVE(1, a, na, b, nb, n); });
         std::thread third([&] { residues[2] = FUNC_CONVOLVE(2, a, na, b, nb, n); });
         residues[0] = FUNC_CONVOLVE(0, a, na, b, nb, n);
@@ -454,38 +501,34 @@ void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint
         for (int k = 0; k < 3; ++k) residues[k] = FUNC_CONVOLVE(k, a, na, b, nb, n);
     }
     SUB_LIMBSWORK(uint64_t(n) * 60);
-    // Each coefficient is below n * 10^18 < p0 p1 p2 (about 7.9 * 10^25): the
-    // Chinese remainder theorem gives it exactly.
-    const uint64_t p0 = PRIMES[0].P, p1 = PRIMES[1].P, p2 = PRIMES[2].P;
-    const uint64_t p01 = p0 * p1;
-    auto power = [](uint64_t base, uint64_t e, uint64_t m) {
-        uint64_t r = 1;
-        for (base %= m; e; e >>= 1, base = base * base % m)
-            if (e & 1) r = r * base % m;
-        return r;
+    // The coefficients into limbs, in as many pieces as there were threads:
+    // each piece passes its carries up within itself, then the carry out of
+    // each piece is added in at the start of the next.
+    const MODULUS M1 = PRIMES[1], M2 = PRIMES[2];
+    const uint64_t p0 = PRIMES[0].P;
+    const uint32_t c1 = M1.POW(M1.IN(uint32_t(p0 % M1.P)), M1.P - 2);
+    const uint32_t c0 = M2.IN(uint32_t(p0 % M2.P));
+    const uint32_t c2 = M2.POW(M2.IN(uint32_t(p0 * M1.P % M2.P)), M2.P - 2);
+    const size_t count = na + nb - 1, nr = na + nb;
+    const int pieces = threaded ? 3 : 1;
+    unsigned __int128 carries[3] = {0, 0, 0};
+    auto piece = [&](int k) {
+        const size_t from = nr * k / pieces, to = nr * (k + 1) / pieces;
+        SUB_GARNER(residues[0].data(), residues[1].data(), residues[2].data(), std::min(from, count),
+                   std::min(to, count), c1, c0, c2);
+        carries[k] = FUNC_PLACELIMBS(residues[0].data(), residues[1].data(), residues[2].data(), count, from, to, r);
     };
-    const uint64_t inv0mod1 = power(p0 % p1, p1 - 2, p1);
-    const uint64_t inv01mod2 = power(p01 % p2, p2 - 2, p2);
-    unsigned __int128 carry = 0;
-    const size_t nr = na + nb;
-    for (size_t i = 0; i < nr; ++i) {
-        unsigned __int128 value = carry;
-        if (i < na + nb - 1) {
-            const uint64_t r0 = residues[0][i], r1 = residues[1][i], r2 = residues[2][i];
-            const uint64_t t1 = (r1 + p1 - r0 % p1) % p1 * inv0mod1 % p1;
-            const uint64_t x01 = r0 + p0 * t1;  // below p0 p1
-            const uint64_t t2 = (r2 + p2 - x01 % p2) % p2 * inv01mod2 % p2;
-            value += (unsigned __int128)p01 * t2 + x01;
-        }
-        // value / 10^9 and value % 10^9 in 32-bit pieces (value < 2^96).
-        const uint64_t top = uint64_t(value >> 64), mid = uint64_t(value >> 32) & 0xFFFFFFFFu,
-                       low = uint64_t(value) & 0xFFFFFFFFu;
-        const uint64_t q2 = top / LIMBBASE, r2_ = top % LIMBBASE;
-        const uint64_t m = (r2_ << 32) | mid;
-        const uint64_t q1 = m / LIMBBASE, r1_ = m % LIMBBASE;
-        const uint64_t l = (r1_ << 32) | low;
-        const uint64_t q0 = l / LIMBBASE, r0_ = l % LIMBBASE;
-        r[i] = uint32_t(r0_);
-        carry = ((unsigned __int128)q2 << 64) | ((unsigned __int128)q1 << 32) | q0;
+    if (threaded) {
+        std::thread second([&] { piece(1); });
+        std::thread third([&] { piece(2); });
+        piece(0);
+        second.join();
+        third.join();
+    } else {
+        piece(0);
+    }
+    for (int k = 1; k < pieces; ++k) {
+        unsigned __int128 carry = carries[k - 1];
+        for (size_t i = nr * k / pieces; carry != 0 && i < nr; ++i) carry = FUNC_SPLITLIMB(carry + r[i], r[i]);
     }
 }
