@@ -398,6 +398,65 @@ LIMBS FUNC_NINESTIMES(int64_t k, const LIMBS& y) {
     return FUNC_LIMBSSUB(FUNC_SHIFTUP(scaled, static_cast<size_t>(k / LIMBDIGITS)), y);
 }
 
+// Whether x is B^n - 1 (n limbs of 999999999).
+bool FUNC_ALLNINES(const LIMBS& x, size_t n) {
+    return x.size() == n && std::all_of(x.begin(), x.end(), [](uint32_t l) { return l == LIMBBASE - 1; });
+}
+
+// x modulo B^n - 1, from 0 to B^n - 2: the sum of its slices of n limbs,
+// what is carried out of the top coming in again at the bottom (B^n is 1
+// modulo B^n - 1).
+LIMBS FUNC_FOLD(const LIMBS& x, size_t n) {
+    LIMBS r;
+    if (x.size() <= n) {
+        r = x;
+    } else {
+        r.assign(n + 1, 0u);
+        for (size_t at = 0; at < x.size(); at += n) {
+            SUB_ADDINTO(r.data(), n + 1, x.data() + at, std::min(n, x.size() - at));
+            while (r[n] != 0) {
+                const uint32_t carried = r[n];
+                r[n] = 0;
+                SUB_ADDINTO(r.data(), n + 1, &carried, 1);
+            }
+        }
+        SUB_TRIM(r);
+    }
+    if (FUNC_ALLNINES(r, n)) r.clear();
+    return r;
+}
+
+// a * b modulo B^n - 1 (n a power of two), from 0 to B^n - 2: by a cyclic
+// transform of length n when the product is longer than n limbs, so that
+// a product whose top is known costs half the transform.
+LIMBS FUNC_LIMBSMULMOD(const LIMBS& a, const LIMBS& b, size_t n) {
+    const LIMBS fa = FUNC_FOLD(a, n), fb = FUNC_FOLD(b, n);
+    if (fa.empty() || fb.empty()) return LIMBS();
+    if (fa.size() + fb.size() - 1 <= n || std::min(fa.size(), fb.size()) < LIMBSNTTFROM || n > FUNC_NTTLONGEST())
+        return FUNC_FOLD(FUNC_LIMBSMUL(fa, fb), n);
+    LIMBS r(n, 0u);
+    SUB_NTTCYCLIC(fa.data(), fa.size(), fb.data(), fb.size(), n, r.data());
+    SUB_TRIM(r);
+    if (FUNC_ALLNINES(r, n)) r.clear();
+    return r;
+}
+
+// The value X whose residue modulo B^n - 1 is a - b (a and b below
+// B^n - 1), for |X| below (B^n - 1) / 2: its size, and in negative its sign.
+LIMBS FUNC_SIGNEDDIFFERENCE(const LIMBS& a, const LIMBS& b, size_t n, bool& negative) {
+    const LIMBS nines = FUNC_LIMBSNINES(static_cast<int64_t>(n) * LIMBDIGITS);
+    const LIMBS v = FUNC_LIMBSCOMPARE(a, b) >= 0 ? FUNC_LIMBSSUB(a, b) : FUNC_LIMBSSUB(FUNC_LIMBSADD(a, nines), b);
+    negative = v.size() == n && v.back() >= LIMBBASE / 2;
+    return negative ? FUNC_LIMBSSUB(nines, v) : v;
+}
+
+// The smallest power of two from 16 on that is at least k.
+size_t FUNC_CYCLELENGTH(size_t k) {
+    size_t n = 16;
+    while (n < k) n <<= 1;
+    return n;
+}
+
 // An approximation of B^(2d) / x for x of d limbs, within a few units: the
 // reciprocal of the top half of x, refined by one Newton step
 // y + y (B^(2d) - x y) / B^(2d).
@@ -413,14 +472,23 @@ LIMBS FUNC_RECIPROCAL(const LIMBS& x) {
     const size_t h = d / 2 + 2;
     const size_t l = d - h;
     const LIMBS yh = FUNC_RECIPROCAL(FUNC_SHIFTDOWN(x, l));
-    // e = B^(2d) - x y0 with y0 = yh B^l, signed.
-    const LIMBS product = FUNC_SHIFTUP(FUNC_LIMBSMUL(x, yh), l);
-    LIMBS power(2 * d + 1, 0u);
+    // e = B^(2d) - x y0 with y0 = yh B^l, signed. With x = x' B^z (z zero
+    // limbs at the bottom), e = E B^(z + l) and E = B^(d + h - z) - x' yh,
+    // which is below a few B^(d + 1 - z) in size: E modulo B^m - 1 for
+    // m >= d + 4 - z tells it, and needs only x' yh modulo B^m - 1.
+    size_t z = 0;
+    while (x[z] == 0) ++z;
+    const size_t m = FUNC_CYCLELENGTH(d + 4 - z);
+    LIMBS power((d + h - z) % m + 1, 0u);  // B^(d + h - z) modulo B^m - 1
     power.back() = 1;
-    const bool below = FUNC_LIMBSCOMPARE(product, power) <= 0;
-    const LIMBS e = below ? FUNC_LIMBSSUB(power, product) : FUNC_LIMBSSUB(product, power);
-    // y0 e / B^(2d) = yh e / B^(2d - l); only the top of e matters.
-    const LIMBS step = FUNC_SHIFTDOWN(FUNC_LIMBSMUL(yh, FUNC_SHIFTDOWN(e, d - 1)), h + 1);
+    bool above = false;
+    const LIMBS E = FUNC_SIGNEDDIFFERENCE(power, FUNC_LIMBSMULMOD(FUNC_SHIFTDOWN(x, z), yh, m), m, above);
+    const bool below = !above;
+    // y0 e / B^(2d) = yh e / B^(2d - l); only the top of e (e / B^(d - 1))
+    // matters.
+    const size_t scale = z + l;
+    const LIMBS top = scale >= d - 1 ? FUNC_SHIFTUP(E, scale - (d - 1)) : FUNC_SHIFTDOWN(E, d - 1 - scale);
+    const LIMBS step = FUNC_SHIFTDOWN(FUNC_LIMBSMUL(yh, top), h + 1);
     const LIMBS y0 = FUNC_SHIFTUP(yh, l);
     return below ? FUNC_LIMBSADD(y0, step) : FUNC_LIMBSSUB(y0, FUNC_LIMBSCOMPARE(step, y0) > 0 ? y0 : step);
 }
@@ -443,22 +511,12 @@ LIMBS FUNC_LIMBSDIV(const LIMBS& u, const LIMBS& v) {
 }
 
 LIMBS FUNC_LIMBSDIVFROM(const LIMBS& u, const LIMBS& v, LIMBS quotient) {
-    const size_t n = v.size();
     // The remainder r = u - quotient v is within a few v of 0, far inside
-    // +-B^(n + 1) / 2, so its last n + 1 limbs tell it, and those need only
-    // the last n + 1 limbs of the quotient.
-    const size_t w = n + 1;
-    auto last = [w](const LIMBS& x) {
-        LIMBS r(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(std::min(w, x.size())));
-        SUB_TRIM(r);
-        return r;
-    };
-    LIMBS power(w + 1, 0u);  // B^w
-    power.back() = 1;
-    // r mod B^w, then as a sign and a size.
-    LIMBS rest = last(FUNC_LIMBSSUB(FUNC_LIMBSADD(last(u), power), last(FUNC_LIMBSMUL(last(quotient), v))));
-    bool negative = rest.size() == w && rest.back() >= LIMBBASE / 2;
-    if (negative) rest = FUNC_LIMBSSUB(power, rest);
+    // +-(B^m - 1) / 2 for m >= n + 2: its residue modulo B^m - 1 tells it,
+    // and takes one cyclic product of length m.
+    const size_t m = FUNC_CYCLELENGTH(v.size() + 2);
+    bool negative = false;
+    LIMBS rest = FUNC_SIGNEDDIFFERENCE(FUNC_FOLD(u, m), FUNC_LIMBSMULMOD(quotient, v, m), m, negative);
     const LIMBS one{1u};
     for (int k = 0; negative; ++k) {
         if (k == 8) return FUNC_LONGDIVISION(u, v);

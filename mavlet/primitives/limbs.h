@@ -38,6 +38,11 @@ extern size_t LIMBSNTTFROM;
 // FUNC_NTTLONGEST() limbs.
 void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r);
 size_t FUNC_NTTLONGEST();
+// r[0 .. n) = a * b modulo B^n - 1 (B = 10^9) by one cyclic transform of
+// length n, a power of two from 16 up to FUNC_NTTLONGEST(), for na and nb
+// up to n. A multiple of B^n - 1 may come out as B^n - 1 (n limbs of
+// 999999999) instead of 0.
+void SUB_NTTCYCLIC(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n, uint32_t* r);
 // Whether the transforms use the kernels written for the processor's vector
 // instructions where it has them (AVX2); false keeps the plain loops. Both
 // give the same products.

@@ -483,9 +483,13 @@ bool NTTKERNELS = true;
 
 size_t FUNC_NTTLONGEST() { return size_t(1) << LONGESTORDER; }
 
-void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r) {
-    size_t n = 1;
-    while (n < na + nb - 1) n <<= 1;
+namespace {
+
+// r[0 .. nr) from the cyclic convolution of a and b of length n (a power
+// of two, na and nb at most n), whose first count coefficients are taken
+// (zero beyond); the carry out of r's top is returned.
+unsigned __int128 FUNC_TRANSFORMPRODUCT(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n,
+                                        size_t count, uint32_t* r, size_t nr) {
     SUB_LIMBSWORK(uint64_t(n) * 60);
     SUB_TWIDDLESFOR(n);
     std::vector<uint32_t> residues[3];
@@ -509,7 +513,6 @@ void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint
     const uint32_t c1 = M1.POW(M1.IN(uint32_t(p0 % M1.P)), M1.P - 2);
     const uint32_t c0 = M2.IN(uint32_t(p0 % M2.P));
     const uint32_t c2 = M2.POW(M2.IN(uint32_t(p0 * M1.P % M2.P)), M2.P - 2);
-    const size_t count = na + nb - 1, nr = na + nb;
     const int pieces = threaded ? 3 : 1;
     unsigned __int128 carries[3] = {0, 0, 0};
     auto piece = [&](int k) {
@@ -527,8 +530,26 @@ void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint
     } else {
         piece(0);
     }
+    unsigned __int128 out = carries[pieces - 1];
     for (int k = 1; k < pieces; ++k) {
         unsigned __int128 carry = carries[k - 1];
         for (size_t i = nr * k / pieces; carry != 0 && i < nr; ++i) carry = FUNC_SPLITLIMB(carry + r[i], r[i]);
+        out += carry;
     }
+    return out;
+}
+
+}  // namespace
+
+void SUB_NTTMUL(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uint32_t* r) {
+    size_t n = 1;
+    while (n < na + nb - 1) n <<= 1;
+    FUNC_TRANSFORMPRODUCT(a, na, b, nb, n, na + nb - 1, r, na + nb);  // the product fits: no carry out
+}
+
+void SUB_NTTCYCLIC(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n, uint32_t* r) {
+    // B^n = 1 modulo B^n - 1: what is carried out of the top comes in again
+    // at the bottom.
+    unsigned __int128 carry = FUNC_TRANSFORMPRODUCT(a, na, b, nb, n, n, r, n);
+    for (size_t i = 0; carry != 0; i = i + 1 == n ? 0 : i + 1) carry = FUNC_SPLITLIMB(carry + r[i], r[i]);
 }
