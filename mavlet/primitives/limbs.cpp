@@ -206,17 +206,30 @@ LIMBS FUNC_LIMBSFROMDIGITS(std::string_view digits) {
     return x;
 }
 
+namespace {
+
+// The nine digits of v < 10^9 at out.
+void SUB_NINEDIGITS(uint32_t v, char* out) {
+    const uint32_t rest = v % 100000000u;
+    out[0] = static_cast<char>('0' + v / 100000000u);
+    SUB_FOURDIGITS(rest / 10000, out + 1);
+    SUB_FOURDIGITS(rest % 10000, out + 5);
+}
+
+}  // namespace
+
 void SUB_LIMBSWRITE(const LIMBS& x, char* out, size_t width) {
     size_t at = width;  // the digits go in from the right
-    for (size_t i = 0; i < x.size() && at > 0; ++i) {
+    size_t i = 0;
+    for (; i < x.size() && at >= static_cast<size_t>(LIMBDIGITS); ++i) {
+        at -= LIMBDIGITS;
+        SUB_NINEDIGITS(x[i], out + at);
+    }
+    if (i < x.size() && at > 0) {  // the last digits of one more limb
         char nine[LIMBDIGITS];
-        const uint32_t v = x[i], rest = v % 100000000u;
-        nine[0] = static_cast<char>('0' + v / 100000000u);
-        SUB_FOURDIGITS(rest / 10000, nine + 1);
-        SUB_FOURDIGITS(rest % 10000, nine + 5);
-        const size_t take = std::min<size_t>(LIMBDIGITS, at);
-        std::memcpy(out + at - take, nine + LIMBDIGITS - take, take);
-        at -= take;
+        SUB_NINEDIGITS(x[i], nine);
+        std::memcpy(out, nine + LIMBDIGITS - at, at);
+        at = 0;
     }
     std::memset(out, '0', at);
 }
