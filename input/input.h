@@ -81,8 +81,8 @@ std::string FUNC_RESOLVEDSAVEPATH(const std::string& PATH);
 // it wrote one.
 extern std::string SAVEFAILURE;
 // Writes TEXT and a final CR LF to a new file in the save folder (made when
-// missing). A folder that cannot be made, a file that cannot be created and
-// a write that fails (the file is then removed) leave SAVEFAILURE set.
+// missing), whole: the name holds the whole file or none. A folder that
+// cannot be made and a file that cannot be written leave SAVEFAILURE set.
 // KIND, TAB and FOLDER name the file as FUNC_SAVEFILENAME does.
 void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE,
                      const std::string& FOLDER = FILESAVEPATH);

@@ -48,16 +48,8 @@ void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND, int32_t T
         return;
     }
     const std::string NAME = FUNC_SAVEFILENAME(KIND, TAB, FOLDER);
-    if (OpenTextOutput(NAME)) {
-        WriteTextLine(TEXT);
-        CloseFile();
-        if (GetFileErrorText().empty()) {
-            LASTSAVEFILE = NAME;
-            return;
-        }
-        // A file cut short (the disk filled up) is no save: it goes again.
-        SAVEFAILURE = GetFileErrorText();
-        RemoveFile(NAME);
+    if (WriteNewFile(NAME, {TEXT, CR + LF})) {
+        LASTSAVEFILE = NAME;
         return;
     }
     SAVEFAILURE = GetFileErrorText();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/filewrite.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 
@@ -85,16 +86,10 @@ bool AtInputEnd() {
 // Output: writes bytes to the file; a failure is reported once and the rest
 // of the output is dropped.
 void WriteOut(const char* p, size_t left) {
-    while (left > 0 && !OPEN.failed) {
-        ssize_t put = write(OPEN.fd, p, left);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            OPEN.failed = true;
-            RaiseFileError(put < 0 ? errno : ENOSPC, OPEN.path);
-            break;
-        }
-        p += put;
-        left -= size_t(put);
+    if (OPEN.failed) return;
+    if (const int error = WriteAll(OPEN.fd, std::string_view(p, left))) {
+        OPEN.failed = true;
+        RaiseFileError(error, OPEN.path);
     }
 }
 
@@ -212,6 +207,19 @@ bool FileExists(const std::string& path) {
 bool OpenTextInput(const std::string& path) { return Open(path, FILEMODE::TEXT); }
 bool OpenBinaryInput(const std::string& path) { return Open(path, FILEMODE::BINARY); }
 bool OpenTextOutput(const std::string& path) { return Open(path, FILEMODE::OUTPUT); }
+
+bool WriteNewFile(const std::string& path, const std::vector<std::string_view>& pieces) {
+    if (!CheckName(path)) return false;
+    WHOLEFILE file;
+    file.NAME = path;
+    file.PIECES = pieces;
+    file.MODE = 0666;
+    if (const int error = WriteFileWhole(file)) {
+        RaiseFileError(error, path);
+        return false;
+    }
+    return true;
+}
 
 bool AtEndOfFile() { return !IsInput() || AtInputEnd(); }
 

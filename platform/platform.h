@@ -202,6 +202,12 @@ bool FileExists(const std::string& path);
 bool OpenTextInput(const std::string& path);
 bool OpenBinaryInput(const std::string& path);
 bool OpenTextOutput(const std::string& path);
+// Writes the pieces, one after the other, as the new file PATH (mode 0666
+// less the umask), whole: under a temporary name beside it, flushed to the
+// disk, then given its name, which a file made there meanwhile keeps (the
+// error "File already exists"). False, with the failure reported and no
+// file left, when it cannot be written.
+bool WriteNewFile(const std::string& path, const std::vector<std::string_view>& pieces);
 std::string ReadTextLine();
 // Appends the rest of the open binary input to out at once, as it is; the
 // file then counts as read to its end. False when no binary input is open

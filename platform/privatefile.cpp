@@ -14,46 +14,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/filewrite.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 
 namespace {
-
-// Writes every byte; false (errno set) when the file takes no more.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t put = write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(size_t(put));
-    }
-    return true;
-}
-
-// A temporary name beside PATH that no file has: the hidden name of PATH
-// with the process and a count behind it.
-std::string TemporaryName(const std::string& path, unsigned attempt) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".part";
-}
-
-// Gives the written file its name unless a file of that name is there.
-bool NameWithoutReplacing(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    // A file system without that kind of rename: a second link, then the
-    // temporary name goes.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
-}
 
 // The headless backend's own state folder in place of the user's ("" for
 // none), while set.
@@ -78,31 +43,15 @@ bool WritePrivateFile(const std::string& path, const std::vector<std::string_vie
         NoteFileError(EEXIST);
         return false;
     }
-    int fd = -1;
-    std::string temporary;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; attempt++) {
-        temporary = TemporaryName(path, attempt);
-        do fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-        while (fd < 0 && errno == EINTR);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        NoteFileError(errno);
+    WHOLEFILE file;
+    file.NAME = path;
+    file.PIECES = pieces;
+    file.MODE = 0600;
+    if (const int error = WriteFileWhole(file)) {
+        NoteFileError(error);
         return false;
     }
-    bool written = true;
-    for (std::string_view piece : pieces) written = written && WriteAll(fd, piece);
-    if (written && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) written = false;
-    int error = errno;
-    if (close(fd) != 0 && written && errno != EINTR) {
-        written = false;
-        error = errno;
-    }
-    if (written && NameWithoutReplacing(temporary, path)) return true;
-    if (written) error = errno;
-    unlink(temporary.c_str());
-    NoteFileError(error);
-    return false;
+    return true;
 }
 
 void OverridePrivateStateFolder(bool on, const std::string& folder) {

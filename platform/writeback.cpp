@@ -2,6 +2,8 @@
 // renamed over it.
 #include "platform/writeback.h"
 
+#include "platform/filewrite.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,26 +26,6 @@ mode_t CurrentUmask() {
     while (std::getline(STATUS, LINE))
         if (LINE.starts_with("Umask:")) return mode_t(std::strtoul(LINE.c_str() + 6, nullptr, 8));
     return 022;
-}
-
-std::string FolderOf(const std::string& PATH) {
-    const size_t SLASH = PATH.find_last_of('/');
-    if (SLASH == std::string::npos) return ".";
-    return SLASH == 0 ? "/" : PATH.substr(0, SLASH);
-}
-
-// Writes all BYTES to FD; 0 or the error.
-int WriteAll(int FD, const std::string& BYTES) {
-    const char* P = BYTES.data();
-    size_t LEFT = BYTES.size();
-    while (LEFT > 0) {
-        const ssize_t PUT = write(FD, P, LEFT);
-        if (PUT < 0 && errno == EINTR) continue;
-        if (PUT <= 0) return PUT < 0 ? errno : ENOSPC;
-        P += PUT;
-        LEFT -= size_t(PUT);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -89,40 +71,19 @@ std::string ReplaceFileWhole(const std::string& GIVEN, const std::string& BYTES)
     const bool EXISTS = stat(PATH.c_str(), &OLD) == 0;
     if (EXISTS && !S_ISREG(OLD.st_mode)) return "Not a plain file";
     if (EXISTS && access(PATH.c_str(), W_OK) != 0) return Reason(errno);
-    const std::string FOLDER = FolderOf(PATH);
-    const std::string BASE = PATH.substr(PATH.find_last_of('/') + 1);
-    std::string TEMP = FOLDER + "/." + BASE + ".vorn-XXXXXX";
-    const int FD = mkostemp(TEMP.data(), O_CLOEXEC);
-    if (FD < 0) return Reason(errno);
-    const auto FAIL = [&](int ERROR) {
-        close(FD);
-        unlink(TEMP.c_str());
-        return Reason(ERROR);
+    WHOLEFILE FILE;
+    FILE.NAME = PATH;
+    FILE.PIECES = {BYTES};
+    FILE.REPLACE = true;
+    FILE.PREPARE = [&](int FD) {
+        const mode_t MODE = EXISTS ? (OLD.st_mode & 07777) : (0666 & ~CurrentUmask());
+        if (EXISTS && (OLD.st_uid != geteuid() || OLD.st_gid != getegid())) {
+            // Kept where the system allows it (as root, or the group for a
+            // member); otherwise the file becomes this user's.
+            if (fchown(FD, OLD.st_uid, OLD.st_gid) != 0) (void)!fchown(FD, uid_t(-1), OLD.st_gid);
+        }
+        return fchmod(FD, MODE) == 0 ? 0 : errno;
     };
-    if (const int ERROR = WriteAll(FD, BYTES)) return FAIL(ERROR);
-    const mode_t MODE = EXISTS ? (OLD.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (EXISTS && (OLD.st_uid != geteuid() || OLD.st_gid != getegid())) {
-        // Kept where the system allows it (as root, or the group for a
-        // member); otherwise the file becomes this user's.
-        if (fchown(FD, OLD.st_uid, OLD.st_gid) != 0) (void)!fchown(FD, uid_t(-1), OLD.st_gid);
-    }
-    if (fchmod(FD, MODE) != 0) return FAIL(errno);
-    if (fsync(FD) != 0) return FAIL(errno);
-    if (close(FD) != 0) {
-        const int ERROR = errno;
-        unlink(TEMP.c_str());
-        return Reason(ERROR);
-    }
-    if (rename(TEMP.c_str(), PATH.c_str()) != 0) {
-        const int ERROR = errno;
-        unlink(TEMP.c_str());
-        return Reason(ERROR);
-    }
-    // The rename itself on disk.
-    const int DIR = open(FOLDER.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR >= 0) {
-        fsync(DIR);
-        close(DIR);
-    }
-    return std::string();
+    const int ERROR = WriteFileWhole(FILE);
+    return ERROR ? Reason(ERROR) : std::string();
 }
