@@ -194,7 +194,7 @@ TEST_F(Recovery, FilesArePrivateWholeAndFollowNoLink) {
     int32_t RECOVERED = 0;
     for (const fs::directory_entry& E : fs::directory_iterator("../save")) {
         const std::string NAME = E.path().filename().string();
-        EXPECT_EQ(NAME.find(".part"), std::string::npos) << NAME;
+        EXPECT_EQ(NAME.find(".vorn-"), std::string::npos) << NAME;
         if (E.is_symlink() || NAME.rfind("Vorn_Recover_", 0) != 0) continue;
         RECOVERED++;
         struct stat INFO;

@@ -206,7 +206,9 @@ protected:
         std::set<std::string> names;
         if (fs::is_directory(dir / "save"))
             for (const fs::directory_entry& e : fs::directory_iterator(dir / "save"))
-                names.insert(e.path().filename().string());
+                // A hidden name is a file still being written, under its
+                // temporary name.
+                if (!e.path().filename().string().starts_with(".")) names.insert(e.path().filename().string());
         return names;
     }
 

@@ -89,7 +89,7 @@ TEST_F(WaysOut, ClosingDuringLargeWorkLeavesAWholeRecoveryFile) {
             EXPECT_TRUE(marks < 2000 || (marks >= work.whole && marks < work.whole + 2000))
                 << marks << " of " << work.whole;
             for (const fs::directory_entry& e : fs::directory_iterator(dir / "save"))
-                EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos);
+                EXPECT_EQ(e.path().filename().string().find(".vorn-"), std::string::npos);
         }
     }
 }
