@@ -144,7 +144,7 @@ std::string FUNC_FIGURES(const std::string& s) {
 // whole numbers of DIGITS digits.
 void SUB_GMPROW(std::mt19937_64& rng, int digits) {
     const std::string a = FUNC_RANDOMDIGITS(rng, digits), b = FUNC_RANDOMDIGITS(rng, digits);
-    const int runs = digits >= 1000000 ? 5 : digits >= 100000 ? 10 : 30;
+    const int runs = digits >= 1000000 ? 9 : digits >= 100000 ? 15 : 30;
     const int64_t prec = static_cast<int64_t>(a.size() + b.size());
 
     std::string product, quotient;

@@ -277,8 +277,9 @@ LIMBS FUNC_LIMBSMUL(const LIMBS& a, const LIMBS& b) {
     // Zero limbs at the bottom of either factor (a divisor widened for its
     // reciprocal) only shift the product.
     size_t za = 0, zb = 0;
-    while (a[za] == 0) ++za;
-    while (b[zb] == 0) ++zb;
+    while (za < a.size() && a[za] == 0) ++za;
+    while (zb < b.size() && b[zb] == 0) ++zb;
+    if (za == a.size() || zb == b.size()) return LIMBS();
     LIMBS r(a.size() + b.size(), 0u);
     SUB_MULINTO(a.data() + za, a.size() - za, b.data() + zb, b.size() - zb, r.data() + za + zb);
     SUB_TRIM(r);

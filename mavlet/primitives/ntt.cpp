@@ -5,6 +5,7 @@
 // by side on threads of their own when the numbers are long.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -411,24 +412,27 @@ void SUB_SCALE(const MODULUS M, uint32_t* __restrict fa, size_t n, uint32_t c) {
     for (size_t i = 0; i < n; ++i) fa[i] = M.MUL(fa[i], c);
 }
 
+// Room for n values, left as it is (every value is written before it is
+// read).
+using BUFFER = std::unique_ptr<uint32_t[]>;
+
 // The cyclic convolution of a and b modulo one prime, length n (a power of
-// two at least na + nb - 1), in plain form.
-std::vector<uint32_t> FUNC_CONVOLVE(int k, const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n) {
+// two at least na + nb - 1, or the length of a product modulo B^n - 1), in
+// plain form, into fa.
+void SUB_CONVOLVE(int k, const uint32_t* a, size_t na, const uint32_t* b, size_t nb, size_t n, uint32_t* fa) {
     const MODULUS& M = PRIMES[k];
-    std::vector<uint32_t> fa(n), fb(n);
-    SUB_TOFORM(M, fa.data(), a, na, n);
-    SUB_TOFORM(M, fb.data(), b, nb, n);
-    SUB_FORWARD(M, fa.data(), n, TWIDDLES[k][0]);
-    SUB_FORWARD(M, fb.data(), n, TWIDDLES[k][0]);
+    const BUFFER fb(new uint32_t[n]);
+    SUB_TOFORM(M, fa, a, na, n);
+    SUB_TOFORM(M, fb.get(), b, nb, n);
+    SUB_FORWARD(M, fa, n, TWIDDLES[k][0]);
+    SUB_FORWARD(M, fb.get(), n, TWIDDLES[k][0]);
     // Out of Montgomery form and divided by n at the end: each value is then
     // n x R (x the coefficient), and MUL by the plain n^(-1) gives x. The
     // products take n^(-1) R^2 now, the inverse transform being linear.
     const uint32_t ninv = M.OUT(M.POW(M.IN(uint32_t(n % M.P)), uint64_t(M.P) - 2));
-    SUB_POINTWISE(M, fa.data(), fb.data(), n, M.MUL(ninv, M.R2));
-    std::vector<uint32_t>().swap(fb);
-    SUB_INVERSE(M, fa.data(), n, TWIDDLES[k][1]);
-    SUB_SCALE(M, fa.data(), n, 1);
-    return fa;
+    SUB_POINTWISE(M, fa, fb.get(), n, M.MUL(ninv, M.R2));
+    SUB_INVERSE(M, fa, n, TWIDDLES[k][1]);
+    SUB_SCALE(M, fa, n, 1);
 }
 
 // value / 10^9 as the return, value % 10^9 in limb, for value below 2^96,
@@ -464,15 +468,25 @@ void SUB_GARNER(const uint32_t* __restrict r0, uint32_t* __restrict r1, uint32_t
 }
 
 // r[from .. to) from the coefficients (count of them, zero beyond), with no
-// carry into from; the carry out of to is returned.
+// carry into from; the carry out of to is returned. With p0 p1 = c1 B + c0
+// (B = 10^9), the coefficient r0 + p0 t1 + p0 p1 t2 brings r0 + p0 t1 + c0 t2
+// (below 2^60) to its own limb and c1 t2 (below 2^57) to the next one, so
+// that the carry stays below 2^58 and one 64-bit division a limb does.
 unsigned __int128 FUNC_PLACELIMBS(const uint32_t* r0, const uint32_t* t1, const uint32_t* t2, size_t count,
                                   size_t from, size_t to, uint32_t* r) {
     const uint64_t p0 = PRIMES[0].P, p01 = p0 * PRIMES[1].P;
-    unsigned __int128 carry = 0;
-    for (size_t i = from; i < to; ++i) {
-        unsigned __int128 value = carry;
-        if (i < count) value += (unsigned __int128)p01 * t2[i] + p0 * t1[i] + r0[i];
-        carry = FUNC_SPLITLIMB(value, r[i]);
+    const uint64_t c0 = p01 % LIMBBASE, c1 = p01 / LIMBBASE;
+    uint64_t carry = 0;
+    size_t i = from;
+    for (const size_t end = std::min(to, count); i < end; ++i) {
+        const uint64_t sum = r0[i] + p0 * t1[i] + c0 * t2[i] + carry;
+        const uint64_t up = sum / LIMBBASE;
+        r[i] = static_cast<uint32_t>(sum - up * LIMBBASE);
+        carry = up + c1 * t2[i];
+    }
+    for (; i < to; ++i) {
+        r[i] = static_cast<uint32_t>(carry % LIMBBASE);
+        carry /= LIMBBASE;
     }
     return carry;
 }
@@ -492,17 +506,17 @@ unsigned __int128 FUNC_TRANSFORMPRODUCT(const uint32_t* a, size_t na, const uint
                                         size_t count, uint32_t* r, size_t nr) {
     SUB_LIMBSWORK(uint64_t(n) * 60);
     SUB_TWIDDLESFOR(n);
-    std::vector<uint32_t> residues[3];
+    const BUFFER residues[3] = {BUFFER(new uint32_t[n]), BUFFER(new uint32_t[n]), BUFFER(new uint32_t[n])};
     // Long numbers: one thread for each prime (this one takes the first).
     const bool threaded = n >= (size_t(1) << 14);
     if (threaded) {
-        std::thread second([&] { residues[1] = FUNC_CONVOLVE(1, a, na, b, nb, n); });
-        std::thread third([&] { residues[2] = FUNC_CONVOLVE(2, a, na, b, nb, n); });
-        residues[0] = FUNC_CONVOLVE(0, a, na, b, nb, n);
+        std::thread second([&] { SUB_CONVOLVE(1, a, na, b, nb, n, residues[1].get()); });
+        std::thread third([&] { SUB_CONVOLVE(2, a, na, b, nb, n, residues[2].get()); });
+        SUB_CONVOLVE(0, a, na, b, nb, n, residues[0].get());
         second.join();
         third.join();
     } else {
-        for (int k = 0; k < 3; ++k) residues[k] = FUNC_CONVOLVE(k, a, na, b, nb, n);
+        for (int k = 0; k < 3; ++k) SUB_CONVOLVE(k, a, na, b, nb, n, residues[k].get());
     }
     SUB_LIMBSWORK(uint64_t(n) * 60);
     // The coefficients into limbs, in as many pieces as there were threads:
@@ -517,9 +531,9 @@ unsigned __int128 FUNC_TRANSFORMPRODUCT(const uint32_t* a, size_t na, const uint
     unsigned __int128 carries[3] = {0, 0, 0};
     auto piece = [&](int k) {
         const size_t from = nr * k / pieces, to = nr * (k + 1) / pieces;
-        SUB_GARNER(residues[0].data(), residues[1].data(), residues[2].data(), std::min(from, count),
+        SUB_GARNER(residues[0].get(), residues[1].get(), residues[2].get(), std::min(from, count),
                    std::min(to, count), c1, c0, c2);
-        carries[k] = FUNC_PLACELIMBS(residues[0].data(), residues[1].data(), residues[2].data(), count, from, to, r);
+        carries[k] = FUNC_PLACELIMBS(residues[0].get(), residues[1].get(), residues[2].get(), count, from, to, r);
     };
     if (threaded) {
         std::thread second([&] { piece(1); });
