@@ -196,7 +196,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
             'c',
             [](int32_t) {
                 SUB_FORWARDSELECTIONONLY();
-                SetClipboardText(FUNC_SELECTIONTEXT());
+                SUB_COPYTOCLIPBOARD(FUNC_SELECTIONTEXT());
                 // The selection ends at the next calibration.
                 ID2 = STARTINDEX;
                 STATUSMESSAGE = "Copied " + GetClipboardText().substr(0, 5) + "...";
@@ -216,15 +216,19 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY(
             'v',
             [](int32_t) {
-                SUB_PASTECLIPBOARD(ID1, GetClipboardText());
+                // What the chain cannot hold of another program's text
+                // gets a stand-in, and the status says so.
+                std::string NOTE;
+                SUB_PASTECLIPBOARD(ID1, FUNC_CLIPBOARDFORTAB(NOTE));
                 SUB_HISTORYPUSH();
+                STATUSMESSAGE = NOTE.empty() ? "Received: paste" : NOTE;
             },
-            "Received: paste"),
+            nullptr),
         FUNC_CHARKEY(
             'x',
             [](int32_t) {
                 SUB_FORWARDSELECTIONONLY();
-                SetClipboardText(FUNC_SELECTIONTEXT());
+                SUB_COPYTOCLIPBOARD(FUNC_SELECTIONTEXT());
                 SUB_KEYDEL();
                 SUB_HISTORYPUSH();
             },

@@ -98,7 +98,7 @@ void SUB_TAKEDROPPEDFILES() {
             const bool TAKES = FUNC_TABTAKESFILE();
             const int32_t BEFORE = FUNC_PREVCELL(ID1);
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
-            SUB_INSERTSTRING(TEXT, ID1);
+            SUB_INSERTSTRING(FUNC_FILETEXTFORTAB(TEXT, READ.FORM), ID1);
             ID1 = ID2;
             if (TAKES) SUB_TAKETABFILE(TABACTIVE, NAME, READ, true);
             const std::string NOTE = FUNC_LOADNOTE(READ.FORM);

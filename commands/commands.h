@@ -190,7 +190,9 @@ extern const char* const OUTPUTTOOLARGE;  // "Output too large (over 32 MB)"
 std::string FUNC_PIPECOM_LITE(const std::string& COMMAND, int32_t* RESULT = nullptr);
 // A shell command's output as the text shows it: valid UTF-8 that holds
 // characters beyond ASCII is decoded as the clipboard's paste decodes it
-// (code page 437 bytes, ASCII look-alikes, "?"); other output is unchanged.
+// (code page 437 bytes, ASCII look-alikes, "?"; the status says how many
+// got a stand-in), or kept as UTF-8 bytes in a tab that holds a UTF-8 file
+// as bytes; other output is unchanged.
 std::string FUNC_SHELLTEXT(const std::string& OUTPUT);
 // Runs FUNC_PIPECOM and drops what it gives.
 void SUB_PIPECOM_LITE(const std::string& COMMAND);

@@ -104,7 +104,7 @@ void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
         STATUSMESSAGE = "File too large (over " + FUNC_MEGABYTES(OPENFILEBOUND) + ")";
         return;
     }
-    SUB_INSERTOUTPUT(CR + READ.TEXT + CR + "/");
+    SUB_INSERTOUTPUT(CR + FUNC_FILETEXTFORTAB(READ.TEXT, READ.FORM) + CR + "/");
     const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
     STATUSMESSAGE = NOTE.empty() ? "Open" : "Open: " + NOTE;
 }

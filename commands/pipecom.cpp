@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "core/filetext.h"
+#include "input/input.h"
 #include "platform/platform.h"
 #include "platform/textcode.h"
+#include "render/render.h"
 
 const char* const OUTPUTTOOLARGE = "Output too large (over 32 MB)";
 
@@ -185,5 +188,10 @@ void SUB_PIPECOM_LITE(const std::string& COMMAND) {
 }
 
 std::string FUNC_SHELLTEXT(const std::string& OUTPUT) {
-    return IsUtf8BeyondAscii(OUTPUT) ? Utf8ToEditorText(OUTPUT) : OUTPUT;
+    if (!IsUtf8BeyondAscii(OUTPUT)) return OUTPUT;
+    STANDINS MET;
+    std::string TEXT = FUNC_UTF8FORFORM(OUTPUT, FUNC_ACTIVEFORM(), MET);
+    const std::string NOTE = FUNC_STANDINNOTE(MET, "inserted");
+    if (!NOTE.empty()) STATUSMESSAGE = NOTE;
+    return TEXT;
 }

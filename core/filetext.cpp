@@ -2,6 +2,7 @@
 // what the text cannot show counted) and the same form back out.
 #include "core/filetext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/core.h"
@@ -101,6 +102,7 @@ FILEFORM FUNC_SCANBYTES(const std::string& BYTES, bool& DECODE) {
     } else if (F.OUTSIDE > 0) {
         // Shown as bytes, the order mark too.
         F.UTF8 = false;
+        F.UTF8KEPT = true;
         F.BEYOND = 0;
         if (HASBOM) F.OUTSIDE++;
     }
@@ -109,6 +111,12 @@ FILEFORM FUNC_SCANBYTES(const std::string& BYTES, bool& DECODE) {
     // A file without a line yet ends its lines as a new one does.
     F.FINALEND = END <= (F.BOM ? 3u : 0u) || S[END - 1] == BYTECR || S[END - 1] == BYTELF;
     return F;
+}
+
+// The CRs that end TEXT.
+int64_t FUNC_LASTENDS(const std::string& TEXT) {
+    const size_t LAST = TEXT.find_last_not_of(char(BYTECR));
+    return int64_t(LAST == std::string::npos ? TEXT.size() : TEXT.size() - 1 - LAST);
 }
 
 }  // namespace
@@ -156,7 +164,9 @@ FILEFORM FUNC_FILEBYTESTOTEXT(std::string& BYTES) {
     BYTES.resize(W);
     // A last line without its line end is ended as every other.
     if (W > 0 && BYTES.back() != char(BYTECR)) BYTES.push_back(char(BYTECR));
-    return F;
+    FILEFORM FORM = F;
+    FORM.LASTENDS = FUNC_LASTENDS(BYTES);
+    return FORM;
 }
 
 FILETEXT FUNC_READFILETEXT(const std::string& NAME, int64_t BOUND) {
@@ -242,10 +252,74 @@ std::string FUNC_TEXTTOFILEBYTES(const std::string& TEXT, const FILEFORM& F) {
     return OUT;
 }
 
+std::string FUNC_TEXTREFUSAL(const std::string& TEXT, const FILEFORM& F) {
+    if (!F.UTF8KEPT) return std::string();
+    int64_t LINE = 1;
+    for (size_t I = 0; I < TEXT.size();) {
+        const unsigned char C = static_cast<unsigned char>(TEXT[I]);
+        if (C < 128) {
+            LINE += C == BYTECR;
+            I++;
+            continue;
+        }
+        uint32_t CP;
+        const size_t LEN = DecodeUtf8(TEXT, I, CP);
+        if (LEN == 0) {
+            std::string SHOWN;
+            AppendUtf8(SHOWN, Cp437CodePoint(C));
+            return "line " + FUNC_GROUPEDCOUNT(LINE) + " holds " + SHOWN + " (byte " + std::to_string(C) +
+                   "), which is not UTF-8";
+        }
+        I += LEN;
+    }
+    return std::string();
+}
+
+FILEFORM FUNC_WRITTENFORM(const FILEFORM& FORM, const std::string& TEXT, int64_t SIZE) {
+    FILEFORM F = FUNC_NEWFILEFORM();
+    F.UTF8 = FORM.UTF8;
+    F.UTF8KEPT = FORM.UTF8KEPT;
+    F.BOM = FORM.BOM;
+    F.ENDS = FORM.ENDS;
+    F.FINALEND = FORM.FINALEND;
+    F.ENDMARK = FORM.ENDMARK;
+    F.SIZE = SIZE;
+    // The text as a read of the file gives it: its last line ended.
+    F.LASTENDS = TEXT.empty() ? 0 : std::max<int64_t>(FUNC_LASTENDS(TEXT), 1);
+    return F;
+}
+
+std::string FUNC_TEXTFORFORM(const std::string& TEXT, bool HOLDSUTF8, const FILEFORM& F) {
+    if (!F.UTF8KEPT || HOLDSUTF8) return TEXT;
+    std::string OUT;
+    OUT.reserve(TEXT.size());
+    for (const char C : TEXT) {
+        if (static_cast<unsigned char>(C) < 128)
+            OUT += C;
+        else
+            AppendUtf8(OUT, Cp437CodePoint(static_cast<unsigned char>(C)));
+    }
+    return OUT;
+}
+
+std::string FUNC_UTF8FORFORM(const std::string& UTF8, const FILEFORM& F, STANDINS& MET) {
+    return F.UTF8KEPT ? Utf8WithEditorLineEnds(UTF8) : Utf8ToEditorText(UTF8, &MET);
+}
+
+std::string FUNC_STANDINNOTE(const STANDINS& MET, const std::string& HOW) {
+    if (MET.COUNT == 0) return std::string();
+    std::string AS;
+    const int32_t SHOWN = std::min<int32_t>(MET.KINDS, 4);
+    for (int32_t K = 0; K < SHOWN; K++) AS += (K == 0 ? "" : K + 1 == MET.KINDS ? " and " : ", ") + MET.AS[K];
+    if (MET.KINDS > SHOWN) AS += ", ...";
+    return FUNC_GROUPEDCOUNT(MET.COUNT) + (MET.COUNT == 1 ? " character" : " characters") + " outside code page 437 " +
+           HOW + " as " + AS;
+}
+
 std::string FUNC_FILEFORMNAME(const FILEFORM& F) {
     const char* ENDS = F.ENDS == LINEENDS::CRLF   ? "CR LF"
                        : F.ENDS == LINEENDS::CR   ? "CR"
                        : F.ENDS == LINEENDS::LFCR ? "LF CR"
                                                   : "LF";
-    return std::string(F.UTF8 ? "UTF-8" : "code page 437") + ", " + ENDS;
+    return std::string(F.UTF8 || F.UTF8KEPT ? "UTF-8" : "code page 437") + ", " + ENDS;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/textcode.h"
 #include "platform/writeback.h"
 
 enum class LINEENDS : uint8_t { NONE, LF, CRLF, CR, LFCR, MIXED };
@@ -14,6 +15,10 @@ enum class LINEENDS : uint8_t { NONE, LF, CRLF, CR, LFCR, MIXED };
 // How a file was written, and what reading it met.
 struct FILEFORM {
     bool UTF8 = true;  // beyond ASCII: UTF-8 (else the code page 437 bytes)
+    // UTF-8 with characters that code page 437 lacks: the text holds the
+    // file's bytes as they are (UTF8 is clear), and what comes into it goes
+    // in as UTF-8 bytes.
+    bool UTF8KEPT = false;
     bool BOM = false;  // began with the UTF-8 byte order mark
     LINEENDS ENDS = LINEENDS::NONE;
     bool FINALEND = true;  // the last line had its line end
@@ -25,6 +30,7 @@ struct FILEFORM {
     int64_t CONTROLS = 0;  // other control bytes: 1-31 but TAB, LF and CR, and 127
     int64_t CUT = -1;      // where a byte 26 ends the text early; -1 for none
     bool ENDMARK = false;  // a byte 26 as the very last byte: the old end-of-text mark
+    int64_t LASTENDS = 0;  // the line ends that end the text (its last CRs; a last line without one has its own)
 };
 
 // The form of a file that is new: UTF-8, each line ended by LF.
@@ -67,6 +73,29 @@ std::string FUNC_WRITEREFUSAL(const FILEFORM& FORM);
 // the file was UTF-8, and the end-of-text mark (byte 26) after them when the
 // file had it. The text of an unedited load gives the file's bytes.
 std::string FUNC_TEXTTOFILEBYTES(const std::string& TEXT, const FILEFORM& FORM);
+
+// Why TEXT cannot go out in this form: for a UTF-8 file kept as bytes, the
+// first character that is not UTF-8 and its line ("line 3 holds é (byte
+// 130), which is not UTF-8"); empty when it can.
+std::string FUNC_TEXTREFUSAL(const std::string& TEXT, const FILEFORM& FORM);
+
+// The form of a file just written from TEXT in FORM: what the read met
+// is gone, the form (line ends, UTF-8 or bytes, order mark, the last line's
+// end and a final byte 26) stays.
+FILEFORM FUNC_WRITTENFORM(const FILEFORM& FORM, const std::string& TEXT, int64_t SIZE);
+
+// A text of the editor as a tab of this form holds it: the UTF-8 bytes of
+// its characters (code page 437) for a UTF-8 file kept as bytes, else as it
+// is; a text that holds UTF-8 bytes itself (HOLDSUTF8: from such a file or
+// tab) goes in as it is.
+std::string FUNC_TEXTFORFORM(const std::string& TEXT, bool HOLDSUTF8, const FILEFORM& FORM);
+// Another program's UTF-8 as a tab of this form holds it, CR line ends:
+// its bytes for a UTF-8 file kept as bytes, else the editor's text with
+// the stand-ins counted into MET.
+std::string FUNC_UTF8FORFORM(const std::string& UTF8, const FILEFORM& FORM, STANDINS& MET);
+// What stand-ins a text got, for the status: "2 characters outside code
+// page 437 pasted as ?" with HOW "pasted"; empty when there were none.
+std::string FUNC_STANDINNOTE(const STANDINS& MET, const std::string& HOW);
 
 // The form as the status names it: "UTF-8, LF", "code page 437, CR LF".
 std::string FUNC_FILEFORMNAME(const FILEFORM& FORM);

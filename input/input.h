@@ -113,6 +113,24 @@ void SUB_WRITETAB(const std::string& NAME, bool FORCE, bool COMMAND = false);
 // empty for a tab without a file.
 std::string FUNC_TABFILENOTE(int32_t TAB);
 
+// ---------------------------------------------------------------- texts coming into a tab
+// A tab holds its file's text in the file's form: a UTF-8 file that came in
+// as its bytes takes what comes in as UTF-8 bytes, so that it stays UTF-8.
+// The form of the active tab's file (a new file's form for a tab without one).
+const FILEFORM& FUNC_ACTIVEFORM();
+// A typed character (a code page 437 byte) as the active tab holds it.
+std::string FUNC_TYPEDFORTAB(char C);
+// The clipboard's text as the active tab holds it: another program's UTF-8
+// (its characters outside code page 437 given stand-ins, said in NOTE:
+// "2 characters outside code page 437 pasted as ?"), or the program's own
+// copy (UTF-8 bytes when it was copied from a tab that holds UTF-8 bytes).
+std::string FUNC_CLIPBOARDFORTAB(std::string& NOTE);
+// Hands the selection's text to the clipboard (Ctrl+C, Ctrl+X), noting
+// whether it holds UTF-8 bytes.
+void SUB_COPYTOCLIPBOARD(const std::string& TEXT);
+// A file's text (read in READFORM) as the active tab holds it.
+std::string FUNC_FILETEXTFORTAB(const std::string& TEXT, const FILEFORM& READFORM);
+
 // ---------------------------------------------------------------- recovery
 // No text is lost on the way out: each tab whose text changed since it was
 // last loaded or saved is written, as Ctrl+S would write it, into the save

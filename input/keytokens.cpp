@@ -47,6 +47,25 @@ int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS) {
     return static_cast<int32_t>(VALUE);
 }
 
+namespace {
+
+// Overwrite: C takes the place of the character at cursor 1, and cursor 1
+// moves on. In a tab that holds UTF-8 bytes a character of several bytes
+// replaces the whole character there, its following bytes too.
+void SUB_OVERWRITECHARACTER(const std::string& C) {
+    const bool SEQUENCE = FUNC_ACTIVEFORM().UTF8KEPT;
+    SUB_WRITECELL(ID1, C);
+    ID1 = FUNC_NTHP(ID1, 2);
+    const auto FOLLOWING = [](int32_t K) { return (static_cast<unsigned char>(FUNC_CELLCONTENT(K)) & 0xC0) == 0x80; };
+    while (SEQUENCE && FUNC_NEXTCELL(ID1) != EOC && FOLLOWING(ID1)) {
+        ID2 = ID1;
+        SUB_KEYDEL();
+    }
+    if (C.size() > 1) SUB_INSERTSTRING(C.substr(1), ID1);
+}
+
+}  // namespace
+
 void SUB_TYPECHARACTER(int32_t CODE) {
     const bool ENTER = CODE == KEYBOARDENTER;
     // Printable ASCII and the code page 437 characters 128 to 255 (keys
@@ -54,19 +73,20 @@ void SUB_TYPECHARACTER(int32_t CODE) {
     if (!ENTER && (CODE < 32 || CODE == 127 || CODE > 255)) return;
     // The character without blanks: the space bar gives the empty text,
     // which the chain keeps as one blank.
-    const std::string C = ENTER ? CR : CODE == 32 ? std::string() : std::string(1, static_cast<char>(CODE));
+    const std::string SHOWN = ENTER ? CR : CODE == 32 ? std::string() : std::string(1, static_cast<char>(CODE));
+    // In a tab that holds a UTF-8 file as bytes, é goes in as its two bytes.
+    const std::string C = CODE > 127 ? FUNC_TYPEDFORTAB(static_cast<char>(CODE)) : SHOWN;
 
     const bool TEXTCELL = ID1 > BOC && ID1 < EOC && FUNC_CELLIDENTITY(ID1) == ID1;
     if (INSERTKEYTOGGLE == 1 && TEXTCELL && FUNC_NEXTCELL(ID1) != EOC) {
-        SUB_WRITECELL(ID1, C);
-        ID1 = FUNC_NTHP(ID1, 2);
+        SUB_OVERWRITECHARACTER(C);
     } else {
         // On the last cell of the text a typed character is always inserted.
         SUB_INSERTSTRING(C, ID1);
     }
     // A line end closes the typed run it ends.
     SUB_HISTORYTYPED(ENTER);
-    STATUSMESSAGE = "Received: " + (ENTER ? std::string("~") : C.empty() ? std::string("_") : C);
+    STATUSMESSAGE = "Received: " + (ENTER ? std::string("~") : SHOWN.empty() ? std::string("_") : SHOWN);
 
     // CURSOR1 still holds cursor 1's cell of the layout made before the key.
     if (TEXTWRAPPING == 2 && CURSOR1.X - PADLEFT == TEXTWIDTH) HSCROLL++;

@@ -14,17 +14,6 @@
 
 namespace {
 
-// A form as a file written now has it: what the read met is gone.
-FILEFORM FUNC_WRITTENFORM(const FILEFORM& FORM, int64_t SIZE) {
-    FILEFORM F = FUNC_NEWFILEFORM();
-    F.UTF8 = FORM.UTF8;
-    F.BOM = FORM.BOM;
-    F.ENDS = FORM.ENDS;
-    F.FINALEND = FORM.FINALEND;
-    F.SIZE = SIZE;
-    return F;
-}
-
 void SUB_REFUSE(const std::string& WHY) { STATUSMESSAGE = "Not written: " + WHY; }
 
 // The file's own name, without its folders, as the status shows it.
@@ -34,15 +23,31 @@ std::string FUNC_SHORTNAME(const std::string& NAME) {
 }
 
 // The whole text without the cells A .. B (the command being evaluated);
-// the whole text when they are no forward stretch of text cells.
-std::string FUNC_TEXTWITHOUT(int32_t A, int32_t B) {
+// the whole text when they are no forward stretch of text cells. A command
+// alone on its line takes the line out whole, its line end with it. LASTLINE
+// tells whether that line was the text's last (only the empty tab's blank,
+// when CLOSINGBLANK, after it).
+std::string FUNC_TEXTWITHOUT(int32_t A, int32_t B, bool CLOSINGBLANK, bool& LASTLINE) {
+    LASTLINE = false;
     if (!FUNC_TEXTCELL(A) || !FUNC_TEXTCELL(B) || (A != B && !FUNC_CELLAFTER(A, B))) return FUNC_WHOLETEXT();
     const int32_t FIRST = FUNC_NEXTCELL(BOC);
     const int32_t LAST = FUNC_PREVCELL(EOC);
+    const auto LINEEND = [](int32_t K) { return FUNC_CELLCONTENT(K) == CR[0]; };
+    if (A == FIRST || LINEEND(FUNC_PREVCELL(A))) {
+        // Selected by hand without its line end, the command takes it along.
+        if (B != LAST && !LINEEND(B) && LINEEND(FUNC_NEXTCELL(B))) B = FUNC_NEXTCELL(B);
+        LASTLINE = B == LAST || (CLOSINGBLANK && FUNC_NEXTCELL(B) == LAST && FUNC_CELLCONTENT(LAST) == ' ');
+    }
     std::string TEXT;
     if (A != FIRST) TEXT = FUNC_PROJECTION(FIRST, FUNC_PREVCELL(A));
     if (B != LAST) TEXT += FUNC_PROJECTION(FUNC_NEXTCELL(B), LAST);
     return TEXT;
+}
+
+// The CRs that end TEXT.
+int64_t FUNC_TRAILINGENDS(const std::string& TEXT) {
+    const size_t LAST = TEXT.find_last_not_of(CR[0]);
+    return int64_t(LAST == std::string::npos ? TEXT.size() : TEXT.size() - 1 - LAST);
 }
 
 }  // namespace
@@ -95,8 +100,17 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     const bool CLOSINGBLANK = OWN ? OWN->CLOSINGBLANK : true;
     const std::string SHOWN = FUNC_WHOLETEXT();
     // A command's own line (selected and evaluated) is no part of the file.
-    std::string TEXT = COMMAND ? FUNC_TEXTWITHOUT(ID1, ID2) : SHOWN;
+    bool LASTLINE = false;
+    std::string TEXT = COMMAND ? FUNC_TEXTWITHOUT(ID1, ID2, CLOSINGBLANK, LASTLINE) : SHOWN;
     if (CLOSINGBLANK && !TEXT.empty() && TEXT.back() == ' ') TEXT.pop_back();
+    // A command on a new last line: the line end typed to open that line is
+    // no part of the file, whose end stays as it was.
+    if (SAME && LASTLINE && FUNC_TRAILINGENDS(TEXT) > FORM.LASTENDS) TEXT.pop_back();
+    // What came into a UTF-8 file kept as bytes must be UTF-8 too.
+    if (const std::string WRONG = FUNC_TEXTREFUSAL(TEXT, FORM); !WRONG.empty()) {
+        SUB_REFUSE(WRONG + "; Ctrl+S saves a copy");
+        return;
+    }
     const std::string BYTES = FUNC_TEXTTOFILEBYTES(TEXT, FORM);
     const std::string WHY = ReplaceFileWhole(PATH, BYTES);
     if (!WHY.empty()) {
@@ -106,7 +120,7 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     TABFILE& F = TABFILES[TABACTIVE];
     F.PATH = PATH;
     F.NAME = NAME;
-    F.FORM = FUNC_WRITTENFORM(FORM, int64_t(BYTES.size()));
+    F.FORM = FUNC_WRITTENFORM(FORM, TEXT, int64_t(BYTES.size()));
     F.STAMP = GetFileStamp(PATH);
     F.CLOSINGBLANK = CLOSINGBLANK;
     SUB_NOTETABSAVED(TABACTIVE, SHOWN);

@@ -691,11 +691,13 @@ void DesktopLinkSetIcon() {
 }
 
 // ---------------------------------------------------------------- clipboard
-std::string GetClipboardText() {
+std::string GetClipboardRaw(bool& FOREIGN) {
+    FOREIGN = false;
     std::unique_lock<LINKLOCK> guard(lock);
     if (!Linked()) return localClip;
     ProcessEvents();  // a SelectionClear may be waiting
     if (owner) return clipText;
+    FOREIGN = true;
     if (XGetSelectionOwner(dpy, A.CLIPBOARD) == None) return "";
     for (Atom want : {A.UTF8_STRING, Atom(XA_STRING)}) {
         clipIn = INCOMING{};
@@ -728,8 +730,8 @@ std::string GetClipboardText() {
             std::string text = std::move(clipIn.DATA);
             clipIn.DATA.clear();
             Wake();
-            if (clipIn.TYPE == A.UTF8_STRING || clipIn.TYPE == A.TEXT_PLAIN_UTF8) return DesktopUtf8ToText(text);
-            return DesktopUtf8ToText(DesktopLatin1ToUtf8(text));
+            if (clipIn.TYPE == A.UTF8_STRING || clipIn.TYPE == A.TEXT_PLAIN_UTF8) return text;
+            return DesktopLatin1ToUtf8(text);
         }
     }
     Wake();

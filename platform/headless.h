@@ -37,7 +37,8 @@ void HeadlessPushTypedLine(const std::string& line);  // for ReadTypedLine
 void HeadlessPushMouse(const HEADLESSMOUSEEVENT& event);
 void HeadlessPushResize(int32_t width, int32_t height);
 void HeadlessDropFiles(const std::vector<std::string>& paths);
-void HeadlessSetClipboard(const std::string& text);
+void HeadlessSetClipboard(const std::string& text);         // as the program's own copy
+void HeadlessSetForeignClipboard(const std::string& utf8);  // as another program's
 std::string HeadlessGetClipboard();
 void HeadlessSetFocus(bool focus);
 void HeadlessSetCommandLine(const std::vector<std::string>& arguments);

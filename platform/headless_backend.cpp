@@ -41,6 +41,7 @@ struct HEADLESSSTATE {
     std::vector<std::string> drops;
     bool dropEnabled = false;
     std::string clipboard;
+    bool clipboardForeign = false;  // another program's UTF-8
     bool focus = true;
     // recorded output
     std::string title;
@@ -264,8 +265,14 @@ bool IsMouseButtonDown(int32_t button) {
 int32_t GetMouseWheel() { return H.mouse.WHEEL; }
 
 // ---------------------------------------------------------------- clipboard
-std::string GetClipboardText() { return H.clipboard; }
-void SetClipboardText(const std::string& text) { H.clipboard = text; }
+std::string GetClipboardRaw(bool& foreign) {
+    foreign = H.clipboardForeign;
+    return H.clipboard;
+}
+void SetClipboardText(const std::string& text) {
+    H.clipboard = text;
+    H.clipboardForeign = false;
+}
 
 // ---------------------------------------------------------------- file drop
 // Files dropped before the window accepts drops wait until it does.
@@ -338,7 +345,14 @@ void HeadlessDropFiles(const std::vector<std::string>& paths) {
     H.drops.insert(H.drops.end(), paths.begin(), paths.end());
 }
 
-void HeadlessSetClipboard(const std::string& text) { H.clipboard = text; }
+void HeadlessSetClipboard(const std::string& text) {
+    H.clipboard = text;
+    H.clipboardForeign = false;
+}
+void HeadlessSetForeignClipboard(const std::string& utf8) {
+    H.clipboard = utf8;
+    H.clipboardForeign = true;
+}
 std::string HeadlessGetClipboard() { return H.clipboard; }
 void HeadlessSetFocus(bool focus) { H.focus = focus; }
 void HeadlessSetCommandLine(const std::vector<std::string>& arguments) { SetCommandArguments(arguments); }

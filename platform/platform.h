@@ -185,6 +185,12 @@ bool IsMouseButtonDown(int32_t button);  // 1 left, 2 right, 3 middle
 int32_t GetMouseWheel();                 // -1 away, 1 toward, 0 none
 
 // ---------------------------------------------------------------- clipboard
+// The clipboard's text as it came: another program's in UTF-8 (text it
+// gave as Latin-1 made UTF-8) with FOREIGN set, or the text this program
+// gave SetClipboardText with FOREIGN clear.
+std::string GetClipboardRaw(bool& FOREIGN);
+// The clipboard's text as the editor's text (another program's converted
+// as Utf8ToEditorText does).
 std::string GetClipboardText();
 void SetClipboardText(const std::string& text);
 

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "platform/platform.h"
 #include "platform/raster.h"
 
 namespace {
@@ -130,10 +131,14 @@ unsigned char Cp437UpperByte(uint32_t CP) {
     return CP < UPPERLIMIT ? TABLE[CP] : 0;
 }
 
-std::string Utf8ToEditorText(const std::string& UTF8) {
+namespace {
+
+// Calls PUT(CP, OUT) for each code point of UTF8 but line ends, which
+// become one CR each (CR LF, LF or CR).
+template <class PUTTER>
+std::string RecodeWithEditorLineEnds(const std::string& UTF8, PUTTER PUT) {
     bool AFTERCR = false;
-    return RecodeUtf8(UTF8, [&AFTERCR](uint32_t CP, std::string& OUT) {
-        // CR LF, LF and CR all become the editor's line end.
+    return RecodeUtf8(UTF8, [&AFTERCR, &PUT](uint32_t CP, std::string& OUT) {
         const bool LF = CP == '\n';
         if (LF && AFTERCR) {
             AFTERCR = false;
@@ -142,19 +147,50 @@ std::string Utf8ToEditorText(const std::string& UTF8) {
         AFTERCR = CP == '\r';
         if (AFTERCR || LF)
             OUT += '\r';
-        else if (CP < 128)
+        else
+            PUT(CP, OUT);
+    });
+}
+
+void SUB_NOTESTANDIN(STANDINS& MET, const std::string& AS) {
+    MET.COUNT++;
+    for (int32_t K = 0; K < MET.KINDS && K < 4; K++)
+        if (MET.AS[K] == AS) return;
+    if (MET.KINDS < 4) MET.AS[MET.KINDS] = AS;
+    MET.KINDS++;
+}
+
+}  // namespace
+
+std::string Utf8ToEditorText(const std::string& UTF8, STANDINS* MET) {
+    return RecodeWithEditorLineEnds(UTF8, [MET](uint32_t CP, std::string& OUT) {
+        if (CP < 128) {
             OUT += char(CP);
-        else if (CP == CP437_TO_UNICODE[127])
+            return;
+        }
+        if (CP == CP437_TO_UNICODE[127]) {
             OUT += char(127);
-        else if (unsigned char B = Cp437UpperByte(CP))
+            return;
+        }
+        if (unsigned char B = Cp437UpperByte(CP)) {
             OUT += char(B);
-        else if (const char* ALIKE = AsciiLookAlike(CP))
+            return;
+        }
+        const size_t AT = OUT.size();
+        if (const char* ALIKE = AsciiLookAlike(CP))
             OUT += ALIKE;
         else if (char BASE = BaseLetter(CP))
             OUT += BASE;
         else
             OUT += '?';
+        // Invisible characters (zero widths, the order mark) and the line
+        // and paragraph separators lose nothing that shows.
+        if (MET && OUT.size() > AT && OUT.back() != '\n') SUB_NOTESTANDIN(*MET, OUT.substr(AT));
     });
+}
+
+std::string Utf8WithEditorLineEnds(const std::string& UTF8) {
+    return RecodeWithEditorLineEnds(UTF8, [](uint32_t CP, std::string& OUT) { AppendUtf8(OUT, CP); });
 }
 
 bool IsUtf8BeyondAscii(const std::string& TEXT) {
@@ -171,4 +207,10 @@ bool IsUtf8BeyondAscii(const std::string& TEXT) {
         I += LEN;
     }
     return BEYOND;
+}
+
+std::string GetClipboardText() {
+    bool FOREIGN = false;
+    std::string TEXT = GetClipboardRaw(FOREIGN);
+    return FOREIGN ? Utf8ToEditorText(TEXT) : TEXT;
 }

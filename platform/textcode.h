@@ -43,11 +43,23 @@ unsigned char Cp437UpperByte(uint32_t CP);
 // hold (typographic quotes and dashes, the ellipsis, the euro sign ...);
 // nullptr when there is none.
 const char* AsciiLookAlike(uint32_t CP);
+// The characters a conversion put something else in for: how many, and
+// what they became (each stand-in once, in the order met).
+struct STANDINS {
+    int64_t COUNT = 0;
+    std::string AS[4];  // the first four different stand-ins
+    int32_t KINDS = 0;  // how many different ones there were
+};
 // UTF-8 from other programs to the editor's 8-bit text: characters of code
 // page 437 become their bytes (⌂ byte 127), others an ASCII look-alike
 // (typographic quotes and dashes, the ellipsis ...), an unaccented letter or
 // "?"; CR LF, LF and CR become CR. Bytes that are not UTF-8 are taken as
-// Latin-1. The clipboard's paste and the shell prompts' output use it.
-std::string Utf8ToEditorText(const std::string& UTF8);
+// Latin-1. The clipboard's paste and the shell prompts' output use it. The
+// characters that got a stand-in are counted into MET when it is given.
+std::string Utf8ToEditorText(const std::string& UTF8, STANDINS* MET = nullptr);
+// UTF-8 from other programs as UTF-8 bytes with CR line ends (CR LF, LF and
+// CR become CR); bytes that are not UTF-8 are taken as Latin-1 and made
+// UTF-8, so the result is always valid UTF-8.
+std::string Utf8WithEditorLineEnds(const std::string& UTF8);
 // True when TEXT is valid UTF-8 and holds a character beyond ASCII.
 bool IsUtf8BeyondAscii(const std::string& TEXT);

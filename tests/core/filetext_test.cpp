@@ -57,7 +57,7 @@ TEST_F(FileTextTest, EachFileComesInAndGoesBackAsItWas) {
          "café\r\n",
          CP437CAFE + "\r", "UTF-8, CR LF", "", ""},
         {"UTF-8 outside code page 437", "café naïve – “quotes” — 😀 日本\n", "café naïve – “quotes” — 😀 日本\r",
-         "code page 437, LF", "UTF-8 text: 7 characters outside code page 437, shown as bytes", ""},
+         "UTF-8, LF", "UTF-8 text: 7 characters outside code page 437, shown as bytes", ""},
         {"code page 437 bytes", CP437CAFE + "\r\n\x81\r\n", CP437CAFE + "\r\x81\r", "code page 437, CR LF", "", ""},
         {"overlong UTF-8 is bytes", "a\xC0\xAF\n", "a\xC0\xAF\r", "code page 437, LF", "", ""},
         {"control bytes",
