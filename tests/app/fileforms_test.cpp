@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,134 @@ TEST_F(FileForms, AFinalByte26StaysOnEveryWrite) {
     EXPECT_EQ(ReadBytes(PATH), "xyza\r\nb\r\n\x1a");
     EvalAtEnd("/write");
     EXPECT_EQ(ReadBytes(PATH), "xyza\r\nb\r\n\x1a");
+}
+
+// A random file of one kind: plain ASCII, UTF-8 that code page 437 holds
+// (decoded), UTF-8 beyond it (kept as bytes) or code page 437 bytes (not
+// UTF-8); any line ends, a final one or none, empty lines, an order mark,
+// a final byte 26, form feeds; now and then what a write refuses (TABs,
+// NUL, a byte 26 inside, mixed line ends).
+enum class KIND { ASCII, DECODED, KEPT, CP437 };
+struct RANDOMFILE {
+    KIND WHAT;
+    std::string BYTES;
+    bool REFUSED = false;
+    bool DECODEDBOM = false;  // the order mark is the form's, not the text's
+    std::string ENDS;         // as the status names them
+};
+
+RANDOMFILE MakeRandomFile(std::mt19937& RNG) {
+    const auto PICK = [&RNG](int N) { return int(RNG() % unsigned(N)); };
+    RANDOMFILE F;
+    F.WHAT = KIND(PICK(4));
+    static const char* const INSIDE[] = {"é", "ü", "£", "░", "α", "Σ", "½", "ñ", "┼"};
+    static const char* const OUTSIDE[] = {"😀", "–", "“", "€", "日", "—", "ő"};
+    static const char* const ENDS[] = {"\n", "\r\n", "\r", "\n\r"};
+    static const char* const NAMES[] = {"LF", "CR LF", "CR", "LF CR"};
+    const int END = PICK(4);
+    F.ENDS = NAMES[END];
+    const auto PIECE = [&]() -> std::string {
+        const int R = PICK(20);
+        if (R < 12) return std::string(1, char(' ' + PICK(95)));
+        if (R == 12 && PICK(4) == 0) return "\x0c";
+        if (F.WHAT == KIND::ASCII) return std::string(1, char('a' + PICK(26)));
+        if (F.WHAT == KIND::CP437) return std::string(1, char(0x80 + PICK(128)));
+        if (F.WHAT == KIND::KEPT && R > 17) return OUTSIDE[PICK(7)];
+        return INSIDE[PICK(9)];
+    };
+    const int LINES = 1 + PICK(6);
+    std::string BODY;
+    for (int L = 0; L < LINES; L++) {
+        const int LENGTH = PICK(13);
+        for (int K = 0; K < LENGTH; K++) BODY += PIECE();
+        // The kind's mark: one character that makes it what it is.
+        if (L == 0 && F.WHAT == KIND::DECODED) BODY += INSIDE[PICK(9)];
+        if (L == 0 && F.WHAT == KIND::KEPT) BODY += OUTSIDE[PICK(7)];
+        if (L == 0 && F.WHAT == KIND::CP437) BODY += "a\x82";
+        if (L + 1 < LINES || PICK(3) > 0) BODY += ENDS[END];
+        if (L + 1 == LINES && PICK(4) == 0) BODY += std::string(ENDS[END]) + (PICK(2) ? ENDS[END] : "");
+    }
+    const int ODD = PICK(40);
+    if (ODD == 0) BODY.insert(0, "\t"), F.REFUSED = true;
+    if (ODD == 1) BODY.insert(0, std::string(1, '\0')), F.REFUSED = true;
+    if (ODD == 2) BODY.insert(0, "a\x1a"), F.REFUSED = true;
+    if (ODD == 3) BODY.insert(0, std::string("x") + ENDS[(END + 1) % 4] + "y" + ENDS[END]), F.REFUSED = true;
+    // A file without a line end is named as a new file's.
+    if (BODY.find_first_of("\r\n") == std::string::npos) F.ENDS = "LF";
+    const bool BOM = PICK(5) == 0;
+    F.DECODEDBOM = BOM && (F.WHAT == KIND::ASCII || F.WHAT == KIND::DECODED);
+    F.BYTES = (BOM ? "\xEF\xBB\xBF" : "") + BODY + (PICK(7) == 0 ? "\x1a" : "");
+    return F;
+}
+
+// Round trips of random files through the program: written back unedited
+// (Ctrl+Shift+S, then "/write" on a new last line), edited, with é typed,
+// and after a drop taken back with Ctrl+Z, each file in a tab of a file
+// named at start or dropped into an empty tab. The file is never invalid
+// in its own form, the status names that form, and unedited it keeps
+// every byte.
+TEST_F(FileForms, RandomFilesGoBackInTheirOwnForm) {
+    std::mt19937 RNG(20261216);
+    const int FILES = 400;
+    int WRITTEN = 0, REFUSED = 0;
+    int KINDS[4] = {};
+    for (int N = 0; N < FILES; N++) {
+        const RANDOMFILE F = MakeRandomFile(RNG);
+        const int VARIANT = N % 4;
+        const bool DROPPED = (N / 4) % 2 == 1;
+        SCOPED_TRACE("file " + std::to_string(N) + ", variant " + std::to_string(VARIANT) +
+                     (DROPPED ? ", dropped: " : ", named: ") + testing::PrintToString(F.BYTES));
+        KINDS[int(F.WHAT)]++;
+        const std::string PATH = FOLDER.Write("r.txt", F.BYTES);
+        if (DROPPED)
+            StartDropped(PATH);
+        else
+            Start(PATH);
+        const std::string UTF8NAME = "Written r.txt (UTF-8, " + F.ENDS + ", ";
+        const std::string FORMNAME =
+            F.WHAT == KIND::CP437 ? "Written r.txt (code page 437, " + F.ENDS + ", " : UTF8NAME;
+        const auto CHECK = [&](const std::string& EXPECTED) {
+            const std::string NOW = ReadBytes(PATH);
+            if (F.REFUSED) {
+                EXPECT_EQ(STATUSMESSAGE.rfind("Not written: the file had ", 0), 0u) << STATUSMESSAGE;
+                EXPECT_EQ(NOW, F.BYTES);
+                return;
+            }
+            EXPECT_EQ(STATUSMESSAGE.rfind(FORMNAME, 0), 0u) << STATUSMESSAGE;
+            if (F.WHAT != KIND::CP437) {
+                EXPECT_TRUE(ValidUtf8(NOW)) << testing::PrintToString(NOW);
+            }
+            EXPECT_EQ(NOW, EXPECTED);
+        };
+        WriteKey();
+        CHECK(F.BYTES);
+        const auto INSERTED = [&F](const std::string& TYPED) {
+            return F.DECODEDBOM ? F.BYTES.substr(0, 3) + TYPED + F.BYTES.substr(3) : TYPED + F.BYTES;
+        };
+        if (VARIANT == 0) {
+            EvalAtEnd("/write");
+            CHECK(F.BYTES);
+        } else if (VARIANT == 1 || VARIANT == 2) {
+            Pass(KEYBOARDHOME, {KEYBOARDLEFTCTRL});
+            HeadlessTypeText(VARIANT == 1 ? "x" : "\x82");
+            SUB_MAINLOOPPASS();
+            WriteKey();
+            CHECK(INSERTED(VARIANT == 1 ? "x" : F.WHAT == KIND::CP437 ? "\x82" : "é"));
+        } else {
+            const std::string OTHER = FOLDER.Write("other.txt", MakeRandomFile(RNG).BYTES);
+            Pass(KEYBOARDEND, {KEYBOARDLEFTCTRL});
+            HeadlessDropFiles({OTHER});
+            SUB_MAINLOOPPASS();
+            Pass('z', {KEYBOARDLEFTCTRL});
+            WriteKey();
+            CHECK(F.BYTES);
+        }
+        (F.REFUSED ? REFUSED : WRITTEN)++;
+    }
+    // Every kind came often, and the refusals stayed few.
+    for (const int K : KINDS) EXPECT_GT(K, FILES / 8);
+    EXPECT_GT(WRITTEN, FILES * 3 / 4);
+    EXPECT_GT(REFUSED, 0);
 }
 
 }  // namespace
