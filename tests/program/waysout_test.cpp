@@ -156,8 +156,15 @@ TEST_F(WaysOut, SignalsAndALostServerLeaveRecoveryFilesAndNoCommand) {
 // program's threads meets the lost connection first (the X link, the
 // window's, the presentation's), none waits for another held by it: the
 // recovery file holds the text. VORN_XEND_ROUNDS sets the rounds of each
-// graceful way, three times as many for the killed server: 10 by default,
-// 30 graceful ends and 30 killed ones.
+// graceful way, three times as many for the killed server: by default 10,
+// 30 graceful ends and 30 killed ones, about a minute; the program under
+// ThreadSanitizer starts and ends some five times slower, and 3 rounds
+// there (18 ends) take about as long.
+#if defined(__SANITIZE_THREAD__)
+constexpr int XENDROUNDS = 3;
+#else
+constexpr int XENDROUNDS = 10;
+#endif
 TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
     struct WAY {
         const char* name;
@@ -171,7 +178,7 @@ TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
         {"SIGKILL to the server", SIGKILL, false, 3},
     };
     const char* setting = std::getenv("VORN_XEND_ROUNDS");
-    const int rounds = setting && std::atoi(setting) > 0 ? std::atoi(setting) : 10;
+    const int rounds = setting && std::atoi(setting) > 0 ? std::atoi(setting) : XENDROUNDS;
     const std::string shared = std::getenv("DISPLAY");
     double longest = 0;
     std::string slowest;
