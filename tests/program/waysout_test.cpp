@@ -180,6 +180,7 @@ TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
     const char* setting = std::getenv("VORN_XEND_ROUNDS");
     const int rounds = setting && std::atoi(setting) > 0 ? std::atoi(setting) : XENDROUNDS;
     const std::string shared = std::getenv("DISPLAY");
+    std::vector<double> ends;  // seconds from the server's end to the program's
     double longest = 0;
     std::string slowest;
     int trial = 0;
@@ -205,7 +206,8 @@ TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
             const double ended = desk::Now();
             // Ended by the lost connection (1) or at the request it made (0).
             EXPECT_GE(program.WaitExit(60), 0) << program.Errors();
-            if (desk::Now() - ended > longest) longest = desk::Now() - ended, slowest = way.name;
+            ends.push_back(desk::Now() - ended);
+            if (ends.back() > longest) longest = ends.back(), slowest = way.name;
             kill(server, SIGKILL);
             waitpid(server, nullptr, 0);
             setenv("DISPLAY", shared.c_str(), 1);
@@ -215,8 +217,9 @@ TEST_F(WaysOut, TheXServersEndLeavesTheTextWhicheverThreadMeetsItFirst) {
             program.Kill();
         }
     }
-    std::printf("%d ends; the longest from the server's end to the program's: %.2f s (%s)\n", trial, longest,
-                slowest.c_str());
+    std::sort(ends.begin(), ends.end());
+    std::printf("%d ends; from the server's end to the program's: median %.2f s, longest %.2f s (%s)\n", trial,
+                ends[ends.size() / 2], longest, slowest.c_str());
 }
 
 // Another user's peer (nobody) connects to the editor's loopback host,
