@@ -88,6 +88,8 @@ tsan_tests() {
   mkdir -p "$reports"
   TSAN_OPTIONS="suppressions=$ROOT/tools/tsan.supp log_path=$reports/report second_deadlock_stack=1" \
     ctest --test-dir "$ROOT/build-tsan" --output-on-failure -j "$JOBS" -R "$TSAN_TESTS" -E "$TSAN_SKIP" || status=$?
+  # The stage's table row names what it leaves to the plain build.
+  ctest --test-dir "$ROOT/build-tsan" -N -R "$TSAN_SKIP" | sed -nE 's/^ *Test +#[0-9]+: (.*)$/Left out: \1 (too slow under the sanitizer)/p'
   if compgen -G "$reports/report*" >/dev/null; then
     cat "$reports"/report*
     echo "ThreadSanitizer reported the above" >&2
@@ -97,16 +99,42 @@ tsan_tests() {
 }
 
 # The stages of "test" all run, whatever an earlier one gave; a table of
-# them comes last, and the command fails when any of them failed.
+# them comes last, and the command fails when any of them failed. A stage
+# of tests counts the tests that passed, failed, were skipped (with the
+# reasons they gave), are disabled and that it leaves out (a line "Left out:
+# NAME (reason)" of its output), each apart, and the table names every test
+# that did not pass.
 STAGE_ROWS=()
 STAGE_FAILED=0
 TESTS_PASSED=0
 TESTS_FAILED=0
-FAILED_NAMES=()
+TESTS_SKIPPED=0
+TESTS_DISABLED=0
+TESTS_LEFTOUT=0
+NAMED_TESTS=()
+
+# The names ctest gives under a heading of its log ("The following tests
+# FAILED:", "... did not run:") with the given state, one a line.
+listed_tests() { # log, heading, state
+  sed -n "/^$2/,/^[^[:space:]]/p" "$1" | sed -nE "s/^[[:space:]]+[0-9]+ - (.*) \\($3\\)\$/\\1/p"
+}
+
+# The reason a skipped test gave (its GTEST_SKIP message), from the output
+# that ctest kept of each test: ctest itself names none.
+skip_reason() { # LastTest.log, test name
+  local reason
+  reason=$(awk -v name="$2" '
+    /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); inside = ($0 == name); next }
+    inside && /: Skipped$/ { getline; print; exit }' "$1" 2>/dev/null || true)
+  case "$reason" in "" | "["*) echo "no reason given" ;; *) echo "$reason" ;; esac
+}
+
 run_stage() { # name, command...
-  local name=$1 log start status count="" line total failed
+  local name=$1 log mark start status count="" line total failed passed testlog each reason reasons
+  local skipped=() disabled=() leftout=()
   shift
   log=$(mktemp)
+  mark=$(mktemp)  # older than what the stage writes
   start=$SECONDS
   set +e
   "$@" 2>&1 | tee "$log"
@@ -116,16 +144,41 @@ run_stage() { # name, command...
   if [ -n "$line" ]; then
     total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
     failed=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$line")
-    count="$((total - failed)) of $total passed"
-    TESTS_PASSED=$((TESTS_PASSED + total - failed))
+    mapfile -t skipped < <(listed_tests "$log" "The following tests did not run:" Skipped)
+    mapfile -t disabled < <(listed_tests "$log" "The following tests did not run:" Disabled)
+    # ctest counts a skipped test as passed and leaves a disabled one out.
+    passed=$((total - failed - ${#skipped[@]}))
+    count="$passed passed"
+    [ "$failed" -eq 0 ] || count+=", $failed failed"
+    if [ ${#skipped[@]} -gt 0 ]; then
+      # The output of the tests that this stage's ctest kept.
+      testlog=$(ls -t "$ROOT"/*/Testing/Temporary/LastTest.log 2>/dev/null | head -n 1 || true)
+      [ -n "$testlog" ] && [ "$testlog" -nt "$mark" ] || testlog=/dev/null
+      reasons=""
+      for each in "${skipped[@]}"; do
+        reason=$(skip_reason "$testlog" "$each")
+        NAMED_TESTS+=("skipped in $name: $each ($reason)")
+        [[ "; $reasons; " == *"; $reason; "* ]] || reasons+="${reasons:+; }$reason"
+      done
+      count+=", ${#skipped[@]} skipped ($reasons)"
+    fi
+    [ ${#disabled[@]} -eq 0 ] || count+=", ${#disabled[@]} disabled"
+    for each in "${disabled[@]}"; do NAMED_TESTS+=("disabled in $name: $each"); done
+    mapfile -t leftout < <(sed -nE 's/^Left out: (.*)$/\1/p' "$log")
+    [ ${#leftout[@]} -eq 0 ] || count+=", ${#leftout[@]} left out"
+    for each in "${leftout[@]}"; do NAMED_TESTS+=("left out of $name: $each"); done
+    TESTS_LEFTOUT=$((TESTS_LEFTOUT + ${#leftout[@]}))
+    TESTS_PASSED=$((TESTS_PASSED + passed))
     TESTS_FAILED=$((TESTS_FAILED + failed))
+    TESTS_SKIPPED=$((TESTS_SKIPPED + ${#skipped[@]}))
+    TESTS_DISABLED=$((TESTS_DISABLED + ${#disabled[@]}))
   fi
   # The names of the failed tests go to the table at the end as well, where a
   # reader of only the last lines of a long run still finds them.
   while IFS= read -r line; do
-    FAILED_NAMES+=("$name: $(sed -E 's/^[[:space:]]*[0-9]+ - //' <<<"$line")")
+    NAMED_TESTS+=("failed in $name: $(sed -E 's/^[[:space:]]*[0-9]+ - //' <<<"$line")")
   done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
-  rm -f "$log"
+  rm -f "$log" "$mark"
   [ "$status" -eq 0 ] || STAGE_FAILED=1
   STAGE_ROWS+=("$(printf '%-16s %-7s %6d s   %s' "$name" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" \
     $((SECONDS - start)) "$count")")
@@ -135,8 +188,9 @@ stage_table() {
   echo
   echo "stage            result    time   tests"
   for row in "${STAGE_ROWS[@]}"; do echo "$row"; done
-  echo "total: $TESTS_PASSED passed, $TESTS_FAILED failed"
-  for row in "${FAILED_NAMES[@]}"; do echo "failed in $row"; done
+  echo "total: $TESTS_PASSED passed, $TESTS_FAILED failed, $TESTS_SKIPPED skipped, $TESTS_DISABLED disabled," \
+    "$TESTS_LEFTOUT left out"
+  for row in "${NAMED_TESTS[@]}"; do echo "$row"; done
   return "$STAGE_FAILED"
 }
 

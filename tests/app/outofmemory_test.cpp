@@ -128,7 +128,7 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
 }
 
 TEST(OutOfMemory, EveryWayInKeepsTheTextUnderAnAddressSpaceLimit) {
-    if (SANITIZED) GTEST_SKIP() << "AddressSanitizer needs address space beyond any such limit";
+    if (SANITIZED) GTEST_SKIP() << "no address-space limit under the sanitizer";
     if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
     const std::string SELF = "/proc/" + std::to_string(getpid()) + "/exe";
     const std::string COMMAND = SELF +

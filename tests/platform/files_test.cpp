@@ -232,7 +232,7 @@ TEST_F(Files, BoundedReadHoldsForTheOpenedFile) {
 
 TEST_F(Files, LineLargerThanMemoryIsAnErrorNotACrash) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+    GTEST_SKIP() << "no address-space limit under the sanitizer";
 #endif
     int fd = open(Path("huge.bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -259,7 +259,7 @@ TEST_F(Files, LineLargerThanMemoryIsAnErrorNotACrash) {
 // goes to the file without a second copy, so the text is saved whole.
 TEST_F(Files, LongLineIsWrittenWithoutACopy) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+    GTEST_SKIP() << "no address-space limit under the sanitizer";
 #endif
     const size_t size = size_t(40) << 20;
     auto writeWithLittleMemory = [this, size] {
