@@ -20,7 +20,6 @@
 
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "core/chainindex.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "platform/platform.h"

@@ -21,11 +21,6 @@ int32_t BOC = 0;
 int32_t EOC = 64;
 int32_t SPACECHUNK = 64;
 
-uint64_t CHAINSERIAL = 0;
-int64_t TEXTSAMEHEAD = 0;
-int64_t TEXTSAMETAIL = 0;
-CHAINEDITWATCHER* CHAINEDITS = nullptr;
-
 namespace {
 
 // ---------------------------------------------------------------- growth
@@ -53,7 +48,6 @@ int32_t FUNC_GROWTHSTEP() { return SPACECHUNK >= 2 ? SPACECHUNK : 2; }
 // EOC moves up by the growth step; the new slots are free, the former tail
 // slot stays marked in use and unlinked until the next rebuild.
 void SUB_GROWCHAIN() {
-    CHAINSERIAL++;
     const int32_t OLD = EOC;
     const int32_t T = FUNC_PREVCELL(OLD);
     EOC = OLD + FUNC_GROWTHSTEP();
@@ -85,9 +79,23 @@ void SUB_CLEARWATCH() {
     for (int I = 0; I < WATCHSIZE; ++I) WATCHCELL[I] = -1;
 }
 
+// Whether the side structures fit the array (and the index the list).
+bool FUNC_INDEXSOUND() {
+    const size_t SLOTS = static_cast<size_t>(FUNC_CHAINSIZE());
+    return !INDEXSTALE && CELLBLOCK.size() == SLOTS && SLOTS == static_cast<size_t>(EOC) + 1 &&
+           FREEBITS.size() == (SLOTS + 63) / 64;
+}
+
+// The character of slot K was written through the store.
+void SUB_NOTEWRITTEN(int32_t K, char C) {
+    for (int I = 0; I < WATCHSIZE; ++I)
+        if (WATCHCELL[I] == K) WATCHCONTENT[I] = C;
+}
+
+void SUB_UNLINKCELLS(int32_t A, int32_t B);
+
 // Frees slot K: not in use, not in the index, found by the free-slot search.
 void SUB_RELEASESLOT(int32_t K) {
-    CHAINSERIAL++;
     if (const int32_t H = CELLBLOCK[K]; H >= 0) {
         SUB_INDEXREMOVE(K, H);
         SUB_UNWATCH(K);
@@ -95,38 +103,27 @@ void SUB_RELEASESLOT(int32_t K) {
     SUB_MARKFREE(K);
 }
 
-// An edit changes the cells from position FROM (from 0) of the text on and
-// keeps the AFTER cells behind them.
-void SUB_NOTECHANGE(int64_t FROM, int64_t AFTER) {
-    TEXTSAMEHEAD = std::max<int64_t>(0, std::min(TEXTSAMEHEAD, FROM));
-    TEXTSAMETAIL = std::max<int64_t>(0, std::min(TEXTSAMETAIL, AFTER));
-}
-
-// A change that the edits cannot tell: everything may have changed.
-void SUB_NOTELOST() {
-    SUB_NOTECHANGE(0, 0);
-    if (CHAINEDITS) CHAINEDITS->SUB_LOST();
-}
-
-// The same for the text cell K, or for everything when it cannot be placed.
-// Returns K's position, -1 when it cannot be placed.
-int64_t FUNC_NOTECELLCHANGE(int32_t K, int64_t CELLS) {
+// The position of the text cell K (from 0), -1 when it cannot be placed.
+int64_t FUNC_CELLPOSITION(int32_t K) {
     int64_t RANK = 0, CRS = 0;
-    if (FUNC_LOCATECELL(K, RANK, CRS)) {
-        SUB_NOTECHANGE(RANK, TEXTCELLS - RANK - CELLS);
-        return RANK;
+    return FUNC_LOCATECELL(K, RANK, CRS) ? RANK : -1;
+}
+
+// The REMOVED cells from position RANK on (-1: not placed) replaced by the
+// one character C, recorded.
+void SUB_RECORDWRITE(int64_t RANK, char C, int64_t REMOVED = 1) {
+    if (RANK < 0) return SUB_RECORDLOST();
+    std::shared_ptr<const std::string> CHARS;
+    if (FUNC_CHANGECHARSWANTED()) {
+        try {
+            CHARS = std::make_shared<const std::string>(1, C);
+        } catch (const std::bad_alloc&) {
+        }
     }
-    SUB_NOTELOST();
-    return -1;
+    SUB_RECORDCHANGE(RANK, REMOVED, 1, std::move(CHARS));
 }
 
 }  // namespace
-
-void SUB_MARKTEXTSAME() {
-    SUB_CHAINAUDIT();
-    TEXTSAMEHEAD = TEXTCELLS;
-    TEXTSAMETAIL = TEXTCELLS;
-}
 
 void SUB_CHAINWATCH(std::span<const int32_t> CELLS) {
     SUB_CLEARWATCH();
@@ -140,9 +137,7 @@ void SUB_CHAINWATCH(std::span<const int32_t> CELLS) {
 }
 
 void SUB_CHAINAUDIT() {
-    const size_t SLOTS = static_cast<size_t>(FUNC_CHAINSIZE());
-    if (INDEXSTALE || CELLBLOCK.size() != SLOTS || SLOTS != static_cast<size_t>(EOC) + 1 ||
-        FREEBITS.size() != (SLOTS + 63) / 64) {
+    if (!FUNC_INDEXSOUND()) {
         SUB_REINDEXCHAIN();
         return;
     }
@@ -151,10 +146,11 @@ void SUB_CHAINAUDIT() {
         if (K < 0 || CELLBLOCK[K] < 0) continue;
         const char C = FUNC_CELLCONTENT(K);
         if (C != WATCHCONTENT[I]) {
-            CHAINSERIAL++;
-            SUB_NOTELOST();
+            // A written cell like any other (its place in the text is the
+            // index's, which a character does not change).
             SUB_INDEXRECHAR(K, WATCHCONTENT[I], C);
             WATCHCONTENT[I] = C;
+            SUB_RECORDWRITE(FUNC_CELLPOSITION(K), C);
         }
     }
 }
@@ -189,7 +185,6 @@ int32_t FUNC_GROWANDFILL(CHAINTEXTREADER& READER, int32_t P, int64_t REST, int32
     const int64_t STEPS = (REST + STEP - 2) / (STEP - 1);
     const int64_t FINAL = int64_t(OLD) + STEPS * STEP;
     if (FINAL > CHAINMAXSLOTS - 1) return -1;
-    CHAINSERIAL += uint64_t(STEPS);
     SUB_RESERVESLOTS(size_t(FINAL) + 1);
     THESTORE.SUB_RESIZE(size_t(FINAL) + 1);  // the new slots without links, blank
     CELLBLOCK.SUB_RESIZE(size_t(FINAL) + 1);
@@ -233,9 +228,7 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
     SUB_CHAINAUDIT();
     const bool BUILD = (A == BOC && B == EOC);
     if (!BUILD && !FUNC_INTEXT(A)) return;
-    CHAINSERIAL++;
-    const int64_t RANK = BUILD ? -1 : FUNC_NOTECELLCHANGE(A, 0);
-    if (BUILD) SUB_NOTELOST();
+    const int64_t RANK = BUILD ? -1 : FUNC_CELLPOSITION(A);
 
     int32_t P;
     int32_t S;
@@ -303,24 +296,28 @@ void SUB_ASSIMILATESTRING(const std::string& TEXT, int32_t A, int32_t B) {
         THESTORE.SUB_SETLINKS(S, AFTER, BEFORE);
     THESTORE.SUB_SETPREV(AFTER, S);
     if (BUILD) {
+        // A text linked into the array by hand: what it replaced is not known.
         SUB_BUILDINDEX();
+        SUB_RECORDLOST();
         return;
     }
-    if (CHAINEDITS && RANK >= 0) {
+    std::shared_ptr<const std::string> CHARS;
+    if (RANK >= 0 && FUNC_CHANGECHARSWANTED()) {
         // The cells as they went in (the text converted), read back. The
-        // text is in: memory running out now costs the watcher its copy.
+        // text is in: memory running out now costs the readers the
+        // characters only.
         try {
-            std::string CHARS(static_cast<size_t>(ADDED), ' ');
+            std::string OWN(static_cast<size_t>(ADDED), ' ');
             int32_t K = FIRST;
-            const size_t GOT = THESTORE.FUNC_GATHERFORWARD(K, S, EOC, CHARS.data(), CHARS.size());
-            if (GOT == CHARS.size())
-                CHAINEDITS->SUB_REPLACED(RANK, 0, std::move(CHARS));
-            else
-                CHAINEDITS->SUB_LOST();
+            if (THESTORE.FUNC_GATHERFORWARD(K, S, EOC, OWN.data(), OWN.size()) == OWN.size())
+                CHARS = std::make_shared<const std::string>(std::move(OWN));
         } catch (const std::bad_alloc&) {
-            CHAINEDITS->SUB_LOST();
         }
     }
+    if (RANK >= 0)
+        SUB_RECORDCHANGE(RANK, 0, ADDED, std::move(CHARS));
+    else
+        SUB_RECORDLOST();
     if (BLOCK < 0 || CHAINBLOCKS[BLOCK].COUNT <= 0) {
         INDEXSTALE = true;
         return;
@@ -358,7 +355,8 @@ void SUB_BUILDCHAIN(std::shared_ptr<const std::string> TEXT) {
     // was (as a text beyond the memory left is).
     if (FINAL > CHAINMAXSLOTS - 1) throw std::bad_alloc();
     const size_t SLOTS = static_cast<size_t>(FINAL) + 1;
-    CHAINSERIAL++;
+    // The text it replaces, when the index knows its length.
+    const int64_t OLDCELLS = FUNC_INDEXSOUND() ? TEXTCELLS : -1;
     // The index's room is taken first: nothing after the store is built
     // may run out of memory.
     CHAINBLOCKS.clear();
@@ -381,8 +379,12 @@ void SUB_BUILDCHAIN(std::shared_ptr<const std::string> TEXT) {
         if (E > P) SUB_MARKUSED(static_cast<int32_t>(E));
     LOWFREE = P + 1;
     SUB_CLEARWATCH();
-    SUB_NOTELOST();
     SUB_INDEXSLOTS(P, OLD, FINAL, STEP, GROUPCRS);
+    // The whole text replaced: the characters are the text the store keeps.
+    if (OLDCELLS >= 1)
+        SUB_RECORDCHANGE(0, OLDCELLS, LENGTH, FUNC_CHANGECHARSWANTED() ? THESTORE.FUNC_BASE() : nullptr);
+    else
+        SUB_RECORDLOST();
 }
 
 }  // namespace
@@ -390,6 +392,8 @@ void SUB_BUILDCHAIN(std::shared_ptr<const std::string> TEXT) {
 void SUB_DIMCHAIN() {
     THESTORE.SUB_DIM(static_cast<size_t>(EOC) + 1);
     RESERVEDSLOTS = 0;
+    INDEXSTALE = true;
+    SUB_RECORDLOST();
 }
 
 void SUB_INITTEXTCHAIN(const std::string& TEXT) {
@@ -446,20 +450,29 @@ bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
     int64_t RANKB = 0;
     int64_t CRS = 0;
     if (!FUNC_LOCATECELL(A, RANKA, CRS) || !FUNC_LOCATECELL(B, RANKB, CRS) || RANKB < RANKA) return false;
-    CHAINSERIAL++;
-    SUB_NOTECHANGE(RANKA, TEXTCELLS - 1 - RANKB);
     // A range of more cells than there are blocks: the running sums are
     // built again when next read rather than brought up to date cell by cell.
     if (RANKB - RANKA >= static_cast<int64_t>(BLOCKORDER.size())) FENDIRTY = true;
+    const int64_t CELLS = RANKB - RANKA + 1;
     if (RANKA == 0 && RANKB == TEXTCELLS - 1) {
         // The whole text: the text never becomes empty, so A stays as one
-        // blank cell.
-        if (A != B) {
-            FUNC_STOREUNLINK(FUNC_NEXTCELL(A), B);
-        }
-        SUB_WRITECELL(A, " ");
+        // blank cell, one change.
+        if (A != B) SUB_UNLINKCELLS(FUNC_NEXTCELL(A), B);
+        SUB_INDEXRECHAR(A, FUNC_CELLCONTENT(A), ' ');
+        THESTORE.SUB_SETCHAR(A, ' ');
+        SUB_NOTEWRITTEN(A, ' ');
+        SUB_RECORDWRITE(0, ' ', CELLS);
         return true;
     }
+    SUB_UNLINKCELLS(A, B);
+    SUB_RECORDCHANGE(RANKA, CELLS, 0, nullptr);
+    return true;
+}
+
+namespace {
+
+// Links the text cells A .. B out and frees them.
+void SUB_UNLINKCELLS(int32_t A, int32_t B) {
     const int32_t P = FUNC_PREVCELL(A);
     int32_t C = A;
     int32_t N;
@@ -474,38 +487,32 @@ bool FUNC_STOREUNLINK(int32_t A, int32_t B) {
     }
     THESTORE.SUB_SETPREV(N, P);
     THESTORE.SUB_SETNEXT(P, N);
-    if (CHAINEDITS) CHAINEDITS->SUB_REPLACED(RANKA, RANKB - RANKA + 1, std::string());
-    return true;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- hand edits
 void SUB_FREECELL(int32_t K) {
     if (!FUNC_INARRAY(K) || K == BOC || K == EOC) return;
     SUB_CHAINAUDIT();
-    SUB_NOTELOST();
     SUB_RELEASESLOT(K);
+    SUB_RECORDLOST();
 }
 
 void SUB_WRITECELL(int32_t K, const std::string& C) {
     if (!FUNC_INARRAY(K)) return;
     SUB_CHAINAUDIT();
     const char NEW = C.empty() ? ' ' : C[0];
-    CHAINSERIAL++;
-    int64_t RANK = -1;
-    const char OLD = FUNC_CELLCONTENT(K);
-    if (FUNC_INTEXT(K)) {
-        RANK = FUNC_NOTECELLCHANGE(K, 1);
-        SUB_INDEXRECHAR(K, OLD, NEW);
-    }
+    const bool TEXTCELL = FUNC_INTEXT(K);
+    const int64_t RANK = TEXTCELL ? FUNC_CELLPOSITION(K) : -1;
+    if (TEXTCELL) SUB_INDEXRECHAR(K, FUNC_CELLCONTENT(K), NEW);
     THESTORE.SUB_SETCHAR(K, NEW);
-    if (CHAINEDITS && RANK >= 0 && OLD != NEW) CHAINEDITS->SUB_REPLACED(RANK, 1, std::string(1, NEW));
-    for (int I = 0; I < WATCHSIZE; ++I)
-        if (WATCHCELL[I] == K) WATCHCONTENT[I] = NEW;
+    SUB_NOTEWRITTEN(K, NEW);
+    // A slot outside the text changes no text.
+    if (TEXTCELL) SUB_RECORDWRITE(RANK, NEW);
 }
 
 void SUB_REINDEXCHAIN() {
-    CHAINSERIAL++;
-    SUB_NOTELOST();
     if (EOC < 1) EOC = 64;
     if (FUNC_CHAINSIZE() != int64_t(EOC) + 1) THESTORE.SUB_RESIZE(static_cast<size_t>(EOC) + 1);
     // The chain's routines keep the free-slot map and the slot map of the
@@ -515,4 +522,5 @@ void SUB_REINDEXCHAIN() {
     if (CELLBLOCK.size() != SLOTS || FREEBITS.size() != (SLOTS + 63) / 64) SUB_REBUILDFREEMAP();
     SUB_BUILDINDEX();
     SUB_CLEARWATCH();
+    SUB_RECORDLOST();
 }

@@ -132,38 +132,57 @@ bool FUNC_STOREINSERT(const std::string& TEXT, int32_t K);
 // that runs backward or names no text cells.
 bool FUNC_STOREUNLINK(int32_t A, int32_t B);
 
-// What stayed the same since SUB_MARKTEXTSAME: the first TEXTSAMEHEAD and
-// the last TEXTSAMETAIL cells of the text are the cells the text began and
-// ended with then (at least that many; 0 after a rebuild). Every edit
-// through the routines here lowers them to the edge of the cells it
-// changed, so that whoever keeps a copy of the text (the undo ring) knows
-// where the text changed without comparing it.
-extern int64_t TEXTSAMEHEAD;
-extern int64_t TEXTSAMETAIL;
-// Both become the length of the text.
-void SUB_MARKTEXTSAME();
-// The edits themselves as they happen, for a copy of the text kept up to
-// date edit by edit (the history's next step): the chain tells the
-// watcher of every edit made through the routines here, in the order made,
-// with positions counted from 0 in the text as it stood just before the
-// edit. Any change it cannot tell so (a rebuild, a hand edit taken over by
-// the audit, a cell freed by hand) is told as lost: the copy is then no
-// longer known.
-class CHAINEDITWATCHER {
-public:
-    virtual ~CHAINEDITWATCHER() = default;
-    // The REMOVED cells from position AT on were replaced by the cells of
-    // CHARS (taken over; either may be none). The edit is done: the
-    // watcher throws nothing back (out of memory, it gives its copy up).
-    virtual void SUB_REPLACED(int64_t AT, int64_t REMOVED, std::string&& CHARS) = 0;
-    virtual void SUB_LOST() = 0;
+// ---------------------------------------------------------------- the change log
+// Every change of the text goes through one door of the store, which counts
+// it (CHAINSERIAL) and appends one record of it to the change log: the
+// REMOVED cells from position AT on (from 0, in the text as it stood just
+// before the change) were replaced by INSERTED cells. Insertions, cuts,
+// written cells, rebuilds (the whole text replaced) and hand edits of a
+// watched cell that the audit takes over are told so; a change the store
+// cannot tell as an edit (a reindex after hand edits of the links, a cell
+// freed by hand, the array cleared) is told as lost: the text after it is
+// no longer known from the text before.
+struct CHAINCHANGE {
+    uint64_t SERIAL = 0;  // CHAINSERIAL once the change was made
+    int64_t AT = -1;      // -1 for a lost change
+    int64_t REMOVED = 0;
+    int64_t INSERTED = 0;
+    // The inserted cells as chain text, shared and never written; null
+    // while no reader of the log asks for the characters (see
+    // SUB_CHANGESTAKEN) or when memory ran out reading them.
+    std::shared_ptr<const std::string> CHARS;
+    bool FUNC_LOST() const { return AT < 0; }
 };
-// The watcher told of the edits; none when null.
-extern CHAINEDITWATCHER* CHAINEDITS;
+// The number of the last change recorded; every change counts one, so that a
+// layout made at one count still holds at the same count.
+extern uint64_t CHAINSERIAL;
+// The changes recorded after SERIAL, oldest first. The log keeps only what
+// its readers have not all taken (below): when it no longer holds every
+// change after SERIAL, the first record returned is a lost one.
+std::vector<CHAINCHANGE> FUNC_CHANGESSINCE(uint64_t SERIAL);
+// The readers of the log. Each holds the serial up to which it has taken the
+// changes; the log keeps the records after the lowest of them and drops the
+// rest, and without readers it keeps nothing. A reader that falls too far
+// behind (more than CHANGELOGRECORDS records or CHANGELOGBYTES inserted
+// bytes) loses the oldest of them: its next read begins with a lost record.
+// The log may be read from another thread (FUNC_CHANGESSINCE,
+// SUB_CHANGESTAKEN); the changes themselves are made on the program thread.
+constexpr size_t CHANGELOGRECORDS = size_t{1} << 16;
+constexpr int64_t CHANGELOGBYTES = int64_t{1} << 28;
+// A new reader that has taken everything up to now; its number.
+int32_t FUNC_CHANGEREADER();
+// Reader READER has taken the changes up to SERIAL; CHARS: whether it wants
+// the inserted characters of the changes to come.
+void SUB_CHANGESTAKEN(int32_t READER, uint64_t SERIAL, bool CHARS);
+// The reader reads no more.
+void SUB_ENDCHANGEREADER(int32_t READER);
+// Records kept and the bytes they hold (the characters counted once).
+size_t FUNC_CHANGELOGSIZE();
+int64_t FUNC_CHANGELOGMEMORY();
 // Brings the side structures up to date before they are read or changed:
 // rebuilds them when they do not fit the array, and takes over hand edits of
 // the watched cells (SUB_CHAINWATCH) that bypassed SUB_WRITECELL (so that
-// whoever reads the marks or the edits above knows of them first).
+// whoever reads the change log knows of them first).
 void SUB_CHAINAUDIT();
 
 // Hand edits (see the note at the top).
@@ -348,6 +367,16 @@ void SUB_REASSIGNID1();
 void SUB_REASSIGNID2();
 // Scrolls the view until cursor 1 lies in the text box.
 void SUB_AUTOSCROLL();
+// The position (from 0) of the view start in the text; -1 when it is no
+// text cell.
+int64_t FUNC_VIEWPOSITION();
+// After the text changed at position AT (from 0; the last cell for a
+// position past the end), its first SAMEHEAD characters as they were:
+// cursor 1 and cursor 2 on the cell at AT. The view keeps its start VIEW
+// (its position before the change) when that lies in the unchanged head,
+// at or before cursor 1 and less than a text box of lines above it;
+// otherwise the view starts at the line of cursor 1. Nothing is laid out.
+void SUB_PLACEATCHANGE(int64_t AT, int64_t VIEW, int64_t SAMEHEAD);
 // Notes the cells next to the cursors (ID1, the cells before and after it,
 // ID2) for the chain's audit, which takes over hand edits of their
 // characters (SUB_SETCELLCONTENT). Laying out and the editing primitives

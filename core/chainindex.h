@@ -4,12 +4,12 @@
 // store: besides those three files, core/chaintext.cpp and core/chaincheck.cpp
 // (the store's text conversion and its check) include it; the walks, the
 // layout and the cursors of core/ read the position index through it, and
-// the cursors give the store the cells to watch (SUB_CHAINWATCH); long work
-// (commands/work.cpp) reads the change count CHAINSERIAL; and the store's
-// tests look at its side structures. Other code uses core/chain.h.
+// the cursors give the store the cells to watch (SUB_CHAINWATCH); and the
+// store's tests look at its side structures. Other code uses core/chain.h.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -140,10 +140,14 @@ void SUB_SPLITBLOCK(int32_t H);
 void SUB_INDEXREMOVE(int32_t K, int32_t H);
 // Adjusts the CR counts for a changed character of the text cell K.
 void SUB_INDEXRECHAR(int32_t K, char OLD, char NEW);
-// Counts the changes of the chain (links, characters, slots) made through
-// the chain's routines and noticed by the audit; a layout made at one count
-// still holds at the same count.
-extern uint64_t CHAINSERIAL;
+// The store's one door for a change of the text (core/changelog.cpp): the
+// change is counted in CHAINSERIAL and recorded in the change log (see
+// core/chain.h). AT -1 records a lost change; CHARS, when given, holds the
+// INSERTED cells.
+void SUB_RECORDCHANGE(int64_t AT, int64_t REMOVED, int64_t INSERTED, std::shared_ptr<const std::string> CHARS);
+void SUB_RECORDLOST();
+// Whether a reader of the log wants the characters of the change being made.
+bool FUNC_CHANGECHARSWANTED();
 
 // Free-slot map: one bit per slot, set while the slot is free (slots 1 ..
 // EOC - 1 only), and one summary bit per word of it, set while the word has

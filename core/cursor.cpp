@@ -157,3 +157,32 @@ void SUB_AUTOSCROLL() {
 }
 
 int32_t FUNC_NUMVISIBLECHARS() { return static_cast<int32_t>(std::min<int64_t>(FUNC_MAPPEDCELLS(), INT32_MAX)); }
+
+namespace {
+
+// The cell at position AT of the text (0 the first; the last cell for a
+// position past the end).
+int32_t FUNC_CELLATPOSITION(int64_t AT) {
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int64_t LAST = FUNC_LINEARCOUNT(FIRST, FUNC_PREVCELL(EOC));
+    return FUNC_NTHP(FIRST, static_cast<int32_t>(std::clamp<int64_t>(AT, 0, LAST) + 1));
+}
+
+}  // namespace
+
+int64_t FUNC_VIEWPOSITION() {
+    if (FUNC_CELLIDENTITY(STARTINDEX) != STARTINDEX || STARTINDEX == BOC || STARTINDEX == EOC) return -1;
+    return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), STARTINDEX);
+}
+
+void SUB_PLACEATCHANGE(int64_t AT, int64_t VIEW, int64_t SAMEHEAD) {
+    ID1 = FUNC_CELLATPOSITION(AT);
+    ID2 = ID1;
+    if (VIEW >= 0 && VIEW < SAMEHEAD && VIEW <= AT) {
+        STARTINDEX = FUNC_CELLATPOSITION(VIEW);
+        if (FUNC_COUNTCR(STARTINDEX, ID1) < std::max<int32_t>(TEXTHEIGHT, 1)) return;
+    }
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int32_t BEFORE = ID1 == FIRST ? 0 : FUNC_NEARESTCR(FUNC_PREVCELL(ID1), false);
+    STARTINDEX = BEFORE == 0 ? FIRST : FUNC_NEXTCELL(BEFORE);
+}

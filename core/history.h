@@ -27,13 +27,25 @@ void SUB_PUSHUNDO();
 // Records the whole text in the current slot instead, which then holds one
 // step more (the next slot when the ring is empty).
 void SUB_AMENDUNDO();
-// Loads the previous slot, or the next one, and ends the typed run. Cursor 1
-// (and cursor 2 on it) goes where the text changed: after an undo onto the
-// first cell of the change, after a redo onto the cell behind the changed
-// stretch. The view keeps its start when that start lies before the change
-// and not far above cursor 1, else it starts at cursor 1's line; the
-// dispatcher's scrolling then brings cursor 1 into view. A slot never
-// written is not loaded (see UNDOSTEPBLOCKED).
+// Where a step through the ring changed the text: LOADED when a slot was
+// loaded; the position AT (from 0) of the cell cursor 1 goes to, and the
+// first SAMEHEAD characters, which the step left as they were.
+struct UNDOPLACE {
+    bool LOADED = false;
+    int64_t AT = 0;
+    int64_t SAMEHEAD = 0;
+};
+// Loads the previous slot (BACK), or the next one, and ends the typed run;
+// the cursors and the view are left to the caller. The place is where the
+// text changed: after an undo the first cell of the change, after a redo
+// the cell behind the changed stretch. A slot never written is not loaded
+// (see UNDOSTEPBLOCKED).
+UNDOPLACE FUNC_UNDOSTEP(bool BACK);
+// The undo and redo keys: the step, then cursor 1 (and cursor 2 on it) and
+// the view placed where the text changed (SUB_PLACEATCHANGE): the view keeps
+// its start when that start lies before the change and not far above
+// cursor 1, else it starts at cursor 1's line; the dispatcher's scrolling
+// then brings cursor 1 into view.
 void SUB_SINGLEUNDO();
 void SUB_SINGLEREDO();
 // Empties the ring: every slot empty, UNDOINDEX = UNDOTOTAL.
@@ -84,6 +96,11 @@ void SUB_HISTORYTYPED(bool ENDSRUN = false);
 // The typed keys SUB_HISTORYTYPED was told of (with the history on or off):
 // the dispatcher sees by it whether a key typed anything.
 extern int64_t HISTORYTYPEDKEYS;
+// The history takes the chain's changes from its change log (where the
+// text stayed the same, and the next step's text kept edit by edit): the
+// editing primitives call it after each edit, so that the log keeps next to
+// nothing and a push finds the step made.
+void SUB_HISTORYFOLLOW();
 // Ends the typed run: the next typed key begins a new step. The dispatcher
 // calls it for every key that is not typed (movements, commands, the mouse)
 // other than the modifier keys.

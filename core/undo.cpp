@@ -200,18 +200,12 @@ size_t FUNC_SHAREDTAIL(const UNDOSNAPSHOT& A, const UNDOSNAPSHOT& B, size_t LIMI
 }
 
 // ---------------------------------------------------------------- what the chain holds
-// The snapshot whose text the chain held when the chain's marks of what
+// The snapshot whose text the chain held when the trail's marks of what
 // stayed the same were last set (at a push or a load): while it is the
 // ring's current slot, the chain differs from it only between the marks.
-std::weak_ptr<const UNDOPIECES> MARKEDBASE;
+void SUB_MARKBASE(const UNDOSNAPSHOT& S) { THEUNDOTRAIL.SUB_START(S); }
 
-void SUB_MARKBASE(const UNDOSNAPSHOT& S) {
-    SUB_MARKTEXTSAME();
-    MARKEDBASE = S.PIECES;
-    THEUNDOTRAIL.SUB_START(S);
-}
-
-bool FUNC_MARKEDIS(const UNDOSNAPSHOT& S) { return S.PIECES && MARKEDBASE.lock() == S.PIECES; }
+bool FUNC_MARKEDIS(const UNDOSNAPSHOT& S) { return THEUNDOTRAIL.FUNC_HOLDS(S); }
 
 // The text the chain was last loaded from, kept (not copied) for the first
 // push after the load, which then copies only what changed since.
@@ -325,14 +319,15 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     HEAD = 0;
     TAIL = 0;
     if (BASE.empty()) return FUNC_WHOLESNAPSHOT();
-    // A hand edit the audit takes over ends the trail.
+    // A hand edit the audit takes over is a change like any other.
     SUB_CHAINAUDIT();
+    THEUNDOTRAIL.SUB_FOLLOW();
     const size_t N = FUNC_TEXTLENGTH();
     const size_t LIMIT = std::min(N, BASE.LENGTH);
     if (FUNC_MARKEDIS(BASE)) {
         // The chain's edits since BASE tell where the text changed.
-        HEAD = std::min<size_t>(static_cast<size_t>(TEXTSAMEHEAD), LIMIT);
-        TAIL = std::min<size_t>(static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD);
+        HEAD = std::min(THEUNDOTRAIL.FUNC_HEAD(), LIMIT);
+        TAIL = std::min(THEUNDOTRAIL.FUNC_TAIL(), LIMIT - HEAD);
         // And when they were kept as they happened, they are the text.
         size_t HELD = 0;
         if (auto KEPT = THEUNDOTRAIL.FUNC_PIECES(BASE, N, HELD)) return FUNC_SNAPSHOTOF(std::move(KEPT), N, HELD);
@@ -423,11 +418,12 @@ void SUB_FITRING() {
 // common.
 bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S, size_t SAMEHEAD, size_t SAMETAIL) {
     if (!FUNC_MARKEDIS(CURRENT) || !S.PIECES) return false;
+    THEUNDOTRAIL.SUB_FOLLOW();
     const size_t N = FUNC_TEXTLENGTH();
     const size_t NS = S.LENGTH;
     const size_t LIMIT = std::min(N, NS);
-    size_t HEAD = std::min({static_cast<size_t>(TEXTSAMEHEAD), LIMIT, SAMEHEAD});
-    size_t TAIL = std::min({static_cast<size_t>(TEXTSAMETAIL), LIMIT - HEAD, SAMETAIL});
+    size_t HEAD = std::min({THEUNDOTRAIL.FUNC_HEAD(), LIMIT, SAMEHEAD});
+    size_t TAIL = std::min({THEUNDOTRAIL.FUNC_TAIL(), LIMIT - HEAD, SAMETAIL});
     size_t GONE = N - HEAD - TAIL;  // cells of the chain to replace
     size_t COMES = NS - HEAD - TAIL;
     if (GONE == 0 && COMES == 0) return true;
@@ -446,61 +442,28 @@ bool FUNC_LOADDIFFERENCE(const UNDOSNAPSHOT& CURRENT, const UNDOSNAPSHOT& S, siz
     if (MIDDLE.find_first_of("\t\n") != std::string::npos) return false;
     if (TAIL > 0 && !MIDDLE.empty() && MIDDLE.back() == '\r' && FUNC_STRETCHTEXT(S, HEAD + COMES, 1) == "\n")
         return false;
+    // The store's own edits: the view and the cursors are placed anew
+    // afterwards.
     const int32_t AT = FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(HEAD + 1));
-    // The view start is set anew afterwards: it must not move with the
-    // insertion.
-    STARTINDEX = 0;
-    if (GONE == 0) {
-        SUB_INSERTSTRING(MIDDLE, AT);
-        return true;
-    }
+    if (GONE == 0) return FUNC_STOREINSERT(MIDDLE, AT);
     const int32_t LAST = FUNC_NTHP(AT, static_cast<int32_t>(GONE));
-    if (COMES > 0) SUB_INSERTSTRING(MIDDLE, AT);
-    SUB_UNLINKRANGE(AT, LAST);
+    if (COMES > 0) FUNC_STOREINSERT(MIDDLE, AT);
+    FUNC_STOREUNLINK(AT, LAST);
     return true;
 }
 
-// The cell at position AT of the text (0 the first; the last cell for a
-// position past the end).
-int32_t FUNC_CELLATPOSITION(size_t AT) {
-    const size_t N = FUNC_TEXTLENGTH();
-    return FUNC_NTHP(FUNC_NEXTCELL(BOC), static_cast<int32_t>(std::min(AT, N > 0 ? N - 1 : 0) + 1));
-}
-
-// After a step through the ring: cursor 1 (and cursor 2 on it) on the cell
-// at position AT, where the text changed. The view keeps its start (VIEW,
-// its former position) when that lies in the unchanged head of the text
-// (SAMEHEAD characters), at or before cursor 1 and less than a text box of
-// lines above it; otherwise the view starts at the line of cursor 1. The
-// scrolling after the key then brings cursor 1 into view.
-void SUB_PLACEAFTERSTEP(size_t AT, int64_t VIEW, size_t SAMEHEAD) {
-    ID1 = FUNC_CELLATPOSITION(AT);
-    ID2 = ID1;
-    if (VIEW >= 0 && static_cast<size_t>(VIEW) < SAMEHEAD && static_cast<size_t>(VIEW) <= AT) {
-        STARTINDEX = FUNC_CELLATPOSITION(static_cast<size_t>(VIEW));
-        if (FUNC_COUNTCR(STARTINDEX, ID1) < std::max<int32_t>(TEXTHEIGHT, 1)) return;
-    }
-    const int32_t FIRST = FUNC_NEXTCELL(BOC);
-    const int32_t BEFORE = ID1 == FIRST ? 0 : FUNC_NEARESTCR(FUNC_PREVCELL(ID1), false);
-    STARTINDEX = BEFORE == 0 ? FIRST : FUNC_NEXTCELL(BEFORE);
-}
-
 // Steps to SLOT and loads its text; a slot never written is not loaded.
-// Cursor 1 goes where the two texts differ: stepping BACK, onto the first
-// cell of the change (where it began); stepping forward, onto the cell
+// The change is where the two texts differ: stepping BACK, the place is the
+// first cell of the change (where it began); stepping forward, the cell
 // behind the changed stretch (where the change left it).
-void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
+UNDOPLACE FUNC_LOADSLOT(int16_t SLOT, bool BACK) {
     const UNDOSNAPSHOT S = UNDODATA[static_cast<size_t>(SLOT)];
     if (S.empty()) {
         UNDOSTEPBLOCKED = 1;
-        return;
+        return UNDOPLACE{};
     }
     UNDOSTEPBLOCKED = -1;
     const UNDOSNAPSHOT CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
-    const int32_t FIRST = FUNC_NEXTCELL(BOC);
-    const int64_t VIEW = FUNC_CELLIDENTITY(STARTINDEX) == STARTINDEX && STARTINDEX != BOC && STARTINDEX != EOC
-                             ? FUNC_LINEARCOUNT(FIRST, STARTINDEX)
-                             : -1;
     // The step between the two slots is the newer one's change when it was
     // made from the older one; otherwise the texts are compared.
     const UNDOSNAPSHOT& NEWER = BACK ? CURRENT : S;
@@ -520,7 +483,8 @@ void SUB_LOADSLOT(int16_t SLOT, bool BACK) {
     THEUNDOTRAIL.SUB_STOP();
     if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAINUSINGUP(std::string(S));
     SUB_MARKBASE(S);
-    SUB_PLACEAFTERSTEP(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL, VIEW, SAMEHEAD);
+    return UNDOPLACE{true, static_cast<int64_t>(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL),
+                     static_cast<int64_t>(SAMEHEAD)};
 }
 
 }  // namespace
@@ -634,8 +598,9 @@ bool FUNC_CHAINUNCHANGED() {
     const UNDOSNAPSHOT& CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
     const UNDOSNAPSHOT& HELD = CURRENT.empty() ? LOADBASE : CURRENT;
     if (!FUNC_MARKEDIS(HELD)) return false;
+    THEUNDOTRAIL.SUB_FOLLOW();
     const size_t N = FUNC_TEXTLENGTH();
-    return N == HELD.LENGTH && static_cast<size_t>(TEXTSAMEHEAD) >= N;
+    return N == HELD.LENGTH && THEUNDOTRAIL.FUNC_HEAD() >= N;
 }
 
 }  // namespace
@@ -643,6 +608,8 @@ bool FUNC_CHAINUNCHANGED() {
 int64_t HISTORYTYPEDKEYS = 0;
 
 void SUB_HISTORYBREAK() { RUNOPEN = false; }
+
+void SUB_HISTORYFOLLOW() { THEUNDOTRAIL.SUB_FOLLOW(); }
 
 void SUB_HISTORYPUSH() {
     RUNOPEN = false;
@@ -699,16 +666,24 @@ void SUB_UNDOHISTORYON() {
     SUB_MARKBASE(LOADBASE);
 }
 
-void SUB_SINGLEUNDO() {
+UNDOPLACE FUNC_UNDOSTEP(bool BACK) {
     SUB_FITRING();
     RUNOPEN = false;
-    SUB_LOADSLOT(UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1), true);
+    const int16_t SLOT = BACK ? (UNDOINDEX - 1 <= 0 ? UNDOTOTAL : static_cast<int16_t>(UNDOINDEX - 1))
+                              : static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
+    return FUNC_LOADSLOT(SLOT, BACK);
+}
+
+void SUB_SINGLEUNDO() {
+    const int64_t VIEW = FUNC_VIEWPOSITION();
+    const UNDOPLACE P = FUNC_UNDOSTEP(true);
+    if (P.LOADED) SUB_PLACEATCHANGE(P.AT, VIEW, P.SAMEHEAD);
 }
 
 void SUB_SINGLEREDO() {
-    SUB_FITRING();
-    RUNOPEN = false;
-    SUB_LOADSLOT(static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1), false);
+    const int64_t VIEW = FUNC_VIEWPOSITION();
+    const UNDOPLACE P = FUNC_UNDOSTEP(false);
+    if (P.LOADED) SUB_PLACEATCHANGE(P.AT, VIEW, P.SAMEHEAD);
 }
 
 void SUB_EMPTYUNDO() {

@@ -100,6 +100,7 @@ TEST(ChainStore, LongInsertionsGrowAtOnceAsStepByStep) {
         bool operator==(const STATE&) const = default;
     };
     auto RUN = [](uint32_t SEED, bool ATONCE) {
+        const uint64_t SERIAL = CHAINSERIAL;
         std::mt19937 RNG(SEED);
         SETUP(std::string(1 + RNG() % 300, 'x'));
         // Edits first: insertions and removals here and there.
@@ -124,15 +125,13 @@ TEST(ChainStore, LongInsertionsGrowAtOnceAsStepByStep) {
         }
         for (int32_t K = 1; K <= EOC; K += 7) S.OPEN.push_back(FUNC_NEXTOPENIDENTITY(K));
         S.END = EOC;
-        S.SERIAL = CHAINSERIAL;
+        S.SERIAL = CHAINSERIAL - SERIAL;
         S.TEXT = reference::TEXT();
         S.CHECK = FUNC_CHAINCHECK();
         return S;
     };
     for (uint32_t SEED = 1; SEED <= 200; SEED++) {
-        const uint64_t SERIAL = CHAINSERIAL;
         const STATE STEPWISE = RUN(SEED, false);
-        CHAINSERIAL = SERIAL;
         const STATE ATONCE = RUN(SEED, true);
         ASSERT_EQ(ATONCE.CHECK, "") << SEED;
         ASSERT_EQ(ATONCE.TEXT, STEPWISE.TEXT) << SEED;

@@ -132,14 +132,16 @@ protected:
             // Now and then a push right after (both ways): with the trail it
             // takes the list as it stands.
             if (G() % 4 == 0) {
+                SUB_HISTORYFOLLOW();
                 const auto KEPT = THEUNDOTRAIL.FUNC_LIST();
                 SUB_PUSHUNDO();
                 PUSHESKEPT += KEPT && UNDODATA[size_t(UNDOINDEX)].PIECES == KEPT;
                 EXPECT_TRUE(UNDODATA[size_t(UNDOINDEX)] == MODEL) << "push after " << WHAT << " at " << OP;
             }
             // A hand edit is known once the audit took it over, as a push
-            // takes it over first.
+            // takes it over first, and the history has taken the log.
             SUB_CHAINAUDIT();
+            SUB_HISTORYFOLLOW();
             if (TRAIL && THEUNDOTRAIL.FUNC_LIST()) {
                 EXPECT_EQ(SPELL(*THEUNDOTRAIL.FUNC_LIST()), MODEL) << "kept list after " << WHAT << " at " << OP;
             }
