@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "core/chain.h"
-#include "core/core.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"

@@ -1,6 +1,5 @@
 // The program's entry.
 #include "app/app.h"
-#include "core/core.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

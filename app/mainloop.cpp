@@ -9,7 +9,11 @@
 
 #include "app/app.h"
 #include "commands/commands.h"
-#include "core/core.h"
+#include "core/chain.h"
+#include "core/dictionary.h"
+#include "core/fileread.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"

@@ -14,6 +14,7 @@
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "platform/headless.h"

@@ -6,8 +6,7 @@
 #include <functional>
 
 #include "bench/bench_timing.h"
-#include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 
 // Milliseconds of ROUTINE and the dispatcher's work after it.
 inline double FUNC_TIMEDKEY(const std::function<void()>& ROUTINE) {

@@ -14,7 +14,7 @@
 #include "bench/bench_timing.h"
 #include "commands/commands.h"
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 

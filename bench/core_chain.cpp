@@ -10,6 +10,7 @@
 
 #include "bench/bench_timing.h"
 #include "core/chain.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "render/render.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "bench/bench_timing.h"
-#include "core/core.h"
+#include "core/fileread.h"
 #include "core/filetext.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -11,7 +11,10 @@
 
 #include "app/app.h"
 #include "bench/bench_timing.h"
-#include "core/core.h"
+#include "core/chain.h"
+#include "core/dictionary.h"
+#include "core/fileread.h"
+#include "core/view.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "render/render.h"

@@ -10,7 +10,6 @@
 
 #include "commands/commands.h"
 #include "commands/commandtable.h"
-#include "core/chain.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"
 #include "platform/platform.h"

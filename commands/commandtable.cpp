@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "commands/commands.h"
-#include "core/core.h"
+#include "core/tabs.h"
 #include "render/render.h"
 
 namespace {

@@ -50,6 +50,8 @@
 #include "commands/commands.h"
 #include "commands/commandtable.h"
 #include "core/chain.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "platform/platform.h"

@@ -10,7 +10,7 @@
 
 #include "commands/commands.h"
 #include "commands/commandtable.h"
-#include "core/chain.h"
+#include "core/view.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

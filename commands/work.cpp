@@ -20,6 +20,7 @@
 
 #include "commands/commands.h"
 #include "core/chain.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "platform/platform.h"

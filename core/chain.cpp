@@ -161,6 +161,8 @@ int32_t FUNC_NEXTOPENIDENTITY(int32_t START) {
     return FUNC_OPENSLOT(START);
 }
 
+int64_t FUNC_TEXTCELLS() { return TEXTCELLS; }
+
 int32_t FUNC_CELLIDENTITY(int32_t K) {
     if (K <= BOC || K > EOC || K >= FUNC_CHAINSIZE()) return 0;
     if (K == EOC) return EOC;

@@ -6,6 +6,7 @@
 
 #include "core/chain.h"
 #include "core/chainindex.h"
+#include "core/view.h"
 
 int32_t ID1 = 1;
 int32_t ID2 = 1;

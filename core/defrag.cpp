@@ -4,6 +4,7 @@
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/view.h"
 
 void SUB_CHAINDEFRAG() {
     std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));

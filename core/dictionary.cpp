@@ -5,13 +5,15 @@
 // lines taken one by one are kept in one block of text. The slots and the
 // chains of lines are numbers, and a look-up cuts the fields out of the
 // slot's lines.
+#include "core/dictionary.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "core/core.h"
+#include "core/view.h"
 #include "platform/platform.h"
 
 int32_t HASHPRIMEDICT = 0;

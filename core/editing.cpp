@@ -5,6 +5,7 @@
 // the history takes the change from the store's log (core/undotrail.cpp).
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/view.h"
 
 void SUB_INSERTSTRING(const std::string& TEXT, int32_t K) {
     if (!FUNC_STOREINSERT(TEXT, K)) return;

@@ -1,8 +1,9 @@
 // Whole-file reading: a text file becomes one text of its lines, each ended
 // by CR, whatever line ends the file used.
+#include "core/fileread.h"
+
 #include <string>
 
-#include "core/core.h"
 #include "platform/platform.h"
 
 std::string FILEREADERROR;

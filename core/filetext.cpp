@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/core.h"
+#include "core/fileread.h"
 #include "platform/platform.h"
 #include "platform/textcode.h"
 

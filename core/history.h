@@ -1,7 +1,7 @@
 // The text's own history and tabs: the undo ring of whole-text snapshots,
 // the steps the editing keys make in it, switching the tab whose text is in
 // the chain, and the chain rebuilt from its own text. The tab table and the
-// history's switches are declared in core/core.h.
+// history's switches are declared in core/tabs.h.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "core/tabs.h"
 #include "core/undosnapshot.h"
 
 // ---------------------------------------------------------------- undo ring

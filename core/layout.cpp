@@ -8,8 +8,8 @@
 
 #include "core/chain.h"
 #include "core/chainindex.h"
-#include "core/core.h"
 #include "core/parallel.h"
+#include "core/view.h"
 #include "platform/platform.h"
 
 int16_t FONTWIDTH = 0;

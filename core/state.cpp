@@ -2,8 +2,8 @@
 // the editing switches, the history's place and slots and the search terms.
 // Start-up gives them their start values; until then they hold zeros and
 // empty texts.
-#include "core/core.h"
 #include "core/history.h"
+#include "core/tabs.h"
 
 int16_t TABSTANDARDTOTAL = 0;
 int32_t TABEXTENDEDTOTAL = 0;

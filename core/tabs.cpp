@@ -1,10 +1,13 @@
 // Tabs: only the active tab's text lives in the chain; the others wait in
 // TABCONTENT as chain text.
+#include "core/tabs.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/view.h"
 
 void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     if (TABEXTENDEDTOTAL < 1) return;

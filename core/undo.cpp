@@ -24,7 +24,9 @@
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/tabs.h"
 #include "core/undotrail.h"
+#include "core/view.h"
 #include "platform/platform.h"
 
 int16_t UNDOSTEPBLOCKED = -1;
@@ -385,9 +387,9 @@ UNDOSNAPSHOT FUNC_SNAPSHOTCHAIN(const UNDOSNAPSHOT& BASE, size_t& HEAD, size_t& 
     const size_t NEWPIECES = BUILDER.FUNC_NEWPIECES();
     auto PIECES = std::make_shared<const UNDOPIECES>(BUILDER.FUNC_DONE());
     // The chunks shared with BASE are counted in BASE.HELD.
-    return FUNC_SNAPSHOTOF(std::move(PIECES), N,
-                           BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) +
-                               PIECES->FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES);
+    return FUNC_SNAPSHOTOF(
+        std::move(PIECES), N,
+        BASE.HELD + ADDED + NEWPIECES * sizeof(UNDOPIECE) + PIECES->FUNC_CHUNKCOUNT() * UNDOPIECES::ENTRYBYTES);
 }
 
 // The snapshot of the chain's text made from BASE, with the stretch in
@@ -483,8 +485,7 @@ UNDOPLACE FUNC_LOADSLOT(int16_t SLOT, bool BACK) {
     THEUNDOTRAIL.SUB_STOP();
     if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAINUSINGUP(std::string(S));
     SUB_MARKBASE(S);
-    return UNDOPLACE{true, static_cast<int64_t>(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL),
-                     static_cast<int64_t>(SAMEHEAD)};
+    return UNDOPLACE{true, static_cast<int64_t>(BACK ? SAMEHEAD : S.LENGTH - SAMETAIL), static_cast<int64_t>(SAMEHEAD)};
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "core/core.h"
+#include "core/chain.h"
 #include "core/history.h"
+#include "core/tabs.h"
 
 UNDOTRAIL THEUNDOTRAIL;
 bool UNDOTRAILON = true;
@@ -19,7 +20,7 @@ void UNDOTRAIL::SUB_START(const UNDOSNAPSHOT& S) {
     SUB_FOLLOW();
     SUB_DROPLIST();
     MARKED = S.PIECES;
-    LENGTH = static_cast<int64_t>(FUNC_TEXTLENGTH());
+    LENGTH = FUNC_TEXTCELLS();
     HEAD = LENGTH;
     TAIL = LENGTH;
     // The switched-off history keeps no list (a history never switched

@@ -46,8 +46,8 @@ private:
     void SUB_TAKE(const CHAINCHANGE& C);
     void SUB_APPLY(const CHAINCHANGE& C);
     void SUB_DROPLIST();
-    int32_t READER = -1;  // the history's reader of the change log
-    uint64_t SEEN = 0;    // the changes up to this serial are taken
+    int32_t READER = -1;                     // the history's reader of the change log
+    uint64_t SEEN = 0;                       // the changes up to this serial are taken
     std::weak_ptr<const UNDOPIECES> MARKED;  // the snapshot the marks count from
     int64_t HEAD = 0;
     int64_t TAIL = 0;

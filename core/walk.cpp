@@ -8,7 +8,6 @@
 
 #include "core/chain.h"
 #include "core/chainindex.h"
-#include "core/core.h"
 #include "core/parallel.h"
 #include "platform/platform.h"
 

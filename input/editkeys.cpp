@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 

@@ -7,7 +7,8 @@
 // changes nothing. The frame paints the strip over the text (render).
 #include <string>
 
-#include "core/chain.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"

@@ -4,8 +4,8 @@
 // lacks get stand-ins elsewhere, and the status says so.
 #include <string>
 
-#include "core/core.h"
 #include "core/filetext.h"
+#include "core/tabs.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "platform/textcode.h"

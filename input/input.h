@@ -1,15 +1,15 @@
 // Input and editing: key codes and the key-token queue, the modifier latches,
 // the editing keys, the find strip, saving and recovery. The undo ring and
 // tab switching are the text's own (core/history.h); the tab table, the
-// editing switches and the search terms are declared in core/core.h.
+// editing switches and the search terms are declared in core/tabs.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "core/history.h"
+#include "core/tabs.h"
 
 // ---------------------------------------------------------------- key codes
 // A press gives the key's code, its release the negative of it; extended

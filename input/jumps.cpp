@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/chain.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"

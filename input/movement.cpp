@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/chain.h"
+#include "core/tabs.h"
 #include "input/input.h"
 #include "platform/platform.h"
 

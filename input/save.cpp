@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/tabs.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "render/render.h"

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 

@@ -7,6 +7,8 @@
 
 #include "core/chain.h"
 #include "core/filetext.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 #include "platform/platform.h"

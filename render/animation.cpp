@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/view.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "render/render.h"
 
 namespace {

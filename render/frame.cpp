@@ -1,8 +1,7 @@
 // Composition of a frame on the main layer: the window colour, the animated
 // background, the background picture and the glow laid over one another, the
 // text window painted on top in its fixed order, and the scan lines last.
-#include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "platform/platform.h"
 #include "render/pixels.h"
 #include "render/render.h"

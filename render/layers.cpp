@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/chain.h"
+#include "core/view.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

@@ -7,7 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "core/core.h"
+#include "core/dictionary.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "platform/platform.h"
 #include "render/render.h"
 

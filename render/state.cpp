@@ -2,7 +2,7 @@
 // values; until then they hold zeros and empty texts.
 #include <algorithm>
 
-#include "core/chain.h"
+#include "core/view.h"
 #include "render/render.h"
 
 double PI = 0;

@@ -2,8 +2,8 @@
 // commands set and keys flip, with their words, reports and marks.
 #include <string>
 
-#include "core/chain.h"
-#include "core/core.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "render/render.h"
 
 const DISPLAYSWITCH DISPLAYSWITCHES[DISPLAYSWITCHCOUNT] = {

@@ -13,7 +13,6 @@
 
 #include "app/app.h"
 #include "core/chain.h"
-#include "core/core.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
 #include "platform/headless.h"

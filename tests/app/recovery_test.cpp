@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "core/core.h"
 #include "core/core_fixture.h"
+#include "core/tabs.h"
 #include "input/input.h"
 #include "platform/backend.h"
 #include "platform/headless.h"

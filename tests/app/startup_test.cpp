@@ -11,8 +11,11 @@
 
 #include "app/app.h"
 #include "commands/commands.h"
-#include "core/core.h"
+#include "core/chain.h"
 #include "core/core_fixture.h"
+#include "core/dictionary.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
 #include "mavlet/primitives/scanning.h"

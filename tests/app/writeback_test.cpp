@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "core/core.h"
+#include "core/chain.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
 #include "platform/headless.h"

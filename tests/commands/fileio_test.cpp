@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "commands/commands.h"
+#include "core/dictionary.h"
 #include "tests/input/editing_fixture.h"
 
 using editfixture::CellAt;

@@ -7,6 +7,7 @@
 
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/view.h"
 #include "render/render.h"
 
 namespace chainfixture {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/chain.h"
+#include "core/view.h"
 #include "render/render.h"
 
 namespace reference {

@@ -12,6 +12,7 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chainindex.h"
+#include "core/view.h"
 
 using chainfixture::CELLAT;
 using chainfixture::SETUP;

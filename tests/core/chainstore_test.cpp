@@ -17,6 +17,8 @@
 #include "chain_reference.h"
 #include "core/chain.h"
 #include "core/chainindex.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 
 using chainfixture::SETUP;

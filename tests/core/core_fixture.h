@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include "core/chain.h"
 
 namespace corefixture {
 

@@ -7,6 +7,7 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/view.h"
 
 using chainfixture::CELLAT;
 using chainfixture::SETUP;

@@ -7,6 +7,8 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/tabs.h"
+#include "core/view.h"
 #include "input/input.h"
 
 using chainfixture::CELLAT;

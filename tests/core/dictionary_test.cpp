@@ -1,4 +1,6 @@
 // The string hash and the dictionary: load, collisions, look-up.
+#include "core/dictionary.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "core_fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

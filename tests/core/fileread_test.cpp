@@ -1,10 +1,11 @@
 // Whole-file reading: every line-end form becomes CR, and bad input gives
 // the empty text without a fault.
+#include "core/fileread.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/core.h"
 #include "core_fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "core/core.h"
+#include "core/fileread.h"
 #include "core_fixture.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -6,13 +6,14 @@
 // sizes give the same ring, texts, changed stretches and cursors both ways;
 // the kept list reads as the chain's text after every edit, and a push
 // takes it as it stands.
+#include "core/undotrail.h"
+
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/history.h"
-#include "core/undotrail.h"
 #include "tests/input/editing_fixture.h"
 
 using editfixture::CellAt;

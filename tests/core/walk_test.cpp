@@ -9,7 +9,7 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "render/pixels.h"
 
 using chainfixture::CELLAT;

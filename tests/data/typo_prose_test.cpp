@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "platform/headless.h"
 #include "render/render.h"
 

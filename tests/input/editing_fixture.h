@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "core/chain.h"
-#include "core/core.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
