@@ -153,8 +153,9 @@ TEST_F(WaysOut, SignalsAndALostServerLeaveRecoveryFilesAndNoCommand) {
 // display manager stops it; SIGHUP, as one resets it when a session ends;
 // SIGTERM to the server and the program at once, as a display manager's
 // service stopped ends its whole group) or killed. Whichever of the
-// program's threads meets the lost connection first (the X link, the
-// window's, the presentation's), none waits for another held by it: the
+// program's threads meets the lost connection first (the X link's, the
+// program thread in the window's events, the presentation's), no thread
+// waits on a lock that another holds while it waits for the end: the
 // recovery file holds the text. VORN_XEND_ROUNDS sets the rounds of each
 // graceful way, three times as many for the killed server: by default 10,
 // 30 graceful ends and 30 killed ones, about a minute; the program under
