@@ -22,10 +22,10 @@ namespace {
 
 // A sanitizer build runs several times slower: its longest operands are
 // ten times shorter.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t LONGEST = 100000;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr size_t LONGEST = 100000;
 #else
 constexpr size_t LONGEST = 1000000;
@@ -257,6 +257,16 @@ TEST(AgainstGmp, QuotientsOfEveryLength) {
             const size_t quotientlimbs = u.size() >= nv ? u.size() - nv + 1 : 0;
             if (nv >= 400 && quotientlimbs >= 400) {
                 ASSERT_TRUE(plain::DIVISION(u, v) == ours) << u.size() << " / " << nv << " form " << form;
+            }
+            // Estimates off by one and by eight either way are checked with
+            // the remainder modulo B^m - 1 (long divisors: by a transform).
+            for (uint32_t off : {1u, 8u}) {
+                if (nv >= LONGESTLIMBS) break;
+                const LIMBS step{off};
+                ASSERT_TRUE(FUNC_LIMBSDIVFROM(u, v, FUNC_LIMBSADD(ours, step)) == ours) << nv << " +" << off;
+                if (FUNC_LIMBSCOMPARE(ours, step) >= 0) {
+                    ASSERT_TRUE(FUNC_LIMBSDIVFROM(u, v, FUNC_LIMBSSUB(ours, step)) == ours) << nv << " -" << off;
+                }
             }
         }
     }
