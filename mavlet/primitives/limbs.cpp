@@ -140,10 +140,6 @@ void SUB_MULINTO(const uint32_t* a, size_t na, const uint32_t* b, size_t nb, uin
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The value of the eight digit characters at p, read as one 64-bit word:
 // the pairs, then the fours, then the eight are put together in its lanes.
 uint32_t FUNC_EIGHTDIGITS(const char* p) {

@@ -2,7 +2,9 @@
 // (base 10^9) are convolved modulo three primes of the form k * 2^m + 1,
 // each coefficient is put together again by the Chinese remainder theorem
 // and the carries are passed up in base 10^9. The three transforms run side
-// by side on threads of their own when the numbers are long.
+// by side on threads of their own when the numbers are long, with kernels
+// written for AVX2 where the processor has it. A cyclic convolution of
+// length n alone gives a product modulo B^n - 1.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
