@@ -113,13 +113,12 @@ FILEFORM FUNC_SCANBYTES(const std::string& BYTES, bool& DECODE) {
     return F;
 }
 
-// The CRs that end TEXT.
-int64_t FUNC_LASTENDS(const std::string& TEXT) {
+}  // namespace
+
+int64_t FUNC_ENDINGCRS(const std::string& TEXT) {
     const size_t LAST = TEXT.find_last_not_of(char(BYTECR));
     return int64_t(LAST == std::string::npos ? TEXT.size() : TEXT.size() - 1 - LAST);
 }
-
-}  // namespace
 
 FILEFORM FUNC_NEWFILEFORM() {
     FILEFORM F;
@@ -165,7 +164,7 @@ FILEFORM FUNC_FILEBYTESTOTEXT(std::string& BYTES) {
     // A last line without its line end is ended as every other.
     if (W > 0 && BYTES.back() != char(BYTECR)) BYTES.push_back(char(BYTECR));
     FILEFORM FORM = F;
-    FORM.LASTENDS = FUNC_LASTENDS(BYTES);
+    FORM.LASTENDS = FUNC_ENDINGCRS(BYTES);
     return FORM;
 }
 
@@ -285,7 +284,7 @@ FILEFORM FUNC_WRITTENFORM(const FILEFORM& FORM, const std::string& TEXT, int64_t
     F.ENDMARK = FORM.ENDMARK;
     F.SIZE = SIZE;
     // The text as a read of the file gives it: its last line ended.
-    F.LASTENDS = TEXT.empty() ? 0 : std::max<int64_t>(FUNC_LASTENDS(TEXT), 1);
+    F.LASTENDS = TEXT.empty() ? 0 : std::max<int64_t>(FUNC_ENDINGCRS(TEXT), 1);
     return F;
 }
 

@@ -33,6 +33,9 @@ struct FILEFORM {
     int64_t LASTENDS = 0;  // the line ends that end the text (its last CRs; a last line without one has its own)
 };
 
+// The CRs that end TEXT (its last line ends).
+int64_t FUNC_ENDINGCRS(const std::string& TEXT);
+
 // The form of a file that is new: UTF-8, each line ended by LF.
 FILEFORM FUNC_NEWFILEFORM();
 

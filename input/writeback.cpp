@@ -46,12 +46,6 @@ std::string FUNC_TEXTWITHOUT(int32_t A, int32_t B, bool CLOSINGBLANK, bool& LAST
     return TEXT;
 }
 
-// The CRs that end TEXT.
-int64_t FUNC_TRAILINGENDS(const std::string& TEXT) {
-    const size_t LAST = TEXT.find_last_not_of(CR[0]);
-    return int64_t(LAST == std::string::npos ? TEXT.size() : TEXT.size() - 1 - LAST);
-}
-
 }  // namespace
 
 void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK) {
@@ -107,7 +101,7 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     if (CLOSINGBLANK && !TEXT.empty() && TEXT.back() == ' ') TEXT.pop_back();
     // A command on a new last line: the line end typed to open that line is
     // no part of the file, whose end stays as it was.
-    if (SAME && LASTLINE && FUNC_TRAILINGENDS(TEXT) > FORM.LASTENDS) TEXT.pop_back();
+    if (SAME && LASTLINE && FUNC_ENDINGCRS(TEXT) > FORM.LASTENDS) TEXT.pop_back();
     // What came into a UTF-8 file kept as bytes must be UTF-8 too.
     if (const std::string WRONG = FUNC_TEXTREFUSAL(TEXT, FORM); !WRONG.empty()) {
         SUB_REFUSE(WRONG + "; Ctrl+S saves a copy");
