@@ -50,6 +50,7 @@
 #include "commands/commands.h"
 #include "commands/commandtable.h"
 #include "core/chain.h"
+#include "core/history.h"
 #include "core/tabs.h"
 #include "core/view.h"
 #include "input/input.h"
@@ -472,7 +473,10 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     // loaded.
     if (TABEXTENDEDTOTAL < 1) return;
     if (TABCONTENT.size() != size_t(TABEXTENDEDTOTAL) + 1) TABCONTENT.resize(size_t(TABEXTENDEDTOTAL) + 1);
-    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) TABCONTENT[size_t(TABACTIVE)] = FUNC_WHOLETEXT();
+    if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) {
+        const std::string& LEFT = TABCONTENT[size_t(TABACTIVE)] = FUNC_WHOLETEXT();
+        SUB_KEEPTABHISTORY(TABACTIVE, FUNC_EMPTYTAB(LEFT));
+    }
     TABACTIVE = 0;  // the chain's text is stored: the switch below must not store it again
     // (Made where it lies unless it grows: an empty text or TABs.)
     const auto SUB_MAKECHAINTEXT = [](std::string& TEXT) {

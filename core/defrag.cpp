@@ -8,9 +8,11 @@
 
 void SUB_CHAINDEFRAG() {
     std::string TEXT = FUNC_PROJECTION(FUNC_NTHL(ID1, EOC + 1), FUNC_NTHP(ID1, EOC + 1));
-    // The snapshots name the text as it was; the ring starts empty.
-    SUB_EMPTYUNDO();
+    // The snapshots are texts, not cells: the ring is set aside and taken
+    // back over the rebuilt chain.
+    SUB_KEEPTABHISTORY(TABACTIVE, false);
     SUB_UNDOLOADTEXT(std::move(TEXT));
+    SUB_TAKETABHISTORY(TABACTIVE);
     STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;

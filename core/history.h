@@ -69,8 +69,8 @@ void SUB_UNDOLOADTEXT(std::string&& TEXT, bool READONCE = false);
 // so that the first key after costs no copy of the whole text.
 void SUB_UNDOHISTORYON();
 // Rebuilds the chain in place from its own text (slots 1..n in list order),
-// puts both cursors and the view start on the first cell, lays the text out
-// and empties the undo ring.
+// puts both cursors and the view start on the first cell and lays the text
+// out. The undo ring is kept: its snapshots are texts, not cells.
 void SUB_CHAINDEFRAG();
 // The status of an undo or redo key just handled, VERB "undo" or "redo":
 // "Received: undo (History 3/256)", or, when the step was blocked,
@@ -80,6 +80,17 @@ std::string FUNC_UNDOSTATUS(const std::string& VERB);
 // ring, of the loaded text kept for the first push and of the next step
 // kept edit by edit.
 int64_t FUNC_UNDOMEMORY();
+
+// Each tab keeps its own ring. Sets the active ring aside as tab TAB's
+// (let go instead when the tab was EMPTIED, its text the empty tab's, or
+// when the ring holds no step) and empties the ring.
+void SUB_KEEPTABHISTORY(int32_t TAB, bool EMPTIED);
+// After the chain was loaded with tab TAB's text: the ring set aside for TAB
+// becomes the active ring again (none: the ring stays empty). When the text
+// is the current slot's, the next step is made from it.
+void SUB_TAKETABHISTORY(int32_t TAB);
+// The rings set aside for tabs not in the chain.
+size_t FUNC_KEPTHISTORIES();
 
 // ---------------------------------------------------------------- steps
 // One undo step is one change as the user means it. After a change that is
@@ -107,8 +118,10 @@ void SUB_HISTORYFOLLOW();
 void SUB_HISTORYBREAK();
 
 // ---------------------------------------------------------------- tabs
-// Stores the chain's text as tab TABACTIVE's, makes N the active tab
-// (below 1 it becomes TOTAL, above TOTAL it becomes 1), loads its text with
-// both cursors and the view on the first cell, lays it out and empties the
-// undo ring.
+// Stores the chain's text as tab TABACTIVE's with its undo ring (a tab left
+// empty lets its ring go), makes N the active tab (below 1 it becomes TOTAL,
+// above TOTAL it becomes 1), loads its text and its ring with both cursors
+// and the view on the first cell, and lays it out.
 void SUB_TABSELECT(int32_t N, int32_t TOTAL);
+// Whether TEXT is what an empty tab holds (nothing, or its one blank).
+bool FUNC_EMPTYTAB(const std::string& TEXT);

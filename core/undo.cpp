@@ -17,6 +17,7 @@
 // edits could not tell.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -697,6 +698,46 @@ void SUB_EMPTYUNDO() {
     UNDOSTEPBLOCKED = -1;
 }
 
+// ---------------------------------------------------------------- the rings of the other tabs
+namespace {
+
+// The ring of a tab whose text is not in the chain, while it holds a step:
+// its slots and the slot that was current. The snapshots share their
+// buffers as in the active ring.
+struct KEPTRING {
+    std::vector<UNDOSNAPSHOT> DATA;
+    int16_t INDEX = 0;
+};
+std::map<int32_t, KEPTRING> KEPTRINGS;
+
+}  // namespace
+
+void SUB_KEEPTABHISTORY(int32_t TAB, bool EMPTIED) {
+    KEPTRINGS.erase(TAB);
+    SUB_FITRING();
+    const bool STEPS = std::any_of(UNDODATA.begin(), UNDODATA.end(), [](const UNDOSNAPSHOT& S) { return !S.empty(); });
+    if (STEPS && !EMPTIED) KEPTRINGS[TAB] = KEPTRING{std::move(UNDODATA), UNDOINDEX};
+    SUB_EMPTYUNDO();
+}
+
+void SUB_TAKETABHISTORY(int32_t TAB) {
+    const auto AT = KEPTRINGS.find(TAB);
+    if (AT == KEPTRINGS.end()) return;
+    KEPTRING RING = std::move(AT->second);
+    KEPTRINGS.erase(AT);
+    UNDODATA = std::move(RING.DATA);
+    UNDOINDEX = RING.INDEX;
+    SUB_FITRING();
+    // When the chain was built from the current slot's text (nothing changed
+    // since its step), the next step is made from that slot edit by edit;
+    // otherwise the next push compares.
+    const UNDOSNAPSHOT& CURRENT = UNDODATA[static_cast<size_t>(UNDOINDEX)];
+    const std::shared_ptr<const std::string> BUILT = FUNC_BUILTTEXT();
+    if (!CURRENT.empty() && BUILT && CURRENT == *BUILT && FUNC_TEXTLENGTH() == BUILT->size()) SUB_MARKBASE(CURRENT);
+}
+
+size_t FUNC_KEPTHISTORIES() { return KEPTRINGS.size(); }
+
 std::string FUNC_UNDOSTATUS(const std::string& VERB) {
     const std::string HISTORY = " (History " + std::to_string(UNDOINDEX) + "/" + std::to_string(UNDOTOTAL) + ")";
     if (UNDOSTEPBLOCKED == 1) return "Nothing to " + VERB + ", text kept" + HISTORY;
@@ -714,12 +755,18 @@ int64_t FUNC_UNDOMEMORY() {
         for (const UNDOPIECE& P : *L) BUFFERS.push_back(P.BUFFER.get());
     };
     for (const UNDOSNAPSHOT& S : UNDODATA) SUB_TAKE(S.PIECES);
+    // The rings of the other tabs.
+    size_t KEPTSLOTS = 0;
+    for (const auto& [TAB, RING] : KEPTRINGS) {
+        KEPTSLOTS += RING.DATA.capacity();
+        for (const UNDOSNAPSHOT& S : RING.DATA) SUB_TAKE(S.PIECES);
+    }
     SUB_TAKE(LOADBASE.PIECES);
     // The next step in the making.
     SUB_TAKE(THEUNDOTRAIL.FUNC_LIST());
     std::sort(LISTS.begin(), LISTS.end());
     LISTS.erase(std::unique(LISTS.begin(), LISTS.end()), LISTS.end());
-    size_t BYTES = UNDODATA.capacity() * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);
+    size_t BYTES = (UNDODATA.capacity() + KEPTSLOTS) * sizeof(UNDOSNAPSHOT) + FUNC_DISTINCTBYTES(BUFFERS);
     for (const UNDOPIECES* L : LISTS)
         BYTES += sizeof(*L) + 16 + L->FUNC_CHUNKROOM() * UNDOPIECES::ENTRYBYTES +
                  L->FUNC_TAIL().capacity() * sizeof(UNDOPIECE);

@@ -1,5 +1,6 @@
 // Chain defragmentation: the text kept in slots 1..n, cursors and view on the
-// first cell, the undo ring emptied, the array's size kept.
+// first cell, the undo ring kept (its snapshots are texts, not cells), the
+// array's size kept.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +8,7 @@
 #include "chain_fixture.h"
 #include "chain_reference.h"
 #include "core/chain.h"
+#include "core/history.h"
 #include "core/tabs.h"
 #include "core/view.h"
 #include "input/input.h"
@@ -56,9 +58,9 @@ TEST(ChainDefrag, KeepsTheTextInSlotOrder) {
     EXPECT_EQ(CURSOR2.X, CURSOR1.X);
     EXPECT_EQ(CURSOR2.Y, CURSOR1.Y);
     EXPECT_GT(VISIBLELINES, 0);
-    EXPECT_EQ(UNDOINDEX, UNDOTOTAL);
+    EXPECT_EQ(UNDOINDEX, 17);
     ASSERT_EQ(UNDODATA.size(), 257u);
-    for (size_t I = 1; I < UNDODATA.size(); ++I) ASSERT_TRUE(UNDODATA[I].empty());
+    for (size_t I = 1; I < UNDODATA.size(); ++I) ASSERT_EQ(std::string(UNDODATA[I]), "old text");
     EXPECT_EQ(UNDOTOGGLE, 1);
     EXPECT_EQ(FUNC_CHAINCHECK(), "");
 }
@@ -85,4 +87,33 @@ TEST(ChainDefrag, ReclaimsLeftBehindTailSlots) {
     EXPECT_EQ(FUNC_CELLIDENTITY(64), 64);  // now a text cell in its own slot
     EXPECT_EQ(FUNC_NEXTCELL(64), 65);
     EXPECT_EQ(FUNC_NEXTOPENIDENTITY(1), 201);
+}
+
+TEST(ChainDefrag, UndoAfterwardsTakesBackTheLastStep) {
+    SETUP("one two");
+    UNDOTOGGLE = 1;
+    UNDOTOTAL = 256;
+    SUB_EMPTYUNDO();
+    SUB_UNDOLOADTEXT("one two");
+    SUB_INSERTSTRING("X", CELLAT(3));
+    SUB_PUSHUNDO();
+    SUB_INSERTSTRING("Y", CELLAT(0));
+    SUB_PUSHUNDO();
+    SUB_CHAINDEFRAG();
+    EXPECT_EQ(reference::TEXT(), "YoneX two");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), "oneX two");
+    EXPECT_EQ(FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), ID1), 0);
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), "one two");
+    SUB_SINGLEREDO();
+    SUB_SINGLEREDO();
+    EXPECT_EQ(reference::TEXT(), "YoneX two");
+    // Typed on after the rebuild, the next step is made from the ring's.
+    SUB_INSERTSTRING("Z", CELLAT(0));
+    SUB_PUSHUNDO();
+    EXPECT_EQ(std::string(UNDODATA[size_t(UNDOINDEX)]), "ZYoneX two");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(reference::TEXT(), "YoneX two");
+    SUB_EMPTYUNDO();
 }

@@ -1,12 +1,15 @@
-// Tab switching: the text of the tab left behind is stored, the other tab's
-// text is loaded with cursors and view at its start and laid out, tab
-// numbers wrap within the given total, and the undo ring is emptied.
+// Tab switching: the text of the tab left behind is stored with its undo
+// ring, the other tab's text is loaded with cursors and view at its start
+// and laid out, with its own ring, and tab numbers wrap within the given
+// total; a tab left empty lets its ring go.
 #include <string>
 
+#include "core/history.h"
 #include "editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;
+using editfixture::RankOf;
 
 namespace {
 
@@ -17,9 +20,19 @@ protected:
         EXPECT_EQ(STARTINDEX, FIRST);
         EXPECT_EQ(ID1, FIRST);
         EXPECT_EQ(ID2, FIRST);
+        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+    // The ring holds nothing (a tab never edited, or one left empty).
+    static void ExpectRingEmpty() {
         EXPECT_EQ(UNDOINDEX, UNDOTOTAL);
         for (size_t K = 1; K < UNDODATA.size(); ++K) EXPECT_TRUE(UNDODATA[K].empty()) << K;
-        EXPECT_EQ(FUNC_CHAINCHECK(), "");
+    }
+    void TearDown() override {
+        // The rings set aside here are let go.
+        for (int32_t TAB = 1; TAB <= TABSTANDARDTOTAL; ++TAB) {
+            SUB_TAKETABHISTORY(TAB);
+            SUB_EMPTYUNDO();
+        }
     }
 };
 
@@ -29,9 +42,10 @@ TEST_F(TabsTest, SwitchingAwayAndBackKeepsBothTexts) {
     SUB_TABSELECT(2, TABSTANDARDTOTAL);
     EXPECT_EQ(TABACTIVE, 2);
     EXPECT_EQ(TABCONTENT[1], "hello\rworld\r");
-    // A tab never used holds one blank cell.
+    // A tab never used holds one blank cell and no history.
     EXPECT_EQ(ChainText(), " ");
     ExpectLoadedAtTheTop();
+    ExpectRingEmpty();
 
     SUB_INSERTSTRING("second\ttab", ID1);
     SUB_TABSELECT(1, TABSTANDARDTOTAL);
@@ -39,6 +53,9 @@ TEST_F(TabsTest, SwitchingAwayAndBackKeepsBothTexts) {
     EXPECT_EQ(ChainText(), "hello\rworld\r");
     EXPECT_EQ(TABCONTENT[2], "second    tab ");
     ExpectLoadedAtTheTop();
+    // Tab 1 has its ring back as it left it.
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(std::string(UNDODATA[1]), "hello\rworld\r");
     // The new text is laid out at once.
     EXPECT_EQ(LINEASMAPPED[1].rfind("hello", 0), 0u);
 
@@ -53,6 +70,62 @@ TEST_F(TabsTest, SelectingTheActiveTabReloadsItsOwnText) {
     EXPECT_EQ(TABACTIVE, 1);
     EXPECT_EQ(ChainText(), "one\rtwo");
     ExpectLoadedAtTheTop();
+    EXPECT_EQ(UNDOINDEX, 1);
+    EXPECT_EQ(std::string(UNDODATA[1]), "one\rtwo");
+}
+
+TEST_F(TabsTest, UndoOnATabAfterVisitingAnotherTakesBackItsOwnLastStep) {
+    UNDOTOGGLE = 1;
+    Open("alpha", 5);
+    SUB_INSERTSTRING("1", CellAt(4));
+    SUB_HISTORYPUSH();
+    SUB_INSERTSTRING("2", CellAt(5));
+    SUB_HISTORYPUSH();
+    SUB_TABSELECT(2, TABSTANDARDTOTAL);
+    ExpectRingEmpty();
+    SUB_INSERTSTRING("beta", CellAt(0));
+    SUB_HISTORYPUSH();
+    SUB_TABSELECT(1, TABSTANDARDTOTAL);
+    EXPECT_EQ(ChainText(), "alph12a");
+    // The top bar's count and the status read tab 1's ring.
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Received: undo (History 2/256)");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "alph1a");
+    EXPECT_EQ(RankOf(ID1), 5);
+    EXPECT_EQ(FUNC_UNDOSTATUS("undo"), "Received: undo (History 1/256)");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), "alpha");
+    SUB_SINGLEREDO();
+    EXPECT_EQ(ChainText(), "alph1a");
+    // Typing on goes on from the step taken back to.
+    SUB_INSERTSTRING("3", CellAt(0));
+    SUB_HISTORYPUSH();
+    EXPECT_EQ(UNDOINDEX, 2);
+    EXPECT_EQ(std::string(UNDODATA[2]), "3alph1a");
+    // Tab 2 kept its own step too.
+    SUB_TABSELECT(2, TABSTANDARDTOTAL);
+    EXPECT_EQ(ChainText(), "beta ");
+    SUB_SINGLEUNDO();
+    EXPECT_EQ(ChainText(), " ");
+}
+
+TEST_F(TabsTest, ATabLeftEmptyLetsItsRingGo) {
+    UNDOTOGGLE = 1;
+    Open("gamma");
+    SUB_INSERTSTRING("x", CellAt(0));
+    SUB_HISTORYPUSH();
+    SUB_TABSELECT(2, TABSTANDARDTOTAL);
+    EXPECT_EQ(FUNC_KEPTHISTORIES(), 1u);
+    SUB_TABSELECT(1, TABSTANDARDTOTAL);
+    EXPECT_EQ(FUNC_KEPTHISTORIES(), 0u);
+    // Everything cut: the tab holds the empty tab's blank when it is left.
+    SUB_UNLINKRANGE(CellAt(0), CellAt(5));
+    SUB_HISTORYPUSH();
+    SUB_TABSELECT(3, TABSTANDARDTOTAL);
+    EXPECT_EQ(FUNC_KEPTHISTORIES(), 0u);
+    SUB_TABSELECT(1, TABSTANDARDTOTAL);
+    EXPECT_EQ(ChainText(), " ");
+    ExpectRingEmpty();
 }
 
 TEST_F(TabsTest, TabNumbersWrapWithinTheTotal) {
@@ -92,7 +165,7 @@ TEST_F(TabsTest, UndoAfterASwitchKeepsTheLoadedText) {
     EXPECT_EQ(ChainText(), "third");
     SUB_SINGLEREDO();
     EXPECT_EQ(ChainText(), "third");
-    // The ring starts afresh for this tab.
+    // The ring starts afresh for a tab never edited.
     ID1 = CellAt(5 - 1);
     SUB_INSERTSTRING("!", ID1);
     SUB_PUSHUNDO();
