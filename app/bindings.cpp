@@ -206,7 +206,7 @@ bool FUNC_CTRLBINDINGS(int32_t CODE) {
         FUNC_CHARKEY('l', SUB_DO<SUB_SELECTVISIBLELINE>, "Select line"),
         FUNC_CHARKEY(
             'n', [](int32_t) { StartSelf(""); }, "New Vorn"),
-        FUNC_CHARKEY('s', SUB_DO<SUB_SAVETAB>, nullptr),
+        FUNC_CHARKEY('s', SUB_DO<SUB_SAVEKEY>, nullptr),
         FUNC_CHARKEY(
             'u',
             [](int32_t) {

@@ -104,7 +104,10 @@ void SUB_TAKEDROPPEDFILES() {
             ID2 = BEFORE == BOC ? ID1 : BEFORE;
             SUB_INSERTSTRING(FUNC_FILETEXTFORTAB(TEXT, READ.FORM), ID1);
             ID1 = ID2;
-            if (TAKES) SUB_TAKETABFILE(TABACTIVE, NAME, READ, true);
+            if (TAKES) {
+                SUB_TAKETABFILE(TABACTIVE, NAME, READ, true, true);
+                SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
+            }
             const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
             if (!NOTE.empty()) STATUSMESSAGE = NOTE;
             // The dropped file is one step of the history.
@@ -205,6 +208,9 @@ void SUB_MAINLOOPPASS() {
         }
         SUB_PRINTECHOEVERYTHING();
     }
+
+    // The active tab's file: its mark and the window title follow the text.
+    if (FUNC_FOLLOWTABFILE()) SUB_PRINTEVERYTHING();
 
     // 10. The frame is shown; 11. the pace.
     PresentFrame();

@@ -2,6 +2,7 @@
 // subsystem's variables, the command-line file, the layers, the palette, the
 // chain, the background, the Mavlet and ELIZA tables, the animation, the
 // dictionary, the help tab and the first frame; then the main loop.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -39,6 +40,7 @@ void SUB_STARTWINDOWANDCONSOLE() {
     while (!WindowExists()) {
     }
     SetWindowTitle("Vorn");
+    WINDOWTITLE = "Vorn";
     SetWindowIcon();
     EnableFileDrop();
     ShowConsole();
@@ -105,8 +107,9 @@ void SUB_SETSERVICES() {
 
 namespace {
 
-// Step 4: with exactly one argument, the whole command text names the file
-// whose text becomes the first text of tab 1.
+// Step 4: the first argument names the file whose text becomes the first
+// text of tab 1 (the others go to the next tabs once the tables exist); a
+// relative name is taken from the folder the program was started from.
 // Why the command-line file could not be read, for the status message.
 std::string THEFILEINERROR;
 int64_t STARTFILEBOUND = -1;
@@ -121,8 +124,8 @@ void SUB_READCOMMANDLINE() {
     THEFILEINERROR.clear();
     THEFILEINREAD = FILETEXT{};
     THEFILEINNOTE.clear();
-    if (GetArgumentCount() > 0 && GetArgumentCount() == 1) {
-        THEFILEIN = GetCommandText();
+    if (GetArgumentCount() > 0) {
+        THEFILEIN = GetArgument(1);
         // A file that cannot fit in the memory the system has left is
         // refused at once, rather than read until the system ends the
         // program: one of more than half that memory.
@@ -131,7 +134,7 @@ void SUB_READCOMMANDLINE() {
         try {
             // UTF-8 comes in decoded when code page 437 has all its
             // characters; the form is kept for writing the file back.
-            THEFILEINREAD = FUNC_READFILETEXT(THEFILEIN, STARTFILEBOUND);
+            THEFILEINREAD = FUNC_READFILETEXT(FUNC_USERFILEPATH(THEFILEIN), STARTFILEBOUND);
             THEFIRSTSTRING.swap(THEFILEINREAD.TEXT);
             THEFILEINERROR = FILEREADERROR;
             THEFILEINNOTE = FUNC_LOADNOTE(THEFILEINREAD.FORM);
@@ -140,6 +143,72 @@ void SUB_READCOMMANDLINE() {
             THEFILEINERROR = OUTOFMEMORY;
         }
     }
+}
+
+// A name on the command line for a file that does not exist yet in a folder
+// that does: the tab takes the name, and the first write makes the file.
+bool FUNC_NEWFILENAME(const std::string& NAME) {
+    const std::string PATH = FUNC_USERFILEPATH(NAME);
+    if (PATH.empty() || PATH.back() == '/' || FileExists(PATH) || DirectoryExists(PATH)) return false;
+    const size_t SLASH = PATH.find_last_of('/');
+    return SLASH == std::string::npos || DirectoryExists(SLASH == 0 ? "/" : PATH.substr(0, SLASH));
+}
+
+// Tab TAB, whose text (TEXT, chain text) matches no file yet, takes the
+// name NAME of a new one.
+void SUB_TAKENEWFILE(int32_t TAB, const std::string& NAME, const std::string& TEXT) {
+    FILETEXT NEW;
+    NEW.FORM = FUNC_NEWFILEFORM();
+    SUB_NOTETABSAVED(TAB, TEXT);
+    SUB_TAKETABFILE(TAB, NAME, NEW, true);
+}
+
+// Tabs 2 to 8 (the standard tabs before the help tab) take the files named
+// after the first, one each, read and taken as tab 1's is; the names beyond
+// are not opened. Returns what the status should tell of them: the first
+// name that could not be read, or the names not opened.
+std::string FUNC_READMORESTARTFILES() {
+    std::string NOTE;
+    const int32_t COUNT = GetArgumentCount();
+    const int32_t LAST = std::min<int32_t>(COUNT, TABSTANDARDTOTAL - 1);
+    for (int32_t TAB = 2; TAB <= LAST; TAB++) {
+        const std::string NAME = GetArgument(TAB);
+        const std::string PATH = FUNC_USERFILEPATH(NAME);
+        const std::string TABNOTE = "Tab " + std::to_string(TAB) + ": ";
+        if (!FileExists(PATH)) {
+            if (FUNC_NEWFILENAME(NAME))
+                SUB_TAKENEWFILE(TAB, NAME, " ");
+            else if (NOTE.empty())
+                NOTE = TABNOTE + FUNC_NOTFOUNDMESSAGE(NAME);
+            continue;
+        }
+        const uint64_t FREE = GetAvailableMemory();
+        FILETEXT READ;
+        try {
+            READ = FUNC_READFILETEXT(PATH, FREE > 0 ? int64_t(FREE / 2) : -1);
+            if (FILEREADERROR.empty() && !FUNC_CHAINTEXTINPLACE(READ.TEXT)) READ.TEXT = FUNC_CHAINTEXT(READ.TEXT);
+        } catch (const std::bad_alloc&) {
+            if (NOTE.empty()) NOTE = TABNOTE + OUTOFMEMORY;
+            continue;
+        }
+        if (!FILEREADERROR.empty()) {
+            if (NOTE.empty())
+                NOTE = TABNOTE + (FILEREADERROR == FILETOOLARGE ? std::string("File too large for the memory left")
+                                                                : FUNC_UNREADABLEMESSAGE(FILEREADERROR));
+            continue;
+        }
+        std::string& TEXT = TABCONTENT[size_t(TAB)];
+        TEXT.swap(READ.TEXT);
+        SUB_NOTETABSAVED(TAB, TEXT);
+        SUB_TAKETABFILE(TAB, NAME, READ, TEXT == " ");
+    }
+    if (COUNT > LAST && COUNT > 1) {
+        std::string NAMES;
+        for (int32_t K = std::max<int32_t>(LAST + 1, 2); K <= COUNT; K++)
+            NAMES += (NAMES.empty() ? "" : ", ") + GetArgument(K);
+        if (NOTE.empty()) NOTE = "Not opened (tabs 1 to " + std::to_string(LAST) + " only): " + NAMES;
+    }
+    return NOTE;
 }
 
 }  // namespace
@@ -292,8 +361,8 @@ namespace {
 // place of the README hint: the file named on the command line, the
 // dictionary, the README. The first of these that is missing is named.
 void SUB_REPORTMISSINGFILES() {
-    if (!THEFILEIN.empty() && !FileExists(THEFILEIN)) {
-        STATUSMESSAGE = "File not found";
+    if (!THEFILEIN.empty() && !FileExists(FUNC_USERFILEPATH(THEFILEIN))) {
+        STATUSMESSAGE = TABFILES.count(1) != 0 ? "New file " + THEFILEIN : FUNC_NOTFOUNDMESSAGE(THEFILEIN);
     } else if (THEFILEINERROR == OUTOFMEMORY) {
         STATUSMESSAGE = OUTOFMEMORY;
     } else if (THEFILEINERROR == FILETOOLARGE) {
@@ -379,6 +448,9 @@ void SUB_STARTUP() {
     // the empty tab's blank.
     if (!THEFILEIN.empty() && THEFILEINREAD.STAMP.EXISTS && THEFILEINERROR.empty())
         SUB_TAKETABFILE(TABACTIVE, THEFILEIN, THEFILEINREAD, FUNC_TEXTLENGTH() == 1 && FUNC_WHOLETEXT() == " ");
+    else if (!THEFILEIN.empty() && THEFILEINERROR.empty() && FUNC_NEWFILENAME(THEFILEIN))
+        SUB_TAKENEWFILE(TABACTIVE, THEFILEIN, FUNC_WHOLETEXT());
+    const std::string MORENOTE = FUNC_READMORESTARTFILES();
     STARTINDEX = FUNC_NEXTCELL(BOC);
     ID1 = STARTINDEX;
     ID2 = ID1;
@@ -388,6 +460,7 @@ void SUB_STARTUP() {
     TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();
     SUB_NOTETABSAVED(TABSTANDARDTOTAL, TABCONTENT[size_t(TABSTANDARDTOTAL)]);
     SUB_REPORTMISSINGFILES();
+    if (!MORENOTE.empty() && STATUSMESSAGE == "Press F1 for README") STATUSMESSAGE = MORENOTE;
     SUB_REPORTRECOVERY();
     // On every way out, the changed texts are written to the save folder
     // and the shell prompt's temporary folder goes.
@@ -396,6 +469,7 @@ void SUB_STARTUP() {
     // Steps 18 to 20: the first layout and frame, the time of the last
     // action, and the key-release timer, created stopped.
     SUB_MAPANDCALIBRATE();
+    FUNC_FOLLOWTABFILE();
     SUB_PRINTECHOEVERYTHING();
     LASTACTION = GetDaySeconds();
     KEYTIMER = CreateTimer(0.05, SUB_SOUNDKEYRELEASE);

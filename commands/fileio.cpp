@@ -15,6 +15,7 @@
 #include "core/fileread.h"
 #include "core/filetext.h"
 #include "input/input.h"
+#include "input/navigation.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -62,13 +63,44 @@ FILEPROBE FUNC_PROBEFILE(const std::string& NAME, int64_t BOUND) {
 
 std::string FUNC_MEGABYTES(int64_t BYTES) { return std::to_string(BYTES >> 20) + " MB"; }
 
-// The checks shared by "/open" and "/hex": the status for a file that is
-// not read, or the empty text when it may be read.
-std::string FUNC_FILEREFUSAL(const std::string& NAME, const FILEPROBE& P, int64_t BOUND) {
-    if (!FileExists(NAME)) return "File not found";
+// The checks shared by "/open" and "/hex": the status for the file NAME
+// (at PATH) that is not read, or the empty text when it may be read.
+std::string FUNC_FILEREFUSAL(const std::string& NAME, const std::string& PATH, const FILEPROBE& P, int64_t BOUND) {
+    if (!FileExists(PATH)) return FUNC_NOTFOUNDMESSAGE(NAME);
     if (!P.READABLE) return "File not readable";
     if (P.SIZE > BOUND) return "File too large (over " + FUNC_MEGABYTES(BOUND) + ")";
     return std::string();
+}
+
+// True when the text outside the command being evaluated (the cells ID1 ..
+// ID2) is only blanks and line ends: the tab is empty but for the command.
+bool FUNC_ONLYTHECOMMAND() {
+    if (!FUNC_TEXTCELL(ID1) || !FUNC_TEXTCELL(ID2) || (ID1 != ID2 && !FUNC_CELLAFTER(ID1, ID2))) return false;
+    for (int32_t K = FUNC_NEXTCELL(BOC); K != EOC; K = FUNC_NEXTCELL(K)) {
+        if (K == ID1)
+            K = ID2;
+        else if (const char C = FUNC_CELLCONTENT(K); C != ' ' && C != '\r')
+            return false;
+    }
+    return true;
+}
+
+// "/open" in a tab without a file that holds nothing but the command: the
+// file's text becomes the tab's text, in place of the command, and the file
+// becomes the tab's file, as a file dropped into an empty tab does. One
+// step of the history takes both back.
+void SUB_OPENASTABFILE(const std::string& NAME, const FILETEXT& READ) {
+    const int32_t FIRST = FUNC_NEXTCELL(BOC);
+    const int32_t LAST = FUNC_PREVCELL(EOC);
+    // An empty file leaves the empty tab's blank.
+    const bool CLOSINGBLANK = READ.TEXT.empty();
+    SUB_INSERTSTRING(CLOSINGBLANK ? std::string(" ") : READ.TEXT, FIRST);
+    SUB_UNLINKRANGE(FIRST, LAST);
+    STARTINDEX = FUNC_NEXTCELL(BOC);
+    ID1 = STARTINDEX;
+    ID2 = ID1;
+    SUB_TAKETABFILE(TABACTIVE, NAME, READ, CLOSINGBLANK, true);
+    SUB_NOTETABSAVED(TABACTIVE, FUNC_WHOLETEXT());
 }
 
 }  // namespace
@@ -87,8 +119,9 @@ void SUB_PATHCOMMAND(const std::string& ARGUMENT) {
 }
 
 void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
-    const FILEPROBE P = FUNC_PROBEFILE(ARGUMENT, OPENFILEBOUND);
-    std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, P, OPENFILEBOUND);
+    const std::string PATH = FUNC_USERFILEPATH(ARGUMENT);
+    const FILEPROBE P = FUNC_PROBEFILE(PATH, OPENFILEBOUND);
+    std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, PATH, P, OPENFILEBOUND);
     // A binary file would come in cut at its first byte 26, with NUL bytes
     // in the text; its bytes are what "/hex" is for.
     if (REFUSAL.empty() && P.BINARY) REFUSAL = "Binary file not opened (see /hex)";
@@ -100,12 +133,16 @@ void SUB_OPENCOMMAND(const std::string& ARGUMENT) {
     // status says what the text does not show as the file had it.
     // The bound holds again for the file as it is read: one swapped or grown
     // since the look above is refused as well.
-    const FILETEXT READ = FUNC_READFILETEXT(ARGUMENT, OPENFILEBOUND);
+    const FILETEXT READ = FUNC_READFILETEXT(PATH, OPENFILEBOUND);
     if (FILEREADERROR == FILETOOLARGE) {
         STATUSMESSAGE = "File too large (over " + FUNC_MEGABYTES(OPENFILEBOUND) + ")";
         return;
     }
-    SUB_INSERTOUTPUT(CR + FUNC_FILETEXTFORTAB(READ.TEXT, READ.FORM) + CR + "/");
+    // Into a tab with a file, the text goes in the file's form.
+    if (TABFILES.find(TABACTIVE) == TABFILES.end() && READ.STAMP.EXISTS && FUNC_ONLYTHECOMMAND())
+        SUB_OPENASTABFILE(ARGUMENT, READ);
+    else
+        SUB_INSERTOUTPUT(CR + FUNC_FILETEXTFORTAB(READ.TEXT, READ.FORM) + CR + "/");
     const std::string NOTE = FUNC_LOADNOTE(READ.FORM);
     STATUSMESSAGE = NOTE.empty() ? "Open" : "Open: " + NOTE;
 }
@@ -117,13 +154,14 @@ void SUB_WRITECOMMAND(const std::string& ARGUMENT) { SUB_WRITETAB(ARGUMENT, fals
 void SUB_WRITEFORCED(const std::string& ARGUMENT) { SUB_WRITETAB(ARGUMENT, true, true); }
 
 void SUB_HEXCOMMAND(const std::string& ARGUMENT) {
-    const FILEPROBE P = FUNC_PROBEFILE(ARGUMENT, HEXFILEBOUND);
-    const std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, P, HEXFILEBOUND);
+    const std::string PATH = FUNC_USERFILEPATH(ARGUMENT);
+    const FILEPROBE P = FUNC_PROBEFILE(PATH, HEXFILEBOUND);
+    const std::string REFUSAL = FUNC_FILEREFUSAL(ARGUMENT, PATH, P, HEXFILEBOUND);
     if (!REFUSAL.empty()) {
         STATUSMESSAGE = REFUSAL;
         return;
     }
-    SUB_INSERTOUTPUT(CR + FUNC_STRINGTOHEX(FUNC_INPUTFILETOSTRING(ARGUMENT)) + CR + "/");
+    SUB_INSERTOUTPUT(CR + FUNC_STRINGTOHEX(FUNC_INPUTFILETOSTRING(PATH)) + CR + "/");
     // The text reading stops at a byte 26: the dump says where it ended.
     STATUSMESSAGE = P.CUT >= 0 ? "Hex: text ends at byte 26, offset " + std::to_string(P.CUT) : "Hex";
 }

@@ -117,14 +117,15 @@ std::string FUNC_INTERPOLATE(const std::string& REST) {
 
 // "/batch FILE": the file's text runs as one command text.
 void SUB_BATCHFILECOMMAND(const std::string& NAME) {
-    if (!FileExists(NAME)) {
-        STATUSMESSAGE = "File not found";
+    const std::string PATH = FUNC_USERFILEPATH(NAME);
+    if (!FileExists(PATH)) {
+        STATUSMESSAGE = FUNC_NOTFOUNDMESSAGE(NAME);
         return;
     }
     const WORKSCOPE WORK("Running batch " + NAME);
     // The bound holds for the file as it is opened: a name that another
     // file takes after a look at its size gains nothing.
-    const std::string BATCH = FUNC_INPUTFILETOSTRING(NAME, OUTPUTBOUND);
+    const std::string BATCH = FUNC_INPUTFILETOSTRING(PATH, OUTPUTBOUND);
     if (FILEREADERROR == FILETOOLARGE)
         STATUSMESSAGE = OUTPUTTOOLARGE;
     else

@@ -2,6 +2,7 @@
 // by CR, whatever line ends the file used.
 #include "core/fileread.h"
 
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -30,3 +31,16 @@ std::string FUNC_INPUTFILETOSTRING(const std::string& NAME, int64_t BOUND) {
 }
 
 std::string FUNC_UNREADABLEMESSAGE(const std::string& REASON) { return "Cannot read file: " + REASON; }
+
+std::string FUNC_USERFILEPATH(const std::string& NAME) {
+    if (NAME.empty() || NAME[0] == '/') return NAME;
+    const std::string FOLDER = GetCommandFolder();
+    if (FOLDER.empty()) return NAME;
+    return (std::filesystem::path(FOLDER) / NAME).lexically_normal().string();
+}
+
+std::string FUNC_NOTFOUNDMESSAGE(const std::string& NAME) {
+    // An absolute name says where it was looked for.
+    if (NAME.empty() || NAME[0] == '/') return "File not found";
+    return "File not found: " + NAME + " in " + GetCommandFolder();
+}

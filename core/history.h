@@ -117,6 +117,27 @@ void SUB_HISTORYFOLLOW();
 // other than the modifier keys.
 void SUB_HISTORYBREAK();
 
+// ---------------------------------------------------------------- the tab's file in the history
+// Each slot of the ring keeps which file went with its text (the MARK of the
+// active tab's TABFILE then, 0 for none), so that a step back over a file
+// dropped or opened into an empty tab takes the tab's file back with it,
+// and a step forward again brings it back (with what it learned meanwhile,
+// such as a later write). The ring tells these of its slots:
+// a slot written with the text as it stands now (BASE: with the text as it
+// was loaded, which goes with the file the history held then),
+void SUB_HISTORYFILEWRITTEN(int16_t SLOT, bool BASE);
+// a slot loaded (the tab's file becomes the slot's),
+void SUB_HISTORYFILELOADED(int16_t SLOT);
+// the ring emptied.
+void SUB_HISTORYFILEEMPTIED();
+// The active tab's file as it stands now goes with the text the history
+// holds now: a file taken without a step of the history (the history off,
+// start-up).
+void SUB_HISTORYFILEHELD();
+// Every state of the history that went with file FROM (0: none) goes with
+// file TO now: a tab without a file named one ("/write FILE").
+void SUB_HISTORYFILEREPLACED(uint64_t FROM, uint64_t TO);
+
 // ---------------------------------------------------------------- tabs
 // Stores the chain's text as tab TABACTIVE's with its undo ring (a tab left
 // empty lets its ring go), makes N the active tab (below 1 it becomes TOTAL,

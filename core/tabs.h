@@ -64,8 +64,20 @@ struct TABFILE {
     FILEFORM FORM;
     FILESTAMP STAMP;            // the file on disk as it was read or written
     bool CLOSINGBLANK = false;  // the text's last blank is the empty tab's, not the file's
+    uint64_t MARK = 0;          // this binding of a tab to a file, as the history names it
+    // The tab's text when it last matched the file (read or written): its
+    // length (-1: not known) and hash.
+    int64_t TEXTLENGTH = -1;
+    uint64_t TEXTHASH = 0;
+    // The tab's text differs from the file, as last found (for the active
+    // tab after every pass of the main loop); the top bar shows it.
+    bool DIFFERS = false;
 };
 extern std::map<int32_t, TABFILE> TABFILES;
+// A new binding's MARK (never 0).
+uint64_t FUNC_NEWTABFILEMARK();
+// The MARK of the active tab's file; 0 for a tab without one.
+uint64_t FUNC_ACTIVETABFILEMARK();
 
 // ---------------------------------------------------------------- editing switches and the history's place
 // A switch holds 1 for on and -1 for off. The top bar shows them.

@@ -482,6 +482,7 @@ UNDOPLACE FUNC_LOADSLOT(int16_t SLOT, bool BACK) {
         SAMETAIL = FUNC_SHAREDTAIL(CURRENT, S, LIMIT - SAMEHEAD);
     }
     UNDOINDEX = SLOT;
+    SUB_HISTORYFILELOADED(SLOT);
     // The chain takes S's text: its edits are no step of their own.
     THEUNDOTRAIL.SUB_STOP();
     if (!FUNC_LOADDIFFERENCE(CURRENT, S, SAMEHEAD, SAMETAIL)) SUB_INITTEXTCHAINUSINGUP(std::string(S));
@@ -554,11 +555,13 @@ void SUB_PUSHUNDO() {
         // The text as it was loaded is what the first step goes back to.
         BASE = LOADBASE;
         UNDODATA[static_cast<size_t>(UNDOINDEX)] = LOADBASE;
+        SUB_HISTORYFILEWRITTEN(UNDOINDEX, true);
     }
     LOADBASE = UNDOSNAPSHOT();
     UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_STEPSNAPSHOT(BASE);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
+    SUB_HISTORYFILEWRITTEN(UNDOINDEX, false);
 }
 
 void SUB_AMENDUNDO() {
@@ -579,6 +582,7 @@ void SUB_AMENDUNDO() {
     }
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = std::move(S);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
+    SUB_HISTORYFILEWRITTEN(UNDOINDEX, false);
 }
 
 // ---------------------------------------------------------------- steps
@@ -696,6 +700,7 @@ void SUB_EMPTYUNDO() {
     UNDODATA.assign(static_cast<size_t>(UNDOTOTAL) + 1, UNDOSNAPSHOT());
     UNDOINDEX = UNDOTOTAL;
     UNDOSTEPBLOCKED = -1;
+    SUB_HISTORYFILEEMPTIED();
 }
 
 // ---------------------------------------------------------------- the rings of the other tabs

@@ -86,15 +86,24 @@ extern std::string SAVEFAILURE;
 // KIND, TAB and FOLDER name the file as FUNC_SAVEFILENAME does.
 void SUB_GENERICSAVE(const std::string& TEXT, const std::string& KIND = "Vorn_", int32_t TAB = TABACTIVE,
                      const std::string& FOLDER = FILESAVEPATH);
-// Ctrl+S and F6: the active tab's text saved, noted as its text on disk, and
-// the status that names the file (SUB_SAVEREPORT).
+// F6 (and Ctrl+S on a tab without a file): the active tab's text saved as
+// a time-stamped copy and the status that names the copy (SUB_SAVEREPORT);
+// the text is noted as the tab's text on disk only for a tab without a
+// file (a copy does not save a file).
 void SUB_SAVETAB();
+// Ctrl+S: a tab with a file is written back to it (SUB_WRITETAB); any other
+// tab is saved as a copy (SUB_SAVETAB).
+void SUB_SAVEKEY();
 
 // ---------------------------------------------------------------- writing back
-// Makes the file that READ came from (named NAME) tab TAB's file. CLOSINGBLANK:
-// the tab's text ends with the empty tab's blank (the file went into an
-// empty tab before it).
-void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK);
+// Makes the file that READ came from (named NAME, a relative name taken
+// from the user's folder) tab TAB's file. CLOSINGBLANK: the tab's text ends
+// with the empty tab's blank (the file went into an empty tab before it).
+// The tab's text on disk noted before (SUB_NOTETABSAVED) is the file's.
+// STEP: a step of the history follows that records the taking (a drop, an
+// open), so that an undo takes the file back; otherwise the file goes with
+// the text as it stands.
+void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK, bool STEP = false);
 // True when the chain holds an empty tab's text (one blank) and the tab has
 // no file: a file dropped into it becomes its file.
 bool FUNC_TABTAKESFILE();
@@ -112,6 +121,17 @@ void SUB_WRITETAB(const std::string& NAME, bool FORCE, bool COMMAND = false);
 // ": " and the name of tab TAB's file, for the status after a tab switch;
 // empty for a tab without a file.
 std::string FUNC_TABFILENOTE(int32_t TAB);
+// A file's own name, without its folders, as the status shows it.
+std::string FUNC_SHORTNAME(const std::string& NAME);
+// The window title last given (start-up gives "Vorn").
+extern std::string WINDOWTITLE;
+// Follows the active tab's file: notes whether its text differs from the
+// file (TABFILE::DIFFERS, the top bar's mark) and names the file in the
+// window title, "notes.txt - Vorn", with " \u2022" after the name while the
+// text differs ("Vorn" alone for a tab without a file); the title is given
+// only when it changes. True when the mark changed (the frame is to be
+// composed again).
+bool FUNC_FOLLOWTABFILE();
 
 // ---------------------------------------------------------------- texts coming into a tab
 // A tab holds its file's text in the file's form: a UTF-8 file that came in
@@ -139,12 +159,18 @@ extern const char* const RECOVERYKIND;  // "Vorn_Recover_"
 // Forgets every tab's text on disk and notes the chain's text as that of a
 // tab never written to (start-up, with the chain given no text).
 void SUB_STARTRECOVERY();
-// Notes TEXT as the text of tab TAB on disk (loaded or saved).
+// Notes TEXT as the text of tab TAB on disk (loaded or saved): for a tab
+// with a file, its text as it matches the file.
 void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT);
-// Whether tab TAB's text (TEXT) differs from its text on disk; a tab never
-// loaded or saved counts as changed when it holds anything but an empty
-// tab's text.
+// The note of tab TAB's text on disk becomes its file's (a file taken).
+void SUB_DISKNOTETOFILE(int32_t TAB);
+// Whether tab TAB's text (TEXT) differs from its text on disk: for a tab
+// with a file, from the file's; a tab never loaded or saved counts as
+// changed when it holds anything but an empty tab's text.
 bool FUNC_TABCHANGED(int32_t TAB, const std::string& TEXT);
+// The same for the active tab, read from the chain: cheap while the text
+// has not changed since the last call (the history and the length tell).
+bool FUNC_ACTIVETABCHANGED();
 // Writes the recovery file of every changed tab (the program's last words).
 void SUB_WRITERECOVERY();
 // The folder of the recovery files: the program's save folder of the start,

@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The chain's change count (CHAINSERIAL): a text not changed since it was
+// compared is not compared again.
+#include "core/chain.h"
 #include "core/tabs.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -35,20 +38,70 @@ DISKTEXT FUNC_DISKTEXT(const std::string& TEXT) { return {std::hash<std::string_
 // The text of a tab that was never written to (SUB_NOTEEMPTYTAB).
 std::string EMPTYTABTEXT;
 
+// Counts the notes of texts on disk.
+uint64_t NOTES = 0;
+
 }  // namespace
 
 void SUB_STARTRECOVERY() {
+    NOTES++;
     ONDISK.clear();
     EMPTYTABTEXT = FUNC_WHOLETEXT();
 }
 
-void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT) { ONDISK[TAB] = FUNC_DISKTEXT(TEXT); }
+void SUB_NOTETABSAVED(int32_t TAB, const std::string& TEXT) {
+    NOTES++;
+    const DISKTEXT NOTE = FUNC_DISKTEXT(TEXT);
+    const auto FILE = TABFILES.find(TAB);
+    if (FILE == TABFILES.end()) {
+        ONDISK[TAB] = NOTE;
+        return;
+    }
+    FILE->second.TEXTHASH = NOTE.HASH;
+    FILE->second.TEXTLENGTH = int64_t(NOTE.LENGTH);
+}
+
+void SUB_DISKNOTETOFILE(int32_t TAB) {
+    NOTES++;
+    const auto AT = ONDISK.find(TAB);
+    const auto FILE = TABFILES.find(TAB);
+    if (AT == ONDISK.end() || FILE == TABFILES.end()) return;
+    FILE->second.TEXTHASH = AT->second.HASH;
+    FILE->second.TEXTLENGTH = int64_t(AT->second.LENGTH);
+    // The tab's text without the file (a step back over the taking) is
+    // the empty tab's again.
+    ONDISK.erase(AT);
+}
 
 bool FUNC_TABCHANGED(int32_t TAB, const std::string& TEXT) {
+    const auto FILE = TABFILES.find(TAB);
+    if (FILE != TABFILES.end() && FILE->second.TEXTLENGTH >= 0)
+        return FILE->second.TEXTLENGTH != int64_t(TEXT.size()) || FUNC_DISKTEXT(TEXT).HASH != FILE->second.TEXTHASH;
     const auto AT = ONDISK.find(TAB);
     if (AT == ONDISK.end()) return !TEXT.empty() && TEXT != EMPTYTABTEXT;
     const DISKTEXT NOW = FUNC_DISKTEXT(TEXT);
     return NOW.HASH != AT->second.HASH || NOW.LENGTH != AT->second.LENGTH;
+}
+
+bool FUNC_ACTIVETABCHANGED() {
+    // The answer stands while the chain, the tab, its file and the notes
+    // stand.
+    static struct {
+        bool VALID = false;
+        int32_t TAB = 0;
+        uint64_t CHAIN = 0, FILE = 0, NOTED = 0;
+        bool CHANGED = false;
+    } LAST;
+    const uint64_t FILE = FUNC_ACTIVETABFILEMARK();
+    if (LAST.VALID && LAST.TAB == TABACTIVE && LAST.CHAIN == CHAINSERIAL && LAST.FILE == FILE && LAST.NOTED == NOTES)
+        return LAST.CHANGED;
+    const auto OWN = TABFILES.find(TABACTIVE);
+    // A length that differs says it without reading the text.
+    const bool LONGER =
+        OWN != TABFILES.end() && OWN->second.TEXTLENGTH >= 0 && OWN->second.TEXTLENGTH != int64_t(FUNC_TEXTLENGTH());
+    const bool CHANGED = LONGER || FUNC_TABCHANGED(TABACTIVE, FUNC_WHOLETEXT());
+    LAST = {true, TABACTIVE, CHAINSERIAL, FILE, NOTES, CHANGED};
+    return CHANGED;
 }
 
 namespace {

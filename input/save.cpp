@@ -70,8 +70,15 @@ void SUB_SAVEREPORT() {
 void SUB_SAVETAB() {
     const std::string TEXT = FUNC_WHOLETEXT();
     SUB_GENERICSAVE(TEXT);
-    if (SAVEFAILURE.empty()) SUB_NOTETABSAVED(TABACTIVE, TEXT);
+    if (SAVEFAILURE.empty() && TABFILES.find(TABACTIVE) == TABFILES.end()) SUB_NOTETABSAVED(TABACTIVE, TEXT);
     SUB_SAVEREPORT();
+}
+
+void SUB_SAVEKEY() {
+    if (TABFILES.find(TABACTIVE) != TABFILES.end())
+        SUB_WRITETAB(std::string(), false);
+    else
+        SUB_SAVETAB();
 }
 
 void SUB_SAVESCREEN() {

@@ -18,12 +18,6 @@ namespace {
 
 void SUB_REFUSE(const std::string& WHY) { STATUSMESSAGE = "Not written: " + WHY; }
 
-// The file's own name, without its folders, as the status shows it.
-std::string FUNC_SHORTNAME(const std::string& NAME) {
-    const size_t SLASH = NAME.find_last_of('/');
-    return SLASH == std::string::npos || SLASH + 1 == NAME.size() ? NAME : NAME.substr(SLASH + 1);
-}
-
 // The whole text without the cells A .. B (the command being evaluated);
 // the whole text when they are no forward stretch of text cells. A command
 // alone on its line takes the line out whole, its line end with it. LASTLINE
@@ -48,13 +42,22 @@ std::string FUNC_TEXTWITHOUT(int32_t A, int32_t B, bool CLOSINGBLANK, bool& LAST
 
 }  // namespace
 
-void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK) {
+std::string FUNC_SHORTNAME(const std::string& NAME) {
+    const size_t SLASH = NAME.find_last_of('/');
+    return SLASH == std::string::npos || SLASH + 1 == NAME.size() ? NAME : NAME.substr(SLASH + 1);
+}
+
+void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK, bool STEP) {
     TABFILE& F = TABFILES[TAB];
-    F.PATH = AbsoluteFilePath(NAME);
+    F = TABFILE{};
+    F.PATH = FUNC_USERFILEPATH(NAME);
     F.NAME = NAME;
     F.FORM = READ.FORM;
     F.STAMP = READ.STAMP;
     F.CLOSINGBLANK = CLOSINGBLANK;
+    F.MARK = FUNC_NEWTABFILEMARK();
+    SUB_DISKNOTETOFILE(TAB);
+    if (TAB == TABACTIVE && (!STEP || UNDOTOGGLE != 1)) SUB_HISTORYFILEHELD();
 }
 
 bool FUNC_TABTAKESFILE() {
@@ -74,7 +77,9 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
         SUB_REFUSE("the tab has no file; /write FILE names one");
         return;
     }
-    const std::string PATH = AbsoluteFilePath(NAME);
+    // The tab's own file stays where it was found, wherever "[]cd" moved
+    // the user's folder since.
+    const std::string PATH = GIVEN.empty() && OWN ? OWN->PATH : FUNC_USERFILEPATH(NAME);
     const bool SAME = OWN && OWN->PATH == PATH;
     const FILEFORM FORM = SAME ? OWN->FORM : FUNC_NEWFILEFORM();
     if (SAME) {
@@ -114,6 +119,12 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
         return;
     }
     TABFILE& F = TABFILES[TABACTIVE];
+    // A tab without a file names one: every state of its history goes
+    // with it.
+    if (F.MARK == 0) {
+        F.MARK = FUNC_NEWTABFILEMARK();
+        SUB_HISTORYFILEREPLACED(0, F.MARK);
+    }
     F.PATH = PATH;
     F.NAME = NAME;
     F.FORM = FUNC_WRITTENFORM(FORM, TEXT, int64_t(BYTES.size()));

@@ -76,7 +76,7 @@ void ResetTimers();         // forgets every timer
 void ResetTcp();            // closes every host and connection; handles restart at -1
 void ResetRandom();         // the generator starts its start-up sequence again
 void ResetRaisedErrors();   // forgets the recorded run-time errors
-void ResetCommandFolder();  // shell commands start in the program's folder again
+void ResetCommandFolder();  // shell commands start in the start folder again
 // While ON, GetPrivateStateFolder uses FOLDER + "/vorn/" in place of the
 // user's state folder (none when FOLDER is empty).
 void OverridePrivateStateFolder(bool on, const std::string& folder);

@@ -31,6 +31,7 @@
 #include "platform/backend.h"
 #include "platform/desktop_internal.h"
 #include "platform/platform.h"
+#include "platform/textcode.h"
 
 namespace {
 
@@ -671,7 +672,9 @@ bool DesktopLinkHasFocus() {
 void DesktopLinkSetTitle(const std::string& title) {
     std::lock_guard<LINKLOCK> guard(lock);
     if (!Linked()) return;
-    std::string utf8 = DesktopLatin1ToUtf8(title.substr(0, title.find('\0')));
+    // UTF-8 as it is (a file's name), other bytes as Latin-1.
+    std::string utf8 =
+        RecodeUtf8(title.substr(0, title.find('\0')), [](uint32_t cp, std::string& out) { AppendUtf8(out, cp); });
     XChangeProperty(dpy, target, A.NET_WM_NAME, A.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
     XFlush(dpy);

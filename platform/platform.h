@@ -118,6 +118,7 @@ void PrintAtCursor(const std::string& text);
 // ---------------------------------------------------------------- window
 bool WindowExists();
 bool WindowHasFocus();
+// The window's title, as UTF-8 (bytes that are not UTF-8 count as Latin-1).
 void SetWindowTitle(const std::string& title);
 void SetWindowIcon();
 // Shows the display image in the window; nothing else changes the window.
@@ -415,6 +416,7 @@ void SeedRandom(double seed);
 // ---------------------------------------------------------------- process
 std::string GetCommandText();  // the arguments after the program's name
 int32_t GetArgumentCount();
+std::string GetArgument(int32_t index);  // argument 1 .. GetArgumentCount(); "" beyond
 // Runs a command line through /bin/sh -c and waits; returns its exit code.
 int32_t RunCommandHidden(const std::string& command);
 // Starts a command line through /bin/sh -c without waiting.
@@ -437,9 +439,10 @@ void StopCommand(int32_t process, bool hard);
 // none) without a shell and without waiting.
 void StartSelf(const std::string& argument);
 // The folder that shell commands (RunCommandHidden, StartCommand,
-// StartCommandPiped) start in: the program's current folder until
-// SetCommandFolder names another. Changing it changes nothing else of the
-// program. A relative path is taken from the command folder; a folder that
+// StartCommandPiped) start in and the user's relative file names are taken
+// from: the folder the program was started from (the program's current
+// folder when none is known) until SetCommandFolder names another. Changing
+// it changes nothing else of the program. A relative path is taken from the command folder; a folder that
 // does not exist or cannot be entered is run-time error 76 "Path not found"
 // (or the error of its reason) and the folder stays. The folder is kept as
 // an absolute path.

@@ -30,8 +30,9 @@ const char SHELL[] = "/bin/sh";
 std::vector<std::string> ARGUMENTS;
 void (*STARTSELFHOOK)(const std::string&) = nullptr;
 // The folder shell commands start in; empty: the program's own current
-// folder.
+// folder. It starts as the folder the program was started from.
 std::string COMMANDFOLDER;
+std::string STARTFOLDER;
 
 // The process groups of StartCommandPiped not yet reaped (an evaluation's
 // thread may start them too), and when the end asked them to go.
@@ -174,6 +175,10 @@ std::string GetCommandText() {
 
 int32_t GetArgumentCount() { return int32_t(ARGUMENTS.size()); }
 
+std::string GetArgument(int32_t index) {
+    return index >= 1 && size_t(index) <= ARGUMENTS.size() ? ARGUMENTS[size_t(index) - 1] : std::string();
+}
+
 std::string GetExecutableFolder() {
     std::string path = ExecutablePath();
     size_t slash = path.rfind('/');
@@ -184,14 +189,15 @@ std::string GetExecutableFolder() {
 void PlatformStart(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; i++) arguments.emplace_back(argv[i]);
-    // A file named relative to the shell's folder must still open after the
-    // start has moved to the executable's folder.
-    if (arguments.size() == 1 && FileExists(arguments[0])) {
-        if (char* absolute = realpath(arguments[0].c_str(), nullptr)) {
-            arguments[0] = absolute;
-            std::free(absolute);
-        }
+    // The folder the program was started from is where the user's names
+    // are taken from (the files named here among them, kept as named, a
+    // link as a link) and where shell commands start, once the start has
+    // moved to the executable's folder.
+    if (char* here = getcwd(nullptr, 0)) {
+        STARTFOLDER = here;
+        std::free(here);
     }
+    COMMANDFOLDER = STARTFOLDER;
     SetCommandArguments(arguments);
     CatchEndSignals();
     std::string folder = GetExecutableFolder();
@@ -317,7 +323,7 @@ bool SetCommandFolder(const std::string& path) {
 std::string GetCommandFolder() { return COMMANDFOLDER.empty() ? GetCurrentDirectoryText() : COMMANDFOLDER; }
 
 void ResetCommandFolder() {
-    COMMANDFOLDER.clear();
+    COMMANDFOLDER = STARTFOLDER;
     std::lock_guard<std::mutex> guard(RUNNINGLOCK);
     ASKED = false;
 }

@@ -24,10 +24,18 @@ const std::string SWATCH(1, char(254));
 const std::string SQUAREWRAPMARK(1, char(240));
 const std::string FLUIDWRAPMARK(1, char(247));
 const std::string SELECTIONMARK(1, char(176));
+// Beside the title: the active tab's text differs from its file.
+const std::string DIFFERSMARK(1, char(249));
 // The wrap mode's mark follows this many of the switches' marks.
 constexpr int32_t WRAPMARKPLACE = 2;
 
 std::string FUNC_DECIMAL(int64_t VALUE) { return std::to_string(VALUE); }
+
+// Whether tab TAB has a file that its text differs from.
+bool FUNC_TABDIFFERS(int32_t TAB) {
+    const auto AT = TABFILES.find(TAB);
+    return AT != TABFILES.end() && AT->second.DIFFERS;
+}
 
 // The line of a cursor's cell as the bottom bar shows it: the CRs before the
 // cell, plus one.
@@ -112,7 +120,12 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
     const auto RIGHTAT = [&X]() { return WINDOWWIDTH - X; };
     const std::string TITLE = "[Vorn]";
     SUB_STRINGPRINT(LEFTAT(), PADTOP, TITLE, TITLECOLOR, BACKGROUNDCOLOR);
-    X = int32_t(TITLE.size()) + 1;
+    X = int32_t(TITLE.size());
+    // The free cell after the title marks an active tab that differs from
+    // its file; the number of another such tab is drawn in the title's
+    // colour.
+    if (FUNC_TABDIFFERS(TABACTIVE)) SUB_STRINGPRINT(LEFTAT(), PADTOP, DIFFERSMARK, TITLECOLOR, BACKGROUNDCOLOR);
+    X += 1;
     for (int32_t K = 1; K <= TABSTANDARDTOTAL; K++) {
         if (K == TABACTIVE) {
             SUB_STRINGPRINT(LEFTAT(), PADTOP, "[", SCROLLBARFACE, BACKGROUNDCOLOR);
@@ -122,7 +135,8 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
             SUB_STRINGPRINT(LEFTAT(), PADTOP, "]", SCROLLBARFACE, BACKGROUNDCOLOR);
             X += 1;
         } else {
-            SUB_STRINGPRINT(LEFTAT(), PADTOP, FUNC_DECIMAL(K), WIRECOLOR, BACKGROUNDCOLOR);
+            SUB_STRINGPRINT(LEFTAT(), PADTOP, FUNC_DECIMAL(K), FUNC_TABDIFFERS(K) ? TITLECOLOR : WIRECOLOR,
+                            BACKGROUNDCOLOR);
             X += 1;
         }
     }

@@ -416,7 +416,8 @@ TEST(MainModule, RunsWithAFileOnTheCommandLine) {
     EXPECT_EQ(TABCONTENT[9], "Vorn\r\rF1 help\r");
     EXPECT_EQ(FUNC_DICTIONARYLOOKUP("editor"), "editor\r(n.)One who edits.\r");
     EXPECT_EQ(THEFILEIN, FILE);
-    EXPECT_EQ(HeadlessWindowTitle(), "Vorn");
+    // The title names the tab's file, marked: the typed text differs from it.
+    EXPECT_EQ(HeadlessWindowTitle(), "notes.txt \u2022 - Vorn");
     EXPECT_EQ(HeadlessLastFrameWidth(), 576);
     EXPECT_EQ(STATUSMESSAGE, "Received: i");
     EXPECT_TRUE(HeadlessErrors().empty());

@@ -303,12 +303,15 @@ TEST_F(StartupTest, CommandLineFileBecomesTabOne) {
     const std::string AB = FOLDER.Write("two lines.txt", "a\r\nb\r\n");
     const std::string EMPTY = FOLDER.Write("empty.txt", "");
     const CASE CASES[] = {
-        {{AB}, "a\rb\r", "Press F1 for README"},     // one argument, blanks and all
-        {{}, " ", "Press F1 for README"},            // no argument
-        {{AB, AB}, " ", "Press F1 for README"},      // two arguments: nothing read
-        {{EMPTY}, " ", "Press F1 for README"},       // an empty file
-        {{"two lines.txt"}, " ", "File not found"},  // relative to the program's folder
-        {{(FOLDER.ROOT / "absent.txt").string()}, " ", "File not found"},
+        {{AB}, "a\rb\r", "Press F1 for README"},      // one argument, blanks and all
+        {{}, " ", "Press F1 for README"},             // no argument
+        {{AB, AB}, "a\rb\r", "Press F1 for README"},  // two arguments: one file a tab
+        {{EMPTY}, " ", "Press F1 for README"},        // an empty file
+        // A name taken from the user's folder (here the program's own) that
+        // names no file yet is a new file's.
+        {{"two lines.txt"}, " ", "New file two lines.txt"},
+        {{(FOLDER.ROOT / "absent.txt").string()}, " ", "New file " + (FOLDER.ROOT / "absent.txt").string()},
+        {{(FOLDER.ROOT / "no folder" / "absent.txt").string()}, " ", "File not found"},
         {{FOLDER.ROOT.string()}, " ", "File not found"},  // a folder
     };
     for (const CASE& C : CASES) {

@@ -112,8 +112,8 @@ TEST_F(WriteBack, AnEditedTextIsWrittenInTheFilesForm) {
     EvalLastLine("/write");
     EXPECT_EQ(ReadBytes(PATH), "über café\r\nend\r\n");
     EXPECT_EQ(STATUSMESSAGE, "Written notes.txt (UTF-8, CR LF, 18 bytes)");
-    // Ctrl+S still saves its time-stamped copy in the save folder.
-    Press('s', {KEYBOARDLEFTCTRL});
+    // F6 still saves its time-stamped copy in the save folder.
+    Press(KEYBOARDF6);
     SUB_MAINLOOPPASS();
     EXPECT_EQ(STATUSMESSAGE, "Saved Vorn_Tab_1-12-14-2026-43200.txt");
 }

@@ -386,12 +386,13 @@ protected:
         ASSERT_FALSE(window.empty()) << "no window named Vorn";
     }
 
-    // The X id of the process's window named "Vorn", moved onto the screen;
+    // The X id of the process's window, whose title ends in "Vorn" ("Vorn",
+    // or "notes.txt - Vorn" for a tab with a file), moved onto the screen;
     // empty when none appears within the given seconds.
     static std::string FindWindow(pid_t pid, double seconds = PATIENCE) {
         std::string window;
         for (double give = Now() + seconds; window.empty() && Now() < give; Pause(0.05))
-            window = FirstLine(Shell("xdotool search --all --pid " + std::to_string(pid) + " --name \"^Vorn\\$\"").OUT);
+            window = FirstLine(Shell("xdotool search --all --pid " + std::to_string(pid) + " --name \"Vorn\\$\"").OUT);
         // Without a window manager the window sits at -1,-1; move it fully
         // onto the screen for screenshots and pointer positions.
         if (!window.empty()) Shell("xdotool windowmove --sync " + window + " 0 0");

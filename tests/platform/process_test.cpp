@@ -101,10 +101,12 @@ TEST_F(Process, PlatformStartReadsTheCommandLineAndMovesToTheExecutablesFolder) 
         int32_t count;
     } cases[] = {
         {{}, "", 0},
-        {{"doc.txt"}, RealPath(dir + "/doc.txt"), 1},  // resolved in the shell's folder
-        {{"./doc.txt"}, RealPath(dir + "/doc.txt"), 1},
-        {{"missing.txt"}, "missing.txt", 1},  // kept as typed
-        {{"doc.txt", "x"}, "doc.txt x", 2},   // two arguments: no file
+        // Names are kept as typed (a link stays a link); the shell's folder,
+        // where they are taken from, is the command folder.
+        {{"doc.txt"}, "doc.txt", 1},
+        {{"./doc.txt"}, "./doc.txt", 1},
+        {{"missing.txt"}, "missing.txt", 1},
+        {{"doc.txt", "x"}, "doc.txt x", 2},
         {{"my", "file", "name"}, "my file name", 3},
     };
     for (auto& c : cases) {
@@ -112,7 +114,10 @@ TEST_F(Process, PlatformStartReadsTheCommandLineAndMovesToTheExecutablesFolder) 
         Start(c.arguments);
         EXPECT_EQ(GetCommandText(), c.text);
         EXPECT_EQ(GetArgumentCount(), c.count);
+        for (int32_t i = 1; i <= c.count; i++) EXPECT_EQ(GetArgument(i), c.arguments[size_t(i) - 1]);
+        EXPECT_EQ(GetArgument(c.count + 1), "");
         EXPECT_EQ(RealPath("."), folder);
+        EXPECT_EQ(RealPath(GetCommandFolder()), RealPath(dir));
     }
     EXPECT_EQ(GetExecutableFolder(), folder);
 

@@ -178,7 +178,7 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(program.Start(argv, (dir / "work").string()));
         window = FindWindow(program.Pid());
-        ASSERT_FALSE(window.empty()) << "no window named Vorn; the program said: " << program.Errors();
+        ASSERT_FALSE(window.empty()) << "no window of Vorn; the program said: " << program.Errors();
         // The window is found once it is made; its icon and its place as a
         // drop target come with the program's first step, which a busy
         // machine may run a while later. The drop target is the last.
@@ -231,7 +231,7 @@ protected:
     // file, which ends with CR LF as every saved text does).
     std::pair<std::string, std::string> Save() {
         std::set<std::string> before = SavedNames();
-        Keys("ctrl+s");
+        Keys("F6");
         std::vector<std::string> added;
         std::string bytes;
         for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.05)) {
@@ -247,7 +247,7 @@ protected:
             if (bytes.ends_with("\r\n")) break;
         }
         if (added.empty()) {
-            ADD_FAILURE() << "Ctrl+S saved no file in " << dir / "save";
+            ADD_FAILURE() << "F6 saved no file in " << dir / "save";
             return {};
         }
         return {added[0], bytes};

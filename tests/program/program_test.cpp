@@ -13,11 +13,11 @@ TEST_F(Program, StartedWithAFileShowsItsTextAndSavesItElsewhere) {
     const std::string original = "Hello World\r\ncaf\x82 au lait, 42\r\n";
     desk::WriteFile((dir / "work/notes.txt").string(), original);
     Start({"notes.txt"});
-    EXPECT_EQ(desk::FirstLine(Shell("xdotool getwindowname " + window).OUT), "Vorn");
+    EXPECT_EQ(desk::FirstLine(Shell("xdotool getwindowname " + window).OUT), "notes.txt - Vorn");
     EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_ICON").OUT.find("Icon ("), std::string::npos) << "no icon";
     EXPECT_EQ(ShowsSoon({"Hello World", "caf\x82 au lait, 42"}), "");
-    // Saving writes the text as it is kept (CR line ends) with a final CR LF
-    // to a new file of the save folder; the opened file stays as it was.
+    // F6 writes the text as it is kept (CR line ends) with a final CR LF to
+    // a new file of the save folder; the opened file stays as it was.
     auto [name, bytes] = Save();
     EXPECT_EQ(bytes, "Hello World\rcaf\x82 au lait, 42\r\r\n") << name;
     EXPECT_EQ(ReadFile((dir / "work/notes.txt").string()), original);
@@ -46,7 +46,7 @@ TEST_F(Program, MakeRunOpensAFileNamedFromTheFolderItIsRunIn) {
     EXPECT_EQ(ShowsSoon({"From the caller's folder"}), "");
 }
 
-TEST_F(Program, OnlyASingleArgumentNamesTheFirstText) {
+TEST_F(Program, TheFirstArgumentNamesTheFirstText) {
     desk::WriteFile((dir / "work/notes.txt").string(), "one\ntwo");
     desk::WriteFile((dir / "work/my notes.txt").string(), "blank in the name\n");
     struct CASE {
@@ -56,9 +56,10 @@ TEST_F(Program, OnlyASingleArgumentNamesTheFirstText) {
         {{"my notes.txt"}, "blank in the name\r\r\n"},
         {{(dir / "work/notes.txt").string()}, "one\rtwo\r\r\n"},
         {{"./../work/notes.txt"}, "one\rtwo\r\r\n"},
-        // No such file, or two arguments: tab 1 starts empty (one blank).
+        // No such file yet: tab 1 starts empty (one blank), named for it.
         {{"missing.txt"}, " \r\n"},
-        {{"notes.txt", "notes.txt"}, " \r\n"},
+        // Two arguments: the first is tab 1's.
+        {{"notes.txt", "my notes.txt"}, "one\rtwo\r\r\n"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " ..." : ""));
