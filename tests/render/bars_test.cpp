@@ -246,4 +246,23 @@ TEST_F(Bars, LongStatusMessage) {
     EXPECT_EQ(ROWTEXT(21).substr(65, 7), "ready  ");
 }
 
+TEST_F(Bars, TabsThatDifferFromTheirFilesAreMarked) {
+    SUB_LOADTEXT("abc", 1);
+    TABFILES.clear();
+    TABFILES[1].DIFFERS = true;
+    TABFILES[3].DIFFERS = true;
+    TABFILES[4].DIFFERS = false;
+    PAINT();
+    // The active tab: a dot in the free cell after the title; another tab:
+    // its number in the title's colour.
+    EXPECT_EQ(ROWTEXT(1).substr(2, 13), "[Vorn]" + C(249) + "[1]234");
+    EXPECT_EQ(TAGGED(8, 1), TAG(13, 1, char(249)));
+    EXPECT_EQ(TAGGED(13, 1), TAG(13, 1, '3'));
+    EXPECT_EQ(TAGGED(14, 1), TAG(8, 1, '4'));
+    EXPECT_EQ(TAGGED(12, 1), TAG(8, 1, '2'));
+    TABFILES.clear();
+    PAINT();
+    EXPECT_EQ(CELLTEXT(8, 1), C(196));
+}
+
 }  // namespace
