@@ -25,6 +25,35 @@ TEST_F(Program, StartedWithAFileShowsItsTextAndSavesItElsewhere) {
     EXPECT_EQ(program.Errors(), "");  // no noise from GL, sound or start-up
 }
 
+TEST_F(Program, CtrlSWritesEachTabsFileAndTheTitleFollows) {
+    // Two names from the folder the program is started from, the second of
+    // no file yet; real keys.
+    desk::WriteFile((dir / "work/notes.txt").string(), "notes\n");
+    Start({"notes.txt", "todo.txt"});
+    const auto TITLE = [&](const std::string& WANTED) {
+        std::string NOW;
+        for (double give = desk::Now() + desk::PATIENCE; desk::Now() < give; Pause(0.05)) {
+            NOW = desk::FirstLine(Shell("xdotool getwindowname " + window).OUT);
+            if (NOW == WANTED) break;
+        }
+        return NOW;
+    };
+    EXPECT_EQ(TITLE("notes.txt - Vorn"), "notes.txt - Vorn");
+    Type("x");
+    EXPECT_EQ(TITLE("notes.txt \u2022 - Vorn"), "notes.txt \u2022 - Vorn");
+    Keys("ctrl+s");
+    EXPECT_EQ(TITLE("notes.txt - Vorn"), "notes.txt - Vorn");
+    EXPECT_EQ(ReadFile((dir / "work/notes.txt").string()), "xnotes\n");
+    Keys("alt+2");
+    EXPECT_EQ(TITLE("todo.txt - Vorn"), "todo.txt - Vorn");
+    Type("milk");
+    Keys("ctrl+s");
+    EXPECT_EQ(TITLE("todo.txt - Vorn"), "todo.txt - Vorn");
+    EXPECT_EQ(ReadFile((dir / "work/todo.txt").string()).rfind("milk", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "bin/todo.txt"));
+    EXPECT_EQ(program.Errors(), "");
+}
+
 TEST_F(Program, MakeRunOpensAFileNamedFromTheFolderItIsRunIn) {
     // "bash tools/make.sh run FILE" builds the program in build/ of the
     // source tree and starts it there: only a test built in that tree can
