@@ -14,6 +14,7 @@
 #include "core/dictionary.h"
 #include "core/fileread.h"
 #include "core/filetext.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "input/navigation.h"
 #include "platform/platform.h"

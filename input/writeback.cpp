@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/fileread.h"
 #include "core/filetext.h"
 #include "core/tabs.h"
 #include "core/view.h"
