@@ -402,6 +402,7 @@ void SUB_STARTUP() {
     // The background picture decodes while the steps before its own run.
     PreloadImageFile(FUNC_BACKGROUNDFILE());
     SUB_STARTWINDOWANDCONSOLE();
+    RemoveLeftoverWrites();
     SUB_SETCONSTANTS();
     SUB_SETSERVICES();
     SUB_READCOMMANDLINE();

@@ -87,6 +87,20 @@ int main() {
                     FILES[K].WHAT, READ[K], 100 * (READ[K] / READ[0] - 1), START[K], 100 * (START[K] / START[0] - 1));
     std::printf("target: the decoded UTF-8 load costs at most 20 %% more than the ASCII load: %s\n",
                 START[1] <= 1.2 * START[0] ? "met" : "NOT met");
+    // The hash a load takes of the bytes it read (to tell later a file
+    // rewritten with its size and time put back), against the read of a
+    // 100 MB file it is part of.
+    {
+        const std::string BIG = (fs::temp_directory_path() / "vorn-bench-hash.txt").string();
+        std::ofstream(BIG, std::ios::binary) << std::string(100 << 20, 'a');
+        std::string BYTES(100 << 20, 'a');
+        volatile uint64_t SINK = 0;
+        const double HASH = FUNC_MEDIANMS([&] { SINK = SINK + FileHash(BYTES.data(), BYTES.size()); });
+        const double LOAD = FUNC_MEDIANMS([&] { FUNC_READFILETEXT(BIG); }, 5);
+        std::printf("hash of 100 MB as read: %7.1f ms (%.1f GB/s), %4.1f %% of its load (%.1f ms)\n", HASH,
+                    0.1048576 / (HASH / 1e3), 100 * HASH / LOAD, LOAD);
+        fs::remove(BIG);
+    }
     for (const FILE& F : FILES) fs::remove(F.PATH);
     return 0;
 }

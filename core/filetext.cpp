@@ -184,6 +184,10 @@ FILETEXT FUNC_READFILETEXT(const std::string& NAME, int64_t BOUND) {
         // text to a buffer twice its size.
         ReadBinaryRest(R.TEXT, BOUND < 0 ? UINT64_MAX : uint64_t(BOUND), 1);
         CloseFile();
+        // The bytes as read: a write-back later tells by them a file
+        // rewritten with its size and time put back.
+        R.STAMP.HASH = FileHash(R.TEXT.data(), R.TEXT.size());
+        R.STAMP.HASHED = true;
     }
     FILEREADERROR = GetFileErrorText();
     if (FILEREADERROR == FILETOOLARGE) {

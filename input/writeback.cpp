@@ -89,14 +89,6 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
             SUB_REFUSE(REFUSAL + "; Ctrl+S saves a copy");
             return;
         }
-        const FILESTAMP NOW = GetFileStamp(PATH);
-        if (!FORCE && NOW.EXISTS && !SameFileStamp(NOW, OWN->STAMP)) {
-            SUB_REFUSE("changed on disk since it was opened; /write! replaces it");
-            return;
-        }
-    } else if (!FORCE && (GetFileStamp(PATH).EXISTS || FileExists(PATH) || DirectoryExists(PATH))) {
-        SUB_REFUSE(NAME + " exists; /write! " + NAME + " replaces it");
-        return;
     }
     // The blank an empty tab is made of is not the file's.
     const bool CLOSINGBLANK = OWN ? OWN->CLOSINGBLANK : true;
@@ -114,9 +106,14 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
         return;
     }
     const std::string BYTES = FUNC_TEXTTOFILEBYTES(TEXT, FORM);
-    const std::string WHY = ReplaceFileWhole(PATH, BYTES);
-    if (!WHY.empty()) {
-        SUB_REFUSE(WHY);
+    // The file there is looked at as it is written: the one read (or none),
+    // none for a new name, anything with "!".
+    const WRITECHECK CHECK = FORCE ? WRITECHECK::NONE : SAME ? WRITECHECK::SAME : WRITECHECK::ABSENT;
+    const WRITEBACK DONE = ReplaceFileWhole(PATH, BYTES, SAME ? OWN->STAMP : FILESTAMP{}, CHECK);
+    if (DONE.OUTCOME != WRITTEN::YES) {
+        SUB_REFUSE(DONE.OUTCOME == WRITTEN::CHANGED  ? "changed on disk since it was opened; /write! replaces it"
+                   : DONE.OUTCOME == WRITTEN::EXISTS ? NAME + " exists; /write! " + NAME + " replaces it"
+                                                     : DONE.WHY);
         return;
     }
     TABFILE& F = TABFILES[TABACTIVE];
@@ -129,9 +126,10 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     F.PATH = PATH;
     F.NAME = NAME;
     F.FORM = FUNC_WRITTENFORM(FORM, TEXT, int64_t(BYTES.size()));
-    F.STAMP = GetFileStamp(PATH);
+    F.STAMP = DONE.STAMP;
     F.CLOSINGBLANK = CLOSINGBLANK;
     SUB_NOTETABSAVED(TABACTIVE, SHOWN);
     STATUSMESSAGE = "Written " + FUNC_SHORTNAME(NAME) + " (" + FUNC_FILEFORMNAME(F.FORM) + ", " +
-                    FUNC_GROUPEDCOUNT(int64_t(BYTES.size())) + " bytes)";
+                    FUNC_GROUPEDCOUNT(int64_t(BYTES.size())) + " bytes)" +
+                    (DONE.NOTKEPT.empty() ? "" : "; " + DONE.NOTKEPT + " not kept");
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -79,8 +81,8 @@ const char* ReleaseMemoryPages(const char* data, size_t bytes) {
 namespace {
 
 // A number of bytes from the first line of a file ("max" and the like: none).
-uint64_t BytesInFile(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
+uint64_t BytesInFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return 0;
     unsigned long long value = 0;
     const bool read = std::fscanf(f, "%llu", &value) == 1;
@@ -88,11 +90,53 @@ uint64_t BytesInFile(const char* path) {
     return read ? uint64_t(value) : 0;
 }
 
+// The files of a control group's memory controller: its limit and what it
+// uses, under the folder of its hierarchy.
+struct CONTROLLER {
+    std::string folder, limit, usage;
+};
+
+// The memory the program's own control group and each group above it
+// leave (limit less use), the least of them; UINT64_MAX when none has a
+// limit. The groups are those root/proc/self/cgroup names: version 2
+// ("0::/path") and the version 1 memory controller ("N:...memory...:/path").
+uint64_t LeftInControlGroups(const std::string& root) {
+    std::ifstream groups(root + "/proc/self/cgroup");
+    uint64_t least = UINT64_MAX;
+    for (std::string line; std::getline(groups, line);) {
+        const size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        std::string path = line.substr(second + 1);
+        const CONTROLLER controller =
+            controllers == ",," ? CONTROLLER{"/sys/fs/cgroup", "memory.max", "memory.current"}
+            : controllers.find(",memory,") != std::string::npos
+                ? CONTROLLER{"/sys/fs/cgroup/memory", "memory.limit_in_bytes", "memory.usage_in_bytes"}
+                : CONTROLLER{};
+        if (controller.folder.empty()) continue;
+        // The group, then each one above it up to the root of the hierarchy.
+        for (;;) {
+            while (!path.empty() && path.back() == '/') path.pop_back();
+            const std::string folder = root + controller.folder + path + "/";
+            const uint64_t limit = BytesInFile(folder + controller.limit);
+            if (limit > 0) {
+                const uint64_t used = BytesInFile(folder + controller.usage);
+                // A group at its limit leaves nothing, which is not "unknown".
+                least = std::min(least, limit > used ? limit - used : 1);
+            }
+            if (path.empty()) break;
+            const size_t slash = path.rfind('/');
+            path.resize(slash == std::string::npos ? 0 : slash);
+        }
+    }
+    return least;
+}
+
 }  // namespace
 
-uint64_t GetAvailableMemory() {
+uint64_t GetAvailableMemory(const std::string& root) {
     uint64_t available = 0;
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    if (std::FILE* f = std::fopen((root + "/proc/meminfo").c_str(), "r")) {
         char line[256];
         unsigned long long kilobytes = 0;
         while (std::fgets(line, sizeof line, f))
@@ -103,11 +147,7 @@ uint64_t GetAvailableMemory() {
         std::fclose(f);
     }
     // A control group may allow the program less than the machine has.
-    const uint64_t limit = BytesInFile("/sys/fs/cgroup/memory.max");
-    const uint64_t used = BytesInFile("/sys/fs/cgroup/memory.current");
-    if (limit > 0) {
-        const uint64_t left = limit > used ? limit - used : 0;
-        if (available == 0 || left < available) available = left;
-    }
+    const uint64_t left = LeftInControlGroups(root);
+    if (left != UINT64_MAX && (available == 0 || left < available)) available = left;
     return available;
 }

@@ -265,6 +265,11 @@ void ClearFileError();
 // file cannot be written (GetFileErrorText says why; nothing is reported,
 // no temporary file stays).
 bool WritePrivateFile(const std::string& path, const std::vector<std::string_view>& pieces);
+// Removes the temporary files that writes of programs no longer running
+// left behind (ended in the middle of a write of a file whole), as noted in
+// the state folder's "writing/" while they were written. Called once at the
+// start.
+void RemoveLeftoverWrites();
 // The folder for this user's own program state: $XDG_STATE_HOME/vorn/, or
 // ~/.local/state/vorn/ (with a separator at the end). With make, it is made
 // (mode 0700) when missing, and "" is given when it cannot be made or is
@@ -288,8 +293,11 @@ void AdviseLargeMemory(void* data, size_t bytes);
 // (DATA when the block holds no whole page), where the next call can begin.
 const char* ReleaseMemoryPages(const char* data, size_t bytes);
 // The memory the system could give the program now without swapping, in
-// bytes (the kernel's MemAvailable); 0 when it cannot be known.
-uint64_t GetAvailableMemory();
+// bytes: the kernel's MemAvailable, or less where the program's control
+// group or one above it has a limit (what the group has left of it); 0 when
+// it cannot be known. ROOT is where /proc and /sys are found ("" for the
+// system's own).
+uint64_t GetAvailableMemory(const std::string& root = "");
 // Room for N elements in the contiguous container C, the pages of the room
 // past its elements made at once (see PrepareLargeMemory): for a large copy
 // about to be written into it.

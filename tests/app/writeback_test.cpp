@@ -3,6 +3,7 @@
 // "/write FILE", "/write!" and Ctrl+Shift+S; the bytes in the file's own
 // form, the refusals, the atomic write (mode kept, the old file whole when
 // the write fails) and the statuses after a load and a tab switch.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -189,6 +191,34 @@ TEST_F(WriteBack, AFileChangedOnDiskIsReplacedOnlyWithBang) {
     // Written, it is the file on disk again.
     WriteKey();
     EXPECT_EQ(STATUSMESSAGE.rfind("Written notes.txt (UTF-8, LF, ", 0), 0u) << STATUSMESSAGE;
+}
+
+// Rewritten by another program with its size and time put back, the file
+// is still refused: its bytes are not the ones read. Deleted since the
+// load, it is made again with the mode it had, whatever the umask.
+TEST_F(WriteBack, ARewriteWithTheTimePutBackIsRefusedAndADeletedFileKeepsItsMode) {
+    const std::string PATH = FOLDER.Write("notes.txt", "mine\n");
+    fs::permissions(PATH, fs::perms(0640));
+    Start(PATH);
+    struct stat BEFORE;
+    ASSERT_EQ(stat(PATH.c_str(), &BEFORE), 0);
+    {
+        std::ofstream OUT(PATH, std::ios::binary | std::ios::in);
+        OUT << "them\n";
+    }
+    const timespec TIMES[2] = {BEFORE.st_atim, BEFORE.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, PATH.c_str(), TIMES, 0), 0);
+    HeadlessTypeText("x");
+    WriteKey();
+    EXPECT_EQ(STATUSMESSAGE, "Not written: changed on disk since it was opened; /write! replaces it");
+    EXPECT_EQ(ReadBytes(PATH), "them\n");
+    fs::remove(PATH);
+    const mode_t MASK = umask(022);
+    WriteKey();
+    umask(MASK);
+    EXPECT_EQ(STATUSMESSAGE, "Written notes.txt (UTF-8, LF, 6 bytes)");
+    EXPECT_EQ(ReadBytes(PATH), "xmine\n");
+    EXPECT_EQ(fs::status(PATH).permissions(), fs::perms(0640));
 }
 
 TEST_F(WriteBack, ADroppedFileInAnEmptyTabBecomesItsFile) {
