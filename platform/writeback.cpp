@@ -14,9 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "platform/filewrite.h"
 
@@ -94,28 +91,10 @@ uint64_t StretchHash(const char* BYTES, size_t SIZE) {
 }  // namespace
 
 uint64_t FileHash(const char* BYTES, size_t SIZE) {
-    // A large file in four stretches side by side (the hash is the same
-    // whether threads are had or not): the load it is part of then hardly
-    // waits for it.
-    constexpr size_t LARGE = size_t(16) << 20;
-    if (SIZE < LARGE) return StretchHash(BYTES, SIZE);
-    const size_t SHARE = SIZE / 4;
-    uint64_t PART[4];
-    std::vector<std::thread> HELPERS;
-    for (size_t K = 1; K < 4; K++) {
-        const size_t LENGTH = K == 3 ? SIZE - 3 * SHARE : SHARE;
-        try {
-            HELPERS.emplace_back(
-                [&PART, K, BYTES, SHARE, LENGTH] { PART[K] = StretchHash(BYTES + K * SHARE, LENGTH); });
-        } catch (const std::system_error&) {
-            PART[K] = StretchHash(BYTES + K * SHARE, LENGTH);
-        }
-    }
-    PART[0] = StretchHash(BYTES, SHARE);
-    for (std::thread& T : HELPERS) T.join();
-    uint64_t H = uint64_t(SIZE);
-    for (const uint64_t P : PART) H = Mix(H ^ P) * 0x9E3779B97F4A7C15ULL;
-    return Mix(H);
+    // On the loading thread alone: helper threads would keep their stacks'
+    // address space after them, which a program near its memory bound
+    // cannot spare.
+    return StretchHash(BYTES, SIZE);
 }
 
 bool SameFileStamp(const FILESTAMP& A, const FILESTAMP& B) {
