@@ -118,7 +118,7 @@ void SUB_HISTORYFOLLOW();
 void SUB_HISTORYBREAK();
 
 // ---------------------------------------------------------------- the tab's file in the history
-// Each slot of the ring keeps which file went with its text (the MARK of the
+// Each snapshot of the ring keeps which file went with its text (the MARK of the
 // active tab's TABFILE then, 0 for none), so that a step back over a file
 // dropped or opened into an empty tab takes the tab's file back with it,
 // and a step forward again brings it back (with what it learned meanwhile,

@@ -49,6 +49,8 @@ std::string FUNC_SHORTNAME(const std::string& NAME) {
 }
 
 void SUB_TAKETABFILE(int32_t TAB, const std::string& NAME, const FILETEXT& READ, bool CLOSINGBLANK, bool STEP) {
+    // The text before the step goes with the file the tab had before.
+    if (TAB == TABACTIVE && STEP) SUB_HISTORYFILEHELD();
     TABFILE& F = TABFILES[TAB];
     F = TABFILE{};
     F.PATH = FUNC_USERFILEPATH(NAME);

@@ -266,4 +266,31 @@ TEST_F(TabFiles, ALinkOfAnotherUserNamedAtStartIsRefusedAsADroppedOne) {
     EXPECT_TRUE(fs::is_symlink(WORK / "link.txt"));
 }
 
+TEST_F(TabFiles, AStepBackAfterAVisitToAnotherTabKeepsTheTabsFile) {
+    FOLDER.Write("work/notes.txt", "one\n");
+    const std::string PATH = FOLDER.Write("dropped.txt", "dropped\n");
+    Start({"notes.txt"});
+    Type("x");
+    Press('2', {KEYBOARDLEFTALT});
+    Press('1', {KEYBOARDLEFTALT});
+    Press('z', {KEYBOARDLEFTCTRL});
+    EXPECT_EQ(ChainText(), "one\r");
+    EXPECT_TRUE(Bound());
+    EXPECT_EQ(HeadlessWindowTitle(), "notes.txt - Vorn");
+    // A drop into another tab, taken back after a visit to tab 1: that
+    // tab's file goes, tab 1 keeps its own.
+    Press('2', {KEYBOARDLEFTALT});
+    HeadlessDropFiles({PATH});
+    SUB_MAINLOOPPASS();
+    EXPECT_TRUE(Bound());
+    Press('1', {KEYBOARDLEFTALT});
+    Press('2', {KEYBOARDLEFTALT});
+    Press('z', {KEYBOARDLEFTCTRL});
+    EXPECT_FALSE(Bound());
+    Press('y', {KEYBOARDLEFTCTRL});
+    EXPECT_EQ(HeadlessWindowTitle(), "dropped.txt - Vorn");
+    Press('1', {KEYBOARDLEFTALT});
+    EXPECT_EQ(HeadlessWindowTitle(), "notes.txt - Vorn");
+}
+
 }  // namespace
