@@ -431,11 +431,13 @@ TEST_F(BINDINGSTEST, CtrlFindAndSwitches) {
     EXPECT_TRUE(FINDSTRIPOPEN);
     EXPECT_EQ(RankOf(ID1), 0);
     Press(KEYBOARDENTER);
-    EXPECT_FALSE(FINDSTRIPOPEN);
+    EXPECT_TRUE(FINDSTRIPOPEN);
     EXPECT_EQ(RankOf(ID1), 2);
-    Press('f', {CTRL});
     Press(KEYBOARDENTER);
     EXPECT_EQ(RankOf(ID1), 18);
+    // Ctrl+F again closes it.
+    Press('f', {CTRL});
+    EXPECT_FALSE(FINDSTRIPOPEN);
     Press('d', {CTRL});
     EXPECT_EQ(RankOf(ID1), 2);
     EXPECT_EQ(ChainText(), "a Search b search Search c");

@@ -269,19 +269,42 @@ TEST_F(UserText, CtrlFOpensAFindStripOverCursor1sRow) {
     EXPECT_EQ(WindowRow(ROW).substr(2, 11), "Find: word ");
     EXPECT_EQ(ChainText(), "one word\rtwo words\rword three\r ");
     EXPECT_EQ(SEARCHLIST[1], "Search");
-    // Enter sets term 1 and finds the next place after cursor 1.
+    // Enter sets term 1 and finds the next place after cursor 1; the strip
+    // stays open with the term, off the row where cursor 1 shows the place.
     Press(KEYBOARDENTER);
     SUB_MAINLOOPPASS();
-    EXPECT_FALSE(FINDSTRIPOPEN);
+    EXPECT_TRUE(FINDSTRIPOPEN);
     EXPECT_EQ(SEARCHLIST[1], "word");
     EXPECT_EQ(Rank(ID1), 13);
     EXPECT_EQ(STATUSMESSAGE, "Searching: word");
-    EXPECT_NE(WindowRow(ROW).substr(2, 5), "Find:");
-    // Shift+Enter finds the previous one; the term is kept.
-    Press(KEYBOARDF3);
+    EXPECT_NE(FINDSTRIPROW, CURSOR1.Y);
+    EXPECT_EQ(WindowRow(FINDSTRIPROW).substr(2, 11), "Find: word ");
+    // Enter and Shift+Enter again and again, on from the other end past the
+    // last place; the text never changes.
+    const struct {
+        bool BACK;
+        int64_t AT;
+        const char* STATUS;
+    } STEPS[] = {
+        {false, 19, "Searching: word"},     {false, 4, "Found from the top"},      {false, 13, "Searching: word"},
+        {true, 4, "Searching: word"},       {true, 19, "Found from the bottom"},   {true, 13, "Searching: word"},
+    };
+    for (const auto& STEP : STEPS) {
+        if (STEP.BACK)
+            Press(KEYBOARDENTER, {KEYBOARDLEFTSHIFT});
+        else
+            Press(KEYBOARDENTER);
+        SUB_MAINLOOPPASS();
+        EXPECT_TRUE(FINDSTRIPOPEN);
+        EXPECT_EQ(Rank(ID1), STEP.AT);
+        EXPECT_EQ(STATUSMESSAGE, STEP.STATUS);
+        EXPECT_NE(FINDSTRIPROW, CURSOR1.Y);
+    }
+    EXPECT_EQ(ChainText(), "one word\rtwo words\rword three\r ");
+    // Ctrl+F again closes it.
     Press('f', {KEYBOARDLEFTCTRL});
-    Press(KEYBOARDENTER, {KEYBOARDLEFTSHIFT});
     SUB_MAINLOOPPASS();
+    EXPECT_FALSE(FINDSTRIPOPEN);
     EXPECT_EQ(Rank(ID1), 13);
     // Esc closes the strip and changes nothing.
     Press('f', {KEYBOARDLEFTCTRL});
@@ -291,23 +314,32 @@ TEST_F(UserText, CtrlFOpensAFindStripOverCursor1sRow) {
     EXPECT_FALSE(FINDSTRIPOPEN);
     EXPECT_EQ(SEARCHLIST[1], "word");
     EXPECT_EQ(Rank(ID1), 13);
-    // A term that is not there leaves cursor 1 and says so; F3 and Shift+F3
-    // go on with the term set.
+    // A term that the text does not hold leaves cursor 1 and the view and
+    // says so; the strip stays.
     Press('f', {KEYBOARDLEFTCTRL});
     HeadlessTypeText("absent");
     Press(KEYBOARDENTER);
     SUB_MAINLOOPPASS();
     EXPECT_EQ(Rank(ID1), 13);
     EXPECT_EQ(STATUSMESSAGE, "Not found");
+    EXPECT_TRUE(FINDSTRIPOPEN);
+    Press(KEYBOARDESC);
+    // F3 and Shift+F3 stop at the last and the first place.
     Press('f', {KEYBOARDLEFTCTRL});
     HeadlessTypeText("wo");
     Press(KEYBOARDENTER);
+    Press(KEYBOARDESC);
     SUB_MAINLOOPPASS();
     EXPECT_EQ(SEARCHLIST[1], "wo");
     EXPECT_EQ(Rank(ID1), 19);
+    Press(KEYBOARDF3);
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(Rank(ID1), 19);
+    Press(KEYBOARDF3, {KEYBOARDLEFTSHIFT});
+    Press(KEYBOARDF3, {KEYBOARDLEFTSHIFT});
     Press(KEYBOARDF3, {KEYBOARDLEFTSHIFT});
     SUB_MAINLOOPPASS();
-    EXPECT_EQ(Rank(ID1), 13);
+    EXPECT_EQ(Rank(ID1), 4);
     // A mouse action closes the strip.
     Press('f', {KEYBOARDLEFTCTRL});
     SUB_MAINLOOPPASS();
