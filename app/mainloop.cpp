@@ -169,8 +169,13 @@ void SUB_MAINLOOPPASS() {
         SUB_NOTEACTION();
     }
 
-    // 5. The idle clock; after midnight the idle phases count from midnight.
-    if (FUNC_CLOCKPAST(LASTACTION + 5)) STATUSMESSAGE = GetDateText() + " " + GetTimeText();
+    // What the status bar says now is kept for "/messages".
+    SUB_NOTESTATUS();
+
+    // 5. The idle clock, which leaves the start's notes standing longer;
+    // after midnight the idle phases count from midnight.
+    const double IDLE = FUNC_STATUSHELD() ? STATUSHOLDSECONDS : 5;
+    if (FUNC_CLOCKPAST(LASTACTION + IDLE)) SUB_SHOWPASSINGSTATUS(GetDateText() + " " + GetTimeText());
     if (FUNC_CLOCKBEFORE(LASTACTION)) SUB_NOTEACTION();
 
     // 6. Window size: at least 512 x 256 rebuilds everything; smaller is ignored.
@@ -188,6 +193,7 @@ void SUB_MAINLOOPPASS() {
         FinishFileDrop();
         SUB_PRINTECHOEVERYTHING();
     }
+    SUB_NOTESTATUS();
 
     // 8. The animation.
     if (FUNC_ANIMATIONPASS()) SUB_PRINTEVERYTHING();
@@ -195,7 +201,7 @@ void SUB_MAINLOOPPASS() {
     // 9. The glow burns in between 3 and 6 seconds after the last action,
     // GLOWRATE passes a second from the start of the burn.
     if (GLOWTOGGLE == 1 && FUNC_CLOCKPAST(LASTACTION + 3) && FUNC_CLOCKBEFORE(LASTACTION + 6)) {
-        STATUSMESSAGE = "Burning...";
+        if (!FUNC_STATUSHELD()) SUB_SHOWPASSINGSTATUS("Burning...");
         const double BURNING = GetDaySeconds() - (LASTACTION + 3);
         const int32_t DUE = int32_t(std::floor(BURNING * GLOWRATE)) + 1;
         if (GLOWPASSES < DUE) {

@@ -298,6 +298,7 @@ void SUB_SETGEOMETRY() {
     SUB_DIMSCREENBUFFERS();
     CURSORMODE = -1;
     STATUSMESSAGE = "Press F1 for README";
+    SUB_FORGETSTATUSES();
 }
 
 // Step 10: the display and sound switches and the first search term.
@@ -357,35 +358,33 @@ void SUB_SETANIMATION() {
 
 namespace {
 
-// What start-up could not find or read, told in the status message in
-// place of the README hint: the file named on the command line, the
-// dictionary, the README. The first of these that is missing is named.
+// What start-up could not find or read, each a note of the start in place
+// of the README hint: the file named on the command line (or what its read
+// met that its text does not show), the dictionary, the README.
 void SUB_REPORTMISSINGFILES() {
     if (!THEFILEIN.empty() && !FileExists(FUNC_USERFILEPATH(THEFILEIN))) {
-        STATUSMESSAGE = TABFILES.count(1) != 0 ? "New file " + THEFILEIN : FUNC_NOTFOUNDMESSAGE(THEFILEIN);
+        SUB_ADDSTARTNOTE(TABFILES.count(1) != 0 ? "New file " + THEFILEIN : FUNC_NOTFOUNDMESSAGE(THEFILEIN));
     } else if (THEFILEINERROR == OUTOFMEMORY) {
-        STATUSMESSAGE = OUTOFMEMORY;
+        SUB_ADDSTARTNOTE(OUTOFMEMORY);
     } else if (THEFILEINERROR == FILETOOLARGE) {
-        STATUSMESSAGE = "File too large for the memory left (over " + std::to_string(STARTFILEBOUND >> 20) + " MB)";
+        SUB_ADDSTARTNOTE("File too large for the memory left (over " + std::to_string(STARTFILEBOUND >> 20) + " MB)");
     } else if (!THEFILEINERROR.empty()) {
-        STATUSMESSAGE = FUNC_UNREADABLEMESSAGE(THEFILEINERROR);
-    } else if (!THEFILEINNOTE.empty()) {
-        STATUSMESSAGE = THEFILEINNOTE;
-    } else if (!FileExists(DICTIONARYFILE)) {
-        STATUSMESSAGE = "Dictionary not found";
-    } else if (!FileExists(READMEFILE)) {
-        STATUSMESSAGE = "README not found";
+        SUB_ADDSTARTNOTE(FUNC_UNREADABLEMESSAGE(THEFILEINERROR));
+    } else {
+        SUB_ADDSTARTNOTE(THEFILEINNOTE);
     }
+    if (!FileExists(DICTIONARYFILE)) SUB_ADDSTARTNOTE("Dictionary not found");
+    if (!FileExists(READMEFILE)) SUB_ADDSTARTNOTE("README not found");
 }
 
 // The recovery files the last run left (written since the start before),
-// named in the status message.
+// named in a note of the start.
 void SUB_REPORTRECOVERY() {
     const std::vector<std::string> FOUND = FUNC_RECOVEREDSINCELASTSTART();
     if (FOUND.empty()) return;
     std::string NAMES;
     for (const std::string& NAME : FOUND) NAMES += (NAMES.empty() ? "" : ", ") + NAME;
-    STATUSMESSAGE = "Recovered text: " + NAMES;
+    SUB_ADDSTARTNOTE("Recovered text: " + NAMES);
 }
 
 }  // namespace
@@ -460,9 +459,9 @@ void SUB_STARTUP() {
     // Step 17: the help tab.
     TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();
     SUB_NOTETABSAVED(TABSTANDARDTOTAL, TABCONTENT[size_t(TABSTANDARDTOTAL)]);
-    SUB_REPORTMISSINGFILES();
-    if (!MORENOTE.empty() && STATUSMESSAGE == "Press F1 for README") STATUSMESSAGE = MORENOTE;
     SUB_REPORTRECOVERY();
+    SUB_REPORTMISSINGFILES();
+    SUB_ADDSTARTNOTE(MORENOTE);
     // On every way out, the changed texts are written to the save folder
     // and the shell prompt's temporary folder goes.
     SetEndHook(SUB_LASTWORDS);

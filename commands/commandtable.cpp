@@ -78,6 +78,7 @@ const ROW ROWS[] = {
     {.WORD = "/cons", .STAGE = ST::CONS, .RUN = SUB_CONSOLEON, .STATUS = "Console on"},
     {.WORD = "/coff", .STAGE = ST::CONS, .RUN = SUB_CONSOLEOFF, .STATUS = "Console off"},
     {.WORD = "/cls", .STAGE = ST::CONS, .RUN = SUB_CONSOLECLEAR, .STATUS = "Console cls"},
+    {.WORD = "/messages", .STAGE = ST::CONS, .RUN = SUB_MESSAGESCOMMAND},
 
     // A search term is taken as it stands; the cursors stay.
     {.WORD = "/s",

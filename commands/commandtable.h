@@ -92,6 +92,7 @@ void SUB_CLIENTSCOMMAND(const std::string& ARGUMENT);
 void SUB_CONSOLEON(const std::string& IGNORED);
 void SUB_CONSOLEOFF(const std::string& IGNORED);
 void SUB_CONSOLECLEAR(const std::string& IGNORED);
+void SUB_MESSAGESCOMMAND(const std::string& IGNORED);
 void SUB_SEARCHTERMCOMMAND(int32_t SLOT, const std::string& TERM);
 void SUB_WRAPCOMMAND(const std::string& ARGUMENT);
 void SUB_TABCOMMAND(const std::string& ARGUMENT);

@@ -1,6 +1,7 @@
 // Console, search, wrap and tab commands: the console mirror ("/cons",
 // "/coff", "/cls"), the ten search terms ("/s1" .. "/s10"), the wrap mode
-// ("/wrap") and the active tab ("/tab").
+// ("/wrap"), the active tab ("/tab") and the statuses said lately
+// ("/messages").
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -53,6 +54,20 @@ void SUB_CONSOLEOFF(const std::string&) {
 
 void SUB_CONSOLECLEAR(const std::string&) {
     if (ConsoleExists()) WriteConsoleLine("\x1b[2J\x1b[H");
+}
+
+// ---------------------------------------------------------------- messages
+// The statuses said lately, oldest first, one a line: the time it was shown,
+// two blanks and the status.
+void SUB_MESSAGESCOMMAND(const std::string&) {
+    if (STATUSHISTORY.empty()) {
+        STATUSMESSAGE = "No messages";
+        return;
+    }
+    std::string LISTING;
+    for (const STATUSENTRY& ENTRY : STATUSHISTORY) LISTING += CR + ENTRY.TIME + "  " + ENTRY.TEXT;
+    SUB_INSERTOUTPUT(LISTING + CR);
+    STATUSMESSAGE = "Messages";
 }
 
 // ---------------------------------------------------------------- search, wrap, tab

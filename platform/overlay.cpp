@@ -56,14 +56,6 @@ void DrawRows(OVERLAYSTRIP& strip, const std::vector<std::string>& rows, uint32_
     if (keepTarget != 0 && IsImage(keepTarget)) SetDrawTarget(keepTarget);
 }
 
-// A word longer than a row: its start and its end with "..." between them.
-std::string ShortenedWord(const std::string& word, int32_t columns) {
-    if (int32_t(word.size()) <= columns) return word;
-    if (columns <= 3) return word.substr(0, size_t(columns));
-    const size_t keep = size_t(columns - 3), head = (keep + 1) / 2;
-    return word.substr(0, head) + "..." + word.substr(word.size() - (keep - head));
-}
-
 // Splits TEXT at every occurrence of SEPARATOR (empty parts kept).
 std::vector<std::string> SplitAt(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -77,7 +69,14 @@ std::vector<std::string> SplitAt(const std::string& text, const std::string& sep
 
 }  // namespace
 
-std::vector<std::string> OverlayRows(const std::string& text, int32_t columns) {
+std::string ShortenInMiddle(const std::string& word, int32_t columns) {
+    if (int32_t(word.size()) <= columns) return word;
+    if (columns <= 3) return word.substr(0, size_t(std::max<int32_t>(columns, 0)));
+    const size_t keep = size_t(columns - 3), head = (keep + 1) / 2;
+    return word.substr(0, head) + "..." + word.substr(word.size() - (keep - head));
+}
+
+std::vector<std::string> TextRows(const std::string& text, int32_t columns) {
     columns = std::max<int32_t>(columns, 1);
     std::vector<std::string> rows(1);
     // Puts PIECE on the last row after SEPARATOR, or on a new row when it
@@ -100,7 +99,7 @@ std::vector<std::string> OverlayRows(const std::string& text, int32_t columns) {
         }
         bool first = true;
         for (const std::string& word : SplitAt(part, " ")) {
-            place(ShortenedWord(word, columns), first ? "  " : " ");
+            place(ShortenInMiddle(word, columns), first ? "  " : " ");
             first = false;
         }
     }
@@ -120,7 +119,7 @@ void OverlayShow(OVERLAYSTRIP& strip, const std::string& text, uint32_t foregrou
 void OverlayShowWrapped(OVERLAYSTRIP& strip, const std::string& text, uint32_t foreground, uint32_t background) {
     RasterImage* image = RasterFind(GetDisplayImage(), "Overlay");
     if (!image || image->width < 1 || image->height < 1) return;
-    std::vector<std::string> rows = OverlayRows(text, StripColumns(*image));
+    std::vector<std::string> rows = TextRows(text, StripColumns(*image));
     // As many rows as the image has room for; the strip is as high as they
     // need, the first time it is shown.
     const size_t room = size_t(std::max<int32_t>((image->height - 2 * ROWMARGIN) / ROWHEIGHT, 1));

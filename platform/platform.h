@@ -114,6 +114,15 @@ int32_t GetFontHeight();
 void RenderText(int32_t x, int32_t y, const std::string& text);
 // Writes text at the target's text cursor and advances it (no line end).
 void PrintAtCursor(const std::string& text);
+// The rows of at most COLUMNS characters that a text too long for one row
+// is shown in: its parts (set apart by two blanks) each whole on a row where
+// they fit, together while they fit; a longer part wrapped at its blanks,
+// and a word longer than a row (a long path) shortened in its middle with
+// "...". Nothing of the text's start is ever left out.
+std::vector<std::string> TextRows(const std::string& text, int32_t columns);
+// A word longer than COLUMNS (a long path): its start and its end with
+// "..." between them, COLUMNS characters in all.
+std::string ShortenInMiddle(const std::string& word, int32_t columns);
 
 // ---------------------------------------------------------------- window
 bool WindowExists();

@@ -104,13 +104,8 @@ struct OVERLAYSTRIP {
 };
 void OverlayShow(OVERLAYSTRIP& strip, const std::string& text, uint32_t foreground, uint32_t background);
 // The same for a text that is never cut: it is wrapped over as many rows as
-// it needs (OverlayRows), and the strip is made high enough for them.
+// it needs (TextRows), and the strip is made high enough for them.
 void OverlayShowWrapped(OVERLAYSTRIP& strip, const std::string& text, uint32_t foreground, uint32_t background);
-// The rows of at most COLUMNS characters that OverlayShowWrapped writes TEXT
-// in: its parts (set apart by two blanks) each whole on a row where they
-// fit, together while they fit; a longer part wrapped at its blanks, and a
-// word longer than a row (a long path) shortened in its middle with "...".
-std::vector<std::string> OverlayRows(const std::string& text, int32_t columns);
 void OverlayRemove(OVERLAYSTRIP& strip);
 // The text of a run-time error offer.
 std::string ErrorOfferText(int32_t number, const std::string& what);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/tabs.h"
@@ -205,7 +206,15 @@ void SUB_PRINTSTATUSBARS(const double& FRACTION) {
                           : std::string(")");
         SUB_STRINGPRINT(LEFTAT(), ROW, T, STATUSBARFACE, BACKGROUNDCOLOR);
     }
-    SUB_STRINGPRINT(WINDOWWIDTH - int32_t(STATUSMESSAGE.size()), ROW, STATUSMESSAGE, STATUSBARFACE, BACKGROUNDCOLOR);
+    // The status message ends in column WINDOWWIDTH - 1. One longer than the
+    // bar takes the rows of the bottom margin as well, each row from the
+    // same column, so that its start always shows.
+    const std::vector<std::string> STATUSROWS =
+        FUNC_STATUSROWS(STATUSMESSAGE, WINDOWWIDTH, 1 + std::max<int32_t>(PADBOTTOM, 0));
+    size_t WIDEST = 0;
+    for (const std::string& EACH : STATUSROWS) WIDEST = std::max(WIDEST, EACH.size());
+    for (size_t K = 0; K < STATUSROWS.size(); K++)
+        SUB_STRINGPRINT(WINDOWWIDTH - int32_t(WIDEST), ROW + int32_t(K), STATUSROWS[K], STATUSBARFACE, BACKGROUNDCOLOR);
 }
 
 void SUB_PRINTFINDSTRIP() {

@@ -138,6 +138,40 @@ extern std::string SCREENBUFFEROLD;   // the screen text last echoed
 extern std::string STATUSMESSAGE;     // shown by the bottom status bar
 extern double LASTACTION;             // time of day of the last handled event (the glow burns in after it)
 
+// ---------------------------------------------------------------- what the status bar said
+// The last STATUSHISTORYSIZE statuses shown, oldest first, each with the time
+// it was first noted ("HH:MM:SS"). A status repeated while it stands is kept
+// once; the passing ones (the idle clock, "Burning...", long work's frames)
+// and the echoes of a key or the mouse ("Received: ...") are not kept.
+struct STATUSENTRY {
+    std::string TIME;
+    std::string TEXT;
+};
+constexpr size_t STATUSHISTORYSIZE = 50;
+extern std::vector<STATUSENTRY> STATUSHISTORY;
+// The notes of this start (recovered files, files missing or not read, what
+// a read met, the restored session), in the order they came: the status
+// message shows them joined with "; ".
+extern std::vector<std::string> STARTNOTES;
+// The start's notes stand at least this long after the last action before
+// the idle clock (or "Burning...") takes the status bar.
+constexpr double STATUSHOLDSECONDS = 10;
+// Adds a note of the start; an empty one adds nothing.
+void SUB_ADDSTARTNOTE(const std::string& NOTE);
+// True while the status message is the start's notes.
+bool FUNC_STATUSHELD();
+// Notes the status message in STATUSHISTORY when it is a new one.
+void SUB_NOTESTATUS();
+// Shows a passing status (the idle clock, "Burning..."), never kept.
+void SUB_SHOWPASSINGSTATUS(const std::string& TEXT);
+// Forgets the history, the start's notes and the passing status.
+void SUB_FORGETSTATUSES();
+// The rows the bottom bar shows a status in: the status itself when it fits
+// in COLUMNS, else its words row after row (a word longer than a row
+// shortened in its middle, ShortenInMiddle) over at most ROWS rows, the last
+// one ending with "..." when even those are too few. Its start always shows.
+std::vector<std::string> FUNC_STATUSROWS(const std::string& TEXT, int32_t COLUMNS, int32_t ROWS);
+
 // ---------------------------------------------------------------- animation
 struct VECTOR2D {
     double X, Y;

@@ -167,7 +167,9 @@ TEST_F(Recovery, TheNextStartNamesTheFilesOnce) {
     std::string NAMES;
     for (const auto& [NAME, BYTES] : SavedFiles()) NAMES += (NAMES.empty() ? "" : ", ") + NAME;
     Start();
-    EXPECT_EQ(STATUSMESSAGE, "Recovered text: " + NAMES);
+    ASSERT_FALSE(STARTNOTES.empty());
+    EXPECT_EQ(STARTNOTES.front(), "Recovered text: " + NAMES);
+    EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text: " + NAMES, 0), 0u) << STATUSMESSAGE;
     // Once named, they are not named again.
     Start();
     EXPECT_EQ(STATUSMESSAGE.rfind("Recovered text", 0), std::string::npos) << STATUSMESSAGE;

@@ -134,7 +134,8 @@ TEST_F(UserText, SavesAndRecoveryStayInTheProgramsSaveFolderAfterCd) {
     ASSERT_FALSE(RECOVERED.empty());
     EXPECT_TRUE(FilesIn(ELSEWHERE).empty());
     Start();
-    EXPECT_EQ(STATUSMESSAGE, "Recovered text: " + RECOVERED);
+    ASSERT_FALSE(STARTNOTES.empty());
+    EXPECT_EQ(STARTNOTES.front(), "Recovered text: " + RECOVERED);
 }
 
 // A relative "/path" is taken from the program's folder when it is given,

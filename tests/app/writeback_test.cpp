@@ -170,7 +170,8 @@ TEST_F(WriteBack, ItRefusesWhatItCouldNotGiveBackAndWritesNothing) {
         SCOPED_TRACE(C.STATUS);
         const std::string PATH = FOLDER.Write("odd.txt", C.BYTES);
         Start(PATH);
-        EXPECT_EQ(STATUSMESSAGE, C.NOTE);
+        ASSERT_FALSE(STARTNOTES.empty());
+        EXPECT_EQ(STARTNOTES.front(), C.NOTE);
         if (C.STATUS.empty()) continue;
         HeadlessTypeText("x");
         WriteKey();

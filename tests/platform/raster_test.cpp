@@ -507,7 +507,7 @@ TEST(Overlay, OfferRowsKeepTheWholeText) {
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.TEXT);
-        const std::vector<std::string> ROWS = OverlayRows(C.TEXT, C.COLUMNS);
+        const std::vector<std::string> ROWS = TextRows(C.TEXT, C.COLUMNS);
         EXPECT_EQ(ROWS, C.ROWS);
         for (const std::string& ROW : ROWS) EXPECT_LE(ROW.size(), size_t(C.COLUMNS));
     }

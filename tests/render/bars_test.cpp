@@ -232,18 +232,46 @@ TEST_F(Bars, NarrowWindow) {
                               .T);
     EXPECT_EQ(TAGGED(0, 1), TAG(9, 1, char(234)));
     EXPECT_EQ(TAGGED(18, 1), TAG(8, 1, '8'));  // over the corner
-    // "Press F1 for README" starts at column -1.
-    EXPECT_EQ(ROWTEXT(21), "ress F1 for README  ");
+    // "Press F1 for README" is longer than the bar: it takes the row below
+    // as well, both rows from one column.
+    EXPECT_EQ(ROWTEXT(21), ROWPLAN(20).AT(2, "(L1 ").AT(6, "Press F1 for").T);
+    EXPECT_EQ(ROWTEXT(22), ROWPLAN(20).AT(6, "README").T);
 }
 
+// A status longer than the bar keeps its start: its words run on into the
+// row below, a long path is shortened in its middle, and what two rows
+// cannot hold ends with "...".
 TEST_F(Bars, LongStatusMessage) {
     SUB_LOADTEXT("abc", 1);
-    STATUSMESSAGE = std::string(5, '<') + std::string(70, 'm');
-    PAINT();  // starts 5 columns left of the window
-    EXPECT_EQ(ROWTEXT(21), std::string(70, 'm') + "  ");
+    const std::string PATH = "/home/user/" + std::string(90, 'p') + "/notes.txt";
+    struct CASE {
+        std::string STATUS;
+        int32_t COLUMN;
+        std::string ROW21, ROW22;
+    } const CASES[] = {
+        // A single word: shortened in its middle, on the bar alone.
+        {std::string(5, '<') + std::string(70, 'm'), 0, std::string(5, '<') + std::string(29, 'm') + "..." +
+         std::string(33, 'm'), ""},
+        // The verb and the reason first, then the path shortened to the rest
+        // of the row; the words after it on the next row.
+        {"Not written: " + PATH + " (Permission denied)", 0,
+         "Not written: /home/user/" + std::string(16, 'p') + "..." + std::string(17, 'p') + "/notes.txt",
+         "(Permission denied)"},
+        // Words that need three rows: the second one ends with "...".
+        {std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c'), 0, std::string(40, 'a'),
+         std::string(40, 'b') + " " + std::string(26, 'c') + "..."},
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.STATUS);
+        STATUSMESSAGE = C.STATUS;
+        PAINT();
+        EXPECT_EQ(ROWTEXT(21).substr(size_t(C.COLUMN), C.ROW21.size()), C.ROW21);
+        EXPECT_EQ(ROWTEXT(22).substr(size_t(C.COLUMN), C.ROW22.size() + 1), C.ROW22 + " ");
+    }
     STATUSMESSAGE = "ready";
     PAINT();
     EXPECT_EQ(ROWTEXT(21).substr(65, 7), "ready  ");
+    EXPECT_EQ(ROWTEXT(22), std::string(72, ' '));
 }
 
 TEST_F(Bars, TabsThatDifferFromTheirFilesAreMarked) {
