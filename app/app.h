@@ -62,6 +62,10 @@ void SUB_NETWORKHOSTUPDATE();
 // -1 when nothing was handled, 0 for a mouse action, else the key code in its
 // low 16 bits.
 int16_t FUNC_STATEUPDATE();
+// The mouse buttons down in the last mouse event that the dispatcher drained
+// (bit 1 << N for button N): a button down in an event that was not down
+// before it is a press.
+extern int32_t MOUSEBUTTONSHELD;
 // The bound actions of each modifier group (app/bindings.cpp). Each returns
 // true when the key must not click.
 bool FUNC_CTRLBINDINGS(int32_t CODE);

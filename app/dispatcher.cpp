@@ -42,41 +42,64 @@ bool FUNC_MODIFIERKEY(int32_t CODE) {
     return false;
 }
 
-// Drains every pending mouse event: the buttons count as they stood in the
-// last event, the wheel as its last step. Runs the mouse actions and returns
-// 1 when one was handled, else 0.
+// What the end of a call does after a handled event: cursor 2 follows
+// cursor 1 outside selection mode, the text is laid out, both cursors are
+// placed and cursor 1 is scrolled into view.
+void SUB_SETTLEVIEW() {
+    if (CURSORMODE == -1) ID2 = ID1;
+    SUB_MAPANDCALIBRATE();
+    SUB_AUTOSCROLL();
+}
+
+// A wheel step: with Ctrl held a page, else a row.
+int16_t FUNC_WHEELUP() {
+    if (HOLDINGCTRL != 1) return FUNC_MOUSEWHEELUP();
+    SUB_KEYPGUP();
+    return 1;
+}
+int16_t FUNC_WHEELDOWN() {
+    if (HOLDINGCTRL != 1) return FUNC_MOUSEWHEELDOWN();
+    SUB_KEYPGDN();
+    return 1;
+}
+
+// The actions of buttons 1 to 3, each reading the pointer of the event
+// drained last.
+int16_t (*const BUTTONACTIONS[])() = {nullptr, FUNC_MOUSEBUTTON1, FUNC_MOUSEBUTTON2, FUNC_MOUSEBUTTON3};
+
+// Drains every pending mouse event, in the order they came. A button that
+// goes down acts at once, where it went down, so that a click whose release
+// comes in the same call counts; each wheel step acts once. A button held
+// through the drained events (a drag) acts once more where the last of them
+// left the pointer, unless it went down in this call. Each action after the
+// first runs on the layout that the one before it leaves, as in a call of
+// its own. Returns 1 when an action was handled, else 0.
 int16_t FUNC_MOUSEACTIONS() {
-    bool BUTTON1 = false;
-    bool BUTTON2 = false;
-    bool BUTTON3 = false;
-    int32_t WHEEL = 0;
-    while (PollMouse()) {
-        BUTTON1 = IsMouseButtonDown(1);
-        BUTTON2 = IsMouseButtonDown(2);
-        BUTTON3 = IsMouseButtonDown(3);
-        const int32_t STEP = GetMouseWheel();
-        if (STEP != 0) WHEEL = STEP;
-    }
     int16_t FLAG = 0;
-    if (BUTTON1) FLAG = FUNC_MOUSEBUTTON1();
-    if (BUTTON2) FLAG = FUNC_MOUSEBUTTON2();
-    if (BUTTON3) FLAG = FUNC_MOUSEBUTTON3();
-    if (WHEEL == -1) {
-        if (HOLDINGCTRL == 1) {
-            FLAG = 1;
-            SUB_KEYPGUP();
-        } else {
-            FLAG = FUNC_MOUSEWHEELUP();
+    const auto RUN = [&FLAG](int16_t (*ACTION)()) {
+        if (FLAG != 0) SUB_SETTLEVIEW();
+        if (ACTION() != 0) FLAG = 1;
+    };
+    bool DRAINED = false;
+    int32_t PRESSED = 0;
+    while (PollMouse()) {
+        DRAINED = true;
+        for (int32_t BUTTON = 1; BUTTON <= 3; BUTTON++) {
+            const int32_t BIT = 1 << BUTTON;
+            const bool DOWN = IsMouseButtonDown(BUTTON);
+            if (DOWN && !(MOUSEBUTTONSHELD & BIT)) {
+                RUN(BUTTONACTIONS[BUTTON]);
+                PRESSED |= BIT;
+            }
+            MOUSEBUTTONSHELD = DOWN ? MOUSEBUTTONSHELD | BIT : MOUSEBUTTONSHELD & ~BIT;
         }
+        const int32_t STEP = GetMouseWheel();
+        if (STEP == -1) RUN(FUNC_WHEELUP);
+        if (STEP == 1) RUN(FUNC_WHEELDOWN);
     }
-    if (WHEEL == 1) {
-        if (HOLDINGCTRL == 1) {
-            FLAG = 1;
-            SUB_KEYPGDN();
-        } else {
-            FLAG = FUNC_MOUSEWHEELDOWN();
-        }
-    }
+    if (DRAINED)
+        for (int32_t BUTTON = 1; BUTTON <= 3; BUTTON++)
+            if (MOUSEBUTTONSHELD & ~PRESSED & (1 << BUTTON)) RUN(BUTTONACTIONS[BUTTON]);
     return FLAG;
 }
 
@@ -102,17 +125,9 @@ bool FUNC_DISPATCHKEY(int32_t CODE) {
     SUB_TYPECHARACTER(CODE);
     return SILENT;
 }
-
-// What the end of a call does after a handled event: cursor 2 follows
-// cursor 1 outside selection mode, the text is laid out, both cursors are
-// placed and cursor 1 is scrolled into view.
-void SUB_SETTLEVIEW() {
-    if (CURSORMODE == -1) ID2 = ID1;
-    SUB_MAPANDCALIBRATE();
-    SUB_AUTOSCROLL();
-}
-
 }  // namespace
+
+int32_t MOUSEBUTTONSHELD = 0;
 
 int16_t FUNC_STATEUPDATE() {
     int32_t MODIFIERS = -1;

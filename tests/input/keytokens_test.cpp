@@ -464,30 +464,76 @@ TEST_F(KEYSTEST, LeftClickIsAMouseAction) {
     EXPECT_TRUE(Tones().empty());
 }
 
-TEST_F(KEYSTEST, ButtonsCountAsInTheLastDrainedEvent) {
-    Load("abcdef\rghi", 0);
-    // Pressed and released before the call: the button is up.
-    HeadlessPushMouse(LeftAt(PADLEFT + 3, PADTOP + 1));
-    HeadlessPushMouse(MouseAt(PADLEFT + 3, PADTOP + 1));
-    EXPECT_EQ(FUNC_STATEUPDATE(), -1);
-    EXPECT_EQ(ID1, CellAt(0));
+// A press acts where it came, also when its release (or another click)
+// comes in the same call; a button held while the pointer moves acts once a
+// call, where the last event left it.
+TEST_F(KEYSTEST, EveryPressCountsWhereItCame) {
+    const auto UP = [](int32_t COLUMN, int32_t ROW) { return MouseAt(COLUMN, ROW); };
+    struct CASE {
+        const char* NAME;
+        std::vector<HEADLESSMOUSEEVENT> EVENTS;
+        int64_t AT1;
+    };
+    const CASE CASES[] = {
+        {"press and release", {LeftAt(PADLEFT + 3, PADTOP + 1), UP(PADLEFT + 3, PADTOP + 1)}, 2},
+        {"released elsewhere", {LeftAt(PADLEFT + 3, PADTOP + 1), UP(PADLEFT + 2, PADTOP + 2)}, 2},
+        {"two clicks",
+         {LeftAt(PADLEFT + 3, PADTOP + 1), UP(PADLEFT + 3, PADTOP + 1), LeftAt(PADLEFT + 2, PADTOP + 2),
+          UP(PADLEFT + 2, PADTOP + 2)},
+         8},
+        {"pressed, then moved while held", {LeftAt(PADLEFT + 3, PADTOP + 1), LeftAt(PADLEFT + 5, PADTOP + 1)}, 2},
+    };
+    for (const CASE& C : CASES) {
+        SCOPED_TRACE(C.NAME);
+        Load("abcdef\rghi", 0);
+        for (const HEADLESSMOUSEEVENT& E : C.EVENTS) HeadlessPushMouse(E);
+        EXPECT_EQ(FUNC_STATEUPDATE(), 0);
+        EXPECT_EQ(ID1, CellAt(C.AT1));
+        EXPECT_EQ(STATUSMESSAGE, "Received: mouse");
+        HeadlessPushMouse(UP(PADLEFT + 3, PADTOP + 1));
+        FUNC_STATEUPDATE();
+    }
     // Held while moving: each call repeats the action at the last place.
+    Load("abcdef\rghi", 0);
+    HeadlessPushMouse(LeftAt(PADLEFT + 1, PADTOP + 1));
+    EXPECT_EQ(FUNC_STATEUPDATE(), 0);
     HeadlessPushMouse(LeftAt(PADLEFT + 1, PADTOP + 2));
     HeadlessPushMouse(LeftAt(PADLEFT + 2, PADTOP + 2));
     EXPECT_EQ(FUNC_STATEUPDATE(), 0);
     EXPECT_EQ(ID1, CellAt(8));
+    // A release alone is no action.
+    HeadlessPushMouse(UP(PADLEFT + 4, PADTOP + 1));
+    EXPECT_EQ(FUNC_STATEUPDATE(), -1);
+    EXPECT_EQ(ID1, CellAt(8));
+    // The middle button pressed and moved in one call is one Esc; two
+    // clicks are two.
+    HEADLESSMOUSEEVENT MIDDLE = MouseAt(10, 5);
+    MIDDLE.MIDDLE = true;
+    const int16_t MODE = CURSORMODE;
+    HeadlessPushMouse(MIDDLE);
+    MIDDLE.X += FONTWIDTH;
+    HeadlessPushMouse(MIDDLE);
+    HeadlessPushMouse(MouseAt(11, 5));
+    EXPECT_EQ(FUNC_STATEUPDATE(), 0);
+    EXPECT_EQ(CURSORMODE, -MODE);
+    HeadlessPushMouse(MIDDLE);
+    HeadlessPushMouse(MouseAt(11, 5));
+    HeadlessPushMouse(MIDDLE);
+    HeadlessPushMouse(MouseAt(11, 5));
+    EXPECT_EQ(FUNC_STATEUPDATE(), 0);
+    EXPECT_EQ(CURSORMODE, -MODE);
 }
 
-TEST_F(KEYSTEST, WheelStepsDrainedTogetherCountOnce) {
+TEST_F(KEYSTEST, EachWheelStepCounts) {
     Load(NumberedLines(30), 0);
     HeadlessPushMouse(Wheel(1));
     HeadlessPushMouse(Wheel(1));
     HeadlessPushMouse(Wheel(0));
     EXPECT_EQ(FUNC_STATEUPDATE(), 0);
-    EXPECT_EQ(RankOf(ID1), 4);
+    EXPECT_EQ(RankOf(ID1), 8);
     HeadlessPushMouse(Wheel(-1));
     EXPECT_EQ(FUNC_STATEUPDATE(), 0);
-    EXPECT_EQ(RankOf(ID1), 0);
+    EXPECT_EQ(RankOf(ID1), 4);
 }
 
 TEST_F(KEYSTEST, CtrlWheelPagesTenRows) {
