@@ -168,8 +168,10 @@ void SUB_SHOWPASSINGSTATUS(const std::string& TEXT);
 void SUB_FORGETSTATUSES();
 // The rows the bottom bar shows a status in: the status itself when it fits
 // in COLUMNS, else its words row after row (a word longer than a row
-// shortened in its middle, ShortenInMiddle) over at most ROWS rows, the last
-// one ending with "..." when even those are too few. Its start always shows.
+// shortened in its middle, ShortenInMiddle) over at most ROWS rows; when
+// those are too few, long names are shortened in their middle to 32, 24 or
+// 16 characters, and at last the last row ends with "...". Its start always
+// shows.
 std::vector<std::string> FUNC_STATUSROWS(const std::string& TEXT, int32_t COLUMNS, int32_t ROWS);
 
 // ---------------------------------------------------------------- animation

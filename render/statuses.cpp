@@ -56,18 +56,20 @@ void SUB_FORGETSTATUSES() {
     STATUSPASSING.clear();
 }
 
-std::vector<std::string> FUNC_STATUSROWS(const std::string& TEXT, int32_t COLUMNS, int32_t ROWS) {
-    COLUMNS = std::max<int32_t>(COLUMNS, 1);
-    if (int32_t(TEXT.size()) <= COLUMNS) return {TEXT};
-    // The words run on row after row. A word longer than a row (a long path
-    // or name) is shortened in its middle to the room left on its row, or to
-    // a row of its own when little room is left.
+namespace {
+
+// TEXT's words row after row, at most COLUMNS a row. A word longer than
+// LONGEST, or than a row (a long path or name), is shortened in its middle:
+// to LONGEST, or to the room left on its row, or to a row of its own when
+// little room is left.
+std::vector<std::string> FUNC_PACKWORDS(const std::string& TEXT, int32_t COLUMNS, int32_t LONGEST) {
     constexpr int32_t FEWEST = 16;
     std::vector<std::string> SHOWN(1);
     size_t FROM = 0;
     for (bool FIRST = true; FROM <= TEXT.size(); FIRST = false) {
         const size_t END = std::min(TEXT.find(' ', FROM), TEXT.size());
-        const std::string WORD = TEXT.substr(FROM, END - FROM);
+        std::string WORD = TEXT.substr(FROM, END - FROM);
+        if (LONGEST < COLUMNS) WORD = ShortenInMiddle(WORD, LONGEST);
         FROM = END + 1;
         std::string& ROW = SHOWN.back();
         const int32_t LEFT = COLUMNS - int32_t(ROW.size()) - (FIRST ? 0 : 1);
@@ -76,16 +78,28 @@ std::vector<std::string> FUNC_STATUSROWS(const std::string& TEXT, int32_t COLUMN
         else
             SHOWN.push_back(ShortenInMiddle(WORD, COLUMNS));
     }
+    return SHOWN;
+}
+
+}  // namespace
+
+std::vector<std::string> FUNC_STATUSROWS(const std::string& TEXT, int32_t COLUMNS, int32_t ROWS) {
+    COLUMNS = std::max<int32_t>(COLUMNS, 1);
+    if (int32_t(TEXT.size()) <= COLUMNS) return {TEXT};
+    // When the rows are too few, long names are shortened more and more.
     const size_t ROOM = size_t(std::max<int32_t>(ROWS, 1));
-    if (SHOWN.size() > ROOM) {
-        // The last row that shows takes the start of the rows after it, and
-        // "..." says that the rest is left out.
-        std::string LAST = SHOWN[ROOM - 1];
-        for (size_t K = ROOM; K < SHOWN.size(); K++) LAST += " " + SHOWN[K];
-        LAST.resize(std::min(LAST.size(), size_t(std::max<int32_t>(COLUMNS - 3, 0))));
-        LAST += std::string("...").substr(0, size_t(COLUMNS) - LAST.size());
-        SHOWN.resize(ROOM);
-        SHOWN.back() = LAST;
+    std::vector<std::string> SHOWN;
+    for (const int32_t LONGEST : {COLUMNS, 32, 24, 16}) {
+        SHOWN = FUNC_PACKWORDS(TEXT, COLUMNS, std::min(LONGEST, COLUMNS));
+        if (SHOWN.size() <= ROOM) return SHOWN;
     }
+    // The last row that shows takes the start of the rows after it, and
+    // "..." says that the rest is left out.
+    std::string LAST = SHOWN[ROOM - 1];
+    for (size_t K = ROOM; K < SHOWN.size(); K++) LAST += " " + SHOWN[K];
+    LAST.resize(std::min(LAST.size(), size_t(std::max<int32_t>(COLUMNS - 3, 0))));
+    LAST += std::string("...").substr(0, size_t(COLUMNS) - LAST.size());
+    SHOWN.resize(ROOM);
+    SHOWN.back() = LAST;
     return SHOWN;
 }

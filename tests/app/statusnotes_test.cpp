@@ -43,6 +43,17 @@ protected:
         for (int32_t M : HELD) HeadlessPushKey(-M);
     }
 
+    // Row R of the window as the frame drew it (the console mirror keeps
+    // the character of every cell).
+    std::string WindowRow(int32_t R) {
+        std::string ROW;
+        for (size_t C = 1; C < SCREENBUFFER.size(); C++)
+            ROW += size_t(R) + 1 < SCREENBUFFER[C].size() && !SCREENBUFFER[C][size_t(R) + 1].empty()
+                       ? SCREENBUFFER[C][size_t(R) + 1]
+                       : std::string(" ");
+        return ROW;
+    }
+
     PROGRAMFOLDER FOLDER;
 };
 
@@ -65,6 +76,14 @@ TEST_F(StatusNotes, EveryNoteOfAStartIsShownAndKept) {
     EXPECT_EQ(STARTNOTES[2], "Dictionary not found");
     const std::string JOINED = STARTNOTES[0] + "; " + STARTNOTES[1] + "; " + STARTNOTES[2];
     EXPECT_EQ(STATUSMESSAGE, JOINED);
+    // The bar and the row below it show them all, from the window's first
+    // column.
+    SCREENBUFFERTOGGLE = 1;
+    SUB_PRINTECHOEVERYTHING();
+    const std::string ROWS = WindowRow(WINDOWHEIGHT) + "|" + WindowRow(WINDOWHEIGHT + 1);
+    EXPECT_EQ(ROWS.find("Recovered text: Vorn_Recover_Tab_1-12-14-2026-43200.txt; UTF-8 text: 2 "), 0u) << ROWS;
+    EXPECT_NE(ROWS.find("|characters outside code page 437, shown as bytes; Dictionary not found"), std::string::npos)
+        << ROWS;
 
     // Past the 5 s of the idle clock they still stand; after 10 s the clock
     // shows.

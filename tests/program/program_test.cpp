@@ -483,7 +483,7 @@ TEST_F(Program, SearchAsTheHelpTeaches) {
         window, [&](const SHOT& shot) { return strip(shot).empty(); }, &shown);
     EXPECT_EQ(strip(shown), "");
     Type("tot");
-    Keys("shift+Return");
+    Keys("shift+Return Escape");
     Type("Z");
     Keys("ctrl+f");
     Type("abc");

@@ -238,6 +238,13 @@ TEST_F(Bars, NarrowWindow) {
     EXPECT_EQ(ROWTEXT(22), ROWPLAN(20).AT(6, "README").T);
 }
 
+// The words "w01" to "w40" from FIRST to LAST, one blank apart.
+std::string WORDS(int FIRST, int LAST) {
+    std::string T;
+    for (int K = FIRST; K <= LAST; K++) T += (T.empty() ? "w" : " w") + std::string(1, char('0' + K / 10)) + char('0' + K % 10);
+    return T;
+}
+
 // A status longer than the bar keeps its start: its words run on into the
 // row below, a long path is shortened in its middle, and what two rows
 // cannot hold ends with "...".
@@ -257,9 +264,14 @@ TEST_F(Bars, LongStatusMessage) {
         {"Not written: " + PATH + " (Permission denied)", 0,
          "Not written: /home/user/" + std::string(16, 'p') + "..." + std::string(17, 'p') + "/notes.txt",
          "(Permission denied)"},
-        // Words that need three rows: the second one ends with "...".
-        {std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c'), 0, std::string(40, 'a'),
-         std::string(40, 'b') + " " + std::string(26, 'c') + "..."},
+        // Long names that need three rows: shortened to 32 characters, they
+        // take two.
+        {std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c'), 5,
+         std::string(15, 'a') + "..." + std::string(14, 'a') + " " + std::string(15, 'b') + "..." +
+             std::string(14, 'b'),
+         std::string(15, 'c') + "..." + std::string(14, 'c')},
+        // Short words that need three rows: the second one ends with "...".
+        {WORDS(1, 40), 0, WORDS(1, 17), WORDS(18, 34) + "..."},
     };
     for (const CASE& C : CASES) {
         SCOPED_TRACE(C.STATUS);
