@@ -8,8 +8,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "core/core.h"
+#include "core/chain.h"
 #include "core/core_fixture.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -43,8 +44,8 @@ protected:
     }
     // The left button at the middle of grid cell (COLUMN, ROW), down or up.
     static HEADLESSMOUSEEVENT Left(int32_t COLUMN, int32_t ROW, bool DOWN) {
-        return HEADLESSMOUSEEVENT{COLUMN * FONTWIDTH + FONTWIDTH / 2, ROW * FONTHEIGHT + FONTHEIGHT / 2, DOWN, false,
-                                  false, 0};
+        return HEADLESSMOUSEEVENT{
+            COLUMN * FONTWIDTH + FONTWIDTH / 2, ROW * FONTHEIGHT + FONTHEIGHT / 2, DOWN, false, false, 0};
     }
     int64_t Rank(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
 

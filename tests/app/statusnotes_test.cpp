@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "core/core.h"
+#include "core/chain.h"
 #include "core/core_fixture.h"
+#include "core/view.h"
 #include "input/input.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -287,8 +287,8 @@ TEST_F(UserText, CtrlFOpensAFindStripOverCursor1sRow) {
         int64_t AT;
         const char* STATUS;
     } STEPS[] = {
-        {false, 19, "Searching: word"},     {false, 4, "Found from the top"},      {false, 13, "Searching: word"},
-        {true, 4, "Searching: word"},       {true, 19, "Found from the bottom"},   {true, 13, "Searching: word"},
+        {false, 19, "Searching: word"}, {false, 4, "Found from the top"},    {false, 13, "Searching: word"},
+        {true, 4, "Searching: word"},   {true, 19, "Found from the bottom"}, {true, 13, "Searching: word"},
     };
     for (const auto& STEP : STEPS) {
         if (STEP.BACK)

@@ -241,7 +241,8 @@ TEST_F(Bars, NarrowWindow) {
 // The words "w01" to "w40" from FIRST to LAST, one blank apart.
 std::string WORDS(int FIRST, int LAST) {
     std::string T;
-    for (int K = FIRST; K <= LAST; K++) T += (T.empty() ? "w" : " w") + std::string(1, char('0' + K / 10)) + char('0' + K % 10);
+    for (int K = FIRST; K <= LAST; K++)
+        T += (T.empty() ? "w" : " w") + std::string(1, char('0' + K / 10)) + char('0' + K % 10);
     return T;
 }
 
@@ -257,8 +258,8 @@ TEST_F(Bars, LongStatusMessage) {
         std::string ROW21, ROW22;
     } const CASES[] = {
         // A single word: shortened in its middle, on the bar alone.
-        {std::string(5, '<') + std::string(70, 'm'), 0, std::string(5, '<') + std::string(29, 'm') + "..." +
-         std::string(33, 'm'), ""},
+        {std::string(5, '<') + std::string(70, 'm'), 0,
+         std::string(5, '<') + std::string(29, 'm') + "..." + std::string(33, 'm'), ""},
         // The verb and the reason first, then the path shortened to the rest
         // of the row; the words after it on the next row.
         {"Not written: " + PATH + " (Permission denied)", 0,
