@@ -283,6 +283,7 @@ void SUB_MAKETABLES() {
     UNDOTOTAL = 256;
     UNDOINDEX = UNDOTOTAL;
     UNDODATA.assign(size_t(UNDOTOTAL) + 1, {});
+    SUB_FORGETTABHISTORIES();
 }
 
 // Step 9: margins, wrap mode and the text window of the main layer.

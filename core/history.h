@@ -91,6 +91,8 @@ void SUB_KEEPTABHISTORY(int32_t TAB, bool EMPTIED);
 void SUB_TAKETABHISTORY(int32_t TAB);
 // The rings set aside for tabs not in the chain.
 size_t FUNC_KEPTHISTORIES();
+// Lets the rings of every tab but the active one go (a new start).
+void SUB_FORGETTABHISTORIES();
 
 // ---------------------------------------------------------------- steps
 // One undo step is one change as the user means it. After a change that is

@@ -741,6 +741,8 @@ void SUB_TAKETABHISTORY(int32_t TAB) {
     if (!CURRENT.empty() && BUILT && CURRENT == *BUILT && FUNC_TEXTLENGTH() == BUILT->size()) SUB_MARKBASE(CURRENT);
 }
 
+void SUB_FORGETTABHISTORIES() { KEPTRINGS.clear(); }
+
 size_t FUNC_KEPTHISTORIES() { return KEPTRINGS.size(); }
 
 std::string FUNC_UNDOSTATUS(const std::string& VERB) {

@@ -88,7 +88,7 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     if (SAME) {
         const std::string REFUSAL = FUNC_WRITEREFUSAL(FORM);
         if (!REFUSAL.empty()) {
-            SUB_REFUSE(REFUSAL + "; Ctrl+S saves a copy");
+            SUB_REFUSE(REFUSAL + "; F6 saves a copy");
             return;
         }
     }
@@ -104,7 +104,7 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     if (SAME && LASTLINE && FUNC_ENDINGCRS(TEXT) > FORM.LASTENDS) TEXT.pop_back();
     // What came into a UTF-8 file kept as bytes must be UTF-8 too.
     if (const std::string WRONG = FUNC_TEXTREFUSAL(TEXT, FORM); !WRONG.empty()) {
-        SUB_REFUSE(WRONG + "; Ctrl+S saves a copy");
+        SUB_REFUSE(WRONG + "; F6 saves a copy");
         return;
     }
     const std::string BYTES = FUNC_TEXTTOFILEBYTES(TEXT, FORM);

@@ -175,7 +175,7 @@ TEST_F(FileForms, AFileDroppedOrOpenedIntoItComesInAsUtf8) {
     HeadlessDropFiles({CAFE});
     SUB_MAINLOOPPASS();
     WriteKey();
-    EXPECT_EQ(STATUSMESSAGE, "Not written: line 1 holds ≡ (byte 240), which is not UTF-8; Ctrl+S saves a copy");
+    EXPECT_EQ(STATUSMESSAGE, "Not written: line 1 holds ≡ (byte 240), which is not UTF-8; F6 saves a copy");
     EXPECT_EQ(ReadBytes(PATH), "😀\n");
     StartDropped(PATH);
     for (const std::string& NAME : {CAFE, BYTES, MORE}) {
@@ -202,7 +202,7 @@ TEST_F(FileForms, AWriteThatWouldNotBeUtf8IsRefusedNamingTheCharacterAndLine) {
     EvalAtEnd("$$130", true, false);
     EXPECT_EQ(ChainText(), "😀\rsecond\r\x82\r");
     WriteKey();
-    EXPECT_EQ(STATUSMESSAGE, "Not written: line 3 holds é (byte 130), which is not UTF-8; Ctrl+S saves a copy");
+    EXPECT_EQ(STATUSMESSAGE, "Not written: line 3 holds é (byte 130), which is not UTF-8; F6 saves a copy");
     EXPECT_EQ(ReadBytes(PATH), FILE);
 }
 

@@ -157,13 +157,13 @@ TEST_F(WriteBack, ItRefusesWhatItCouldNotGiveBackAndWritesNothing) {
         std::string STATUS;
     };
     const CASE CASES[] = {
-        {"a\tb\n", "1 TAB shown as blanks", "Not written: the file had TABs; Ctrl+S saves a copy"},
+        {"a\tb\n", "1 TAB shown as blanks", "Not written: the file had TABs; F6 saves a copy"},
         {"ab\x1a"
          "cdef",
-         "Text ends at byte 26: 5 bytes not shown", "Not written: the file had a byte 26; Ctrl+S saves a copy"},
+         "Text ends at byte 26: 5 bytes not shown", "Not written: the file had a byte 26; F6 saves a copy"},
         {std::string("a\0b\n", 4), "1 NUL byte shown as blanks",
-         "Not written: the file had NUL bytes; Ctrl+S saves a copy"},
-        {"a\nb\r\n", "Dictionary not found", "Not written: the file had mixed line ends; Ctrl+S saves a copy"},
+         "Not written: the file had NUL bytes; F6 saves a copy"},
+        {"a\nb\r\n", "Dictionary not found", "Not written: the file had mixed line ends; F6 saves a copy"},
         {"café – 😀\n", "UTF-8 text: 2 characters outside code page 437, shown as bytes", ""},
     };
     for (const CASE& C : CASES) {
