@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
@@ -66,10 +67,7 @@ bool ValidUtf8(const std::string& S) {
 class FileForms : public ::testing::Test {
 protected:
     void Start(const std::string& PATH = std::string()) {
-        HeadlessReset(43200.0, 2026, 12, 14);
-        HeadlessSetCommandLine(PATH.empty() ? std::vector<std::string>{} : std::vector<std::string>{PATH});
-        SUB_STARTUP();
-        SUB_MAINLOOPPASS();
+        mainloopfixture::StartAtNoon(mainloopfixture::OneName(PATH));
     }
     // A start without a file and PATH dropped into its empty tab.
     void StartDropped(const std::string& PATH) {
@@ -77,12 +75,7 @@ protected:
         HeadlessDropFiles({PATH});
         SUB_MAINLOOPPASS();
     }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
-    }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
     void Pass(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
         Press(KEY, HELD);
         SUB_MAINLOOPPASS();

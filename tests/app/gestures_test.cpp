@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "core/view.h"
@@ -30,18 +31,8 @@ protected:
     }
     // A fresh start at noon on 12-14-2026 with the given command line, and
     // its first pass made.
-    void Start(const std::vector<std::string>& ARGUMENTS = {}) {
-        HeadlessReset(43200.0, 2026, 12, 14);
-        HeadlessSetCommandLine(ARGUMENTS);
-        SUB_STARTUP();
-        SUB_MAINLOOPPASS();
-    }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
-    }
+    void Start(const std::vector<std::string>& ARGUMENTS = {}) { mainloopfixture::StartAtNoon(ARGUMENTS); }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
     // The left button at the middle of grid cell (COLUMN, ROW), down or up.
     static HEADLESSMOUSEEVENT Left(int32_t COLUMN, int32_t ROW, bool DOWN) {
         return HEADLESSMOUSEEVENT{

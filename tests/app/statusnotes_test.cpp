@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "core/view.h"
@@ -31,18 +32,8 @@ protected:
     }
     // A fresh start at noon on 12-14-2026 with the given command line, and
     // its first pass made.
-    void Start(const std::vector<std::string>& ARGUMENTS = {}) {
-        HeadlessReset(43200.0, 2026, 12, 14);
-        HeadlessSetCommandLine(ARGUMENTS);
-        SUB_STARTUP();
-        SUB_MAINLOOPPASS();
-    }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
-    }
+    void Start(const std::vector<std::string>& ARGUMENTS = {}) { mainloopfixture::StartAtNoon(ARGUMENTS); }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
 
     // Row R of the window as the frame drew it (the console mirror keeps
     // the character of every cell).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "core/tabs.h"
@@ -47,10 +48,7 @@ protected:
         SUB_MAINLOOPPASS();
     }
     void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
+        mainloopfixture::Press(KEY, HELD);
         SUB_MAINLOOPPASS();
     }
     void Type(const std::string& TEXT) {

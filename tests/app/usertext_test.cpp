@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
@@ -49,18 +50,9 @@ protected:
     }
     // A fresh start of the program in the program folder, at noon on
     // 12-14-2026, with its first pass made.
-    void Start() {
-        HeadlessReset(43200.0, 2026, 12, 14);
-        SUB_STARTUP();
-        SUB_MAINLOOPPASS();
-    }
+    void Start() { mainloopfixture::StartAtNoon(); }
     // Presses KEY with the modifiers held, then lets them go.
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
-    }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
     // Types LINE, selects its row with F4 and evaluates it with F5, all
     // taken in one pass of the main loop.
     void EvalLine(const std::string& LINE) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/mainloop_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "input/input.h"
@@ -37,17 +38,9 @@ protected:
     void SetUp() override { FOLDER.Write("README.txt", "readme\n"); }
     // Starts the program with the file PATH named (none when empty).
     void Start(const std::string& PATH = std::string()) {
-        HeadlessReset(43200.0, 2026, 12, 14);
-        HeadlessSetCommandLine(PATH.empty() ? std::vector<std::string>{} : std::vector<std::string>{PATH});
-        SUB_STARTUP();
-        SUB_MAINLOOPPASS();
+        mainloopfixture::StartAtNoon(mainloopfixture::OneName(PATH));
     }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
-        for (int32_t M : HELD) HeadlessPushKey(M);
-        HeadlessPushKey(KEY);
-        HeadlessPushKey(-KEY);
-        for (int32_t M : HELD) HeadlessPushKey(-M);
-    }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
     void WriteKey() {
         Press('S', {KEYBOARDLEFTCTRL, KEYBOARDLEFTSHIFT});
         SUB_MAINLOOPPASS();

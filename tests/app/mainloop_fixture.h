@@ -1,0 +1,38 @@
+// What the tests through the real main loop share: a fresh start with a
+// command line, and a key pressed with its modifiers held.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "platform/headless.h"
+
+namespace mainloopfixture {
+
+// A fresh start of the program at noon on 12-14-2026 with ARGUMENTS on its
+// command line, and its first pass made.
+inline void StartAtNoon(const std::vector<std::string>& ARGUMENTS = {}) {
+    HeadlessReset(43200.0, 2026, 12, 14);
+    HeadlessSetCommandLine(ARGUMENTS);
+    SUB_STARTUP();
+    SUB_MAINLOOPPASS();
+}
+
+// The command line that names PATH alone (none when it is empty).
+inline std::vector<std::string> OneName(const std::string& PATH) {
+    return PATH.empty() ? std::vector<std::string>{} : std::vector<std::string>{PATH};
+}
+
+// Presses KEY with the modifiers HELD held, then lets them go; the next
+// pass of the main loop takes it.
+inline void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
+    for (int32_t M : HELD) HeadlessPushKey(M);
+    HeadlessPushKey(KEY);
+    HeadlessPushKey(-KEY);
+    for (int32_t M : HELD) HeadlessPushKey(-M);
+}
+
+}  // namespace mainloopfixture
