@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "platform/headless.h"
+#include "render/render.h"
 
 namespace mainloopfixture {
 
@@ -33,6 +34,17 @@ inline void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) {
     HeadlessPushKey(KEY);
     HeadlessPushKey(-KEY);
     for (int32_t M : HELD) HeadlessPushKey(-M);
+}
+
+// Row R of the window as the last frame drew it (the console mirror keeps
+// the character of every cell).
+inline std::string WindowRow(int32_t R) {
+    std::string ROW;
+    for (size_t C = 1; C < SCREENBUFFER.size(); C++)
+        ROW += size_t(R) + 1 < SCREENBUFFER[C].size() && !SCREENBUFFER[C][size_t(R) + 1].empty()
+                   ? SCREENBUFFER[C][size_t(R) + 1]
+                   : std::string(" ");
+    return ROW;
 }
 
 }  // namespace mainloopfixture

@@ -35,16 +35,7 @@ protected:
     void Start(const std::vector<std::string>& ARGUMENTS = {}) { mainloopfixture::StartAtNoon(ARGUMENTS); }
     void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
 
-    // Row R of the window as the frame drew it (the console mirror keeps
-    // the character of every cell).
-    std::string WindowRow(int32_t R) {
-        std::string ROW;
-        for (size_t C = 1; C < SCREENBUFFER.size(); C++)
-            ROW += size_t(R) + 1 < SCREENBUFFER[C].size() && !SCREENBUFFER[C][size_t(R) + 1].empty()
-                       ? SCREENBUFFER[C][size_t(R) + 1]
-                       : std::string(" ");
-        return ROW;
-    }
+    std::string WindowRow(int32_t R) { return mainloopfixture::WindowRow(R); }
 
     PROGRAMFOLDER FOLDER;
 };

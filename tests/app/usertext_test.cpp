@@ -71,16 +71,7 @@ protected:
         HeadlessEndAfterFrames(1);
         EXPECT_THROW(SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
     }
-    // Row R of the window as the frame drew it (the console mirror keeps the
-    // character of every cell).
-    std::string WindowRow(int32_t R) {
-        std::string ROW;
-        for (size_t C = 1; C < SCREENBUFFER.size(); C++)
-            ROW += size_t(R) + 1 < SCREENBUFFER[C].size() && !SCREENBUFFER[C][size_t(R) + 1].empty()
-                       ? SCREENBUFFER[C][size_t(R) + 1]
-                       : std::string(" ");
-        return ROW;
-    }
+    std::string WindowRow(int32_t R) { return mainloopfixture::WindowRow(R); }
     int64_t Rank(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
 
     PROGRAMFOLDER FOLDER;
