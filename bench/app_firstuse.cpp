@@ -22,6 +22,7 @@
 
 #include "app/app.h"
 #include "bench/bench_process.h"
+#include "bench/bench_start.h"
 #include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "core/tabs.h"
@@ -42,11 +43,7 @@ void SUB_PRESS(int32_t CODE) {
 // The child: start-up with the file named (if any) and the first frame,
 // then out at once.
 int FUNC_CHILD(const std::string& FILE) {
-    fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
-    HeadlessReset();
-    HeadlessSetCommandLine(FILE.empty() ? std::vector<std::string>{} : std::vector<std::string>{FILE});
-    SUB_STARTUP();
-    SUB_MAINLOOPPASS();
+    SUB_BENCHSTART(FILE);
     std::fflush(stdout);
     _exit(0);
 }

@@ -1,13 +1,9 @@
-// What a text costs the chain's store, beside vim in the same run: whole
-// processes that load a file of 100 MB and of 1 GB and show the first frame
-// (headless) against vim loading the same file (-u NONE -i NONE -n -es), their
-// time and peak memory, and the memory a character of each; and, inside
-// processes of their own, a typed key in a 100 MB text after 10,000 edits
-// spread over it, and Ctrl+End and find next on a 10 MB single line the
-// first time after the load and again.
-// Targets: 2.0 bytes a character or less (vim 1.1), 100 MB to the first
-// frame 1.0x vim or less, 1 GB 1.5x vim or less in 2.5 GB or less, the key
-// under 1 ms, Ctrl+End / find next the first time within 20 / 30 ms.
+// What a text costs the chain's store once loaded, inside processes of
+// their own: a typed key in a 100 MB text after 10,000 edits spread over it,
+// and Ctrl+End and find next on a 10 MB single line the first time after the
+// load and again. (The loads themselves beside vim: bench_app_load.)
+// Targets: the key under 1 ms, Ctrl+End / find next the first time within
+// 20 / 30 ms.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +22,7 @@
 #include "app/app.h"
 #include "bench/bench_keys.h"
 #include "bench/bench_process.h"
+#include "bench/bench_start.h"
 #include "bench/bench_timing.h"
 #include "core/chain.h"
 #include "core/tabs.h"
@@ -44,19 +41,10 @@ void SUB_PRESS(int32_t CODE) {
     HeadlessPushKey(-CODE);
 }
 
-void SUB_LOAD(const std::string& FILE) {
-    fs::current_path(fs::path(VORN_PROGRAM_DIR) / "bin");
-    HeadlessReset();
-    HeadlessSetCommandLine(FILE.empty() ? std::vector<std::string>{} : std::vector<std::string>{FILE});
-    SUB_STARTUP();
-    SUB_MAINLOOPPASS();
-}
-
-// The children: each loads its file and shows the first frame; "frame"
-// leaves then, the others measure and write their figures to OUT.
+// The children: each loads its file and shows the first frame, then
+// measures and writes its figures to OUT.
 int FUNC_CHILD(const std::string& MODE, const std::string& TEXTFILE, const std::string& OUT) {
-    SUB_LOAD(TEXTFILE);
-    if (MODE == "frame") _exit(0);
+    SUB_BENCHSTART(TEXTFILE);
     std::FILE* F = std::fopen(OUT.c_str(), "w");
     if (MODE.rfind("jump", 0) == 0 || MODE.rfind("find", 0) == 0) {
         SEARCHLIST[1] = "NEEDLE";
@@ -119,44 +107,20 @@ int main(int argc, char** argv) {
         std::printf("no program folder at %s: build the data first\n", VORN_PROGRAM_DIR);
         return 1;
     }
-    // "quick" leaves the 1 GB file out.
-    const bool QUICK = argc >= 2 && std::string(argv[1]) == "quick";
     const fs::path DIR = fs::temp_directory_path() / ("vorn_bench_store_" + std::to_string(getpid()));
     fs::create_directories(DIR);
     const std::string SELF = fs::canonical("/proc/self/exe").string();
     const std::string FIGURES = (DIR / "figures").string();
-    const bool VIM = FUNC_HAVE("vim");
-    if (!VIM) std::printf("(vim is not installed: no anchor)\n");
 
-    // Whole processes to the first frame, beside vim.
-    const RUN NOFILE = FUNC_RUN({SELF, "child", "frame", "", FIGURES}, 5);
-    const RUN VIMNOFILE =
-        VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!"}, 5) : RUN{-1, -1};
-    std::printf("%-30s %9s %9s %8s | %9s %9s %8s | %6s\n", "to the first frame", "Vorn s", "peak MB", "B/char", "vim s",
-                "peak MB", "B/char", "ratio");
-    std::printf("%-30s %9.3f %9.1f %8s | %9.3f %9.1f %8s |\n", "no file", NOFILE.SECONDS, NOFILE.PEAKMB, "",
-                VIMNOFILE.SECONDS, VIMNOFILE.PEAKMB, "");
-    for (const int MB : QUICK ? std::vector<int>{100} : std::vector<int>{100, 1024}) {
-        const fs::path FILE = FUNC_PROSEFILE(DIR, MB);
-        const double CHARS = double(fs::file_size(FILE));
-        const int ROUNDS = MB > 200 ? 1 : 3;
-        const RUN OURS = FUNC_RUN({SELF, "child", "frame", FILE.string(), FIGURES}, ROUNDS);
-        const RUN THEIRS =
-            VIM ? FUNC_RUN({"vim", "-u", "NONE", "-i", "NONE", "-n", "-es", "-c", "qa!", FILE.string()}, ROUNDS)
-                : RUN{-1, -1};
-        std::printf("%-30s %9.3f %9.1f %8.2f | %9.3f %9.1f %8.2f | %5.2fx\n", (std::to_string(MB) + " MB file").c_str(),
-                    OURS.SECONDS, OURS.PEAKMB, (OURS.PEAKMB - NOFILE.PEAKMB) * 1048576.0 / CHARS, THEIRS.SECONDS,
-                    THEIRS.PEAKMB, (THEIRS.PEAKMB - VIMNOFILE.PEAKMB) * 1048576.0 / CHARS,
-                    OURS.SECONDS / THEIRS.SECONDS);
-        if (MB == 100) {
-            FUNC_RUN({SELF, "child", "edits", FILE.string(), FIGURES}, 1);
-            const std::vector<double> F = FUNC_READFIGURES(FIGURES);
-            if (F.size() == 4)
-                std::printf(
-                    "typed key after 10,000 scattered edits, 100 MB: the first %.3f ms, the 29 after it "
-                    "%.3f ms median, %.3f ms at most (the edits took %.2f s; target under 1 ms)\n",
-                    F[3], F[0], F[1], F[2]);
-        }
+    {
+        const fs::path FILE = FUNC_PROSEFILE(DIR, 100);
+        FUNC_RUN({SELF, "child", "edits", FILE.string(), FIGURES}, 1);
+        const std::vector<double> F = FUNC_READFIGURES(FIGURES);
+        if (F.size() == 4)
+            std::printf(
+                "typed key after 10,000 scattered edits, 100 MB: the first %.3f ms, the 29 after it "
+                "%.3f ms median, %.3f ms at most (the edits took %.2f s; target under 1 ms)\n",
+                F[3], F[0], F[1], F[2]);
         fs::remove(FILE);
     }
 
