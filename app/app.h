@@ -76,9 +76,6 @@ bool FUNC_ALTBINDINGS(int32_t CODE);
 bool FUNC_PLAINBINDINGS(int32_t CODE);
 bool FUNC_SHIFTBINDINGS(int32_t CODE);
 
-// The next key event from the platform (0 for none): the main loop's and
-// long work's one way to the keys.
-int32_t FUNC_POLLKEYEVENT();
 // Long work's frame: the animation a step on, STATUS() on the status bar
 // for this frame only, the frame composed and presented.
 void SUB_SHOWWORKFRAME(std::string (*STATUS)());

@@ -14,32 +14,32 @@
 
 namespace {
 
-// The three latches follow the press and release tokens of both keys of
-// their pair. A token of the platform's key event also says which modifier
-// keys are down (MODIFIERS, else -1): a latch whose key is up goes off, so a
-// release that never reached the queue leaves none set. A latch that Esc
-// cleared stays off while its key is down, until the key is pressed again.
+// The latches and the modifier bit each follows.
+struct LATCH {
+    int32_t BIT;
+    int16_t* HELD;
+};
+const LATCH LATCHES[] = {{KEYCTRL, &HOLDINGCTRL}, {KEYALT, &HOLDINGALT}, {KEYSHIFT, &HOLDINGSHIFT}};
+
+// The latches are derived from the modifier keys down at the token: a latch
+// is set while its modifier is down, from the press of either key of its
+// pair on. A token of the platform's key event brings those keys
+// (MODIFIERS); a token from elsewhere (a remote copy, F2's name: -1) has
+// them follow its own press or release from the latches as they stand. So a
+// release that never reached the queue leaves no latch set once the
+// platform's next key says the key is up, and a latch that Esc cleared
+// stays off while its key is down, until the key is pressed again.
 void SUB_KEEPLATCHES(int32_t CODE, int32_t MODIFIERS) {
     if (CODE == 0) return;
-    if (MODIFIERS >= 0) {
-        if (!(MODIFIERS & KEYCTRL)) HOLDINGCTRL = -1;
-        if (!(MODIFIERS & KEYALT)) HOLDINGALT = -1;
-        if (!(MODIFIERS & KEYSHIFT)) HOLDINGSHIFT = -1;
+    int32_t DOWN = MODIFIERS;
+    if (DOWN < 0) {
+        DOWN = 0;
+        for (const LATCH& L : LATCHES)
+            if (*L.HELD == 1) DOWN |= L.BIT;
+        DOWN = ModifiersAfterKey(DOWN, CODE);
     }
-    if (CODE == KEYBOARDLEFTCTRL || CODE == KEYBOARDRIGHTCTRL) HOLDINGCTRL = 1;
-    if (CODE == -KEYBOARDLEFTCTRL || CODE == -KEYBOARDRIGHTCTRL) HOLDINGCTRL = -1;
-    if (CODE == KEYBOARDLEFTALT || CODE == KEYBOARDRIGHTALT) HOLDINGALT = 1;
-    if (CODE == -KEYBOARDLEFTALT || CODE == -KEYBOARDRIGHTALT) HOLDINGALT = -1;
-    if (CODE == KEYBOARDLEFTSHIFT || CODE == KEYBOARDRIGHTSHIFT) HOLDINGSHIFT = 1;
-    if (CODE == -KEYBOARDLEFTSHIFT || CODE == -KEYBOARDRIGHTSHIFT) HOLDINGSHIFT = -1;
-}
-
-// Whether CODE is the press of one of the six Ctrl, Alt and Shift keys.
-bool FUNC_MODIFIERKEY(int32_t CODE) {
-    for (const int32_t KEY : {KEYBOARDLEFTCTRL, KEYBOARDRIGHTCTRL, KEYBOARDLEFTALT, KEYBOARDRIGHTALT, KEYBOARDLEFTSHIFT,
-                              KEYBOARDRIGHTSHIFT})
-        if (CODE == KEY) return true;
-    return false;
+    const int32_t PRESSED = CODE > 0 ? ModifierOfKey(CODE) : 0;
+    for (const LATCH& L : LATCHES) *L.HELD = (DOWN & L.BIT) && (*L.HELD == 1 || (PRESSED & L.BIT)) ? 1 : -1;
 }
 
 // What the end of a call does after a handled event: cursor 2 follows
@@ -160,7 +160,7 @@ int16_t FUNC_STATEUPDATE() {
     // A key that typed nothing into the text (a movement, a command, a key
     // of the find strip) ends the typed run; the modifier keys and the
     // releases do not.
-    if (CODE > 0 && !FUNC_MODIFIERKEY(CODE) && HISTORYTYPEDKEYS == TYPED) SUB_HISTORYBREAK();
+    if (CODE > 0 && ModifierOfKey(CODE) == 0 && HISTORYTYPEDKEYS == TYPED) SUB_HISTORYBREAK();
 
     // The key click; releases and code 0 never click.
     if (!SILENT && CODE > 1 && SOUNDEFFECTSTOGGLE == 1)

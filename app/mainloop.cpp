@@ -42,26 +42,20 @@ bool FUNC_CLOCKBEFORE(double MOMENT) { return float(MOMENT) > float(GetDaySecond
 // still leaves room for frames.
 constexpr int32_t KEYSPERPASS = 4096;
 
-// Step 2: a press, or the release of a Ctrl, Alt or Shift key, becomes a key
-// token; other releases are dropped. Keys taken while long work ran come
-// first, in the order they came. False when no key event waited.
+// Step 2: a press, or the release of a modifier key, becomes a key token
+// with the modifier keys down at the event; other releases are dropped.
+// Keys taken while long work ran come first, in the order they came. False
+// when no key event waited.
 bool SUB_TAKEKEYEVENT() {
-    static const int32_t* const TOKENRELEASES[] = {&KEYBOARDLEFTCTRL, &KEYBOARDRIGHTCTRL, &KEYBOARDLEFTALT,
-                                                   &KEYBOARDRIGHTALT, &KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT};
-    // Keys held while long work ran come without their modifiers: the
-    // modifier keys' own events among them set the latches.
-    int32_t MODIFIERS = -1;
+    KEYEVENT EVENT;
     if (!HELDKEYS.empty()) {
-        KEYNOW = HELDKEYS.front();
+        EVENT = HELDKEYS.front();
         HELDKEYS.pop_front();
     } else {
-        const KEYEVENT EVENT = PollKeyEvent();
-        KEYNOW = EVENT.CODE;
-        MODIFIERS = EVENT.MODIFIERS;
+        EVENT = PollKeyEvent();
     }
-    if (KEYNOW > 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW, MODIFIERS);
-    for (const int32_t* RELEASE : TOKENRELEASES)
-        if (KEYNOW == -*RELEASE) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW, MODIFIERS);
+    KEYNOW = EVENT.CODE;
+    if (KEYNOW > 0 || ModifierOfKey(KEYNOW) != 0) SUB_ADDKEYHITTOKEYBUFFER(KEYNOW, EVENT.MODIFIERS);
     return KEYNOW != 0;
 }
 
@@ -127,8 +121,6 @@ void SUB_TAKEDROPPEDFILES() {
 bool FRAMESHOWN = false;  // a pass has presented its frame
 
 }  // namespace
-
-int32_t FUNC_POLLKEYEVENT() { return PollKey(); }
 
 void SUB_SHOWWORKFRAME(std::string (*STATUS)()) {
     FUNC_ANIMATIONPASS();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // ---------------------------------------------------------------- TCP
 extern std::string PONG;                         // the answer to "ping"
 extern int32_t LOCALHOSTHANDLE;                  // 0 = not hosting
@@ -60,16 +62,16 @@ constexpr int32_t ELIZAREPLIES = 112;
 // the work on the status bar ("Evaluating 3.2 s  Esc stops"). Nested works
 // share one stop: once asked, every pulse and FUNC_WORKSTOPPED answer true
 // until the outermost work ends.
-extern std::deque<int32_t> HELDKEYS;  // key events taken while work ran, oldest first
-// The main module's routines through which long work takes the keys and
-// shows frames (app/ names them at start-up): TAKEKEY gives the next key
-// event that waits (0 for none) and is the safe point where the calls that
-// an evaluation hands over run; SHOWFRAME presents one frame of the editor
-// as it stands, with STATUS() on the status bar, the animation a step on.
-// Until app/ names them the keys come straight from the platform and no
-// frame is shown.
+// Key events taken while work ran, oldest first, each with the modifier
+// keys down once it happened.
+extern std::deque<KEYEVENT> HELDKEYS;
+// The main module's routine through which long work shows frames (app/
+// names it at start-up): SHOWFRAME presents one frame of the editor as it
+// stands, with STATUS() on the status bar, the animation a step on. Until
+// app/ names it no frame is shown. The keys come from the platform
+// (PollKeyEvent), which is also the safe point where the calls that an
+// evaluation hands over run.
 struct WORKWAYS {
-    int32_t (*TAKEKEY)();
     void (*SHOWFRAME)(std::string (*STATUS)());
 };
 extern WORKWAYS WORKROUTINES;

@@ -2,11 +2,11 @@
 // a shell command, a TCP connect or send, a batch), the program thread keeps
 // the window alive. After SHOWAFTER seconds it has the main module present
 // frames with the animation and a status bar that says what runs and for
-// how long; from the start it takes the keys through the main module: Esc
-// asks the work to stop (also Esc on an error bar the work raised), every
-// other key waits in HELDKEYS for the main loop, in order. A Mavlet
-// evaluation runs on a thread of its own meanwhile (the evaluator shares
-// no variable with the editor), one kept for all evaluations; shell
+// how long; from the start it takes the keys from the platform: Esc asks
+// the work to stop (also Esc on an error bar the work raised), every other
+// key waits in HELDKEYS for the main loop, in order, with its modifiers.
+// A Mavlet evaluation runs on a thread of its own meanwhile (the evaluator
+// shares no variable with the editor), one kept for all evaluations; shell
 // commands and sockets are polled.
 #include <pthread.h>
 
@@ -26,8 +26,8 @@
 #include "platform/platform.h"
 #include "render/render.h"
 
-std::deque<int32_t> HELDKEYS;
-WORKWAYS WORKROUTINES{PollKey, nullptr};
+std::deque<KEYEVENT> HELDKEYS;
+WORKWAYS WORKROUTINES{nullptr};
 
 namespace {
 
@@ -204,12 +204,13 @@ bool FUNC_WORKPULSE() {
     const CLOCK::time_point NOW = CLOCK::now();
     if (NOW >= NEXTKEYS) {
         NEXTKEYS = FUNC_AFTER(NOW, KEYSECONDS);
-        // PollKey is a safe point: calls handed over by the evaluation
-        // (a run-time error offer, a typed line) run there.
-        for (int32_t KEY = WORKROUTINES.TAKEKEY(); KEY != 0; KEY = WORKROUTINES.TAKEKEY()) {
-            if (KEY == KEYBOARDESC)
+        // PollKeyEvent is a safe point: calls handed over by the evaluation
+        // (a run-time error offer, a typed line) run there. The keys wait
+        // with their modifiers, as the main loop would have taken them.
+        for (KEYEVENT KEY = PollKeyEvent(); KEY.CODE != 0; KEY = PollKeyEvent()) {
+            if (KEY.CODE == KEYBOARDESC)
                 STOPASKED = true;
-            else if (KEY != -KEYBOARDESC)
+            else if (KEY.CODE != -KEYBOARDESC)
                 HELDKEYS.push_back(KEY);
         }
         // Esc on a typed line or on an error bar stops the work too: an

@@ -18,13 +18,6 @@
 
 namespace {
 
-bool FUNC_MODIFIERKEY(int32_t CODE) {
-    for (const int32_t* KEY : {&KEYBOARDLEFTSHIFT, &KEYBOARDRIGHTSHIFT, &KEYBOARDLEFTCTRL, &KEYBOARDRIGHTCTRL,
-                               &KEYBOARDLEFTALT, &KEYBOARDRIGHTALT})
-        if (CODE == *KEY) return true;
-    return false;
-}
-
 // Puts TEXT where the term is typed: in place of the term while it is
 // selected, else after it.
 void SUB_TYPEINTOSTRIP(const std::string& TEXT) {
@@ -113,7 +106,7 @@ void SUB_OPENFINDSTRIP() {
 void SUB_CLOSEFINDSTRIP() { FINDSTRIPOPEN = false; }
 
 bool FUNC_FINDSTRIPKEY(int32_t CODE) {
-    if (FUNC_MODIFIERKEY(CODE)) return true;
+    if (ModifierOfKey(CODE) != 0) return true;
     const bool CTRL = HOLDINGCTRL == 1, ALT = HOLDINGALT == 1;
     if (CODE == KEYBOARDESC) {
         // As Esc does in the text: no modifier counts as held afterwards.

@@ -24,7 +24,7 @@ extern int32_t KEYBOARDRIGHTSHIFT, KEYBOARDLEFTSHIFT, KEYBOARDRIGHTCTRL, KEYBOAR
 extern int32_t KEYBOARDRIGHTALT, KEYBOARDLEFTALT;
 
 // ---------------------------------------------------------------- queue and latches
-extern std::string KEYBUFFER;  // key tokens "$" + code, back to back
+extern std::string KEYBUFFER;  // key tokens "$" + code (+ "~" + modifier bits), back to back
 extern int16_t HOLDINGCTRL;    // switches: 1 held, -1 not held
 extern int16_t HOLDINGALT;
 extern int16_t HOLDINGSHIFT;
@@ -200,7 +200,8 @@ void SUB_SOUNDKEYPRESS(double FREQUENCY, double DURATION);
 // Takes the first key token off KEYBUFFER. Its code is the token's number
 // rounded to a whole number (ties to even); 0 when the queue is empty, the
 // token holds no number or the number does not fit 32 bits. The modifier
-// bits the token brings go to *MODIFIERS when given (-1 for none).
+// bits the token brings after its "~" go to *MODIFIERS when given (-1 for
+// none, and for bits that are no modifier keys').
 int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS = nullptr);
 // The typed-character path of Enter and the codes 32 to 255 but 127 (code
 // page 437 beyond ASCII: é arrives as 130); other codes type nothing. It

@@ -1,8 +1,10 @@
 // The key-token queue, the typed character and the key click. Every key
 // event travels as a key token ("$" + its code, a minus sign first for a
-// release) through KEYBUFFER to the dispatcher (app/dispatcher.cpp), which
+// release; a key event of the platform ends it in "~" + the bits of the
+// modifier keys down at the event) through KEYBUFFER to the dispatcher (app/dispatcher.cpp), which
 // takes one token per call. Local keys, F2's typed name and the keystroke
 // messages of a remote copy all take this one path.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,11 +38,16 @@ int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS) {
     } else {
         KEYBUFFER.erase(0, NEXT);
     }
-    // The modifier bits after "~": one to three digits of 0 to 7.
+    // The modifier bits after "~", in decimal as SUB_ADDKEYHITTOKEYBUFFER
+    // writes them: a bit that no modifier key holds (garbage from a peer)
+    // makes the token count as bringing none.
     if (const size_t MARK = DIGITS.find('~'); MARK != std::string::npos) {
         const std::string BITS = DIGITS.substr(MARK + 1);
         DIGITS.erase(MARK);
-        if (MODIFIERS && BITS.size() == 1 && BITS[0] >= '0' && BITS[0] <= '7') *MODIFIERS = BITS[0] - '0';
+        int32_t VALUE = -1;
+        const auto [END, ERROR] = std::from_chars(BITS.data(), BITS.data() + BITS.size(), VALUE);
+        const bool WHOLE = ERROR == std::errc() && END == BITS.data() + BITS.size() && std::to_string(VALUE) == BITS;
+        if (MODIFIERS && WHOLE && VALUE >= 0 && (VALUE & ~AllModifiers()) == 0) *MODIFIERS = VALUE;
     }
     // Rounded to the nearest whole number, ties to even. A number that does
     // not fit a key code (possible in a remote message) is consumed as 0.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // ---------------------------------------------------------------- conversions
 // UTF-8 to 8-bit text (Latin-1): code points up to 255 become that byte,
 // common typographic characters their ASCII look-alikes, anything else "?".
@@ -62,11 +64,6 @@ void DesktopRequestEnd();
 // ---------------------------------------------------------------- X link
 // The second X connection, owned by a thread of its own: keys, focus,
 // clipboard, dropped files and window properties.
-struct DESKTOPKEY {
-    int32_t CODE;       // key code, negative for a release
-    bool CTRL, ALT;     // modifiers held at the event, as the X server says
-    int32_t MODIFIERS;  // the modifier keys down once it happened (KEYEVENT)
-};
 // Sets the process's X error handlers: a protocol error is ignored, a lost
 // server ends the program. Before any X connection is opened.
 void DesktopLinkCatchErrors();
@@ -79,9 +76,11 @@ bool DesktopLinkOpen();
 // Watches the program window (X window id) and starts the thread.
 // glutDisplay is freeglut's own Display, watched for close requests.
 void DesktopLinkAttach(unsigned long window, void* glutDisplay);
-bool DesktopLinkPopKey(DESKTOPKEY& key);
+// The oldest key event with the modifier keys down once it happened, as the
+// keys held in the window say; false when none waits.
+bool DesktopLinkPopKey(KEYEVENT& key);
 // Puts keys taken from the queue back before the others, in their order.
-void DesktopLinkReturnKeys(const std::vector<DESKTOPKEY>& taken);
+void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken);
 bool DesktopLinkHasFocus();
 void DesktopLinkSetTitle(const std::string& title);
 void DesktopLinkSetIcon();

@@ -16,9 +16,9 @@ int32_t PollKey() { return PollKeyEvent().CODE; }
 KEYEVENT PollKeyEvent() {
     DesktopPump();
     RunDueTimers();
-    DESKTOPKEY key;
+    KEYEVENT key;
     if (!DesktopLinkPopKey(key)) return KEYEVENT{};
-    return KEYEVENT{key.CODE, key.MODIFIERS};
+    return key;
 }
 
 namespace {
@@ -27,19 +27,13 @@ namespace {
 int32_t stripTop = -1, stripHeight = 20;
 bool typedLineStopped = false;
 
-// The Shift, Ctrl and Alt keys pressed or let go while a modal loop takes
-// the keys go back to the program afterwards, so that it knows which are
-// held.
-bool IsModifier(int32_t code) {
-    const int32_t key = code < 0 ? -code : code;
-    return key >= 100303 && key <= 100308;
-}
-
-struct MODIFIERS {
-    std::vector<DESKTOPKEY> TAKEN;
-    ~MODIFIERS() { DesktopLinkReturnKeys(TAKEN); }
-    void Note(const DESKTOPKEY& key) {
-        if (IsModifier(key.CODE)) TAKEN.push_back(key);
+// The modifier keys pressed or let go while a modal loop takes the keys go
+// back to the program afterwards, so that it knows which are held.
+struct MODIFIERKEYSTAKEN {
+    std::vector<KEYEVENT> TAKEN;
+    ~MODIFIERKEYSTAKEN() { DesktopLinkReturnKeys(TAKEN); }
+    void Note(const KEYEVENT& key) {
+        if (ModifierOfKey(key.CODE) != 0) TAKEN.push_back(key);
     }
 };
 
@@ -77,9 +71,9 @@ std::string ReadTypedLine() {
     strip.top = stripTop, strip.height = stripHeight;
     OverlayShow(strip, "> ", 0xFFFFFFFFu, 0xFF000000u);
     const STRIPSHOWN shown{strip};
-    MODIFIERS modifiers;
+    MODIFIERKEYSTAKEN modifiers;
     for (;;) {
-        DESKTOPKEY key;
+        KEYEVENT key;
         bool changed = false;
         while (DesktopLinkPopKey(key)) {
             modifiers.Note(key);
@@ -93,7 +87,7 @@ std::string ReadTypedLine() {
                 if (!line.empty()) line.pop_back(), changed = true;
                 continue;
             }
-            if (key.CTRL || key.ALT || code < 32 || code == 127 || code > 255) continue;
+            if ((key.MODIFIERS & (KEYCTRL | KEYALT)) || code < 32 || code == 127 || code > 255) continue;
             line += char(code);
             changed = true;
         }
@@ -119,14 +113,14 @@ bool BackendOfferError(int32_t number, const std::string& what) {
     bar.height = 20;
     OverlayShowWrapped(bar, ErrorOfferText(number, what), 0xFFFFFFFFu, 0xFFA01010u);
     const STRIPSHOWN shown{bar};
-    MODIFIERS modifiers;
+    MODIFIERKEYSTAKEN modifiers;
     for (;;) {
-        DESKTOPKEY key;
+        KEYEVENT key;
         while (DesktopLinkPopKey(key)) {
             modifiers.Note(key);
             if (key.CODE == 27) NoteErrorStop();
             if (key.CODE == 13 || key.CODE == 27) return false;
-            if (key.CTRL && (key.CODE == 'q' || key.CODE == 'Q' || key.CODE == 17)) return true;
+            if ((key.MODIFIERS & KEYCTRL) && (key.CODE == 'q' || key.CODE == 'Q' || key.CODE == 17)) return true;
         }
         ModalPass();
     }

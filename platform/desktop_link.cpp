@@ -84,7 +84,7 @@ struct ATOMS {
 } A;
 
 // Keys, oldest first, and the keys held down with the code their press gave.
-std::deque<DESKTOPKEY> keys;
+std::deque<KEYEVENT> keys;
 struct HELDKEY {
     unsigned KEYCODE;
     int32_t CODE;
@@ -160,16 +160,16 @@ int32_t HeldModifiers() {
     return modifiers;
 }
 
-void PushKey(int32_t code, bool ctrl, bool alt) {
+void PushKey(int32_t code) {
     if (keys.size() >= KEY_QUEUE_LIMIT) return;
-    keys.push_back(DESKTOPKEY{code, ctrl, alt, ModifiersAfterKey(HeldModifiers(), code)});
+    keys.push_back(KEYEVENT{code, ModifiersAfterKey(HeldModifiers(), code)});
 }
 
 void OnKey(XKeyEvent& e) {
     char text[16];
     KeySym keysym = NoSymbol;
     int n = XLookupString(&e, text, sizeof text, &keysym, nullptr);
-    bool ctrl = e.state & ControlMask, shift = e.state & ShiftMask, alt = e.state & Mod1Mask;
+    bool ctrl = e.state & ControlMask, shift = e.state & ShiftMask;
     int32_t code =
         DesktopKeyCode(uint32_t(keysym), n == 1 ? int32_t(static_cast<unsigned char>(text[0])) : -1, ctrl, shift);
     auto it = std::find_if(held.begin(), held.end(), [&](const HELDKEY& h) { return h.KEYCODE == e.keycode; });
@@ -179,14 +179,14 @@ void OnKey(XKeyEvent& e) {
             it->CODE = code;  // a repeat
         else
             held.push_back(HELDKEY{e.keycode, code});
-        PushKey(code, ctrl, alt);
+        PushKey(code);
     } else {
         // The release gives back what the press gave (Shift may be gone).
         if (it != held.end()) {
             code = it->CODE;
             held.erase(it);
         }
-        if (code != 0) PushKey(-code, ctrl, alt);
+        if (code != 0) PushKey(-code);
     }
 }
 
@@ -196,7 +196,7 @@ void ReleaseHeldKeys() {
     while (!held.empty()) {
         const int32_t code = held.front().CODE;
         held.erase(held.begin());
-        PushKey(-code, false, false);
+        PushKey(-code);
     }
 }
 
@@ -651,7 +651,7 @@ void DesktopLinkAttach(unsigned long window, void* glutDisplay) {
     std::thread(Run).detach();
 }
 
-bool DesktopLinkPopKey(DESKTOPKEY& key) {
+bool DesktopLinkPopKey(KEYEVENT& key) {
     std::lock_guard<LINKLOCK> guard(lock);
     if (keys.empty()) return false;
     key = keys.front();
@@ -659,7 +659,7 @@ bool DesktopLinkPopKey(DESKTOPKEY& key) {
     return true;
 }
 
-void DesktopLinkReturnKeys(const std::vector<DESKTOPKEY>& taken) {
+void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken) {
     std::lock_guard<LINKLOCK> guard(lock);
     keys.insert(keys.begin(), taken.begin(), taken.end());
 }

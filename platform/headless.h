@@ -29,8 +29,8 @@ struct HEADLESSERROR {
 void HeadlessReset(double daySeconds = 12 * 3600.0, int32_t year = 2026, int32_t month = 12, int32_t day = 14);
 
 void HeadlessPushKey(int32_t code);  // press or release
-// A key that PollKey gives only once READY answers true (asked on the
-// program thread at each PollKey); the keys after it wait behind it.
+// A key that PollKeyEvent gives only once READY answers true (asked on the
+// program thread at each PollKeyEvent); the keys after it wait behind it.
 void HeadlessPushKeyWhen(int32_t code, std::function<bool()> ready);
 void HeadlessTypeText(const std::string& text);       // press+release each
 void HeadlessPushTypedLine(const std::string& line);  // for ReadTypedLine

@@ -153,21 +153,38 @@ void SetEndHook(void (*hook)());
 int32_t PollKey();
 // The same with the modifier keys down once the event happened: bits
 // KEYCTRL, KEYALT and KEYSHIFT, a modifier's own press counted and its
-// release not (either key of a pair released counts its bit up).
+// release not (either key of a pair released counts its bit up). This is
+// the one account of the modifiers: the main loop and long work take their
+// key events this way, and the desktop's modal loops read the same bits.
 constexpr int32_t KEYCTRL = 1, KEYALT = 2, KEYSHIFT = 4;
 struct KEYEVENT {
     int32_t CODE = 0;
     int32_t MODIFIERS = 0;
+    bool operator==(const KEYEVENT&) const = default;
 };
 KEYEVENT PollKeyEvent();
-// The bit of a modifier key's code, press or release (Shift 100303 and
-// 100304, Ctrl 100305 and 100306, Alt 100307 and 100308); 0 for other keys.
+// The modifier keys: each key's code and the bit it holds down. A new
+// modifier key is one more row here (and its keysym in the desktop's key
+// translation); everything that asks whether a key is a modifier asks this
+// table.
+struct MODIFIERKEY {
+    int32_t CODE;
+    int32_t BIT;
+};
+constexpr MODIFIERKEY MODIFIERKEYS[] = {{100303, KEYSHIFT}, {100304, KEYSHIFT}, {100305, KEYCTRL},
+                                        {100306, KEYCTRL},  {100307, KEYALT},   {100308, KEYALT}};
+// The bit of a modifier key's code, press or release; 0 for other keys.
 constexpr int32_t ModifierOfKey(int32_t code) {
     const int32_t key = code < 0 ? -code : code;
-    if (key == 100303 || key == 100304) return KEYSHIFT;
-    if (key == 100305 || key == 100306) return KEYCTRL;
-    if (key == 100307 || key == 100308) return KEYALT;
+    for (const MODIFIERKEY& row : MODIFIERKEYS)
+        if (row.CODE == key) return row.BIT;
     return 0;
+}
+// Every bit a modifier key holds down.
+constexpr int32_t AllModifiers() {
+    int32_t bits = 0;
+    for (const MODIFIERKEY& row : MODIFIERKEYS) bits |= row.BIT;
+    return bits;
 }
 // The modifiers once CODE happened after BEFORE.
 constexpr int32_t ModifiersAfterKey(int32_t before, int32_t code) {
@@ -388,7 +405,7 @@ void PlayTone(float frequency, float ticks);
 void PlayBeep();
 
 // ---------------------------------------------------------------- timers
-// Handlers run on the program thread at the next safe point (PollKey,
+// Handlers run on the program thread at the next safe point (PollKeyEvent,
 // LimitFrameRate, WaitSeconds) after they fall due, never inside other code.
 int32_t CreateTimer(double periodSeconds, void (*handler)());
 void StartTimer(int32_t timer);

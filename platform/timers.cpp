@@ -1,5 +1,6 @@
 // Timers: periodic handlers that run on the program thread only at the safe
-// points (RunDueTimers, called from PollKey, LimitFrameRate and WaitSeconds).
+// points (RunDueTimers, called from PollKeyEvent, LimitFrameRate and
+// WaitSeconds).
 #include <algorithm>
 #include <cmath>
 #include <string>

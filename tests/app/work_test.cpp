@@ -20,6 +20,7 @@
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
+#include "core/history.h"
 #include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
@@ -189,7 +190,7 @@ TEST_F(Work, FramesGoOnWhileWorkRuns) {
     const std::string SCREEN = FUNC_SCREENBUFFPROJ(SCREENBUFFER, CR);
     EXPECT_NE(SCREEN.find("Evaluating "), std::string::npos) << SCREEN;
     EXPECT_NE(SCREEN.find(" s  Esc stops"), std::string::npos) << SCREEN;
-    EXPECT_EQ(HELDKEYS, std::deque<int32_t>({-KEYBOARDF5, 'x', -'x'}));
+    EXPECT_EQ(HELDKEYS, std::deque<KEYEVENT>({{-KEYBOARDF5, 0}, {'x', 0}, {-'x', 0}}));
     HELDKEYS.clear();
 }
 
@@ -197,6 +198,47 @@ TEST_F(Work, KeysTypedWhileWorkRunsRunAfterwardsInOrder) {
     SetText("#=sub({anchor_a:goto_a})\r");
     Evaluate({'x', 'y', KEYBOARDESC, 'z'}, 2);
     EXPECT_EQ(ChainText(), "#=sub({anchor_a:goto_a})\r" + STOPPED + "\r#=xyz\r");
+}
+
+// Ctrl held from before an evaluation until after it: Ctrl+Z taken while
+// it ran comes with Ctrl down and undoes the stopped evaluation's result.
+TEST_F(Work, CtrlHeldThroughWorkKeepsItsKeysCtrlKeys) {
+    SetText("#=sub({anchor_a:goto_a})\r");
+    SUB_HISTORYPUSH();
+    HeadlessPushKey(KEYBOARDLEFTCTRL);
+    Press('l');
+    Press(KEYBOARDENTER);  // Ctrl+Enter evaluates the row Ctrl+L selected
+    const int64_t START = HeadlessPresentedFrameCount();
+    HeadlessPushKeyWhen('z', [=] { return HeadlessPresentedFrameCount() >= START + 4; });
+    HeadlessPushKey(-'z');
+    // What waits once the work took Esc; the pass that ran the work takes
+    // it after the work.
+    std::deque<KEYEVENT> HELD;
+    HeadlessPushKey(KEYBOARDESC);
+    HeadlessPushKeyWhen(-KEYBOARDESC, [&] {
+        HELD = HELDKEYS;
+        return true;
+    });
+    SUB_MAINLOOPPASS();
+    // Enter's own release came after the work began.
+    EXPECT_EQ(HELD, std::deque<KEYEVENT>({{-KEYBOARDENTER, KEYCTRL}, {'z', KEYCTRL}, {-'z', KEYCTRL}}));
+    EXPECT_EQ(ChainText(), "#=sub({anchor_a:goto_a})\r");
+    EXPECT_EQ(HOLDINGCTRL, 1);
+    HeadlessPushKey(-KEYBOARDLEFTCTRL);
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(HOLDINGCTRL, -1);
+}
+
+// A latch left set (a remote copy's Ctrl whose release never came) goes off
+// at a key that waited through work with the platform's word that Ctrl was
+// up: the x is typed, not cut.
+TEST_F(Work, AKeyHeldThroughWorkFreesALatchItsModifiersSayIsUp) {
+    SetText("abc");
+    HOLDINGCTRL = 1;
+    HELDKEYS.push_back(KEYEVENT{'x', 0});
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "xabc");
+    EXPECT_EQ(HOLDINGCTRL, -1);
 }
 
 TEST_F(Work, RunTimeErrorsAreOfferedFromTheEvaluation) {

@@ -53,8 +53,9 @@ TEST_F(KEYSTEST, ATokenCarriesTheModifierBitsAfterATilde) {
     EXPECT_EQ(MODIFIERS, -1);
     EXPECT_EQ(FUNC_TAKEKEYTOKEN(&MODIFIERS), -100306);
     EXPECT_EQ(MODIFIERS, 0);
-    // Bits that are no single digit 0 to 7 count as none; the code stays.
-    for (const char* TOKEN : {"$65~8", "$65~", "$65~12", "$65~x"}) {
+    // Bits that no modifier key holds, or not written as the queue writes
+    // them, count as none; the code stays.
+    for (const char* TOKEN : {"$65~8", "$65~", "$65~12", "$65~x", "$65~-1", "$65~05", "$65~1x", "$65~99999999999"}) {
         KEYBUFFER = TOKEN;
         EXPECT_EQ(FUNC_TAKEKEYTOKEN(&MODIFIERS), 65) << TOKEN;
         EXPECT_EQ(MODIFIERS, -1) << TOKEN;
@@ -71,6 +72,25 @@ TEST_F(KEYSTEST, AKeyWhoseModifierIsUpFreesALatchLeftSet) {
     FUNC_STATEUPDATE();
     EXPECT_EQ(HOLDINGCTRL, -1);
     EXPECT_EQ(ChainText(), "xabc");
+}
+
+// Tokens without bits (a remote copy's keys, F2's name) among the
+// platform's: they move the latches only by their own press or release.
+TEST_F(KEYSTEST, ATokenWithoutBitsKeepsTheLatchesAsTheyStand) {
+    Load("abc", 0);
+    SUB_ADDKEYHITTOKEYBUFFER(KEYBOARDLEFTSHIFT, KEYSHIFT);
+    FUNC_STATEUPDATE();
+    Token(KEYBOARDLEFTCTRL);
+    ASSERT_EQ(HOLDINGCTRL, 1);
+    EXPECT_EQ(HOLDINGSHIFT, 1);
+    Token(-KEYBOARDLEFTSHIFT);
+    EXPECT_EQ(HOLDINGSHIFT, -1);
+    // Ctrl alone: Ctrl+A selects all, nothing is typed.
+    Token('a');
+    EXPECT_EQ(STATUSMESSAGE, "Select all");
+    EXPECT_EQ(ChainText(), "abc");
+    Token(-KEYBOARDRIGHTCTRL);
+    EXPECT_EQ(HOLDINGCTRL, -1);
 }
 
 TEST_F(KEYSTEST, AfterEscAModifierStillDownStaysFreedUntilPressedAgain) {
