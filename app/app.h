@@ -79,13 +79,18 @@ bool FUNC_SHIFTBINDINGS(int32_t CODE);
 // Long work's frame: the animation a step on, STATUS() on the status bar
 // for this frame only, the frame composed and presented.
 void SUB_SHOWWORKFRAME(std::string (*STATUS)());
-// The background picture that start-up left decoding: its file name while
+// The background picture that start-up left for later: its file name while
 // the first frames are shown without it, else empty.
 extern std::string PICTUREPENDING;
-// Takes the pending picture when its decoding is done (or, with WAIT, once
-// it is done): BGIMG and the background layer as start-up would have made
-// them, and the frame drawn again. A picture that the picture command
-// replaced meanwhile is let go. True when a picture was taken.
+// Takes the pending picture when its decoding is done (or, with WAIT, at
+// once, decoded here when its decoding has not begun): BGIMG and the
+// background layer as start-up would have made them, and the frame drawn
+// again. A picture that the picture command replaced meanwhile is let go.
+// True when a picture was taken.
 bool FUNC_TAKEPENDINGPICTURE(bool WAIT);
+// Begins decoding the pending picture on a thread of its own, once the
+// first frame is shown: the first frame does not wait for the processor
+// it takes.
+void SUB_BEGINPENDINGPICTURE();
 // The glow passes run since the burn after the last action began.
 extern int32_t GLOWPASSES;

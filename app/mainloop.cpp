@@ -133,9 +133,13 @@ void SUB_SHOWWORKFRAME(std::string (*STATUS)()) {
 
 void SUB_MAINLOOPPASS() {
     // The background picture that start-up left decoding, once it is done;
-    // once a frame is shown, the dictionary that start-up left for later.
+    // once a frame is shown, the picture's decoding begins and the
+    // dictionary that start-up left for later is loaded.
     FUNC_TAKEPENDINGPICTURE(false);
-    if (FRAMESHOWN) SUB_DICTIONARYFINISH();
+    if (FRAMESHOWN) {
+        SUB_BEGINPENDINGPICTURE();
+        SUB_DICTIONARYFINISH();
+    }
 
     // 1. The TCP host.
     FUNC_RANOUTOFMEMORY(SUB_NETWORKHOSTUPDATE);

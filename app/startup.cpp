@@ -324,23 +324,16 @@ namespace {
 // The background picture, from the program's folder.
 std::string FUNC_BACKGROUNDFILE() { return std::string("../background/") + "mandel-b-75.png"; }
 
-// Step 11: the background picture, when present and readable, and the
-// background layer. A picture that cannot be decoded counts as none.
+// Step 11: the background layer, and the background picture to come when
+// the file is there. A picture that cannot be decoded counts as none.
 void SUB_LOADBACKGROUND() {
     BGIMGFILE = FUNC_BACKGROUNDFILE();
     BGIMG = NOPICTURE;
     PICTUREPENDING.clear();
-    if (FileExists(BGIMGFILE)) {
-        // A picture still decoding is not waited for: the first frames show
-        // the plain box, and the main loop lays the picture in when it is
-        // ready.
-        if (ImageFileDecoding(BGIMGFILE)) {
-            PICTUREPENDING = BGIMGFILE;
-        } else {
-            const int32_t PICTURE = LoadImageFile(BGIMGFILE);
-            if (PICTURE != 0) BGIMG = PICTURE;
-        }
-    }
+    // The picture is not waited for: the first frames show the plain box,
+    // its decoding begins once the first frame is shown, and the main loop
+    // lays it in when it is ready.
+    if (FileExists(BGIMGFILE)) PICTUREPENDING = BGIMGFILE;
     SUB_INITBACKGROUND();
 }
 
@@ -400,8 +393,6 @@ std::string FUNC_HELPTEXT() {
 }
 
 void SUB_STARTUP() {
-    // The background picture decodes while the steps before its own run.
-    PreloadImageFile(FUNC_BACKGROUNDFILE());
     SUB_STARTWINDOWANDCONSOLE();
     RemoveLeftoverWrites();
     SUB_SETCONSTANTS();
@@ -420,8 +411,6 @@ void SUB_STARTUP() {
     // frame of a text with words asks it) or after the first frame.
     SUB_DICTIONARYCLEAR();
     SUB_DICTIONARYLOADLATER(DICTIONARYFILE);
-    // The background picture (a step before the dictionary, which reads
-    // nothing of it) is taken last, when its decoding is done or nearly.
     SUB_LOADBACKGROUND();
 
     // Step 16: the first text; view and both cursors on its first cell. The
@@ -480,7 +469,8 @@ void SUB_STARTUP() {
 std::string PICTUREPENDING;
 
 bool FUNC_TAKEPENDINGPICTURE(bool WAIT) {
-    if (PICTUREPENDING.empty() || (!WAIT && ImageFileDecoding(PICTUREPENDING))) return false;
+    if (PICTUREPENDING.empty()) return false;
+    if (!WAIT && (!ImageFilePreloaded(PICTUREPENDING) || ImageFileDecoding(PICTUREPENDING))) return false;
     const std::string FILE = PICTUREPENDING;
     PICTUREPENDING.clear();
     // The picture command chose another picture (or this one again) since.
@@ -494,6 +484,14 @@ bool FUNC_TAKEPENDINGPICTURE(bool WAIT) {
     SUB_INITBACKGROUND();
     SUB_PRINTEVERYTHING();
     return true;
+}
+
+void SUB_BEGINPENDINGPICTURE() {
+    if (PICTUREPENDING.empty() || ImageFilePreloaded(PICTUREPENDING)) return;
+    if (BGIMG == NOPICTURE && BGIMGFILE == PICTUREPENDING) PreloadImageFile(PICTUREPENDING);
+    // No thread to decode it on, or a picture chosen since: taken (or let
+    // go) here.
+    if (!ImageFilePreloaded(PICTUREPENDING)) FUNC_TAKEPENDINGPICTURE(true);
 }
 
 void SUB_LASTWORDS() {

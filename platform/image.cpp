@@ -193,6 +193,8 @@ bool ImageFileDecoding(const std::string& path) {
     return !preload->done;
 }
 
+bool ImageFilePreloaded(const std::string& path) { return preload && preload->path == path; }
+
 void DropPreloadedImage(const std::string& path) {
     if (preload && preload->path == path) preload.reset();
 }

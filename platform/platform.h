@@ -45,6 +45,9 @@ void PreloadImageFile(const std::string& path);
 // Whether a decoding started by PreloadImageFile for this path is still
 // running (its LoadImageFile would wait for it).
 bool ImageFileDecoding(const std::string& path);
+// Whether a decoding was started by PreloadImageFile for this path and not
+// yet taken by LoadImageFile or let go (running or done).
+bool ImageFilePreloaded(const std::string& path);
 // Lets go of a decoding started for this path, so that its pixels are not
 // kept (a decoding still running lets them go when it ends).
 void DropPreloadedImage(const std::string& path);
@@ -445,6 +448,9 @@ std::string GetTimeText();  // "HH:MM:SS"
 
 // ---------------------------------------------------------------- random
 double NextRandom();  // uniform in [0, 1)
+// The next COUNT numbers of the sequence into OUT, as COUNT calls of
+// NextRandom give them, at the cost of one.
+void NextRandoms(double* out, size_t count);
 void SeedRandom(double seed);
 
 // ---------------------------------------------------------------- process

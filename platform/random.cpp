@@ -44,9 +44,20 @@ uint64_t Next() {
 // An evaluation beside the program thread draws from the same sequence.
 std::mutex STATELOCK;
 
+namespace {
+
+double ToUnit(uint64_t bits) { return double(bits >> 40) * 0x1.0p-24; }
+
+}  // namespace
+
 double NextRandom() {
     std::lock_guard<std::mutex> lock(STATELOCK);
-    return double(Next() >> 40) * 0x1.0p-24;
+    return ToUnit(Next());
+}
+
+void NextRandoms(double* out, size_t count) {
+    std::lock_guard<std::mutex> lock(STATELOCK);
+    for (size_t k = 0; k < count; k++) out[k] = ToUnit(Next());
 }
 
 void SeedRandom(double seed) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/chain.h"
 #include "core/view.h"
@@ -181,18 +182,20 @@ void SUB_INITANIMATIONFIELD() {
     VECTORFIELD.assign(size_t(XC) + 1, std::vector<FIELDLINE>(size_t(YC) + 1, FIELDLINE{}));
     PARTICLES.SUB_SHAPE(size_t(XC) + 1, size_t(YC) + 1, size_t(PC) + 1);
     CHARGES.assign(ANIMATIONCHARGES + 1, CHARGE{});
+    // A cell's four numbers a particle (green, blue, x, y) drawn at once.
+    std::vector<double> DRAWN(size_t(std::max(PC, 0)) * 4);
     for (int32_t I = 1; I <= XC; I++) {
         for (int32_t J = 1; J <= YC; J++) {
             FIELDLINE& CELLCENTRE = VECTORFIELD[size_t(I)][size_t(J)];
             CELLCENTRE.X = -double(XSIZE) / 2 + double(float(2 * I) - XCELLS) * XSIZE / 2;
             CELLCENTRE.Y = -double(YSIZE) / 2 + double(float(2 * J) - YCELLS) * YSIZE / 2;
+            NextRandoms(DRAWN.data(), DRAWN.size());
             for (int32_t K = 1; K <= PC; K++) {
                 PARTICLE& P = PARTICLES[size_t(I)][size_t(J)][size_t(K)];
-                const double GREEN = NextRandom() * 255;
-                const double BLUE = NextRandom() * 255;
-                P.COLOR = PackColor(0, GREEN, BLUE);
-                P.X = XSIZE * (NextRandom() - 0.5);
-                P.Y = YSIZE * (NextRandom() - 0.5);
+                const double* R = DRAWN.data() + size_t(K - 1) * 4;
+                P.COLOR = PackColor(0, R[0] * 255, R[1] * 255);
+                P.X = XSIZE * (R[2] - 0.5);
+                P.Y = YSIZE * (R[3] - 0.5);
             }
         }
     }

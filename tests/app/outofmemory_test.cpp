@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -64,6 +65,10 @@ TEST(OutOfMemoryChild, DISABLED_EveryWayInKeepsTheText) {
     FOLDER.Write("README.txt", "readme\n");
     SUB_STARTUP();
     SUB_MAINLOOPPASS();
+    // The stack of a helper thread, which the system keeps for the next one
+    // once the first has ended (the first long work leaves one so): the room
+    // given below is for the text alone.
+    std::thread([] {}).join();
     // Just under the bound of outside text: 30 MB, which the chain holds in
     // some 40 MB, and its way in (output, a file, the clipboard) as much
     // again: 40 MB of room is too little.

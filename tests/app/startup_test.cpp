@@ -408,6 +408,31 @@ TEST_F(StartupTest, UndecodablePictureCountsAsNone) {
     EXPECT_TRUE(IsImage(SCRBACKHAND));
 }
 
+// The start does not decode the background picture: the first frame shows
+// the plain box, the decoding begins once a frame is shown, and keys typed
+// meanwhile land as ever; the picture comes in when it is ready.
+TEST_F(StartupTest, ThePictureIsDecodedAfterTheFirstFrame) {
+    const std::string BYTES = corefixture::ReadBytes(std::string(VORN_PROGRAM_DIR) + "/background/mandel-b-75.png");
+    ASSERT_GT(BYTES.size(), 1000u);
+    FOLDER.Write("background/mandel-b-75.png", BYTES);
+    const std::string FILE = "../background/mandel-b-75.png";
+    SUB_STARTUP();
+    EXPECT_EQ(PICTUREPENDING, FILE);
+    EXPECT_EQ(BGIMG, NOPICTURE);
+    EXPECT_FALSE(ImageFilePreloaded(FILE));
+    HeadlessPushKey('x');
+    HeadlessPushKey(-'x');
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "x ");
+    for (int PASS = 0; !PICTUREPENDING.empty() && PASS < 100000; PASS++) {
+        SUB_MAINLOOPPASS();
+        if (!PICTUREPENDING.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(PICTUREPENDING.empty());
+    EXPECT_TRUE(IsImage(BGIMG));
+    EXPECT_EQ(ChainText(), "x ");
+}
+
 // The background picture that start-up did not wait for: taken once it is
 // decoded (by the main loop, or at once when asked to wait), it leaves
 // BGIMG, the background layer and the frame as loading it at once does; a

@@ -105,6 +105,19 @@ TEST(Random, UniformWithSingleResolutionAndReproducible) {
     EXPECT_NE(sequence(1234.5), sequence(1234.6));
     EXPECT_EQ(sequence(0.0), sequence(-0.0));
     EXPECT_NE(sequence(0.0), start);
+
+    // Numbers drawn several at once are the ones drawn one by one, and the
+    // sequence goes on after them where it would have.
+    SeedRandom(77);
+    std::vector<double> single;
+    for (int i = 0; i < 13; i++) single.push_back(NextRandom());
+    SeedRandom(77);
+    std::vector<double> batch(12);
+    NextRandoms(batch.data(), 5);
+    NextRandoms(batch.data() + 5, 0);
+    NextRandoms(batch.data() + 5, 7);
+    batch.push_back(NextRandom());
+    EXPECT_EQ(batch, single);
 }
 
 int RUNS = 0, DEPTH = 0, DEEPEST = 0;
