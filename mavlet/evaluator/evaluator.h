@@ -5,6 +5,7 @@
 // text and takes the display text back.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -149,6 +150,40 @@ std::string FUNC_STRUCTUREAPPLYTAILOP(const std::string& STRUCTURE, const std::s
 // for a leading point and ".0" added when it has no point (7 gives "+7.0",
 // -0.25 "-0.25", 1e20 "+1D+20.0"). Only for finite values.
 std::string FUNC_OPERATORNUMBERTEXT(double VALUE);
+// What the operator step makes of two numbers A and B with an operator of
+// arithmetic: a number, an error value, or nothing of its own.
+enum class ARITHMETIC { NUMBER, DIVISIONBYZERO, NOTTAKEN };
+// The arithmetic of the operator step on two numbers, for OP one of
+// "*/%+-": the result in C (not yet checked to be finite). A division by
+// zero, and every other operator, leave C as it was. The plain step and the
+// plans' fast path both take their numbers from here.
+inline ARITHMETIC FUNC_ARITHMETIC(char OP, double A, double B, double& C) {
+    switch (OP) {
+        case '*':
+            C = A * B;
+            return ARITHMETIC::NUMBER;
+        case '/':
+            if (B == 0) return ARITHMETIC::DIVISIONBYZERO;
+            C = A / B;
+            return ARITHMETIC::NUMBER;
+        case '%': {
+            const double RB = std::nearbyint(B);
+            if (RB == 0) return ARITHMETIC::DIVISIONBYZERO;
+            // The remainder of two whole numbers is exact in floating point,
+            // truncated toward zero with the sign of the dividend.
+            C = std::fmod(std::nearbyint(A), RB);
+            return ARITHMETIC::NUMBER;
+        }
+        case '+':
+            C = A + B;
+            return ARITHMETIC::NUMBER;
+        case '-':
+            C = A - B;
+            return ARITHMETIC::NUMBER;
+        default:
+            return ARITHMETIC::NOTTAKEN;
+    }
+}
 
 // ---------------------------------------------------------------- limits
 // Every evaluation started by FUNC_MAVLETEVAL has a budget of rewrite steps,

@@ -146,29 +146,10 @@ std::string FUNC_NUMBERS(const std::string& LEFT, const std::string& RIGHT, cons
             }
             if (A < 0 && C == 0) return "{`ERROR: ((t1 < 0) AND (t3 = 0)): Result of ^ failed.'}";
             break;
-        case '*':
-            C = A * B;
-            break;
-        case '/':
-            if (B == 0) return FUNC_ERRORSENT("Division by zero", OP);
-            C = A / B;
-            break;
-        case '%': {
-            const double RB = std::nearbyint(B);
-            if (RB == 0) return FUNC_ERRORSENT("Division by zero", OP);
-            // The remainder of two whole numbers is exact in floating point,
-            // truncated toward zero with the sign of the dividend.
-            C = std::fmod(std::nearbyint(A), RB);
-            break;
-        }
-        case '+':
-            C = A + B;
-            break;
-        case '-':
-            C = A - B;
-            break;
         default:
-            C = 0;
+            // An operator without a rule of its own gives 0.
+            if (FUNC_ARITHMETIC(OP, A, B, C) == ARITHMETIC::DIVISIONBYZERO)
+                return FUNC_ERRORSENT("Division by zero", OP);
             break;
     }
     if (!std::isfinite(C)) return FUNC_ERRORSENT("Result out of range", OP);
@@ -250,6 +231,119 @@ bool FUNC_LEAVESLEVEL(const std::string& T) {
     return QUOTE == 0 && BRACKET == 0;
 }
 
+// Step 3: the operator of the masked text S, the first of OPLIST that occurs
+// in it, at its rightmost place (position from 1; -1 for none). Its rank in
+// OPLIST goes to RANK (OPLIST's size when none occurs).
+int64_t FUNC_FINDOPERATOR(const std::string& S, char& OP, size_t& RANK) {
+    for (RANK = 0; RANK < OPLIST.size(); RANK++) {
+        const int64_t P = FUNC_SCANFOROPERATOR(S, std::string(1, OPLIST[RANK]));
+        if (P != -1) {
+            OP = OPLIST[RANK];
+            return P;
+        }
+    }
+    return -1;
+}
+
+// Step 8: where the left operand, whose last character LEFTN of kind
+// LEFTKIND stands before the operator at P, starts in S. A sign in front of
+// a number is part of it (SIGNTAKEN).
+int64_t FUNC_LEFTSTART(const std::string& S, int64_t P, const std::string& LEFTN, const std::string& LEFTKIND,
+                       bool& SIGNTAKEN) {
+    SIGNTAKEN = false;
+    if (LEFTKIND == "number") {
+        int64_t SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
+        if (SBEGIN > 1 && (S[size_t(SBEGIN - 2)] == '+' || S[size_t(SBEGIN - 2)] == '-')) {
+            SBEGIN--;
+            SIGNTAKEN = true;
+        }
+        return SBEGIN;
+    }
+    if (LEFTKIND == "vector" || LEFTKIND == "quote" || LEFTKIND == "occult") {
+        const int64_t SBEGIN = FUNC_FINDMATCHING(S, LEFTN, P - 1);
+        return SBEGIN == -1 ? 1 : SBEGIN;
+    }
+    if (LEFTKIND == "word") return FUNC_SCANFORNAME(S, P - 1, "left");
+    return P;
+}
+
+// Step 9: where the right operand, whose first character RIGHTN of kind
+// RIGHTKIND stands at Q, ends in S. A group or symbol runs to its partner
+// (or to the end of the text), a separator is an empty operand.
+int64_t FUNC_RIGHTEND(const std::string& S, int64_t Q, const std::string& RIGHTN, const std::string& RIGHTKIND) {
+    if (RIGHTKIND == "number" || RIGHTKIND == "word") return FUNC_SCANFORNAME(S, Q, "right");
+    if (RIGHTKIND == "separator") return Q - 1;
+    const int64_t E = FUNC_FINDMATCHING(S, RIGHTN, Q);
+    return E == -1 ? int64_t(S.size()) : E;
+}
+
+// The operator and its operands as the step cuts them out of the folded
+// text: the operator, its text ("~name~" for a named one), the kinds of
+// the operands and the operands themselves.
+struct OPERATION {
+    char OP = 0;
+    std::string OPTEXT, LEFTKIND, RIGHTKIND, LEFT, RIGHT;
+};
+
+// What the rules make of an operation: the replacement of the operands and
+// the operator, whether a rule gave one, and whether the text it gives is
+// the folded text itself.
+struct RULING {
+    std::string REPLACEMENT;
+    bool APPLIED = false;
+    bool SAME = true;
+};
+
+// Step 11: the rules, each tried while the result (LEFTREST characters of
+// the folded text F, the replacement, its last RIGHTREST characters) is
+// still F. False when the step gives F at once (copies of a quote past the
+// length budget).
+bool FUNC_RULE(const OPERATION& O, const std::string& F, size_t LEFTREST, size_t RIGHTREST, RULING& R) {
+    const std::string &LEFT = O.LEFT, &RIGHT = O.RIGHT, &OPTEXT = O.OPTEXT;
+    const char OP = O.OP;
+    auto APPLY = [&](const std::string& X) {
+        R.REPLACEMENT = X;
+        R.APPLIED = true;
+        R.SAME = LEFTREST + X.size() + RIGHTREST == F.size() && F.compare(LEFTREST, X.size(), X) == 0;
+    };
+    const auto KINDS = [&](const char* L, const char* K) { return O.LEFTKIND == L && O.RIGHTKIND == K; };
+
+    if (OPTEXT[0] == '~') {
+        const std::string NAME = FUNC_REMOVEWRAPPING(OPTEXT, "~~");
+        APPLY(FUNC_INTERNALEVAL("(" + NAME + "(" + LEFT + "," + RIGHT + "))"));
+    }
+    if (R.SAME && OP == '?') APPLY(FUNC_INTERNALEVAL(LEFT + "(" + RIGHT + ")"));
+    if (R.SAME && KINDS("number", "number")) APPLY(FUNC_NUMBERS(LEFT, RIGHT, OPTEXT));
+    if (R.SAME && (KINDS("number", "quote") || KINDS("quote", "number"))) {
+        const bool QUOTEFIRST = O.LEFTKIND == "quote";
+        const std::string& NUMBER = QUOTEFIRST ? RIGHT : LEFT;
+        const std::string X = FUNC_REMOVEWRAPPING(QUOTEFIRST ? LEFT : RIGHT, "`'");
+        if (OP == '*') {
+            bool FITS = true;
+            const std::string COPIES = FUNC_REPEATTEXT(X, ParseNumber(NUMBER), FITS);
+            if (!FITS) return false;
+            APPLY("`" + COPIES + "'");
+        } else if (OP == '+') {
+            APPLY(QUOTEFIRST ? "`" + X + NUMBER + "'" : "`" + NUMBER + X + "'");
+        } else {
+            APPLY(std::string());
+        }
+    }
+    if (R.SAME && (KINDS("number", "vector") || KINDS("quote", "vector")))
+        APPLY(FUNC_STRUCTUREAPPLYFUNC(RIGHT, LEFT + OPTEXT, "<>"));
+    if (R.SAME && (KINDS("vector", "number") || KINDS("vector", "quote")))
+        APPLY(FUNC_STRUCTUREAPPLYTAILOP(LEFT, OPTEXT + RIGHT, "<>"));
+    if (R.SAME && KINDS("quote", "quote")) {
+        bool HASRULE = false;
+        APPLY(FUNC_QUOTES(FUNC_REMOVEWRAPPING(LEFT, "`'"), FUNC_REMOVEWRAPPING(RIGHT, "`'"), OP, HASRULE));
+    }
+    if (R.SAME && KINDS("vector", "vector"))
+        APPLY(std::string("^*/%+-=&|").find(OP) != std::string::npos ? FUNC_VECTORASMD(LEFT, RIGHT, OPTEXT)
+                                                                     : std::string());
+    if (R.SAME && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
+    return true;
+}
+
 // The operator step of a text, or of the tail of one (WINDOW not null): the
 // step is then refused, before any rule runs, unless it is the step of the
 // whole text as well (see FUNC_OPERATORSTEPS). True when the step gives a
@@ -272,153 +366,74 @@ bool FUNC_CRUNCHINTO(const std::string& TEXT, OPERATORWINDOW* WINDOW, std::strin
         OUT = std::move(FOLDED);
         return true;
     };
-
-    // 3. The operator: the first of OPLIST that occurs, its rightmost place.
-    int64_t P = -1;
-    char OP = 0;
-    size_t RANK = 0;
-    for (; RANK < OPLIST.size(); RANK++) {
-        P = FUNC_SCANFOROPERATOR(S, std::string(1, OPLIST[RANK]));
-        if (P != -1) {
-            OP = OPLIST[RANK];
-            break;
-        }
-    }
-    // The tail's operator is the whole text's when the head holds none that
-    // comes first and the search reaches the head as it would from the end.
-    if (WINDOW && (P == -1 || RANK > WINDOW->HEADRANK || !FUNC_LEAVESLEVEL(S))) {
+    // The step of a tail is refused.
+    auto REFUSE = [&] {
         WINDOW->REFUSED = true;
         return false;
-    }
+    };
+
+    // 3. The operator. The tail's operator is the whole text's when the head
+    // holds none that comes first and the search reaches the head as it
+    // would from the end.
+    OPERATION O;
+    size_t RANK = 0;
+    int64_t P = FUNC_FINDOPERATOR(S, O.OP, RANK);
+    if (WINDOW && (P == -1 || RANK > WINDOW->HEADRANK || !FUNC_LEAVESLEVEL(S))) return REFUSE();
     if (P == -1) return GIVEFOLDED();
 
     // 4. "~name~" is one operator text that starts at its opening "~".
-    std::string OPTEXT(1, OP);
-    if (OP == '~') {
+    O.OPTEXT.assign(1, O.OP);
+    if (O.OP == '~') {
         const int64_t N = FUNC_SCANFORNAME(S, P - 1, "left");
-        OPTEXT = FUNC_MIDRANGE(F, N - 1, P);
+        O.OPTEXT = FUNC_MIDRANGE(F, N - 1, P);
         P = N - 1;
-        if (WINDOW && P < 2) {
-            WINDOW->REFUSED = true;
-            return false;
-        }
+        if (WINDOW && P < 2) return REFUSE();
     }
 
     // 5-7. The neighbours and their kinds.
-    const int64_t Q = P + int64_t(OPTEXT.size());
+    const int64_t Q = P + int64_t(O.OPTEXT.size());
     const std::string LEFTN = FUNC_CHARACTERAT(S, P - 1);
-    const std::string RIGHTN = OP == '!' ? std::string("0") : FUNC_CHARACTERAT(S, Q);
+    const std::string RIGHTN = O.OP == '!' ? std::string("0") : FUNC_CHARACTERAT(S, Q);
     if (LEFTN.empty() || RIGHTN.empty()) return GIVEFOLDED();
-    const std::string LEFTKIND = FUNC_TYPECHECK(LEFTN);
-    std::string RIGHTKIND = FUNC_TYPECHECK(RIGHTN);
+    O.LEFTKIND = FUNC_TYPECHECK(LEFTN);
+    O.RIGHTKIND = O.OP == '!' ? "number" : FUNC_TYPECHECK(RIGHTN);
 
-    // 8. Where the left operand starts; a sign in front of a number is part
-    // of it.
-    int64_t SBEGIN = P;
+    // 8. Where the left operand starts. Every look to the left stays in the
+    // tail when its left operand starts at its third character or later.
     bool SIGNTAKEN = false;
-    if (LEFTKIND == "number") {
-        SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
-        if (SBEGIN > 1 && (S[size_t(SBEGIN - 2)] == '+' || S[size_t(SBEGIN - 2)] == '-')) {
-            SBEGIN--;
-            SIGNTAKEN = true;
-        }
-    } else if (LEFTKIND == "vector" || LEFTKIND == "quote" || LEFTKIND == "occult") {
-        SBEGIN = FUNC_FINDMATCHING(S, LEFTN, P - 1);
-        if (SBEGIN == -1) SBEGIN = 1;
-    } else if (LEFTKIND == "word") {
-        SBEGIN = FUNC_SCANFORNAME(S, P - 1, "left");
-    }
-    // Every look to the left stays in the tail when its left operand starts
-    // at its third character or later.
-    if (WINDOW && (SIGNTAKEN ? SBEGIN + 1 : SBEGIN) < 3) {
-        WINDOW->REFUSED = true;
-        return false;
-    }
+    const int64_t SBEGIN = FUNC_LEFTSTART(S, P, LEFTN, O.LEFTKIND, SIGNTAKEN);
+    if (WINDOW && (SIGNTAKEN ? SBEGIN + 1 : SBEGIN) < 3) return REFUSE();
 
-    // 9. Where the right operand ends. A group or symbol runs to its partner,
-    // a separator is an empty operand.
-    int64_t E = Q - 1;
-    if (OP == '!') {
-        E = P;
-        RIGHTKIND = "number";
-    } else if (RIGHTKIND == "number" || RIGHTKIND == "word") {
-        E = FUNC_SCANFORNAME(S, Q, "right");
-    } else if (RIGHTKIND != "separator") {
-        E = FUNC_FINDMATCHING(S, RIGHTN, Q);
-        if (E == -1) E = LENGTH;
-    }
+    // 9. Where the right operand ends; "!" has none.
+    const int64_t E = O.OP == '!' ? P : FUNC_RIGHTEND(S, Q, RIGHTN, O.RIGHTKIND);
 
     // 10. Cut the folded text: the operands, and the lengths of the rest
     // on the left (characters 1 .. SBEGIN - 1) and on the right (E + 1 ..).
-    const std::string LEFT = FUNC_MIDRANGE(F, SBEGIN, P - 1);
-    const std::string RIGHT = FUNC_MIDRANGE(F, Q, E);
+    O.LEFT = FUNC_MIDRANGE(F, SBEGIN, P - 1);
+    O.RIGHT = FUNC_MIDRANGE(F, Q, E);
     size_t LEFTREST = size_t(std::clamp<int64_t>(SBEGIN - 1, 0, LENGTH));
     const size_t RIGHTREST = size_t(LENGTH - std::clamp<int64_t>(E, 0, LENGTH));
 
-    // 11. The rules, each tried while the result (the rest on the left, the
-    // replacement, the rest on the right) is still the folded text.
-    bool SAME = true;
-    bool APPLIED = false;
-    std::string REPLACEMENT;
-    auto APPLY = [&](const std::string& R) {
-        REPLACEMENT = R;
-        APPLIED = true;
-        SAME = LEFTREST + R.size() + RIGHTREST == F.size() && F.compare(LEFTREST, R.size(), R) == 0;
-    };
-    const auto KINDS = [&](const char* L, const char* R) { return LEFTKIND == L && RIGHTKIND == R; };
-
-    if (OPTEXT[0] == '~') {
-        const std::string NAME = FUNC_REMOVEWRAPPING(OPTEXT, "~~");
-        APPLY(FUNC_INTERNALEVAL("(" + NAME + "(" + LEFT + "," + RIGHT + "))"));
-    }
-    if (SAME && OP == '?') APPLY(FUNC_INTERNALEVAL(LEFT + "(" + RIGHT + ")"));
-    if (SAME && KINDS("number", "number")) APPLY(FUNC_NUMBERS(LEFT, RIGHT, OPTEXT));
-    if (SAME && (KINDS("number", "quote") || KINDS("quote", "number"))) {
-        const bool QUOTEFIRST = LEFTKIND == "quote";
-        const std::string& NUMBER = QUOTEFIRST ? RIGHT : LEFT;
-        const std::string X = FUNC_REMOVEWRAPPING(QUOTEFIRST ? LEFT : RIGHT, "`'");
-        if (OP == '*') {
-            bool FITS = true;
-            const std::string COPIES = FUNC_REPEATTEXT(X, ParseNumber(NUMBER), FITS);
-            if (!FITS) return GIVEFOLDED();
-            APPLY("`" + COPIES + "'");
-        } else if (OP == '+') {
-            APPLY(QUOTEFIRST ? "`" + X + NUMBER + "'" : "`" + NUMBER + X + "'");
-        } else {
-            APPLY(std::string());
-        }
-    }
-    if (SAME && (KINDS("number", "vector") || KINDS("quote", "vector")))
-        APPLY(FUNC_STRUCTUREAPPLYFUNC(RIGHT, LEFT + OPTEXT, "<>"));
-    if (SAME && (KINDS("vector", "number") || KINDS("vector", "quote")))
-        APPLY(FUNC_STRUCTUREAPPLYTAILOP(LEFT, OPTEXT + RIGHT, "<>"));
-    if (SAME && KINDS("quote", "quote")) {
-        bool HASRULE = false;
-        const std::string R =
-            FUNC_QUOTES(FUNC_REMOVEWRAPPING(LEFT, "`'"), FUNC_REMOVEWRAPPING(RIGHT, "`'"), OP, HASRULE);
-        APPLY(R);
-    }
-    if (SAME && KINDS("vector", "vector"))
-        APPLY(std::string("^*/%+-=&|").find(OP) != std::string::npos ? FUNC_VECTORASMD(LEFT, RIGHT, OPTEXT)
-                                                                     : std::string());
-    if (SAME && KINDS("word", "word")) APPLY(OP == '=' ? FUNC_TRUTH(LEFT == RIGHT) : std::string());
+    // 11. The rules.
+    RULING R;
+    if (!FUNC_RULE(O, F, LEFTREST, RIGHTREST, R)) return GIVEFOLDED();
 
     // An error value that replaces a signed operand keeps the sign when the
     // sign joined it to the text on its left: "1+2/0" gives
     // "1+{`ERROR: ...'}" where "-8^0.5" gives the error value alone.
-    if (APPLIED && SIGNTAKEN && REPLACEMENT.starts_with("{`ERROR") && SBEGIN > 1 &&
+    if (R.APPLIED && SIGNTAKEN && R.REPLACEMENT.starts_with("{`ERROR") && SBEGIN > 1 &&
         OPLIST.find(F[size_t(SBEGIN - 2)]) == std::string::npos) {
         LEFTREST++;
-        SAME = false;
+        R.SAME = false;
     }
 
     // 12. A stopped evaluation leaves the text as it was, and so does an
     // empty result.
-    if (SAME || FUNC_MAVLETSTOPPED() || LEFTREST + REPLACEMENT.size() + RIGHTREST == 0) return GIVEFOLDED();
+    if (R.SAME || FUNC_MAVLETSTOPPED() || LEFTREST + R.REPLACEMENT.size() + RIGHTREST == 0) return GIVEFOLDED();
     std::string RESULT;
-    RESULT.reserve(LEFTREST + REPLACEMENT.size() + RIGHTREST);
+    RESULT.reserve(LEFTREST + R.REPLACEMENT.size() + RIGHTREST);
     RESULT.append(F, 0, LEFTREST);
-    RESULT += REPLACEMENT;
+    RESULT += R.REPLACEMENT;
     RESULT.append(F, F.size() - RIGHTREST, RIGHTREST);
     if (RESULT == TEXT) return false;
     OUT = std::move(RESULT);

@@ -399,32 +399,10 @@ bool FUNC_WHOLETEXT(const std::string& TEXT, double& V) {
 }
 
 // One operator step on two numbers as the number rule takes it; false where
-// the result is not a whole number below 10^15 (or the rule gives an
-// error value).
+// the rule gives no number (an error value, or an operator the fast path
+// leaves to the steps) or the result is not a whole number below 10^15.
 bool FUNC_WHOLESTEP(char OP, double A, double B, double& C) {
-    switch (OP) {
-        case '*':
-            C = A * B;
-            break;
-        case '/':
-            if (B == 0) return false;
-            C = A / B;
-            break;
-        case '%': {
-            const double RB = std::nearbyint(B);
-            if (RB == 0) return false;
-            C = std::fmod(std::nearbyint(A), RB);
-            break;
-        }
-        case '+':
-            C = A + B;
-            break;
-        case '-':
-            C = A - B;
-            break;
-        default:
-            return false;
-    }
+    if (FUNC_ARITHMETIC(OP, A, B, C) != ARITHMETIC::NUMBER) return false;
     if (!(std::fabs(C) < WHOLELIMIT) || C != std::trunc(C)) return false;
     // The text of a negative zero is that of zero, which reads as +0.
     if (C == 0) C = 0;

@@ -1,6 +1,7 @@
 // The steps of the structure scan shared by the quote-aware scanners of
 // scan.cpp and replace.cpp, and by the evaluator's readers of structure
-// (operators.cpp, builtins_structure.cpp, groupmemory.cpp).
+// (operators.cpp, builtins_structure.cpp, groupmemory.cpp, and rewrite.cpp
+// and plans.cpp, which look for characters and texts with its finders).
 #pragma once
 
 #include <array>
