@@ -111,13 +111,7 @@ void CHAINSTORE::SUB_RESIZE(size_t N) {
         SLOTARRAY<char> KEPT(N, ' ');
         for (size_t S = 0; S < std::min(N, SLOTS); ++S) KEPT[S] = FUNC_CHAR(static_cast<int32_t>(S));
         EXTRA.swap(KEPT);
-        BASE.reset();
-        BASECHARS = nullptr;
-        BASEEND = 0;
-        TEXTEND = 0;
-        HOLEFROM = ~size_t{0} >> 2;
-        std::vector<int32_t>().swap(OVERLAYROW);
-        std::vector<char>().swap(OVERLAY);
+        SUB_FORGETBUILD();
     }
     if (N < SLOTS) {
         // The slots cut off keep nothing for a later growth.
@@ -153,7 +147,7 @@ void CHAINSTORE::SUB_RESERVEEDIT(size_t ROWS, size_t CELLS) {
     if (OVERLAY.capacity() < OVERLAYNEED) OVERLAY.reserve(std::max(OVERLAYNEED, 2 * OVERLAY.capacity()));
 }
 
-void CHAINSTORE::SUB_DIM(size_t N) {
+void CHAINSTORE::SUB_FORGETBUILD() {
     BASE.reset();
     BASECHARS = nullptr;
     BASEEND = 0;
@@ -161,6 +155,10 @@ void CHAINSTORE::SUB_DIM(size_t N) {
     HOLEFROM = ~size_t{0} >> 2;
     std::vector<int32_t>().swap(OVERLAYROW);
     std::vector<char>().swap(OVERLAY);
+}
+
+void CHAINSTORE::SUB_DIM(size_t N) {
+    SUB_FORGETBUILD();
     SLOTARRAY<int32_t>().swap(LINKS);
     IMPLIED.clear();
     HOLE.clear();

@@ -23,6 +23,28 @@
 // The walks along implied links skip whole words of 64 slots at a time by a
 // summary: one bit per word of the implied and passed-over bits, set when
 // every slot of the word is implied or passed over (FULL).
+//
+// The invariants. What the chain's routines keep true between any two of
+// their calls, numbered as FUNC_CHAINCHECK (core/chaincheck.cpp) names the
+// first that fails ("invariant 4: cycle through cell 17"):
+//   1. The head sentinel BOC is slot 0 and the tail sentinel EOC the last
+//      slot of the array.
+//   2. The free-slot map has a bit for every slot of the array.
+//   3. The sentinels end the chain: BOC has no predecessor, EOC no
+//      successor.
+//   4. The text is one chain from BOC to EOC: each successor is a slot from
+//      1 to EOC, no cell comes twice, each cell's predecessor is the cell
+//      before it (EOC's the last cell), and at least one cell is there.
+//   5. No cell of the text is marked free.
+//   6. The position index holds every cell of the text in a block: each
+//      block's cells follow each other, its head is its first cell, the
+//      blocks come in the order of BLOCKORDER with only empty blocks
+//      between them, and a block's counts of cells and of CR cells are
+//      those of its cells.
+//   7. The text's totals (TEXTCELLS, TEXTCRS) count its cells and its CR
+//      cells.
+//   8. No slot outside the text is in the index.
+//   9. The summary (FULL) agrees with the implied and passed-over bits.
 #pragma once
 
 #include <cstdint>
@@ -193,6 +215,9 @@ private:
         return U >= 1 && U <= TEXTEND && U < BASEEND && OVERLAYROW[U >> OVERLAYSHIFT] < 0;
     }
     void SUB_SIZEBITS(size_t N);
+    // No built text any more: every slot reads its character from EXTRA
+    // (which the caller sizes), none from a build or its written pages.
+    void SUB_FORGETBUILD();
 };
 
 extern CHAINSTORE THESTORE;
