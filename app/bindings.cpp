@@ -123,13 +123,6 @@ void SUB_TYPED(int32_t) {
     SUB_HISTORYTYPED();
 }
 
-// A number with its thousands grouped by commas: 3,214.
-std::string FUNC_GROUPEDNUMBER(int64_t VALUE) {
-    std::string DIGITS = std::to_string(VALUE < 0 ? -VALUE : VALUE);
-    for (size_t AT = DIGITS.size(); AT > 3; AT -= 3) DIGITS.insert(AT - 3, ",");
-    return (VALUE < 0 ? "-" : "") + DIGITS;
-}
-
 // Delete: the character under cursor 1 joins the typed run; a selection is
 // a step of its own. A deletion larger than the text box (more characters
 // than it holds, or as many line ends as it has rows) says how large it was
@@ -149,7 +142,7 @@ void SUB_DELETEKEY(int32_t) {
         STATUSMESSAGE = "Received: delete";
         return;
     }
-    STATUSMESSAGE = "Deleted " + FUNC_GROUPEDNUMBER(COUNT) + " characters; " +
+    STATUSMESSAGE = "Deleted " + FormatNumberGrouped(COUNT) + " characters; " +
                     (UNDOTOGGLE == 1 ? "Ctrl+Z brings them back" : "history is off");
 }
 

@@ -198,15 +198,9 @@ FILETEXT FUNC_READFILETEXT(const std::string& NAME, int64_t BOUND) {
     return R;
 }
 
-std::string FUNC_GROUPEDCOUNT(int64_t VALUE) {
-    std::string DIGITS = std::to_string(VALUE < 0 ? -VALUE : VALUE);
-    for (size_t AT = DIGITS.size(); AT > 3; AT -= 3) DIGITS.insert(AT - 3, ",");
-    return (VALUE < 0 ? "-" : "") + DIGITS;
-}
-
 std::string FUNC_LOADNOTE(const FILEFORM& F) {
     const auto COUNT = [](int64_t N, const char* ONE, const char* MANY) {
-        return FUNC_GROUPEDCOUNT(N) + " " + (N == 1 ? ONE : MANY);
+        return FormatNumberGrouped(N) + " " + (N == 1 ? ONE : MANY);
     };
     std::string NOTE;
     const auto ADD = [&NOTE](const std::string& PART) { NOTE += (NOTE.empty() ? "" : "; ") + PART; };
@@ -270,7 +264,7 @@ std::string FUNC_TEXTREFUSAL(const std::string& TEXT, const FILEFORM& F) {
         if (LEN == 0) {
             std::string SHOWN;
             AppendUtf8(SHOWN, Cp437CodePoint(C));
-            return "line " + FUNC_GROUPEDCOUNT(LINE) + " holds " + SHOWN + " (byte " + std::to_string(C) +
+            return "line " + FormatNumberGrouped(LINE) + " holds " + SHOWN + " (byte " + std::to_string(C) +
                    "), which is not UTF-8";
         }
         I += LEN;
@@ -315,8 +309,8 @@ std::string FUNC_STANDINNOTE(const STANDINS& MET, const std::string& HOW) {
     const int32_t SHOWN = std::min<int32_t>(MET.KINDS, 4);
     for (int32_t K = 0; K < SHOWN; K++) AS += (K == 0 ? "" : K + 1 == MET.KINDS ? " and " : ", ") + MET.AS[K];
     if (MET.KINDS > SHOWN) AS += ", ...";
-    return FUNC_GROUPEDCOUNT(MET.COUNT) + (MET.COUNT == 1 ? " character" : " characters") + " outside code page 437 " +
-           HOW + " as " + AS;
+    return FormatNumberGrouped(MET.COUNT) + (MET.COUNT == 1 ? " character" : " characters") +
+           " outside code page 437 " + HOW + " as " + AS;
 }
 
 std::string FUNC_FILEFORMNAME(const FILEFORM& F) {

@@ -102,6 +102,3 @@ std::string FUNC_STANDINNOTE(const STANDINS& MET, const std::string& HOW);
 
 // The form as the status names it: "UTF-8, LF", "code page 437, CR LF".
 std::string FUNC_FILEFORMNAME(const FILEFORM& FORM);
-
-// A count with its thousands grouped by commas: 4,210.
-std::string FUNC_GROUPEDCOUNT(int64_t VALUE);

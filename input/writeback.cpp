@@ -132,6 +132,6 @@ void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
     F.CLOSINGBLANK = CLOSINGBLANK;
     SUB_NOTETABSAVED(TABACTIVE, SHOWN);
     STATUSMESSAGE = "Written " + FUNC_SHORTNAME(NAME) + " (" + FUNC_FILEFORMNAME(F.FORM) + ", " +
-                    FUNC_GROUPEDCOUNT(int64_t(BYTES.size())) + " bytes)" +
+                    FormatNumberGrouped(int64_t(BYTES.size())) + " bytes)" +
                     (DONE.NOTKEPT.empty() ? "" : "; " + DONE.NOTKEPT + " not kept");
 }

@@ -108,6 +108,19 @@ std::string FormatNumber(int64_t value) { return FormatInteger(value); }
 std::string FormatNumber(int32_t value) { return FormatInteger(value); }
 std::string FormatNumber(int16_t value) { return FormatInteger(value); }
 
+std::string FormatNumberGrouped(int64_t value) {
+    // The magnitude as an unsigned number, so that the smallest value has
+    // one too.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string text = value < 0 ? "-" : "";
+    for (size_t at = 0; at < digits.size(); at++) {
+        if (at > 0 && (digits.size() - at) % 3 == 0) text += ',';
+        text += digits[at];
+    }
+    return text;
+}
+
 std::string FormatNumber(float value) { return FormatFloating(value, 7, false, 6, 'E'); }
 std::string FormatNumber(double value) { return FormatFloating(value, 16, true, 15, 'D'); }
 std::string FormatNumber(long double value) { return FormatNumber(static_cast<double>(value)); }

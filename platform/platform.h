@@ -507,6 +507,9 @@ std::string FormatNumberPlain(T value) {
     if (text.starts_with(' ')) text.erase(0, 1);
     return text;
 }
+// A whole number with its thousands grouped by commas, as the status
+// messages write counts: "4,210", "-1,000", "999".
+std::string FormatNumberGrouped(int64_t value);
 long double ParseNumber(const std::string& text);
 
 // ---------------------------------------------------------------- errors

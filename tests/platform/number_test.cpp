@@ -1,4 +1,4 @@
-// Number text: FormatNumber and ParseNumber. Expected texts were worked out
+// Number text: FormatNumber, FormatNumberGrouped and ParseNumber. Expected texts were worked out
 // by hand from the rules and the digit strings checked with Python's
 // correctly rounded formatting of the same binary values.
 #include <gtest/gtest.h>
@@ -19,6 +19,25 @@ TEST(FormatNumber, Integers) {
     EXPECT_EQ(FormatNumber(int32_t(100308)), " 100308");
     EXPECT_EQ(FormatNumber(int16_t(-32768)), "-32768");
     EXPECT_EQ(FormatNumber(int16_t(32767)), " 32767");
+}
+
+TEST(FormatNumber, GroupedByThousands) {
+    struct {
+        int64_t value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1000, "-1,000"},
+        {-999, "-999"},
+        {4210, "4,210"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {std::numeric_limits<int64_t>::max(), "9,223,372,036,854,775,807"},
+        {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatNumberGrouped(c.value), c.text) << c.value;
 }
 
 TEST(FormatNumber, SinglePrecision) {
