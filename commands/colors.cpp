@@ -11,7 +11,6 @@
 #include "commands/commands.h"
 #include "commands/commandtable.h"
 #include "mavlet/evaluator/evaluator.h"
-#include "mavlet/primitives/scanning.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -72,9 +71,6 @@ void SUB_TITLECOLORCOMMAND(const std::string& ARGUMENT) { TITLECOLOR = FUNC_MAVL
 // The value is evaluated once; its components are its elements as the
 // "elem" built-in reads them from a vector.
 uint32_t FUNC_MAVLETVECTORTOCOLOR(const std::string& TEXT) {
-    const std::string VALUE = FUNC_WATCHEDEVAL(TEXT);
-    const bool VECTOR = FUNC_TYPECHECK(VALUE) == "vector";
-    double C[5] = {0, 0, 0, 0, 0};
-    for (int32_t K = 1; K <= 4; K++) C[K] = VECTOR ? double(ParseNumber(FUNC_RETURNELEMENT(VALUE, K, ","))) : 0;
-    return PackColor(C[1], C[2], C[3], C[4]);
+    const std::vector<long double> C = FUNC_WATCHEDNUMBERS(TEXT, 4);
+    return PackColor(double(C[0]), double(C[1]), double(C[2]), double(C[3]));
 }

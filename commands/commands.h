@@ -99,6 +99,11 @@ std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND);
 // Esc ends it with the error value "{`ERROR: Stopped by the user.'}".
 // Without a stop the result is FUNC_MAVLETEVAL's.
 std::string FUNC_WATCHEDEVAL(const std::string& TEXT);
+// The value of TEXT (FUNC_WATCHEDEVAL, once) read as a vector of numbers:
+// the numbers of its elements 1 .. COUNT as the "elem" built-in gives them
+// (0 for an element it lacks), all COUNT of them 0 when the value is no
+// vector.
+std::vector<long double> FUNC_WATCHEDNUMBERS(const std::string& TEXT, int32_t COUNT);
 
 // ---------------------------------------------------------------- the pipeline
 // Runs a command text through the command stages; text that no stage takes

@@ -498,12 +498,9 @@ void SUB_DIFFANDSHOW(int32_t A, int32_t B, int32_t C) {
     SUB_TABSELECT(C, TABEXTENDEDTOTAL);
 }
 
-// "/diff <A,B,C>": the argument's value is a vector of the three tab numbers.
+// "/diff <A,B,C>": the argument's value, evaluated once, is a vector of the
+// three tab numbers.
 void SUB_DIFFCOMMAND(const std::string& ARGUMENT) {
-    const std::string V = FUNC_WATCHEDEVAL(ARGUMENT);
-    auto TABNUMBER = [&](const char* K) {
-        return FUNC_ROUNDTOLONG(ParseNumber(FUNC_WATCHEDEVAL("elem(" + V + "," + K + ")")));
-    };
-    const int32_t A = TABNUMBER("1"), B = TABNUMBER("2"), C = TABNUMBER("3");
-    SUB_DIFFANDSHOW(A, B, C);
+    const std::vector<long double> N = FUNC_WATCHEDNUMBERS(ARGUMENT, 3);
+    SUB_DIFFANDSHOW(FUNC_ROUNDTOLONG(N[0]), FUNC_ROUNDTOLONG(N[1]), FUNC_ROUNDTOLONG(N[2]));
 }

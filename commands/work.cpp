@@ -23,6 +23,7 @@
 #include "core/view.h"
 #include "input/input.h"
 #include "mavlet/evaluator/evaluator.h"
+#include "mavlet/primitives/scanning.h"
 #include "platform/platform.h"
 #include "render/render.h"
 
@@ -254,6 +255,14 @@ std::string FUNC_WATCHEDEVAL(const std::string& TEXT) {
     }
     if (E.FAILURE) std::rethrow_exception(E.FAILURE);
     return E.RESULT;
+}
+
+std::vector<long double> FUNC_WATCHEDNUMBERS(const std::string& TEXT, int32_t COUNT) {
+    const std::string VALUE = FUNC_WATCHEDEVAL(TEXT);
+    std::vector<long double> NUMBERS(size_t(std::max(COUNT, 0)), 0);
+    if (FUNC_TYPECHECK(VALUE) != "vector") return NUMBERS;
+    for (int32_t K = 1; K <= COUNT; K++) NUMBERS[size_t(K - 1)] = ParseNumber(FUNC_RETURNELEMENT(VALUE, K, ","));
+    return NUMBERS;
 }
 
 std::string FUNC_WORKCOMMANDNAME(const std::string& COMMAND) { return "Running " + FUNC_SHORTCOMMAND(COMMAND); }

@@ -41,6 +41,19 @@ int64_t FUNC_MAPPEDCELLS() {
 // cover every cell from the view start on.
 bool FUNC_LAYOUTOPEN() { return FUNC_MAPPEDCELLS() < FUNC_LINEARCOUNT(STARTINDEX, EOC); }
 
+// Lays the text out from the view start NEXT; when the layout no longer has
+// V rows or reaches the end of the text, the view start goes back to what
+// it was, laid out again, and the answer is false.
+bool FUNC_TRYVIEWSTART(int32_t NEXT, int32_t V) {
+    const int32_t OLD = STARTINDEX;
+    STARTINDEX = NEXT;
+    SUB_MAPTEXT();
+    if (VISIBLELINES == V && FUNC_LAYOUTOPEN()) return true;
+    STARTINDEX = OLD;
+    SUB_MAPTEXT();
+    return false;
+}
+
 // True when every line from the cell A up to the cell B ends within the
 // layout's reach, so that the layout in wrap mode 2 shows each of them as a
 // row of its own (a line whose end lies W x H cells or more from its start
@@ -105,16 +118,10 @@ bool FUNC_DROPROWS(int32_t K) {
     const int32_t OLD = STARTINDEX;
     const int32_t NEXT = FUNC_NTHP(OLD, int32_t(std::min<int64_t>(SKIP + 1, int64_t(EOC) + 1)));
     if (!FUNC_TEXTCELL(NEXT) || NEXT == OLD) return false;
-    STARTINDEX = NEXT;
-    SUB_MAPTEXT();
     // Layouts from the row starts in between hold at least as many rows as
     // this one: when it is full and open, each step in between met a full,
     // open layout too.
-    if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
-        STARTINDEX = OLD;
-        SUB_MAPTEXT();
-        return false;
-    }
+    if (!FUNC_TRYVIEWSTART(NEXT, V)) return false;
     for (int32_t ROW = V - K + 1; ROW <= V; ++ROW) SUB_COLUMNCLAMP(ROW);
     SUB_REASSIGNID1();
     return true;
@@ -158,14 +165,7 @@ void SUB_SKIPROWS() {
     const int64_t K = (N - V - 3) / STEP * STEP;
     if (K < STEP) return;
     const int32_t X = CLAMPED[size_t(K / STEP)];
-    const int32_t OLD = STARTINDEX;
-    STARTINDEX = FUNC_NTHP(OLD, int32_t(ATROW[size_t(K / STEP)] + 1));
-    SUB_MAPTEXT();
-    if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
-        STARTINDEX = OLD;
-        SUB_MAPTEXT();
-        return;
-    }
+    if (!FUNC_TRYVIEWSTART(FUNC_NTHP(STARTINDEX, int32_t(ATROW[size_t(K / STEP)] + 1)), V)) return;
     CURSOR1.X = X;
     SUB_REASSIGNID1();
 }
@@ -195,14 +195,7 @@ void SUB_SKIPTOWARDEND() {
         return;
     }
     if (FUNC_UNWRAPPED() && !FUNC_LINESFIT(STARTINDEX, LINEEND)) return;
-    const int32_t OLD = STARTINDEX;
-    STARTINDEX = FUNC_NEXTCELL(LINEEND);
-    SUB_MAPTEXT();
-    if (VISIBLELINES != V || !FUNC_LAYOUTOPEN()) {
-        STARTINDEX = OLD;
-        SUB_MAPTEXT();
-        return;
-    }
+    if (!FUNC_TRYVIEWSTART(FUNC_NEXTCELL(LINEEND), V)) return;
     SUB_REASSIGNID1();
 }
 
