@@ -2,7 +2,8 @@
 // wait, each with one turn of the dispatcher (a key token and the mouse),
 // redraws after anything handled, shows the idle clock, follows resizes,
 // inserts a dropped file, steps the animation, burns in the glow while idle,
-// presents the frame and keeps the pace.
+// presents the frame and keeps the pace. The program (MAINMODULE) is the
+// start-up sequence and then these passes, one after another.
 #include <cmath>
 #include <new>
 #include <string>
@@ -218,4 +219,9 @@ void SUB_MAINLOOPPASS() {
     PresentFrame();
     FRAMESHOWN = true;
     LimitFrameRate(WindowHasFocus() ? 120 : 30);
+}
+
+void MAINMODULE() {
+    SUB_STARTUP();
+    for (;;) SUB_MAINLOOPPASS();
 }

@@ -1,7 +1,8 @@
 // Start-up: the window and the console, the start values of every
 // subsystem's variables, the command-line file, the layers, the palette, the
 // chain, the background, the Mavlet and ELIZA tables, the animation, the
-// dictionary, the help tab and the first frame; then the main loop.
+// dictionary, the help tab and the first frame (the main loop follows, in
+// app/mainloop.cpp).
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -497,9 +498,4 @@ void SUB_BEGINPENDINGPICTURE() {
 void SUB_LASTWORDS() {
     SUB_WRITERECOVERY();
     SUB_REMOVEPRIVATEFOLDER();
-}
-
-void MAINMODULE() {
-    SUB_STARTUP();
-    for (;;) SUB_MAINLOOPPASS();
 }

@@ -127,6 +127,8 @@ extern int32_t ID1;       // cell of cursor 1, the edit point
 extern int32_t ID2;       // cell of cursor 2, the far end of the selection
 extern VECTOR2I CURSOR1;  // grid position of cursor 1
 extern VECTOR2I CURSOR2;  // grid position of cursor 2; (-1, -1) not shown
+// True when cursor 2 lies in the text box, where it is drawn and echoed.
+bool FUNC_CURSOR2INBOX();
 
 // SUB_MAPTEXT, then SUB_CALIBRATECURSOR(ID1), then SUB_CALIBRATECURSOR(ID2).
 void SUB_MAPANDCALIBRATE();

@@ -117,11 +117,6 @@ std::string FUNC_CURSORFACE(int32_t ID) {
     return C;
 }
 
-bool FUNC_CURSOR2INBOX() {
-    return PADLEFT < CURSOR2.X && CURSOR2.X < PADLEFT + TEXTWIDTH + 1 && PADTOP < CURSOR2.Y &&
-           CURSOR2.Y < PADTOP + TEXTHEIGHT;
-}
-
 std::string FUNC_PROJECTVISIBLE() {
     std::string VIS;
     const int32_t ROWS = FUNC_PAINTEDROWS();

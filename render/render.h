@@ -308,8 +308,6 @@ void SUB_PRINTCURSOR1();
 void SUB_PRINTMODECYCLE();
 // A cursor's character as drawn: a blank as "_", a CR as "~".
 std::string FUNC_CURSORFACE(int32_t ID);
-// True when cursor 2 lies in the text box, where it is drawn and echoed.
-bool FUNC_CURSOR2INBOX();
 
 // ---------------------------------------------------------------- layers, frames and effects
 // x + 1 brought towards zero to a multiple of b (the remainder takes the
