@@ -3,6 +3,19 @@
 // reports, the mouse, frame pacing, the clock and the end of the program.
 // Everything here runs on the program thread: freeglut's events are handled
 // at the program's safe points (DesktopPump).
+//
+// The desktop backend, all of its files together:
+// - handles one window on an X server (title in UTF-8, icon, focus, size,
+//   close), its frames drawn by a thread with OpenGL that puts only the
+//   changed rows on the screen (desktop_present.cpp); the keys with their
+//   key symbols through a second X connection (desktop_link.cpp,
+//   desktop_keys.cpp); the mouse's buttons, wheel and motion; the CLIPBOARD
+//   selection both ways, as UTF-8 or Latin-1 text; files dropped by XDND;
+//   tones on a PortAudio device (desktop_sound.cpp); the console on
+//   standard output (desktop_console.cpp); the clock and the pacing;
+// - leaves the PRIMARY selection, input methods (a key types what
+//   XLookupString makes of it), more than one window, drags out of the
+//   window, and sound without a device (the program then runs silently).
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <unistd.h>

@@ -2,6 +2,16 @@
 // sound, console and clock of the platform, all scripted through headless.h
 // and recorded for tests and benchmarks. Nothing here waits: time passes
 // only when the program paces or sleeps, or when a test moves the clock.
+//
+// - Handles every call of the platform: frames are counted and the last
+//   image kept for a test to read (and the program ended after a given
+//   number of them); the window's title, icon, focus and size (a display
+//   image of another size resizes it at once, as the desktop window does);
+//   keys, typed lines, mouse events, resizes, clipboard texts (the
+//   editor's own or a foreign one) and dropped files queued by a test; tones
+//   and beeps recorded; console lines kept; the answer to a run-time error.
+// - Leaves a screen, sound output, the X server and OpenGL, threads of its
+//   own, and any waiting.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
