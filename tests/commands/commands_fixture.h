@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 namespace commandsfixture {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

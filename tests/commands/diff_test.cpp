@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::ChainText;
 

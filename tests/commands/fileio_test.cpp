@@ -12,7 +12,7 @@
 
 #include "commands/commands.h"
 #include "core/dictionary.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

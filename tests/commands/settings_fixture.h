@@ -11,7 +11,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 namespace settingsfixture {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/history.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

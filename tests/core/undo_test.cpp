@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

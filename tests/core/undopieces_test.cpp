@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/undosnapshot.h"
-#include "tests/input/editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editing_fixture.h"
+#include "tests/core/editing_fixture.h"
 
 using editfixture::CellAt;
 using editfixture::ChainText;

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "editing_fixture.h"
 #include "input/navigation.h"
+#include "tests/core/editing_fixture.h"
 
 inline bool operator==(const VECTOR2I& A, const VECTOR2I& B) { return A.X == B.X && A.Y == B.Y; }
 inline std::ostream& operator<<(std::ostream& OUT, const VECTOR2I& V) {
