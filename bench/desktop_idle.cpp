@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,44 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_xinput.h"
 #include "bench/bench_xvfb.h"
-
-// Xlib's internals, to speak the DAMAGE protocol without its client library;
-// they define min and max as macros, so they come last.
-#include <X11/XKBlib.h>
-#include <X11/Xlibint.h>
-#include <X11/extensions/damageproto.h>
-#include <X11/extensions/damagewire.h>
-#undef min
-#undef max
 
 namespace {
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void Pause(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-
-pid_t Spawn(const char* program, const char* const* args, int outFd = -1) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0), dup2(outFd >= 0 ? outFd : null, 1), dup2(null, 2);
-        execvp(program, const_cast<char* const*>(args));
-        _exit(127);
-    }
-    return pid;
-}
-
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
 
 // User + system CPU seconds of a process, all its threads.
 double CpuSeconds(pid_t pid) {
@@ -97,30 +68,7 @@ Bool OnDamage(Display*, XEvent*, xEvent* wire) {
 // thread of its own; false without the DAMAGE extension.
 bool WatchDamage(unsigned long window) {
     Display* dpy = XOpenDisplay(nullptr);
-    int major = 0, event = 0, error = 0;
-    if (!dpy || !XQueryExtension(dpy, "DAMAGE", &major, &event, &error)) return false;
-    XESetWireToEvent(dpy, event + XDamageNotify, OnDamage);
-    LockDisplay(dpy);
-    xDamageQueryVersionReq* version;
-    GetReq(DamageQueryVersion, version);
-    version->reqType = CARD8(major);
-    version->damageReqType = X_DamageQueryVersion;
-    version->majorVersion = 1, version->minorVersion = 1;
-    xDamageQueryVersionReply reply;
-    bool known = _XReply(dpy, reinterpret_cast<xReply*>(&reply), 0, xTrue) != 0;
-    if (known) {
-        xDamageCreateReq* create;
-        GetReq(DamageCreate, create);
-        create->reqType = CARD8(major);
-        create->damageReqType = X_DamageCreate;
-        create->damage = CARD32(XAllocID(dpy));
-        create->drawable = CARD32(window);
-        create->level = XDamageReportRawRectangles;
-    }
-    UnlockDisplay(dpy);
-    SyncHandle();
-    if (!known) return false;
-    XSync(dpy, False);
+    if (!WatchWindowDamage(dpy, window, OnDamage)) return false;
     std::thread([dpy] {
         for (;;) {
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
@@ -141,18 +89,14 @@ int main(int argc, char** argv) {
     }
     const std::string program = argc > 1 ? argv[1] : VORN_PROGRAM_DIR "/bin/vorn";
     const char* args[] = {program.c_str(), nullptr};
-    pid_t vorn = Spawn(program.c_str(), args);
-    std::string window;
-    for (double give = Seconds() + 20; window.empty() && Seconds() < give; Pause(0.1)) {
-        window = Run("xdotool search --all --pid " + std::to_string(vorn) + " --name '^Vorn$' 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
-    }
+    pid_t vorn = SpawnQuiet(program.c_str(), args);
+    const std::string window = AwaitWindowOf(vorn, "^Vorn$");
     if (window.empty()) {
         std::printf("desktop_idle: the program's window did not appear\n");
         kill(vorn, SIGTERM);
         return 0;
     }
-    Run("xdotool windowmove --sync " + window + " 0 0 windowfocus --sync " + window);
+    ShellOutput("xdotool windowmove --sync " + window + " 0 0 windowfocus --sync " + window);
     const bool counting = WatchDamage(std::stoul(window));
     auto perSecond = [&](long frames, double seconds) {
         return counting ? std::to_string(int(frames / seconds + 0.5)) : std::string("(not counted)");
@@ -167,7 +111,8 @@ int main(int argc, char** argv) {
     }
     const int sizes[][2] = {{576, 391}, {1920, 1080}};
     for (const auto& size : sizes) {
-        Run("xdotool windowsize --sync " + window + " " + std::to_string(size[0]) + " " + std::to_string(size[1]));
+        ShellOutput("xdotool windowsize --sync " + window + " " + std::to_string(size[0]) + " " +
+                    std::to_string(size[1]));
         Pause(2.0);
         long frames = damageFrames;
         double cpu = CpuSeconds(vorn), start = Seconds();
@@ -192,7 +137,7 @@ int main(int argc, char** argv) {
         if (held) XkbSetAutoRepeatRate(keyboard, XkbUseCoreKbd, 100, 4), XSync(keyboard, False);
         const char* typeArgs[] = {"xdotool", "type", "--delay", "2", words.c_str(), nullptr};
         const char* holdArgs[] = {"xdotool", "keydown", "x", nullptr};
-        pid_t typist = Spawn("xdotool", held ? holdArgs : typeArgs);
+        pid_t typist = SpawnQuiet("xdotool", held ? holdArgs : typeArgs);
         Pause(1.0);
         long frames = damageFrames;
         double cpu = CpuSeconds(vorn), start = Seconds();
@@ -204,7 +149,7 @@ int main(int argc, char** argv) {
         kill(typist, SIGTERM);
         waitpid(typist, nullptr, 0);
         if (held) {
-            Run("xdotool keyup x");
+            ShellOutput("xdotool keyup x");
             XkbSetAutoRepeatRate(keyboard, XkbUseCoreKbd, repeatDelay, repeatInterval), XSync(keyboard, False);
         }
         // The keys still queued are handled before the next measurement.

@@ -17,7 +17,7 @@ PACKAGES=(
   freeglut3-dev libglew-dev libfreetype-dev libstb-dev zlib1g-dev
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
   fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican dict-gcide
-  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick xclip xauth
+  xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick xclip xauth xterm
   clang libclang-rt-14-dev
 )
 
