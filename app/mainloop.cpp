@@ -120,6 +120,9 @@ void SUB_TAKEDROPPEDFILES() {
 }
 
 bool FRAMESHOWN = false;  // a pass has presented its frame
+// The last pass waited for the end of its slot; a pass that input woke
+// before it does not count for the animation, which keeps its pace.
+bool SLOTREACHED = true;
 
 }  // namespace
 
@@ -192,8 +195,8 @@ void SUB_MAINLOOPPASS() {
     }
     SUB_NOTESTATUS();
 
-    // 8. The animation.
-    if (FUNC_ANIMATIONPASS()) SUB_PRINTEVERYTHING();
+    // 8. The animation, counted in the passes of the pace.
+    if (SLOTREACHED && FUNC_ANIMATIONPASS()) SUB_PRINTEVERYTHING();
 
     // 9. The glow burns in between 3 and 6 seconds after the last action,
     // GLOWRATE passes a second from the start of the burn.
@@ -215,10 +218,10 @@ void SUB_MAINLOOPPASS() {
     // The active tab's file: its mark and the window title follow the text.
     if (FUNC_FOLLOWTABFILE()) SUB_PRINTEVERYTHING();
 
-    // 10. The frame is shown; 11. the pace.
+    // 10. The frame is shown; 11. the pace, whose wait input ends at once.
     PresentFrame();
     FRAMESHOWN = true;
-    LimitFrameRate(WindowHasFocus() ? 120 : 30);
+    SLOTREACHED = LimitFrameRate(WindowHasFocus() ? 120 : 30);
 }
 
 void MAINMODULE() {

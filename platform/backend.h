@@ -61,6 +61,16 @@ bool EndHookRunning();
 // for that).
 void AskCommandsToEnd();
 void EndCommandsAtEnd();
+// Ends the program thread's wait between passes early (any thread, also a
+// signal handler): input arrived, a call was handed over, the end was asked
+// for. The wait watches the descriptor (readable after a wake) and takes
+// the wakes before it looks for what came.
+void WakeProgramThread();
+int ProgramWakeDescriptor();
+void TakeProgramWakes();
+// The steady-clock time at which the next started timer falls due
+// (infinity when none is started).
+double NextTimerDue();
 // The wait hook (SetWaitHook) says to give up: only on the program thread.
 bool WaitHookSaysStop();
 // Forgets the end request, the end hook and the wait hook.

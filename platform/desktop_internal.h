@@ -79,6 +79,9 @@ void DesktopLinkAttach(unsigned long window, void* glutDisplay);
 // The oldest key event with the modifier keys down once it happened, as the
 // keys held in the window say; false when none waits.
 bool DesktopLinkPopKey(KEYEVENT& key);
+// True while keys or a dropped file wait for the program (the link wakes
+// the program thread when they come: WakeProgramThread).
+bool DesktopLinkKeysWaiting();
 // Puts keys taken from the queue back before the others, in their order.
 void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken);
 bool DesktopLinkHasFocus();

@@ -91,6 +91,8 @@ struct HELDKEY {
 };
 std::vector<HELDKEY> held;
 bool focus = false;
+// Counts what the program thread's wait is woken for: keys and drops.
+uint64_t arrivals = 0;
 
 // The clipboard while we own it; before the window exists, a local one.
 bool owner = false;
@@ -163,6 +165,7 @@ int32_t HeldModifiers() {
 void PushKey(int32_t code) {
     if (keys.size() >= KEY_QUEUE_LIMIT) return;
     keys.push_back(KEYEVENT{code, ModifiersAfterKey(HeldModifiers(), code)});
+    arrivals++;
 }
 
 void OnKey(XKeyEvent& e) {
@@ -327,6 +330,7 @@ void Finish(INCOMING& in, bool ok) {
     if (accepted) {
         if (drops.size() >= DROP_QUEUE_LIMIT) drops.pop_front();
         drops.push_back(std::move(paths));
+        arrivals++;
     }
     SendDropFinished(dndDropSource, accepted);
     dndDropSource = None;
@@ -556,13 +560,23 @@ void Run() {
         char buffer[64];
         while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
         }
+        bool arrived;
         {
             std::lock_guard<LINKLOCK> guard(lock);
+            const uint64_t before = arrivals;
             ProcessEvents();
+            arrived = arrivals != before;
         }
         changed.notify_all();
+        // The program thread waits for input between passes: keys come here
+        // and wake it at once.
+        if (arrived) WakeProgramThread();
         XEvent e;
         if (glutDpy && !serverLost && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestEnd();
+        // The look for a close request reads freeglut's events into its
+        // queue, where the program thread's wait, which watches the
+        // connection, would not see them (a click among them).
+        if (glutDpy && !serverLost && XEventsQueued(glutDpy, QueuedAlready) > 0) WakeProgramThread();
     }
 }
 
@@ -662,6 +676,11 @@ bool DesktopLinkPopKey(KEYEVENT& key) {
 void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken) {
     std::lock_guard<LINKLOCK> guard(lock);
     keys.insert(keys.begin(), taken.begin(), taken.end());
+}
+
+bool DesktopLinkKeysWaiting() {
+    std::lock_guard<LINKLOCK> guard(lock);
+    return !keys.empty() || !drops.empty();
 }
 
 bool DesktopLinkHasFocus() {

@@ -18,6 +18,7 @@
 //   window, and sound without a device (the program then runs silently).
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ constexpr int32_t START_WIDTH = 576, START_HEIGHT = 391;
 bool started = false;
 bool pumping = false;
 int glutWindow = 0;
+Display* glutDisplay = nullptr;  // freeglut's connection, watched between passes
 
 // Client size: actual is what the window last reported; client is what
 // GetResizeWidth/Height report, which already includes a size the program
@@ -68,8 +70,10 @@ std::deque<MOUSEEVENT> mouseQueue;
 bool buttonLeft = false, buttonRight = false, buttonMiddle = false;
 MOUSEEVENT mouseNow{0, 0, false, false, false, 0, false};
 
-// Pacing: the end of the last pass's slot.
+// Pacing: the end of the last pass's slot, and whether input woke the last
+// wait before the slot ended (the next pass then waits for the same slot).
 double paceNext = 0;
+bool paceWoken = false;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -276,7 +280,7 @@ void BackendStart(int argc, char** argv) {
 
     // freeglut's context is current on this thread; the window's id is its
     // drawable.
-    Display* glutDisplay = glXGetCurrentDisplay();
+    glutDisplay = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
     DesktopLinkAttach(drawable, glutDisplay);
     DesktopPresenterStart(drawable);
@@ -374,21 +378,56 @@ double DesktopPaceSlot(double& slotEnd, double now, double period) {
     return slotEnd;
 }
 
-void LimitFrameRate(int32_t passesPerSecond) {
+namespace {
+
+// Input that the next pass takes: a key or a dropped file from the X link,
+// a button or the wheel, a new window size (the pointer's moves wait for the
+// pace).
+bool InputWaits() {
+    if (resized || DesktopLinkKeysWaiting()) return true;
+    return std::any_of(mouseQueue.begin(), mouseQueue.end(), [](const MOUSEEVENT& e) { return !e.MOTION; });
+}
+
+// Waits at most the given seconds for an event on freeglut's connection or
+// a wake of the program thread (the X link's keys among them).
+void AwaitEvents(double seconds) {
+    if (!(seconds > 0)) return;
+    if (!glutDisplay || DesktopLinkServerLost()) {
+        SleepFor(std::min(seconds, 0.004));
+        return;
+    }
+    if (XEventsQueued(glutDisplay, QueuedAfterFlush) > 0) return;
+    pollfd watched[2] = {{ConnectionNumber(glutDisplay), POLLIN, 0}, {ProgramWakeDescriptor(), POLLIN, 0}};
+    const double whole = std::floor(seconds);
+    const timespec timeout{time_t(whole), long((seconds - whole) * 1e9)};
+    ppoll(watched, watched[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
+    TakeProgramWakes();
+}
+
+}  // namespace
+
+bool LimitFrameRate(int32_t passesPerSecond) {
     double now = Now();
     if (passesPerSecond <= 0) {
         DesktopPump();
         RunDueTimers();
         paceNext = now;
-        return;
+        paceWoken = false;
+        return true;
     }
-    const double until = DesktopPaceSlot(paceNext, now, 1.0 / passesPerSecond);
+    if (!paceWoken) DesktopPaceSlot(paceNext, now, 1.0 / passesPerSecond);
+    paceWoken = false;
     for (;;) {
         DesktopPump();
         RunDueTimers();
-        double left = until - Now();
-        if (left <= 0) break;
-        SleepFor(std::min(left, 0.004));
+        double left = paceNext - Now();
+        if (left <= 0) return true;
+        // Input ends the wait at once; its pass keeps this slot.
+        if (InputWaits()) {
+            paceWoken = true;
+            return false;
+        }
+        AwaitEvents(std::min(left, NextTimerDue() - Now()));
     }
 }
 

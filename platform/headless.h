@@ -32,6 +32,9 @@ void HeadlessPushKey(int32_t code);  // press or release
 // A key that PollKeyEvent gives only once READY answers true (asked on the
 // program thread at each PollKeyEvent); the keys after it wait behind it.
 void HeadlessPushKeyWhen(int32_t code, std::function<bool()> ready);
+// A key that arrives once the clock has moved the given seconds on: the
+// main loop's wait between passes (LimitFrameRate) ends when it comes.
+void HeadlessPushKeyAfter(double seconds, int32_t code);
 void HeadlessTypeText(const std::string& text);       // press+release each
 void HeadlessPushTypedLine(const std::string& line);  // for ReadTypedLine
 void HeadlessPushMouse(const HEADLESSMOUSEEVENT& event);
@@ -44,9 +47,12 @@ void HeadlessSetFocus(bool focus);
 void HeadlessSetCommandLine(const std::vector<std::string>& arguments);
 
 // Clock: LimitFrameRate advances it by one pass (1/120 s with focus, 1/30
-// without); WaitSeconds by the time asked; tests may move it themselves.
+// without), or up to the input that ends its wait early; WaitSeconds by the
+// time asked; tests may move it themselves.
 void HeadlessSetClock(double daySeconds);
 void HeadlessAdvanceClock(double seconds);
+// The steady clock, unrounded (GetDaySeconds counts in ticks of 1/18.2 s).
+double HeadlessSteadySeconds();
 
 // After this many more presented frames, PresentFrame calls EndProgram
 // (negative: never). EndProgram throws HEADLESSPROGRAMEND in this backend

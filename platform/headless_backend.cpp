@@ -38,6 +38,9 @@ struct HEADLESSSTATE {
     std::deque<int32_t> keys;
     // Per key of keys (when set): it is given only once this answers true.
     std::deque<std::function<bool()>> keyReady;
+    // When the keys of HeadlessPushKeyAfter arrive (steady clock), those
+    // still to come; a wait between passes ends at the first.
+    std::vector<double> keyArrivals;
     int32_t modifiers = 0;  // the modifier keys down after the keys given so far
     std::deque<std::string> typedLines;
     std::deque<HEADLESSMOUSEEVENT> mouseEvents;
@@ -76,6 +79,10 @@ struct HEADLESSSTATE {
     std::chrono::sys_days date = std::chrono::year{2026} / 12 / 14;
     double daySeconds = 12 * 3600.0;
     double steady = 0;
+    // Pacing: the end of the slot that input cut short (the next pass waits
+    // for the rest of it).
+    bool paceWoken = false;
+    double paceEnd = 0;
 };
 
 HEADLESSSTATE H;
@@ -153,9 +160,42 @@ void PresentFrame() {
     }
 }
 
-void LimitFrameRate(int32_t passesPerSecond) {
-    if (passesPerSecond > 0) HeadlessAdvanceClock(1.0 / passesPerSecond);
+namespace {
+
+bool KeyReady() {
+    if (H.keys.empty()) return false;
+    return !(H.keyReady.size() == H.keys.size() && H.keyReady.front() && !H.keyReady.front()());
+}
+
+// Input that the next pass takes, as the desktop's wait sees it.
+bool InputWaits() { return KeyReady() || !H.mouseEvents.empty() || !H.resizes.empty() || GetDroppedFileCount() > 0; }
+
+}  // namespace
+
+// A pass's slot is one period from its wait's start; a key that arrives
+// before its end (HeadlessPushKeyAfter) ends the wait there, as does input
+// that waits already, and the next pass waits for the rest of the slot.
+bool LimitFrameRate(int32_t passesPerSecond) {
+    if (passesPerSecond <= 0) {
+        H.paceWoken = false;
+        RunDueTimers();
+        return true;
+    }
+    if (!H.paceWoken) H.paceEnd = H.steady + 1.0 / passesPerSecond;
+    H.paceWoken = false;
+    bool reached = true;
+    double until = H.paceEnd;
+    if (InputWaits()) {
+        reached = false, until = H.steady;
+    } else if (!H.keyArrivals.empty()) {
+        const double first = *std::min_element(H.keyArrivals.begin(), H.keyArrivals.end());
+        if (first < until) reached = false, until = std::max(first, H.steady);
+    }
+    if (until > H.steady) HeadlessAdvanceClock(until - H.steady);
+    std::erase_if(H.keyArrivals, [](double arrival) { return arrival <= H.steady; });
+    H.paceWoken = !reached;
     RunDueTimers();
+    return reached;
 }
 
 namespace {
@@ -209,8 +249,7 @@ int32_t PollKey() { return PollKeyEvent().CODE; }
 
 KEYEVENT PollKeyEvent() {
     RunDueTimers();
-    if (H.keys.empty()) return KEYEVENT{};
-    if (H.keyReady.size() == H.keys.size() && H.keyReady.front() && !H.keyReady.front()()) return KEYEVENT{};
+    if (!KeyReady()) return KEYEVENT{};
     int32_t code = H.keys.front();
     H.keys.pop_front();
     if (!H.keyReady.empty()) H.keyReady.pop_front();
@@ -339,6 +378,12 @@ void HeadlessPushKeyWhen(int32_t code, std::function<bool()> ready) {
     H.keyReady.push_back(std::move(ready));
 }
 
+void HeadlessPushKeyAfter(double seconds, int32_t code) {
+    const double arrival = H.steady + std::max(seconds, 0.0);
+    HeadlessPushKeyWhen(code, [arrival] { return H.steady >= arrival; });
+    H.keyArrivals.push_back(arrival);
+}
+
 void HeadlessTypeText(const std::string& text) {
     for (unsigned char c : text) {
         int32_t code = c == '\n' ? 13 : c == 127 ? 21248 : c;
@@ -374,6 +419,8 @@ void HeadlessAdvanceClock(double seconds) {
     SetDaySeconds(H.daySeconds + seconds);
     if (seconds > 0) H.steady += seconds;
 }
+
+double HeadlessSteadySeconds() { return H.steady; }
 
 void HeadlessEndAfterFrames(int64_t frames) { H.framesToEnd = frames; }
 void HeadlessSetErrorAnswer(bool endProgram) { H.endAtError = endProgram; }

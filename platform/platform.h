@@ -136,7 +136,11 @@ void SetWindowIcon();
 // Shows the display image in the window; nothing else changes the window.
 void PresentFrame();
 // Paces the main loop to at most passesPerSecond passes; runs due timers.
-void LimitFrameRate(int32_t passesPerSecond);
+// Each pass has a slot of one period and waits for its end, unless input
+// comes first (a key, a click, the wheel, a dropped file, a new size): then
+// it returns at once, false, and the next pass waits for the same slot, so
+// that passes woken by input come on top of the pace.
+bool LimitFrameRate(int32_t passesPerSecond);
 // True when the window reported a new client size since the last call.
 bool PollResize();
 int32_t GetResizeWidth();

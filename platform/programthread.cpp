@@ -1,8 +1,12 @@
 // The program thread and the ways in from elsewhere: calls that another
 // thread hands to the program thread's next safe point, the request to end
 // the program (a window close, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a lost X
-// server) and the program's last words before it ends, and the hook that
-// the platform's own long waits call.
+// server) and the program's last words before it ends, the hook that the
+// platform's own long waits call, and the wake of the program thread's wait
+// between passes.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -39,6 +43,9 @@ enum { HOOKNOTBEGUN, HOOKRUNNING, HOOKDONE };
 std::atomic<int> HOOKSTATE{HOOKNOTBEGUN};
 bool (*WAITHOOK)() = nullptr;
 
+// Written once for every wake; the program thread's wait watches it.
+const int WAKEFD = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+
 extern "C" void OnEndSignal(int signalNumber) {
     // A second signal while the first is still waiting for a safe point
     // ends the process the plain way. An end asked for otherwise (a lost X
@@ -50,6 +57,7 @@ extern "C" void OnEndSignal(int signalNumber) {
         std::raise(signalNumber);
     }
     ENDREQUESTED = true;
+    WakeProgramThread();
 }
 
 }  // namespace
@@ -67,6 +75,7 @@ void RunOnProgramThread(const std::function<void()>& call) {
     std::unique_lock<std::mutex> lock(CALLSLOCK);
     CALLS.push_back(&handed);
     CALLSWAITING = true;
+    WakeProgramThread();
     CALLSDONE.wait(lock, [&] { return handed.DONE; });
     if (handed.FAILURE) std::rethrow_exception(handed.FAILURE);
 }
@@ -105,7 +114,27 @@ void ServeHandedCalls() {
     }
 }
 
-void RequestProgramEnd() { ENDREQUESTED = true; }
+void RequestProgramEnd() {
+    ENDREQUESTED = true;
+    WakeProgramThread();
+}
+
+void WakeProgramThread() {
+    if (WAKEFD < 0) return;
+    const uint64_t one = 1;
+    ssize_t n = write(WAKEFD, &one, sizeof one);
+    (void)n;
+}
+
+int ProgramWakeDescriptor() { return WAKEFD; }
+
+void TakeProgramWakes() {
+    uint64_t count;
+    if (WAKEFD >= 0) {
+        ssize_t n = read(WAKEFD, &count, sizeof count);
+        (void)n;
+    }
+}
 
 bool ProgramEndRequested() { return ENDREQUESTED.load(std::memory_order_relaxed); }
 

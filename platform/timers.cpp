@@ -29,15 +29,14 @@ TIMER* FindTimer(int32_t timer, const char* operation) {
     return nullptr;
 }
 
-// The steady-clock time at which the next started timer falls due.
-double NextDue() {
+}  // namespace
+
+double NextTimerDue() {
     double next = INFINITY;
     for (const TIMER& t : TIMERS)
         if (t.on) next = std::min(next, t.due);
     return next;
 }
-
-}  // namespace
 
 int32_t CreateTimer(double periodSeconds, void (*handler)()) {
     if (!(periodSeconds > 0) || std::isinf(periodSeconds) || !handler) {
@@ -89,7 +88,7 @@ void WaitSeconds(double seconds) {
         RunDueTimers();
         const double now = BackendSteadySeconds();
         if (!(now < end)) break;
-        BackendSleep(std::max(std::min(end, NextDue()) - now, 0.0005));
+        BackendSleep(std::max(std::min(end, NextTimerDue()) - now, 0.0005));
     }
 }
 

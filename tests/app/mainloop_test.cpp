@@ -373,6 +373,45 @@ TEST_F(MainLoopTest, AnimationStepsEveryFewPasses) {
     }
 }
 
+// A key that comes while the loop waits for the end of its slot wakes it:
+// the next pass begins at the key's arrival and takes it, and the pace
+// keeps its slots of 1/120 s.
+TEST_F(MainLoopTest, AKeyWakesTheWaitingLoopAndThePaceKeepsItsSlots) {
+    const double START = HeadlessSteadySeconds();
+    HeadlessPushKeyAfter(0.001, 'W');
+    SUB_MAINLOOPPASS();  // nothing to take yet; its wait ends when the key comes
+    EXPECT_EQ(ChainText(), " ");
+    EXPECT_NEAR(HeadlessSteadySeconds(), START + 0.001, 1e-9);
+    SUB_MAINLOOPPASS();
+    EXPECT_EQ(ChainText(), "W ");
+    EXPECT_EQ(HeadlessPresentedFrameCount(), 2);  // its frame was shown by that pass
+    EXPECT_NEAR(HeadlessSteadySeconds(), START + 1.0 / 120, 1e-9);
+    SUB_MAINLOOPPASS();
+    EXPECT_NEAR(HeadlessSteadySeconds(), START + 2.0 / 120, 1e-9);
+}
+
+// Passes woken by keys come on top of the pace: over a second with thirty
+// typed keys (each inside a slot), the passes that waited for their slot are
+// still 120 and the falling columns step 12 times, as with no key at all.
+TEST_F(MainLoopTest, KeysDoNotSpeedUpThePaceOrTheAnimation) {
+    ANIMATIONMODE = 2;
+    ANIMATIONSCALAR = 0;
+    const double START = HeadlessSteadySeconds();
+    for (int K = 0; K < 30; K++) {
+        HeadlessPushKeyAfter(K / 30.0 + 0.003, 'a');
+        HeadlessPushKeyAfter(K / 30.0 + 0.003, -'a');
+    }
+    int PASSES = 0, STEPS = 0;
+    while (HeadlessSteadySeconds() < START + 1 - 0.001) {
+        SUB_MAINLOOPPASS();
+        PASSES++;
+        if (ANIMATIONSCALAR == 0) STEPS++;
+    }
+    EXPECT_EQ(ChainText(), std::string(30, 'a') + " ");
+    EXPECT_EQ(PASSES, 120 + 30);
+    EXPECT_EQ(STEPS, 12);
+}
+
 // The frame shows the text: a typed character is drawn in plain text colour
 // in the first text cell of the presented frame; a cell past the text is not.
 TEST_F(MainLoopTest, PresentedFrameShowsTypedText) {

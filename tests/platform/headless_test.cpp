@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -187,6 +188,44 @@ TEST_F(Headless, PacingAdvancesTheScriptedClock) {
     EXPECT_EQ(GetTimeText(), "12:00:03");
     PollKey();  // taking keys lets no time pass
     EXPECT_EQ(GetTimeText(), "12:00:03");
+}
+
+// Input that waits ends the pacing's wait at once, with no time passing,
+// and the next wait keeps the slot that was cut short; a key that is not
+// ready yet does not.
+TEST_F(Headless, WaitingInputEndsThePacingWaitAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> push;
+        bool wakes;
+    } cases[] = {
+        {"a key", [] { HeadlessPushKey('k'); }, true},
+        {"a click",
+         [] {
+             HeadlessPushMouse({5, 5, true, false, false, 0});
+         },
+         true},
+        {"the wheel",
+         [] {
+             HeadlessPushMouse({5, 5, false, false, false, 1});
+         },
+         true},
+        {"a new size", [] { HeadlessPushResize(800, 600); }, true},
+        {"a key not ready", [] { HeadlessPushKeyWhen('k', [] { return false; }); }, false},
+    };
+    for (const auto& c : cases) {
+        HeadlessReset(12 * 3600.0);
+        LimitFrameRate(120);
+        c.push();
+        const double before = HeadlessSteadySeconds();
+        EXPECT_EQ(LimitFrameRate(120), !c.wakes) << c.what;
+        EXPECT_NEAR(HeadlessSteadySeconds(), before + (c.wakes ? 0 : 1.0 / 120), 1e-9) << c.what;
+        if (!c.wakes) continue;
+        PollKey(), PollMouse(), PollResize();  // taken
+        HeadlessAdvanceClock(0.002);
+        EXPECT_TRUE(LimitFrameRate(120)) << c.what;
+        EXPECT_NEAR(HeadlessSteadySeconds(), before + 1.0 / 120, 1e-9) << c.what;  // the same slot's end
+    }
 }
 
 TEST_F(Headless, RaiseErrorReportsRecordsAndReturns) {
