@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/history.h"
-#include "tests/core/editing_fixture.h"
+#include "tests/core/text_fixture.h"
 
-using editfixture::CellAt;
-using editfixture::ChainText;
+using textfixture::CellAt;
+using textfixture::ChainText;
 
 namespace {
 
-class ChangeLogTest : public editfixture::EDITINGTEST {
+class ChangeLogTest : public textfixture::TEXTTEST {
 protected:
     void TearDown() override {
         if (READER >= 0) SUB_ENDCHANGEREADER(READER);

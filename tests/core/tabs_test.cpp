@@ -5,15 +5,15 @@
 #include <string>
 
 #include "core/history.h"
-#include "editing_fixture.h"
+#include "tests/core/text_fixture.h"
 
-using editfixture::CellAt;
-using editfixture::ChainText;
-using editfixture::RankOf;
+using textfixture::CellAt;
+using textfixture::ChainText;
+using textfixture::RankOf;
 
 namespace {
 
-class TabsTest : public editfixture::EDITINGTEST {
+class TabsTest : public textfixture::TEXTTEST {
 protected:
     void ExpectLoadedAtTheTop() {
         const int32_t FIRST = FUNC_NEXTCELL(BOC);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/undosnapshot.h"
-#include "tests/core/editing_fixture.h"
+#include "tests/core/text_fixture.h"
 
-using editfixture::CellAt;
-using editfixture::ChainText;
+using textfixture::CellAt;
+using textfixture::ChainText;
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST(UndoPieces, ListsMadeFromListsReadLikeTheirTexts) {
 
 namespace {
 
-class UndoPiecesRing : public editfixture::EDITINGTEST {};
+class UndoPiecesRing : public textfixture::TEXTTEST {};
 
 }  // namespace
 

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "core/history.h"
-#include "tests/core/editing_fixture.h"
+#include "tests/core/text_fixture.h"
 
-using editfixture::CellAt;
-using editfixture::ChainText;
-using editfixture::RankOf;
+using textfixture::CellAt;
+using textfixture::ChainText;
+using textfixture::RankOf;
 
 namespace {
 
 std::string SPELL(const UNDOPIECES& L) { return FUNC_PIECESTEXT(L, 0, L.FUNC_LENGTH()); }
 
-class UndoTrailTest : public editfixture::EDITINGTEST {
+class UndoTrailTest : public textfixture::TEXTTEST {
 protected:
     void TearDown() override {
         UNDOTRAILON = true;
