@@ -1,9 +1,10 @@
 // The key-token queue, the typed character and the key click. Every key
 // event travels as a key token ("$" + its code, a minus sign first for a
 // release; a key event of the platform ends it in "~" + the bits of the
-// modifier keys down at the event) through KEYBUFFER to the dispatcher (app/dispatcher.cpp), which
-// takes one token per call. Local keys, F2's typed name and the keystroke
-// messages of a remote copy all take this one path.
+// modifier keys down at the event) through KEYBUFFER to the dispatcher
+// (app/dispatcher.cpp), which takes one token per call. Local keys, F2's
+// typed name and the keystroke messages of a remote copy all take this one
+// path.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,8 +40,8 @@ int32_t FUNC_TAKEKEYTOKEN(int32_t* MODIFIERS) {
         KEYBUFFER.erase(0, NEXT);
     }
     // The modifier bits after "~", in decimal as SUB_ADDKEYHITTOKEYBUFFER
-    // writes them: a bit that no modifier key holds (garbage from a peer)
-    // makes the token count as bringing none.
+    // writes them; other text after "~", or a bit that no modifier key
+    // holds (garbage from a peer), makes the token count as bringing none.
     if (const size_t MARK = DIGITS.find('~'); MARK != std::string::npos) {
         const std::string BITS = DIGITS.substr(MARK + 1);
         DIGITS.erase(MARK);
