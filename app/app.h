@@ -27,6 +27,11 @@ void SUB_STARTUP();
 // What runs on every way out of the program: the recovery files are
 // written and the shell prompt's temporary folder is removed.
 void SUB_LASTWORDS();
+// Brings the last session back when its copy is gone (every tab's text and
+// file, the active tab with its cursors and view; the files named at start
+// into the tabs it left empty), notes so at start, and keeps this session
+// from here on.
+void SUB_RESTORESESSION();
 // Steps of the start-up sequence that set the start values of a group of
 // variables; test fixtures and benchmarks build their start state from them.
 // Constants, the line-end texts and the key codes.

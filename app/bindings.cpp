@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "commands/commands.h"
 #include "core/chain.h"
+#include "core/journal.h"
 #include "core/tabs.h"
 #include "core/view.h"
 #include "input/input.h"
@@ -109,6 +110,9 @@ bool FUNC_RUNBINDING(const std::vector<BINDING>& TABLE, int32_t CODE, bool UNBOU
 // then a history step. The selection has served: selection mode ends, so
 // that the next movement or Delete acts on cursor 1 alone.
 void SUB_EVALSELECTION(int32_t) {
+    // What the evaluation runs may end the process: the session is on the
+    // disk first.
+    SUB_JOURNALDURABLE();
     SUB_FORWARDSELECTIONONLY();
     SUB_EVALGENERAL(FUNC_EVALUATEDTEXT());
     CURSORMODE = -1;

@@ -13,6 +13,7 @@
 #include "core/chain.h"
 #include "core/dictionary.h"
 #include "core/fileread.h"
+#include "core/journal.h"
 #include "core/tabs.h"
 #include "core/view.h"
 #include "input/input.h"
@@ -217,6 +218,14 @@ void SUB_MAINLOOPPASS() {
 
     // The active tab's file: its mark and the window title follow the text.
     if (FUNC_FOLLOWTABFILE()) SUB_PRINTEVERYTHING();
+
+    // The session journal hears of the pass's changes; a commit that failed
+    // is said once.
+    SUB_JOURNALPASS();
+    if (const std::string NOTE = FUNC_JOURNALNOTE(); !NOTE.empty()) {
+        STATUSMESSAGE = NOTE;
+        SUB_PRINTEVERYTHING();
+    }
 
     // 10. The frame is shown; 11. the pace, whose wait input ends at once.
     PresentFrame();

@@ -13,6 +13,7 @@
 #include "core/chain.h"
 #include "core/dictionary.h"
 #include "core/fileread.h"
+#include "core/journal.h"
 #include "core/tabs.h"
 #include "core/view.h"
 #include "input/input.h"
@@ -394,6 +395,8 @@ std::string FUNC_HELPTEXT() {
 }
 
 void SUB_STARTUP() {
+    // A session kept by an earlier start in this process ends here.
+    SUB_ENDJOURNAL(false);
     SUB_STARTWINDOWANDCONSOLE();
     RemoveLeftoverWrites();
     SUB_SETCONSTANTS();
@@ -451,6 +454,7 @@ void SUB_STARTUP() {
     // Step 17: the help tab.
     TABCONTENT[size_t(TABSTANDARDTOTAL)] = FUNC_HELPTEXT();
     SUB_NOTETABSAVED(TABSTANDARDTOTAL, TABCONTENT[size_t(TABSTANDARDTOTAL)]);
+    SUB_RESTORESESSION();
     SUB_REPORTRECOVERY();
     SUB_REPORTMISSINGFILES();
     SUB_ADDSTARTNOTE(MORENOTE);
@@ -497,5 +501,6 @@ void SUB_BEGINPENDINGPICTURE() {
 
 void SUB_LASTWORDS() {
     SUB_WRITERECOVERY();
+    SUB_ENDJOURNAL(true);
     SUB_REMOVEPRIVATEFOLDER();
 }

@@ -54,6 +54,7 @@ const ROW ROWS[] = {
     {.WORD = "/dict", .STAGE = ST::FILEIO, .RUN = SUB_DICTCOMMAND},
     {.WORD = "/write!", .STAGE = ST::FILEIO, .RUN = SUB_WRITEFORCED},
     {.WORD = "/write", .STAGE = ST::FILEIO, .RUN = SUB_WRITECOMMAND},
+    {.WORD = "/session", .STAGE = ST::FILEIO, .RUN = SUB_SESSIONCOMMAND},
 
     {.WORD = "/font", .STAGE = ST::FTBGWDW, .RUN = SUB_FONTCOMMAND},
     {.WORD = "/fs", .STAGE = ST::FTBGWDW, .RUN = SUB_FONTSIZECOMMAND},

@@ -96,6 +96,9 @@ void SUB_MESSAGESCOMMAND(const std::string& IGNORED);
 void SUB_SEARCHTERMCOMMAND(int32_t SLOT, const std::string& TERM);
 void SUB_WRAPCOMMAND(const std::string& ARGUMENT);
 void SUB_TABCOMMAND(const std::string& ARGUMENT);
+// "/session on", "/session off": the session journal kept or not (off: the
+// next start is fresh); without a word, the status says which.
+void SUB_SESSIONCOMMAND(const std::string& ARGUMENT);
 // Display switches and the animation (commands/effects.cpp).
 void SUB_SWITCHONCOMMAND(int32_t SWITCH, const std::string& IGNORED);
 void SUB_SWITCHOFFCOMMAND(int32_t SWITCH, const std::string& IGNORED);

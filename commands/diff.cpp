@@ -50,6 +50,7 @@
 #include "commands/commands.h"
 #include "commands/commandtable.h"
 #include "core/chain.h"
+#include "core/journal.h"
 #include "core/history.h"
 #include "core/tabs.h"
 #include "core/view.h"
@@ -456,6 +457,7 @@ void SUB_DIFF(int32_t A, int32_t B, int32_t C) {
     const int32_t OUT = FUNC_WRAPTAB(C);
     if (OUT != TABACTIVE) {
         TABCONTENT[size_t(OUT)] += SECTION;
+        SUB_JOURNALTABTEXT(OUT);
         return;
     }
     // The output tab is the one in the chain, whose text the final switch

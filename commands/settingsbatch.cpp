@@ -5,6 +5,7 @@
 
 #include "commands/commands.h"
 #include "commands/commandtable.h"
+#include "core/journal.h"
 #include "core/view.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -72,7 +73,17 @@ std::string FUNC_SETTINGSBATCH() {
     LINE(FUNC_WITH(SUB_SEARCHCOLORCOMMAND, FUNC_COLORVECTOR(TEXTSEARCHBACK)));
     LINE(FUNC_WITH(SUB_TEXTBACKCOMMAND, FUNC_COLORVECTOR(TEXTBACK)));
     LINE(FUNC_WITH(SUB_TEXTHIGHCOMMAND, FUNC_COLORVECTOR(TEXTHIGH)));
+    // The session journal is on unless switched off; only "off" is kept.
+    if (SESSIONTOGGLE != 1) LINE(FUNC_WITH(SUB_SESSIONCOMMAND, "off"));
     return B;
+}
+
+void SUB_SESSIONCOMMAND(const std::string& ARGUMENT) {
+    const std::string WORD = FUNC_COMMANDARGUMENT(ARGUMENT, 0);
+    if (WORD == "on" || WORD == "off")
+        STATUSMESSAGE = FUNC_SETSESSION(WORD == "on");
+    else
+        STATUSMESSAGE = SESSIONTOGGLE == 1 ? "Session kept" : "Session off: the next start is fresh";
 }
 
 void SUB_SAVESTATE() { SUB_GENERICSAVE(FUNC_SETTINGSBATCH()); }

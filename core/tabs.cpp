@@ -7,6 +7,7 @@
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/journal.h"
 #include "core/view.h"
 
 bool FUNC_EMPTYTAB(const std::string& TEXT) { return TEXT.empty() || TEXT == " "; }
@@ -18,6 +19,7 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     TOTAL = std::clamp(TOTAL, 1, TABEXTENDEDTOTAL);
 
     // The text of the tab being left is stored first, with its ring.
+    const int32_t LEFTTAB = TABACTIVE;
     if (TABACTIVE >= 1 && TABACTIVE <= TABEXTENDEDTOTAL) {
         const std::string& LEFT = TABCONTENT[static_cast<size_t>(TABACTIVE)] = FUNC_WHOLETEXT();
         SUB_KEEPTABHISTORY(TABACTIVE, FUNC_EMPTYTAB(LEFT));
@@ -28,6 +30,7 @@ void SUB_TABSELECT(int32_t N, int32_t TOTAL) {
     TABACTIVE = N;
     if (TABACTIVE < 1) TABACTIVE = TOTAL;
     if (TABACTIVE > TOTAL) TABACTIVE = 1;
+    SUB_JOURNALTABSWITCH(LEFTTAB, TABACTIVE);
 
     // The stored text is the chain's now; it is stored anew when the tab is
     // left.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/chain.h"
+#include "core/journal.h"
 #include "core/fileread.h"
 #include "core/filetext.h"
 #include "core/tabs.h"
@@ -73,6 +74,8 @@ std::string FUNC_TABFILENOTE(int32_t TAB) {
 }
 
 void SUB_WRITETAB(const std::string& GIVEN, bool FORCE, bool COMMAND) {
+    // A write-back is long work with the disk: the session goes there first.
+    SUB_JOURNALDURABLE(true);
     const auto AT = TABFILES.find(TABACTIVE);
     const TABFILE* OWN = AT == TABFILES.end() ? nullptr : &AT->second;
     const std::string NAME = GIVEN.empty() && OWN ? OWN->NAME : GIVEN;

@@ -90,6 +90,8 @@ void ResetCommandFolder();  // shell commands start in the start folder again
 // While ON, GetPrivateStateFolder uses FOLDER + "/vorn/" in place of the
 // user's state folder (none when FOLDER is empty).
 void OverridePrivateStateFolder(bool on, const std::string& folder);
+// Whether SessionKept says yes (the default) or no.
+void OverrideSessionKept(bool keep);
 // The run-time errors raised so far, oldest first (the newest few thousand).
 const std::vector<HEADLESSERROR>& RaisedErrors();
 // Sets the arguments after the program's name, as they are.

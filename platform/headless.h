@@ -69,6 +69,9 @@ void HeadlessSetErrorEscape(bool escape);
 // recovery that the save folder cannot take goes to its "vorn/". After
 // HeadlessReset there is none.
 void HeadlessSetStateFolder(const std::string& folder);
+// Whether the program keeps its session journal (save/session/): after
+// HeadlessReset it does not, so that the starts of a test begin fresh.
+void HeadlessKeepSession(bool keep);
 int64_t HeadlessErrorOffers();
 // The frame presented while ReadTypedLine showed its line ("> " and the
 // pushed line on the strip), with the strip's pixel rows; empty before.

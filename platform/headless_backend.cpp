@@ -367,7 +367,10 @@ void HeadlessReset(double daySeconds, int32_t year, int32_t month, int32_t day) 
     SetCommandArguments({});
     ResetCommandFolder();
     OverridePrivateStateFolder(true, "");
+    OverrideSessionKept(false);
 }
+
+void HeadlessKeepSession(bool keep) { OverrideSessionKept(keep); }
 
 void HeadlessPushKey(int32_t code) { HeadlessPushKeyWhen(code, nullptr); }
 

@@ -308,6 +308,9 @@ void RemoveLeftoverWrites();
 // (mode 0700) when missing, and "" is given when it cannot be made or is
 // not a folder this user owns; without, "" when it is not there.
 std::string GetPrivateStateFolder(bool make);
+// Whether the program keeps a journal of its session to bring it back at
+// the next start: yes, unless the backend was told otherwise (tests).
+bool SessionKept();
 
 // ---------------------------------------------------------------- memory
 // Prepares a large block of memory that is about to be filled: large pages

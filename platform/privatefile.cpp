@@ -54,6 +54,14 @@ bool WritePrivateFile(const std::string& path, const std::vector<std::string_vie
     return true;
 }
 
+namespace {
+bool SESSIONKEPT = true;
+}  // namespace
+
+void OverrideSessionKept(bool keep) { SESSIONKEPT = keep; }
+
+bool SessionKept() { return SESSIONKEPT; }
+
 void OverridePrivateStateFolder(bool on, const std::string& folder) {
     STATEOVERRIDDEN = on;
     STATEFOLDER = folder;

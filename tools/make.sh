@@ -18,7 +18,7 @@ PACKAGES=(
   portaudio19-dev libasound2-dev libjack-jackd2-dev libx11-dev
   fonts-freefont-ttf console-setup-linux unifont wordnet-base wamerican dict-gcide
   xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick xclip xauth xterm
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libsqlite3-dev
 )
 
 install_missing() {
