@@ -309,7 +309,8 @@ void RemoveLeftoverWrites();
 // not a folder this user owns; without, "" when it is not there.
 std::string GetPrivateStateFolder(bool make);
 // Whether the program keeps a journal of its session to bring it back at
-// the next start: yes, unless the backend was told otherwise (tests).
+// the next start: yes, unless the backend was told otherwise (tests) or
+// the environment's VORN_SESSION is "off".
 bool SessionKept();
 
 // ---------------------------------------------------------------- memory

@@ -60,7 +60,10 @@ bool SESSIONKEPT = true;
 
 void OverrideSessionKept(bool keep) { SESSIONKEPT = keep; }
 
-bool SessionKept() { return SESSIONKEPT; }
+bool SessionKept() {
+    const char* SET = std::getenv("VORN_SESSION");
+    return SESSIONKEPT && !(SET && std::string_view(SET) == "off");
+}
 
 void OverridePrivateStateFolder(bool on, const std::string& folder) {
     STATEOVERRIDDEN = on;

@@ -20,6 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tests start the program several times in one program folder, each
+// start a fresh one: the session journal is not kept.
+[[maybe_unused]] const int SESSIONOFF = setenv("VORN_SESSION", "off", 0);
 using desk::Child;
 using desk::Pause;
 using desk::RUN;
