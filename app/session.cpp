@@ -98,10 +98,18 @@ void SUB_RESTORESESSION() {
         if (S.HASFILE) TABFILES[NEXT] = S.FILE;
         FILLED.insert(NEXT);
     }
-    // The active tab with its cursors, view and selection.
+    // Each tab's history, then the active tab with its cursors, view and
+    // selection.
     const int32_t ACTIVE = std::clamp(READ.ACTIVE, 1, TABEXTENDEDTOTAL);
     TABACTIVE = 0;
+    for (const JOURNALTAB* T : BACK) {
+        if (T->STEPS.empty() || T->TAB == ACTIVE) continue;
+        SUB_TABSELECT(T->TAB, TABEXTENDEDTOTAL);
+        SUB_RESTOREHISTORY(T->STEPS, T->CURRENTSTEP);
+    }
     SUB_TABSELECT(ACTIVE, TABEXTENDEDTOTAL);
+    for (const JOURNALTAB* T : BACK)
+        if (T->TAB == ACTIVE && !T->STEPS.empty()) SUB_RESTOREHISTORY(T->STEPS, T->CURRENTSTEP);
     for (const JOURNALTAB* T : BACK)
         if (T->TAB == ACTIVE) SUB_PLACECURSORS(*T);
     SUB_MAPANDCALIBRATE();

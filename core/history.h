@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/tabs.h"
@@ -89,6 +90,10 @@ void SUB_KEEPTABHISTORY(int32_t TAB, bool EMPTIED);
 // becomes the active ring again (none: the ring stays empty). When the text
 // is the current slot's, the next step is made from it.
 void SUB_TAKETABHISTORY(int32_t TAB);
+// The active ring made again from a kept session: each slot SLOT holds its
+// TEXT, and CURRENT is the current slot (the last given when CURRENT holds
+// none). The chain is left as it is.
+void SUB_RESTOREHISTORY(const std::vector<std::pair<int16_t, std::string>>& SLOTS, int16_t CURRENT);
 // The rings set aside for tabs not in the chain.
 size_t FUNC_KEPTHISTORIES();
 // Lets the rings of every tab but the active one go (a new start).

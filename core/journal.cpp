@@ -39,7 +39,7 @@ constexpr auto COMMITPACE = std::chrono::milliseconds(100);
 constexpr auto RETRYPACE = std::chrono::seconds(1);
 
 // What the program thread tells the writer, as of the change SERIAL.
-enum class WHAT : uint8_t { META, SWITCH, TEXT, FILEREF, CLEAR, CLOSE };
+enum class WHAT : uint8_t { META, SWITCH, TEXT, FILEREF, CLEAR, CLOSE, STEP };
 struct ITEM {
     WHAT KIND = WHAT::META;
     uint64_t SERIAL = 0;
@@ -73,6 +73,7 @@ struct STATE {
     uint64_t SKIP = 0;      // the serial of the rebuild a tab switch makes
     int64_t NEXTSEQ = 1;    // the next change's number
     bool WANTTEXT = false;  // the active tab's text is needed
+    int64_t LOADSEQ = 0;    // the active tab's text as it was loaded: as of this change
 };
 
 std::mutex LOCK;
@@ -179,10 +180,39 @@ bool FUNC_TAKECHANGE(STATE& S, const CHAINCHANGE& C) {
     });
 }
 
+// A slot of a tab's history: the change its text is as of, and the current
+// slot.
+bool FUNC_TAKESTEP(const STATE& S, const ITEM& I) {
+    const auto KIND = JOURNALSTEPKIND(I.HASH);
+    const std::string KEY = "undo:" + std::to_string(I.TAB);
+    if (KIND == JOURNALSTEPKIND::LETGO)
+        return FUNC_RUN("DELETE FROM steps WHERE tab = ?", [&](STATEMENT& Q) { Q.SUB_INT(1, I.TAB); }) &&
+               FUNC_RUN("DELETE FROM meta WHERE key = ?", [&](STATEMENT& Q) { Q.SUB_TEXT(1, KEY); });
+    if (KIND != JOURNALSTEPKIND::CURRENT) {
+        const int64_t SEQ = KIND == JOURNALSTEPKIND::LOADED ? S.LOADSEQ : S.NEXTSEQ - 1;
+        if (!FUNC_RUN("DELETE FROM steps WHERE tab = ? AND slot = ?",
+                      [&](STATEMENT& Q) {
+                          Q.SUB_INT(1, I.TAB);
+                          Q.SUB_INT(2, I.LENGTH);
+                      }) ||
+            !FUNC_RUN("INSERT INTO steps VALUES(?, ?, ?)", [&](STATEMENT& Q) {
+                Q.SUB_INT(1, I.TAB);
+                Q.SUB_INT(2, SEQ);
+                Q.SUB_INT(3, I.LENGTH);
+            }))
+            return false;
+    }
+    return FUNC_RUN("INSERT OR REPLACE INTO meta VALUES(?, ?)", [&](STATEMENT& Q) {
+        Q.SUB_TEXT(1, KEY);
+        Q.SUB_BLOB(2, std::to_string(I.LENGTH));
+    });
+}
+
 bool FUNC_TAKEITEM(STATE& S, const ITEM& I) {
     switch (I.KIND) {
         case WHAT::SWITCH:
             S.ACTIVE = I.TAB;
+            S.LOADSEQ = S.NEXTSEQ - 1;
             // A tab whose text changed while it was not active is written anew.
             if (I.LENGTH == 0) S.TABS[I.TAB].KNOWN = false;
             S.SKIP = I.SERIAL + 1;
@@ -195,6 +225,8 @@ bool FUNC_TAKEITEM(STATE& S, const ITEM& I) {
         case WHAT::CLEAR:
             S.TABS[I.TAB] = TABSTATE{true, 0, 0};
             return FUNC_DROPTAB(I.TAB, true);
+        case WHAT::STEP:
+            return FUNC_TAKESTEP(S, I);
         case WHAT::CLOSE:
             return FUNC_RUN("INSERT OR REPLACE INTO meta VALUES('end', 'closed')", [](STATEMENT&) {});
         case WHAT::META:
@@ -372,9 +404,12 @@ void SUB_BEGIN(const std::vector<int32_t>& KNOWN, bool FRESHFILES) {
     STATE S;
     S.ACTIVE = TABACTIVE;
     {
-        STATEMENT SEQ(OPENED.DB, "SELECT max(seq) FROM changes");
+        STATEMENT SEQ(OPENED.DB,
+                      "SELECT max(ifnull((SELECT max(seq) FROM changes), 0),"
+                      " ifnull((SELECT max(upto) FROM texts), 0))");
         if (SEQ.FUNC_STEP() == SQLITE_ROW) S.NEXTSEQ = SEQ.FUNC_COLUMNINT(0) + 1;
     }
+    S.LOADSEQ = S.NEXTSEQ - 1;
     // Every tab the journal holds that is not kept as it is goes.
     std::vector<int32_t> HELD;
     {
@@ -487,6 +522,14 @@ void SUB_JOURNALTABSWITCH(int32_t LEFT, int32_t TAB) {
     const auto WAS = LEFTHASH.find(TAB);
     I.LENGTH = WAS != LEFTHASH.end() && size_t(TAB) < TABCONTENT.size() &&
                WAS->second == FUNC_JOURNALTEXTHASH(TABCONTENT[size_t(TAB)]);
+    SUB_QUEUE(std::move(I));
+}
+
+void SUB_JOURNALSTEP(int32_t TAB, int16_t SLOT, JOURNALSTEPKIND KIND) {
+    if (!FUNC_RUNNING()) return;
+    ITEM I = FUNC_ITEM(WHAT::STEP, TAB);
+    I.LENGTH = SLOT;
+    I.HASH = uint64_t(KIND);
     SUB_QUEUE(std::move(I));
 }
 

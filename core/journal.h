@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/tabs.h"
@@ -31,9 +32,10 @@ struct JOURNALTAB {
     TABFILE FILE;                                // MARK 0: the caller gives it a new one
     int64_t CURSOR1 = 0, CURSOR2 = 0, VIEW = 0;  // positions from 0
     int16_t MODE = -1;                           // CURSORMODE
-    // Steps of its history, oldest first: each the text as the step left it
-    // (the last is TEXT itself). Empty when none were kept.
-    std::vector<std::string> STEPS;
+    // The slots of its history that the journal can give, oldest first,
+    // each with the text it held, and the current slot (0: none).
+    std::vector<std::pair<int16_t, std::string>> STEPS;
+    int16_t CURRENTSTEP = 0;
 };
 // What a start found in the session folder.
 struct JOURNALREAD {
@@ -77,6 +79,10 @@ void SUB_JOURNALDURABLE(bool FILES = false);
 // Tab TAB becomes the active tab after tab LEFT (0: none), whose text is
 // stored: TAB's stored text is loaded into the chain next.
 void SUB_JOURNALTABSWITCH(int32_t LEFT, int32_t TAB);
+// The history's slot SLOT of tab TAB: written with the text as it stands
+// (or as it was loaded), made the current slot, or the whole ring let go.
+enum class JOURNALSTEPKIND : uint8_t { WRITTEN, LOADED, CURRENT, LETGO };
+void SUB_JOURNALSTEP(int32_t TAB, int16_t SLOT, JOURNALSTEPKIND KIND);
 // Tab TAB's stored text (TABCONTENT) was replaced while it was not active.
 void SUB_JOURNALTABTEXT(int32_t TAB);
 // Ends the journal: the writer commits what is left, notes an orderly end

@@ -84,7 +84,8 @@ void SUB_CLOSEOPENED();
 // The text of tab TAB as the journal holds it (its newest text record and
 // the changes after it); false when the tab has no text record or the file
 // it names is no longer what it was (UNREAD set).
-bool FUNC_READTABTEXT(sqlite3* DB, int32_t TAB, std::string& TEXT, bool& UNREAD);
+// With STEPS, the slots of its history it can give go there too.
+bool FUNC_READTABTEXT(sqlite3* DB, int32_t TAB, std::string& TEXT, bool& UNREAD, JOURNALTAB* STEPS = nullptr);
 // The chain text of the file PATH when its length and hash are LENGTH and
 // HASH (a missing file stands for the empty tab's text); false otherwise.
 bool FUNC_FILEREFTEXT(const std::string& PATH, int64_t LENGTH, uint64_t HASH, std::string& TEXT);

@@ -18,6 +18,7 @@
 
 #include "core/chain.h"
 #include "core/filetext.h"
+#include "core/history.h"
 #include "core/journalformat.h"
 #include "platform/platform.h"
 
@@ -122,6 +123,44 @@ bool FUNC_UNPACKFILE(const std::string& VALUE, TABFILE& F) {
 }
 
 // ---------------------------------------------------------------- a tab's text
+namespace {
+
+// The slots of tab TAB's history that the text BASE (as of the change UPTO)
+// and its changes EDITS (numbered SEQS) can give: from the current slot
+// back while each slot's text is older than the one after it.
+void SUB_READSTEPS(sqlite3* DB, int32_t TAB, int64_t UPTO, const std::string& BASE,
+                   const std::vector<JOURNALEDIT>& EDITS, const std::vector<int64_t>& SEQS, JOURNALTAB& OUT) {
+    STATEMENT CURRENT(DB, "SELECT value FROM meta WHERE key = ?");
+    CURRENT.SUB_TEXT(1, "undo:" + std::to_string(TAB));
+    if (CURRENT.FUNC_STEP() != SQLITE_ROW || UNDOTOTAL < 1) return;
+    const int16_t NOW = int16_t(std::atoi(CURRENT.FUNC_COLUMNBLOB(0).c_str()));
+    // At most 32 slots, and no more than 256 MB of their texts.
+    const size_t MOST = std::clamp<size_t>((size_t(1) << 28) / (BASE.size() + 1), 2, 32);
+    std::vector<std::pair<int16_t, int64_t>> SLOTS;
+    int16_t SLOT = NOW;
+    int64_t AFTER = INT64_MAX;
+    while (SLOTS.size() < MOST) {
+        STATEMENT ROW(DB, "SELECT seq FROM steps WHERE tab = ? AND slot = ?");
+        ROW.SUB_INT(1, TAB);
+        ROW.SUB_INT(2, SLOT);
+        if (ROW.FUNC_STEP() != SQLITE_ROW) break;
+        const int64_t SEQ = ROW.FUNC_COLUMNINT(0);
+        if (SEQ < UPTO || SEQ >= AFTER) break;
+        SLOTS.emplace_back(SLOT, SEQ);
+        AFTER = SEQ;
+        SLOT = SLOT <= 1 ? UNDOTOTAL : int16_t(SLOT - 1);
+    }
+    for (auto AT = SLOTS.rbegin(); AT != SLOTS.rend(); ++AT) {
+        const size_t COUNT = size_t(std::upper_bound(SEQS.begin(), SEQS.end(), AT->second) - SEQS.begin());
+        OUT.STEPS.emplace_back(
+            AT->first,
+            FUNC_APPLYEDITS(BASE, std::vector<JOURNALEDIT>(EDITS.begin(), EDITS.begin() + std::ptrdiff_t(COUNT))));
+    }
+    if (!SLOTS.empty()) OUT.CURRENTSTEP = NOW;
+}
+
+}  // namespace
+
 bool FUNC_FILEREFTEXT(const std::string& PATH, int64_t LENGTH, uint64_t HASH, std::string& TEXT) {
     TEXT.clear();
     std::ifstream IN(PATH, std::ios::binary);
@@ -137,7 +176,7 @@ bool FUNC_FILEREFTEXT(const std::string& PATH, int64_t LENGTH, uint64_t HASH, st
     return int64_t(TEXT.size()) == LENGTH && FUNC_JOURNALTEXTHASH(TEXT) == HASH;
 }
 
-bool FUNC_READTABTEXT(sqlite3* DB, int32_t TAB, std::string& TEXT, bool& UNREAD) {
+bool FUNC_READTABTEXT(sqlite3* DB, int32_t TAB, std::string& TEXT, bool& UNREAD, JOURNALTAB* STEPS) {
     UNREAD = false;
     STATEMENT BASE(DB, "SELECT upto, kind, body, length, hash FROM texts WHERE tab = ? ORDER BY id DESC LIMIT 1");
     BASE.SUB_INT(1, TAB);
@@ -156,12 +195,16 @@ bool FUNC_READTABTEXT(sqlite3* DB, int32_t TAB, std::string& TEXT, bool& UNREAD)
     } else {
         TEXT = BASE.FUNC_COLUMNBLOB(2);
     }
-    STATEMENT CHANGES(DB, "SELECT at, removed, body FROM changes WHERE tab = ? AND seq > ? ORDER BY seq");
+    STATEMENT CHANGES(DB, "SELECT at, removed, body, seq FROM changes WHERE tab = ? AND seq > ? ORDER BY seq");
     CHANGES.SUB_INT(1, TAB);
     CHANGES.SUB_INT(2, UPTO);
     std::vector<JOURNALEDIT> EDITS;
-    while (CHANGES.FUNC_STEP() == SQLITE_ROW)
+    std::vector<int64_t> SEQS;
+    while (CHANGES.FUNC_STEP() == SQLITE_ROW) {
         EDITS.push_back({CHANGES.FUNC_COLUMNINT(0), CHANGES.FUNC_COLUMNINT(1), CHANGES.FUNC_COLUMNBLOB(2)});
+        SEQS.push_back(CHANGES.FUNC_COLUMNINT(3));
+    }
+    if (STEPS) SUB_READSTEPS(DB, TAB, UPTO, TEXT, EDITS, SEQS, *STEPS);
     if (!EDITS.empty()) TEXT = FUNC_APPLYEDITS(std::move(TEXT), EDITS);
     return RECORD || !EDITS.empty();
 }
@@ -266,7 +309,7 @@ bool FUNC_READTABS(sqlite3* DB, JOURNALREAD& READ) {
         JOURNALTAB T;
         T.TAB = int32_t(TABS.FUNC_COLUMNINT(0));
         bool UNREAD = false;
-        const bool HASTEXT = FUNC_READTABTEXT(DB, T.TAB, T.TEXT, UNREAD);
+        const bool HASTEXT = FUNC_READTABTEXT(DB, T.TAB, T.TEXT, UNREAD, &T);
         STATEMENT ROW(DB, "SELECT c1, c2, view, mode, file FROM tabs WHERE tab = ?");
         ROW.SUB_INT(1, T.TAB);
         if (ROW.FUNC_STEP() == SQLITE_ROW) {

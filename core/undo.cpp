@@ -25,6 +25,7 @@
 
 #include "core/chain.h"
 #include "core/history.h"
+#include "core/journal.h"
 #include "core/tabs.h"
 #include "core/undotrail.h"
 #include "core/view.h"
@@ -482,6 +483,7 @@ UNDOPLACE FUNC_LOADSLOT(int16_t SLOT, bool BACK) {
         SAMETAIL = FUNC_SHAREDTAIL(CURRENT, S, LIMIT - SAMEHEAD);
     }
     UNDOINDEX = SLOT;
+    SUB_JOURNALSTEP(TABACTIVE, UNDOINDEX, JOURNALSTEPKIND::CURRENT);
     SUB_HISTORYFILELOADED(SLOT);
     // The chain takes S's text: its edits are no step of their own.
     THEUNDOTRAIL.SUB_STOP();
@@ -556,12 +558,14 @@ void SUB_PUSHUNDO() {
         BASE = LOADBASE;
         UNDODATA[static_cast<size_t>(UNDOINDEX)] = LOADBASE;
         SUB_HISTORYFILEWRITTEN(UNDOINDEX, true);
+        SUB_JOURNALSTEP(TABACTIVE, UNDOINDEX, JOURNALSTEPKIND::LOADED);
     }
     LOADBASE = UNDOSNAPSHOT();
     UNDOINDEX = static_cast<int16_t>(UNDOINDEX % UNDOTOTAL + 1);
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = FUNC_STEPSNAPSHOT(BASE);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
     SUB_HISTORYFILEWRITTEN(UNDOINDEX, false);
+    SUB_JOURNALSTEP(TABACTIVE, UNDOINDEX, JOURNALSTEPKIND::WRITTEN);
 }
 
 void SUB_AMENDUNDO() {
@@ -583,6 +587,7 @@ void SUB_AMENDUNDO() {
     UNDODATA[static_cast<size_t>(UNDOINDEX)] = std::move(S);
     SUB_MARKBASE(UNDODATA[static_cast<size_t>(UNDOINDEX)]);
     SUB_HISTORYFILEWRITTEN(UNDOINDEX, false);
+    SUB_JOURNALSTEP(TABACTIVE, UNDOINDEX, JOURNALSTEPKIND::WRITTEN);
 }
 
 // ---------------------------------------------------------------- steps
@@ -721,8 +726,22 @@ void SUB_KEEPTABHISTORY(int32_t TAB, bool EMPTIED) {
     KEPTRINGS.erase(TAB);
     SUB_FITRING();
     const bool STEPS = std::any_of(UNDODATA.begin(), UNDODATA.end(), [](const UNDOSNAPSHOT& S) { return !S.empty(); });
-    if (STEPS && !EMPTIED) KEPTRINGS[TAB] = KEPTRING{std::move(UNDODATA), UNDOINDEX};
+    if (STEPS && !EMPTIED)
+        KEPTRINGS[TAB] = KEPTRING{std::move(UNDODATA), UNDOINDEX};
+    else
+        SUB_JOURNALSTEP(TAB, 0, JOURNALSTEPKIND::LETGO);
     SUB_EMPTYUNDO();
+}
+
+void SUB_RESTOREHISTORY(const std::vector<std::pair<int16_t, std::string>>& SLOTS, int16_t CURRENT) {
+    SUB_EMPTYUNDO();
+    for (const auto& [SLOT, TEXT] : SLOTS) {
+        if (SLOT < 1 || SLOT > UNDOTOTAL) continue;
+        UNDODATA[static_cast<size_t>(SLOT)] = UNDOSNAPSHOT(TEXT);
+        UNDOINDEX = SLOT;
+        SUB_HISTORYFILEWRITTEN(SLOT, false);
+    }
+    if (CURRENT >= 1 && CURRENT <= UNDOTOTAL && !UNDODATA[static_cast<size_t>(CURRENT)].empty()) UNDOINDEX = CURRENT;
 }
 
 void SUB_TAKETABHISTORY(int32_t TAB) {

@@ -245,3 +245,44 @@ TEST_F(Session, EditsReplayOntoTheirBase) {
 }
 
 }  // namespace
+
+namespace {
+
+void Undo() {
+    Press('z', {KEYBOARDLEFTCTRL});
+    SUB_MAINLOOPPASS();
+}
+
+// Ctrl+Z after a start goes on where the last session's history was, in
+// every tab.
+TEST_F(Session, TheHistoryComesBackWithEachTab) {
+    Start();
+    Type("one");
+    Press(KEYBOARDHOME);
+    Type("two");
+    ToTab(2);
+    Type("x");
+    Press(KEYBOARDHOME);
+    Type("y");
+    ToTab(1);
+    ASSERT_EQ(TabText(1), "twoone ");
+    SUB_JOURNALDURABLE();
+    Start();
+    ASSERT_EQ(TabText(1), "twoone ");
+    Undo();
+    EXPECT_EQ(TabText(1), "one ");
+    Undo();
+    EXPECT_EQ(TabText(1), " ");
+    ToTab(2);
+    ASSERT_EQ(TabText(2), "yx ");
+    Undo();
+    EXPECT_EQ(TabText(2), "x ");
+    // An undo is kept as well: the next start goes on from it.
+    SUB_JOURNALDURABLE();
+    Start();
+    EXPECT_EQ(TabText(2), "x ");
+    Undo();
+    EXPECT_EQ(TabText(2), " ");
+}
+
+}  // namespace
