@@ -68,7 +68,7 @@ TSAN_TARGETS=(
   test_commands_tcpcommands_test test_platform_tcp_test
   vorn vorn_program_data xdndsource test_program_program_test test_program_waysout_test
 )
-TSAN_TESTS='^(Work|Recovery|MainLoopTest|MainModule|TcpHost|TcpCommands|Tcp|WaysOut)\.'
+TSAN_TESTS='^(Work|Recovery|MainLoopTest|MainModule|TcpHost|TcpCommands|Tcp|WaysOut|Session)\.'
 TSAN_TESTS+='|^Program\.(RunsUntilTheWindowIsClosed|ChangedTextIsRecoveredOnEveryWayOut|TheWindowStaysAliveWhileAnEvaluationRuns|TheErrorBarShowsItsWholeText|AStoppedShellCommandSaysSo|TypedTextIsSavedByCtrlS)$'
 # The evaluator's results against the plain evaluator: one thread's work,
 # minutes under the sanitizer. Closing during a 30 MB paste measures how soon
