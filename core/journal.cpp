@@ -475,7 +475,16 @@ void SUB_BEGIN(const std::vector<int32_t>& KNOWN, bool FRESHFILES) {
 
 void SUB_STARTJOURNAL(const std::vector<int32_t>& KNOWN) { SUB_BEGIN(KNOWN, true); }
 
-void SUB_JOURNALPASS() {
+namespace {
+
+// The cursors and the view are told at most every META apart while only
+// they and the text move (their positions cost a walk of a block of the
+// index each), at once when the tab or its file changes or a durable point
+// asks (FORCE).
+constexpr auto METAPACE = std::chrono::milliseconds(40);
+CLOCK::time_point LASTMETA;
+
+void SUB_PASS(bool FORCE) {
     if (!FUNC_RUNNING()) return;
     bool NUDGE = CHAINSERIAL != LAST.SERIAL;
     if (WANTTEXT.exchange(false)) {
@@ -489,8 +498,15 @@ void SUB_JOURNALPASS() {
     const int64_t WRITTEN = HASFILE ? FILE->second.STAMP.MODIFIED ^ FILE->second.TEXTLENGTH : 0;
     if (NUDGE || TABACTIVE != LAST.TAB || ID1 != LAST.ID1 || ID2 != LAST.ID2 || STARTINDEX != LAST.START ||
         CURSORMODE != LAST.MODE || MARK != LAST.FILEMARK || DIFFERS != LAST.DIFFERS || WRITTEN != LAST.WRITTEN) {
-        if (MARK != LAST.FILEMARK || DIFFERS != LAST.DIFFERS || WRITTEN != LAST.WRITTEN || TABACTIVE != LAST.TAB)
-            LAST.FILE = FUNC_FILEOF(TABACTIVE);
+        const bool FILECHANGED =
+            MARK != LAST.FILEMARK || DIFFERS != LAST.DIFFERS || WRITTEN != LAST.WRITTEN || TABACTIVE != LAST.TAB;
+        const CLOCK::time_point NOW = CLOCK::now();
+        if (!FORCE && !FILECHANGED && NOW - LASTMETA < METAPACE) {
+            if (NUDGE) WAKE.notify_one();
+            return;
+        }
+        LASTMETA = NOW;
+        if (FILECHANGED) LAST.FILE = FUNC_FILEOF(TABACTIVE);
         ITEM I = FUNC_ITEM(WHAT::META, TABACTIVE);
         I.CURSOR1 = FUNC_RANKOF(ID1);
         I.CURSOR2 = FUNC_RANKOF(ID2);
@@ -505,9 +521,13 @@ void SUB_JOURNALPASS() {
     if (NUDGE) WAKE.notify_one();
 }
 
+}  // namespace
+
+void SUB_JOURNALPASS() { SUB_PASS(false); }
+
 void SUB_JOURNALDURABLE(bool FILES) {
     if (!FUNC_RUNNING()) return;
-    SUB_JOURNALPASS();
+    SUB_PASS(true);
     std::unique_lock<std::mutex> HOLD(LOCK);
     const uint64_t TICKET = ++REQUESTED;
     FILESASKED = FILESASKED || FILES;
