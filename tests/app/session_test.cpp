@@ -23,6 +23,7 @@
 
 #include "app/app.h"
 #include "app/mainloop_fixture.h"
+#include "app/session_fixture.h"
 #include "commands/commands.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
@@ -41,15 +42,6 @@ using mainloopfixture::Press;
 namespace {
 
 namespace fs = std::filesystem;
-
-// A start in the program folder with the journal kept.
-void Start(const std::vector<std::string>& ARGUMENTS = {}) {
-    HeadlessReset(43200.0, 2026, 12, 14);
-    HeadlessKeepSession(true);
-    HeadlessSetCommandLine(ARGUMENTS);
-    SUB_STARTUP();
-    SUB_MAINLOOPPASS();
-}
 
 void Type(const std::string& TEXT) {
     HeadlessTypeText(TEXT);
@@ -86,7 +78,7 @@ protected:
 
 TEST_F(Session, EveryTabComesBackWithTheActiveTabsCursorsAndFile) {
     corefixture::WriteBytes(fs::current_path() / "notes.txt", "alpha\nbeta\n");
-    Start({"notes.txt"});
+    sessionfixture::StartKept({"notes.txt"});
     Type("one\rtwo");
     ToTab(2);
     Type("second tab");
@@ -104,7 +96,7 @@ TEST_F(Session, EveryTabComesBackWithTheActiveTabsCursorsAndFile) {
     SUB_JOURNALDURABLE();
 
     // The next start, without the copy ending through its way out.
-    Start();
+    sessionfixture::StartKept();
     EXPECT_TRUE(NoteSays("Restored 2 tabs of the last session (it ended without closing)"))
         << testing::PrintToString(STARTNOTES);
     EXPECT_EQ(TABACTIVE, 1);
@@ -125,7 +117,7 @@ TEST_F(Session, EveryTabComesBackWithTheActiveTabsCursorsAndFile) {
     Type("!");
     HeadlessEndAfterFrames(1);
     EXPECT_THROW(SUB_MAINLOOPPASS(), HEADLESSPROGRAMEND);
-    Start();
+    sessionfixture::StartKept();
     EXPECT_TRUE(NoteSays("Restored 2 tabs of the last session (it was closed)")) << testing::PrintToString(STARTNOTES);
     EXPECT_EQ(TABACTIVE, 2);
     EXPECT_EQ(TabText(2), "!" + TWO);
@@ -135,12 +127,12 @@ TEST_F(Session, EveryTabComesBackWithTheActiveTabsCursorsAndFile) {
 
 TEST_F(Session, AFileNamedAtStartGoesIntoTheFirstTabTheSessionLeftEmpty) {
     corefixture::WriteBytes(fs::current_path() / "named.txt", "named\n");
-    Start();
+    sessionfixture::StartKept();
     Type("kept");
     ToTab(3);
     Type("three");
     SUB_JOURNALDURABLE();
-    Start({"named.txt"});
+    sessionfixture::StartKept({"named.txt"});
     EXPECT_EQ(TabText(1), "kept ");
     EXPECT_EQ(TabText(3), "three ");
     EXPECT_EQ(TabText(2), "named\r");
@@ -150,13 +142,13 @@ TEST_F(Session, AFileNamedAtStartGoesIntoTheFirstTabTheSessionLeftEmpty) {
     // The file's tab, untouched, is kept by its name and hash only; it comes
     // back from the file.
     SUB_JOURNALDURABLE();
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(2), "named\r");
     EXPECT_EQ(TabText(1), "kept ");
 }
 
 TEST_F(Session, ARunningCopysJournalIsNotTakenOver) {
-    Start();
+    sessionfixture::StartKept();
     Type("live");
     SUB_JOURNALDURABLE();
     const std::vector<std::string> FIRST = Journals();
@@ -167,7 +159,7 @@ TEST_F(Session, ARunningCopysJournalIsNotTakenOver) {
     if (CHILD == 0) {
         // The child holds the parent's journal through the inherited lock
         // only if flock followed the fork: it must not take it either way.
-        Start();
+        sessionfixture::StartKept();
         _exit(TabText(1) == " " && Journals().size() == 2 ? 0 : 1);
     }
     int STATUS = 0;
@@ -176,7 +168,7 @@ TEST_F(Session, ARunningCopysJournalIsNotTakenOver) {
 }
 
 TEST_F(Session, SessionOffStartsFreshAndTheBatchKeepsIt) {
-    Start();
+    sessionfixture::StartKept();
     Type("gone");
     Type("\r/session off");
     Press(KEYBOARDF4);
@@ -184,20 +176,20 @@ TEST_F(Session, SessionOffStartsFreshAndTheBatchKeepsIt) {
     SUB_MAINLOOPPASS();
     EXPECT_EQ(STATUSMESSAGE, "Session off: the next start is fresh");
     EXPECT_NE(FUNC_SETTINGSBATCH().find("\r/session off\r"), std::string::npos);
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(1), " ");
     EXPECT_TRUE(Journals().empty());
     EXPECT_EQ(FUNC_JOURNALFILE(), "");
     EXPECT_EQ(FUNC_SETSESSION(true), "Session kept");
     Type("again");
     SUB_JOURNALDURABLE();
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(1), "again ");
     EXPECT_EQ(FUNC_SETTINGSBATCH().find("/session"), std::string::npos);
 }
 
 TEST_F(Session, ADamagedJournalIsMovedAsideAndTheStartGoesOn) {
-    Start();
+    sessionfixture::StartKept();
     Type("text");
     SUB_JOURNALDURABLE();
     SUB_ENDJOURNAL(false);
@@ -206,18 +198,18 @@ TEST_F(Session, ADamagedJournalIsMovedAsideAndTheStartGoesOn) {
     fs::remove(DB + "-shm");
     // Garbage over the whole database.
     std::ofstream(DB, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(1), " ");
     EXPECT_TRUE(NoteSays("Session journal damaged, moved aside as ")) << testing::PrintToString(STARTNOTES);
     EXPECT_TRUE(fs::exists(DB.substr(0, DB.size() - 3) + ".damaged"));
     Type("fresh");
     SUB_JOURNALDURABLE();
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(1), "fresh ");
 }
 
 TEST_F(Session, JournalFilesAreTheUsersAlone) {
-    Start();
+    sessionfixture::StartKept();
     Type("private");
     SUB_JOURNALDURABLE();
     struct stat S {};
@@ -256,7 +248,7 @@ void Undo() {
 // Ctrl+Z after a start goes on where the last session's history was, in
 // every tab.
 TEST_F(Session, TheHistoryComesBackWithEachTab) {
-    Start();
+    sessionfixture::StartKept();
     Type("one");
     Press(KEYBOARDHOME);
     Type("two");
@@ -267,7 +259,7 @@ TEST_F(Session, TheHistoryComesBackWithEachTab) {
     ToTab(1);
     ASSERT_EQ(TabText(1), "twoone ");
     SUB_JOURNALDURABLE();
-    Start();
+    sessionfixture::StartKept();
     ASSERT_EQ(TabText(1), "twoone ");
     Undo();
     EXPECT_EQ(TabText(1), "one ");
@@ -279,7 +271,7 @@ TEST_F(Session, TheHistoryComesBackWithEachTab) {
     EXPECT_EQ(TabText(2), "x ");
     // An undo is kept as well: the next start goes on from it.
     SUB_JOURNALDURABLE();
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabText(2), "x ");
     Undo();
     EXPECT_EQ(TabText(2), " ");

@@ -23,6 +23,7 @@
 
 #include "app/app.h"
 #include "app/mainloop_fixture.h"
+#include "app/session_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "core/history.h"
@@ -46,13 +47,6 @@ int64_t NowNanoseconds() {
     timespec T{};
     clock_gettime(CLOCK_MONOTONIC, &T);
     return int64_t(T.tv_sec) * 1000000000 + T.tv_nsec;
-}
-
-void Start() {
-    HeadlessReset(43200.0, 2026, 12, 14);
-    HeadlessKeepSession(true);
-    SUB_STARTUP();
-    SUB_MAINLOOPPASS();
 }
 
 uint64_t Hash(const std::vector<std::string>& TEXTS) {
@@ -82,7 +76,7 @@ struct RECORD {
 // step's texts foretold by a model and checked after it (exit 3 when the
 // model was wrong).
 [[noreturn]] void TypingRun(int FD, uint32_t SEED) {
-    Start();
+    sessionfixture::StartKept();
     std::mt19937 RANDOM(SEED);
     std::vector<std::string> MODEL(TABS, " ");
     std::vector<size_t> AT(TABS, 0);
@@ -163,7 +157,7 @@ TEST_P(SessionEnd, EveryTabComesBackAsItStoodAMomentBeforeTheEnd) {
         close(PIPE[0]);
         ASSERT_TRUE(WIFSIGNALED(STATUS)) << "the child's model went wrong: " << STATUS;
 
-        Start();
+        sessionfixture::StartKept();
         const uint64_t BACK = Hash(TabTexts());
         // The texts of each state that still stood within 0.25 s of the end,
         // and the one the step under way would make.
@@ -194,7 +188,7 @@ TEST(SessionEndByCommand, TextTypedBeforeAShellCommandThatEndsTheProgramIsKept) 
     const pid_t CHILD = fork();
     ASSERT_GE(CHILD, 0);
     if (CHILD == 0) {
-        Start();
+        sessionfixture::StartKept();
         HeadlessTypeText("typed just before\r");
         SUB_MAINLOOPPASS();
         HeadlessTypeText(LINE);
@@ -207,7 +201,7 @@ TEST(SessionEndByCommand, TextTypedBeforeAShellCommandThatEndsTheProgramIsKept) 
     int STATUS = 0;
     waitpid(CHILD, &STATUS, 0);
     ASSERT_TRUE(WIFSIGNALED(STATUS) && WTERMSIG(STATUS) == SIGKILL) << STATUS;
-    Start();
+    sessionfixture::StartKept();
     EXPECT_EQ(TabTexts()[0].substr(0, 18 + LINE.size()), "typed just before\r" + LINE);
     SUB_ENDJOURNAL(false);
 }

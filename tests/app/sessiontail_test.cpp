@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "app/mainloop_fixture.h"
+#include "app/session_fixture.h"
 #include "core/chain.h"
 #include "core/core_fixture.h"
 #include "core/history.h"
@@ -32,13 +33,6 @@ using corefixture::WriteBytes;
 namespace {
 
 namespace fs = std::filesystem;
-
-void Start() {
-    HeadlessReset(43200.0, 2026, 12, 14);
-    HeadlessKeepSession(true);
-    SUB_STARTUP();
-    SUB_MAINLOOPPASS();
-}
 
 bool SaysCut() {
     for (const std::string& NOTE : STARTNOTES)
@@ -59,7 +53,7 @@ TEST_F(SessionTail, ACutOrDamagedTailRestoresTheLastWholeState) {
     const pid_t CHILD = fork();
     ASSERT_GE(CHILD, 0);
     if (CHILD == 0) {
-        Start();
+        sessionfixture::StartKept();
         HeadlessTypeText("whole text");
         SUB_MAINLOOPPASS();
         SUB_JOURNALDURABLE();
@@ -93,7 +87,7 @@ TEST_F(SessionTail, ACutOrDamagedTailRestoresTheLastWholeState) {
     for (size_t CUT = BEFORE; CUT <= LOG.size(); CUT += CUT + 64 >= LOG.size() ? 1 : STEP) {
         SCOPED_TRACE("the log cut to " + std::to_string(CUT) + " of " + std::to_string(LOG.size()) + " bytes");
         PUTBACK(LOG.substr(0, CUT));
-        Start();
+        sessionfixture::StartKept();
         const bool WHOLE = CUT == LOG.size();
         EXPECT_EQ(FUNC_WHOLETEXT(), WHOLE ? NEW : OLD);
         EXPECT_EQ(SaysCut(), CUT != BEFORE && !WHOLE) << testing::PrintToString(STARTNOTES);
@@ -105,7 +99,7 @@ TEST_F(SessionTail, ACutOrDamagedTailRestoresTheLastWholeState) {
         FLIPPED[AT] = char(FLIPPED[AT] ^ (1 << (RANDOM() % 8)));
         SCOPED_TRACE("a bit of byte " + std::to_string(AT) + " flipped");
         PUTBACK(FLIPPED);
-        Start();
+        sessionfixture::StartKept();
         EXPECT_EQ(FUNC_WHOLETEXT(), OLD);
         EXPECT_TRUE(SaysCut()) << testing::PrintToString(STARTNOTES);
     }
