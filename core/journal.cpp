@@ -204,7 +204,7 @@ bool FUNC_TAKESTEP(const STATE& S, const ITEM& I) {
     }
     return FUNC_RUN("INSERT OR REPLACE INTO meta VALUES(?, ?)", [&](STATEMENT& Q) {
         Q.SUB_TEXT(1, KEY);
-        Q.SUB_BLOB(2, std::to_string(I.LENGTH));
+        Q.SUB_INT(2, I.LENGTH);
     });
 }
 
@@ -243,8 +243,7 @@ bool FUNC_TAKEITEM(STATE& S, const ITEM& I) {
                         Q.SUB_INT(5, I.MODE);
                         Q.SUB_BLOB(6, I.FILE ? *I.FILE : NOFILE);
                     }) &&
-           FUNC_RUN("INSERT OR REPLACE INTO meta VALUES('active', ?)",
-                    [&](STATEMENT& Q) { Q.SUB_BLOB(1, std::to_string(I.TAB)); });
+           FUNC_RUN("INSERT OR REPLACE INTO meta VALUES('active', ?)", [&](STATEMENT& Q) { Q.SUB_INT(1, I.TAB); });
 }
 
 // Tabs whose changes outgrew their text get a new text record in their

@@ -46,9 +46,11 @@ public:
     sqlite3_stmt* S = nullptr;
     bool FUNC_OK() const { return S != nullptr; }
     void SUB_INT(int K, int64_t V) { sqlite3_bind_int64(S, K, V); }
+    // A blob is read where it lies until the statement has run: V outlives
+    // it (a text is copied).
     void SUB_BLOB(int K, const std::string& V) { sqlite3_bind_blob64(S, K, V.data(), V.size(), SQLITE_STATIC); }
     void SUB_TEXT(int K, const std::string& V) {
-        sqlite3_bind_text64(S, K, V.data(), V.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text64(S, K, V.data(), V.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
     int FUNC_STEP() { return S ? sqlite3_step(S) : SQLITE_ERROR; }

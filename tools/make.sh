@@ -74,8 +74,10 @@ TSAN_TESTS+='|^Program\.(RunsUntilTheWindowIsClosed|ChangedTextIsRecoveredOnEver
 # minutes under the sanitizer. Closing during a 30 MB paste measures how soon
 # the end finds the program thread at a safe point: under the sanitizer the
 # paste runs many times slower than the end waits for it, so that test keeps
-# to the plain build (the signals and the other ways out stay here).
-TSAN_SKIP='^(Work\.ResultsWithoutEscAreThePlainEvaluators|WaysOut\.ClosingDuringLargeWorkLeavesAWholeRecoveryFile)$'
+# to the plain build (the signals and the other ways out stay here). A copy
+# that forks while its journal's writer runs starts threads in the child,
+# which the sanitizer does not support.
+TSAN_SKIP='^(Work\.ResultsWithoutEscAreThePlainEvaluators|WaysOut\.ClosingDuringLargeWorkLeavesAWholeRecoveryFile|Session\.ARunningCopysJournalIsNotTakenOver)$'
 
 tsan_build() {
   cmake -S "$ROOT" -B "$ROOT/build-tsan" -DVORN_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null

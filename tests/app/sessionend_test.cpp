@@ -135,6 +135,9 @@ TEST_P(SessionEnd, EveryTabComesBackAsItStoodAMomentBeforeTheEnd) {
             close(PIPE[0]);
             const rlimit NOCORE{0, 0};
             setrlimit(RLIMIT_CORE, &NOCORE);
+            // The signal ends the child as it ends a program (a sanitizer's
+            // own handler would report it and exit instead).
+            signal(SIGNAL, SIG_DFL);
             TypingRun(PIPE[1], SEED);
         }
         close(PIPE[1]);
