@@ -65,7 +65,7 @@ fuzz_mavlet() {
 # library that are no fault of ours are named in tools/tsan.supp.
 TSAN_TARGETS=(
   test_app_work_test test_app_recovery_test test_app_mainloop_test test_app_tcphost_test
-  test_commands_tcpcommands_test test_platform_tcp_test
+  test_commands_tcpcommands_test test_platform_tcp_test test_app_session_test
   vorn vorn_program_data xdndsource test_program_program_test test_program_waysout_test
 )
 TSAN_TESTS='^(Work|Recovery|MainLoopTest|MainModule|TcpHost|TcpCommands|Tcp|WaysOut|Session)\.'
