@@ -57,6 +57,12 @@ void DesktopPump();
 // The window was closed: the program ends at the program thread's next safe
 // point (with its last words), from any thread.
 void DesktopRequestEnd();
+// The user closed the window: the keys typed before it still go into the
+// text. The link first reads what the server sent it up to now (keys reach
+// the link's connection, the close freeglut's, in no fixed order between
+// them), then the end is asked for once the program thread has taken the
+// keys waiting, or after CLOSEKEYWAIT should it not take them.
+void DesktopRequestClose();
 // The X server has gone (the I/O error handler, on any thread): the last
 // words are written, then the process ends with status 1.
 [[noreturn]] void DesktopServerLost();
@@ -82,6 +88,9 @@ bool DesktopLinkPopKey(KEYEVENT& key);
 // True while keys or a dropped file wait for the program (the link wakes
 // the program thread when they come: WakeProgramThread).
 bool DesktopLinkKeysWaiting();
+// Reads every event the server sent the link before this call (a round
+// trip), so that keys typed before a close are queued before it is taken.
+void DesktopLinkCatchUp();
 // Puts keys taken from the queue back before the others, in their order.
 void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken);
 bool DesktopLinkHasFocus();

@@ -572,7 +572,7 @@ void Run() {
         // and wake it at once.
         if (arrived) WakeProgramThread();
         XEvent e;
-        if (glutDpy && !serverLost && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestEnd();
+        if (glutDpy && !serverLost && XCheckIfEvent(glutDpy, &e, IsCloseRequest, nullptr)) DesktopRequestClose();
         // The look for a close request reads freeglut's events into its
         // queue, where the program thread's wait, which watches the
         // connection, would not see them (a click among them).
@@ -681,6 +681,20 @@ void DesktopLinkReturnKeys(const std::vector<KEYEVENT>& taken) {
 bool DesktopLinkKeysWaiting() {
     std::lock_guard<LINKLOCK> guard(lock);
     return !keys.empty() || !drops.empty();
+}
+
+void DesktopLinkCatchUp() {
+    bool arrived;
+    {
+        std::lock_guard<LINKLOCK> guard(lock);
+        if (!Linked()) return;
+        const uint64_t before = arrivals;
+        XSync(dpy, False);
+        ProcessEvents();
+        arrived = arrivals != before;
+    }
+    changed.notify_all();
+    if (arrived) WakeProgramThread();
 }
 
 bool DesktopLinkHasFocus() {

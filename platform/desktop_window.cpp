@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -167,7 +168,7 @@ void OnMouse(int button, int state, int x, int y) {
 
 void OnMotion(int x, int y) { PushMouse(x, y, 0, true); }
 
-void OnClose() { DesktopRequestEnd(); }
+void OnClose() { DesktopRequestClose(); }
 
 }  // namespace
 
@@ -200,6 +201,9 @@ namespace {
 // was asked for; a program thread that reaches no safe point for so long
 // is stuck, and the process ends without them.
 constexpr auto STUCKAFTER = std::chrono::seconds(10);
+// How long a close waits for the program thread to take the keys typed
+// before it.
+constexpr auto CLOSEKEYWAIT = std::chrono::seconds(1);
 
 // Waits (on a thread other than the program thread) until the program
 // thread has written its last words and ended the process; a program
@@ -228,6 +232,19 @@ void DesktopRequestEnd() {
     // reach one at all, the process ends all the same.
     const auto deadline = std::chrono::steady_clock::now() + STUCKAFTER;
     std::thread([deadline] { AwaitLastWords(deadline, 0); }).detach();
+}
+
+void DesktopRequestClose() {
+    static std::atomic<bool> closing{false};
+    if (ProgramEndRequested() || closing.exchange(true)) return;
+    DesktopLinkCatchUp();
+    // Not on the link's thread, which goes on reading the keys meanwhile.
+    std::thread([] {
+        const auto giveUp = std::chrono::steady_clock::now() + CLOSEKEYWAIT;
+        while (DesktopLinkKeysWaiting() && !ProgramEndRequested() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        DesktopRequestEnd();
+    }).detach();
 }
 
 void DesktopServerLost() {

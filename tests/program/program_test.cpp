@@ -224,6 +224,26 @@ TEST_F(Program, ChangedTextIsRecoveredOnEveryWayOut) {
     }
 }
 
+// Keys typed just before the window is closed are in the recovery file: the
+// close reaches the program on another connection than the keys, often
+// before the last of them.
+TEST_F(Program, KeysTypedJustBeforeACloseAreKept) {
+    const std::string typed = "typed just before the close";
+    for (int round = 0; round < 5; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir / "save");
+        Start();
+        if (HasFatalFailure()) return;
+        Type(typed);
+        Shell(desk::XDNDSOURCE + " close " + window);
+        EXPECT_EQ(program.WaitExit(desk::PATIENCE), 0);
+        std::set<std::string> names = SavedNames();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(ReadFile((dir / "save" / *names.begin()).string()), typed + " \r\n");
+        program.Kill();
+    }
+}
+
 // While an evaluation runs without end, the window keeps presenting new
 // frames; closing the window then ends the program, with the text written.
 TEST_F(Program, TheWindowStaysAliveWhileAnEvaluationRuns) {
