@@ -10,6 +10,8 @@
 // The files go to VORN_BENCH_DIR (the system's temporary folder when unset)
 // and are removed after their rows; VORN_BENCH_NO_GB=1 leaves the 1 GB rows
 // out, as do too little room on that disk or too little free memory.
+// A run is ended after 120 s (vim takes longer on a line of 1 GB) and shown
+// as ">120"; its program is not run again for that row.
 // "bench_app_load nofile" measures the start without a file alone.
 // Targets: no file and 10 MB 0.8x vim or less, 100 MB and 1 GB 0.5x vim or
 // less; 1.2 bytes a character at the peak and 1.15 after the first frame
@@ -84,8 +86,14 @@ std::vector<double> FUNC_READFIGURES(const std::string& PATH) {
     return OUT;
 }
 
+// Seconds a run may take: one over it is ended, and its program is not
+// run again for that row.
+constexpr unsigned BOUND = 120;
+
 void SUB_PRINTRUN(const RUN& R) {
-    if (R.SECONDS < 0)
+    if (R.OVERTIME)
+        std::printf(" %6s %6s %6s %8s |", (">" + std::to_string(BOUND)).c_str(), "-", "-", "-");
+    else if (R.SECONDS < 0)
         std::printf(" %6s %6s %6s %8s |", "-", "-", "-", "failed");
     else
         std::printf(" %6.3f %6.3f %6.3f %8.1f |", R.SECONDS, R.USER, R.SYSTEM, R.PEAKMB);
@@ -118,12 +126,18 @@ int main(int argc, char** argv) {
         fs::remove(RESIDENTS);
         std::vector<std::vector<std::string>> PROGRAMS{OURS(FILE)};
         if (VIM) PROGRAMS.push_back(THEIRS(FILE));
-        std::vector<RUN> OUT = FUNC_RUNTURNS(PROGRAMS, ROUNDS);
+        std::vector<RUN> OUT = FUNC_RUNTURNS(PROGRAMS, ROUNDS, BOUND);
         if (!VIM) OUT.push_back(RUN{-1, -1});
         return OUT;
     };
+    // Vorn's time over vim's; under a bound when vim ran over its time.
     const auto RATIO = [](const RUN& A, const RUN& B) {
-        return A.SECONDS > 0 && B.SECONDS > 0 ? A.SECONDS / B.SECONDS : 0.0;
+        char TEXT[32] = "-";
+        if (A.SECONDS > 0 && B.SECONDS > 0)
+            std::snprintf(TEXT, sizeof TEXT, "%5.2fx", A.SECONDS / B.SECONDS);
+        else if (A.SECONDS > 0 && B.OVERTIME)
+            std::snprintf(TEXT, sizeof TEXT, "<%.2fx", A.SECONDS / BOUND);
+        return std::string(TEXT);
     };
 
     std::printf(
@@ -135,7 +149,7 @@ int main(int argc, char** argv) {
     std::printf("%-20s |", "no file");
     SUB_PRINTRUN(NOFILE[0]);
     SUB_PRINTRUN(NOFILE[1]);
-    std::printf(" %6s %6s | %5.2fx | 0.8x vim or less\n", "", "", RATIO(NOFILE[0], NOFILE[1]));
+    std::printf(" %6s %6s | %6s | 0.8x vim or less\n", "", "", RATIO(NOFILE[0], NOFILE[1]).c_str());
     const std::vector<double> NOFILERESIDENT = FUNC_READFIGURES(RESIDENTS);
     // "nofile" measures the start without a file alone.
     if (argc >= 2 && std::string(argv[1]) == "nofile") {
@@ -190,8 +204,8 @@ int main(int argc, char** argv) {
             std::printf("%-20s |", WHAT.c_str());
             SUB_PRINTRUN(R[0]);
             SUB_PRINTRUN(R[1]);
-            std::printf(" %6.2f %6.2f | %5.2fx | %s\n", PERCHARACTER(R[0], NOFILE[0]), PERCHARACTER(R[1], NOFILE[1]),
-                        RATIO(R[0], R[1]), MB < 50 ? "0.8x vim or less" : "0.5x vim or less");
+            std::printf(" %6.2f %6.2f | %6s | %s\n", PERCHARACTER(R[0], NOFILE[0]), PERCHARACTER(R[1], NOFILE[1]),
+                        RATIO(R[0], R[1]).c_str(), MB < 50 ? "0.8x vim or less" : "0.5x vim or less");
             std::fflush(stdout);
             const std::vector<double> AFTER = FUNC_READFIGURES(RESIDENTS);
             if (MB == 100) {

@@ -7,11 +7,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,17 +24,19 @@
 #include "bench/bench_timing.h"
 
 // A whole process: its wall, user and system seconds and peak resident
-// memory (VmHWM, MB).
+// memory (VmHWM, MB); OVERTIME when it was ended at its time bound.
 struct RUN {
     double SECONDS;
     double PEAKMB;
     double USER = -1;
     double SYSTEM = -1;
+    bool OVERTIME = false;
 };
 
 // Runs ARGS (the program and its arguments) once with no input and no
-// output; {-1, -1} when it cannot be started or does not end with 0.
-inline RUN FUNC_RUNONCE(const std::vector<std::string>& ARGS) {
+// output, ended after BOUND seconds when BOUND is above 0; {-1, -1} when it
+// cannot be started or does not end with 0.
+inline RUN FUNC_RUNONCE(const std::vector<std::string>& ARGS, unsigned BOUND = 0) {
     const auto T0 = CLOCK::now();
     const pid_t CHILD = fork();
     if (CHILD == 0) {
@@ -45,8 +50,19 @@ inline RUN FUNC_RUNONCE(const std::vector<std::string>& ARGS) {
     }
     int STATUS = 0;
     rusage USAGE{};
-    if (CHILD < 0 || wait4(CHILD, &STATUS, 0, &USAGE) < 0 || !WIFEXITED(STATUS) || WEXITSTATUS(STATUS) != 0)
-        return RUN{-1, -1};
+    if (CHILD < 0) return RUN{-1, -1};
+    // Past its bound the program is killed: the wait for its end is a poll
+    // of its process descriptor, which wakes at the end itself.
+    bool KILLED = false;
+    if (BOUND > 0) {
+        const int PIDFD = int(syscall(SYS_pidfd_open, CHILD, 0));
+        pollfd WAITING{PIDFD, POLLIN, 0};
+        if (PIDFD >= 0 && poll(&WAITING, 1, int(BOUND) * 1000) == 0) KILLED = kill(CHILD, SIGKILL) == 0;
+        if (PIDFD >= 0) close(PIDFD);
+    }
+    if (wait4(CHILD, &STATUS, 0, &USAGE) < 0) return RUN{-1, -1};
+    if (KILLED) return RUN{-1, -1, -1, -1, true};
+    if (!WIFEXITED(STATUS) || WEXITSTATUS(STATUS) != 0) return RUN{-1, -1};
     const auto TIMEVAL = [](const timeval& T) { return double(T.tv_sec) + double(T.tv_usec) / 1e6; };
     return RUN{SECONDS(T0, CLOCK::now()), double(USAGE.ru_maxrss) / 1024.0, TIMEVAL(USAGE.ru_utime),
                TIMEVAL(USAGE.ru_stime)};
@@ -55,21 +71,23 @@ inline RUN FUNC_RUNONCE(const std::vector<std::string>& ARGS) {
 // Each of PROGRAMS (a program and its arguments) run ROUNDS times, one after
 // the other in turns, so that a change of the machine's load falls on all
 // of them alike: the median of each figure for each program ({-1, -1} for
-// a program that failed a run).
-inline std::vector<RUN> FUNC_RUNTURNS(const std::vector<std::vector<std::string>>& PROGRAMS, int ROUNDS) {
+// a program that failed a run, OVERTIME for one that ran over BOUND
+// seconds; neither runs again).
+inline std::vector<RUN> FUNC_RUNTURNS(const std::vector<std::vector<std::string>>& PROGRAMS, int ROUNDS,
+                                      unsigned BOUND = 0) {
     std::vector<std::vector<RUN>> ALL(PROGRAMS.size());
     std::vector<bool> FAILED(PROGRAMS.size(), false);
     for (int R = 0; R < ROUNDS; R++)
         for (size_t P = 0; P < PROGRAMS.size(); P++) {
             if (FAILED[P]) continue;
-            const RUN ONE = FUNC_RUNONCE(PROGRAMS[P]);
+            const RUN ONE = FUNC_RUNONCE(PROGRAMS[P], BOUND);
             FAILED[P] = ONE.SECONDS < 0;
             ALL[P].push_back(ONE);
         }
     std::vector<RUN> OUT;
     for (size_t P = 0; P < PROGRAMS.size(); P++) {
         if (FAILED[P] || ALL[P].empty()) {
-            OUT.push_back(RUN{-1, -1});
+            OUT.push_back(ALL[P].empty() ? RUN{-1, -1} : ALL[P].back());
             continue;
         }
         const auto MEDIAN = [&](double RUN::*FIELD) {
