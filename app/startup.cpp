@@ -332,10 +332,18 @@ void SUB_LOADBACKGROUND() {
     BGIMGFILE = FUNC_BACKGROUNDFILE();
     BGIMG = NOPICTURE;
     PICTUREPENDING.clear();
-    // The picture is not waited for: the first frames show the plain box,
-    // its decoding begins once the first frame is shown, and the main loop
+    // A picture whose decoding is done is laid in now. Otherwise it is not
+    // waited for: the first frames show the plain box, its decoding begins
+    // (when it has not) once the first frame is shown, and the main loop
     // lays it in when it is ready.
-    if (FileExists(BGIMGFILE)) PICTUREPENDING = BGIMGFILE;
+    if (FileExists(BGIMGFILE)) {
+        if (ImageFilePreloaded(BGIMGFILE) && !ImageFileDecoding(BGIMGFILE)) {
+            const int32_t PICTURE = LoadImageFile(BGIMGFILE);
+            if (PICTURE != 0) BGIMG = PICTURE;
+        } else {
+            PICTUREPENDING = BGIMGFILE;
+        }
+    }
     SUB_INITBACKGROUND();
 }
 
@@ -397,6 +405,11 @@ std::string FUNC_HELPTEXT() {
 void SUB_STARTUP() {
     // A session kept by an earlier start in this process ends here.
     SUB_ENDJOURNAL(false);
+    // With a file named, the background picture decodes while the file is
+    // read, and the first frame shows it when it is done by then; without,
+    // the start is too short for it, and its decoding waits for the first
+    // frame.
+    if (GetArgumentCount() > 0) PreloadImageFile(FUNC_BACKGROUNDFILE());
     SUB_STARTWINDOWANDCONSOLE();
     RemoveLeftoverWrites();
     SUB_SETCONSTANTS();
