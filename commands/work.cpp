@@ -200,6 +200,21 @@ void SUB_WORKEND() {
     STOPASKED = false;
 }
 
+namespace {
+
+// Esc on an error bar stops the running work at once, before the
+// evaluation that raised the error takes its next step (it waits for the
+// offer's answer): an evaluation that keeps raising errors ends at the first.
+void SUB_ERRORSTOPPED() {
+    if (WORKS.empty() || !TakeErrorStop()) return;
+    STOPASKED = true;
+    SUB_MAVLETREQUESTSTOP(true);
+}
+
+const bool ERRORSTOPHOOKED = (SetErrorStopHook(SUB_ERRORSTOPPED), true);
+
+}  // namespace
+
 bool FUNC_WORKPULSE() {
     if (WORKS.empty()) return false;
     const CLOCK::time_point NOW = CLOCK::now();

@@ -19,11 +19,14 @@ std::vector<HEADLESSERROR> ERRORS;
 // whole should a platform thread ever report one.
 std::mutex ERRORSLOCK;
 std::atomic<bool> ERRORSTOP{false};
+void (*ERRORSTOPHOOK)() = nullptr;
 }  // namespace
 
 void NoteErrorStop() { ERRORSTOP = true; }
 
 bool TakeErrorStop() { return ERRORSTOP.load(std::memory_order_relaxed) && ERRORSTOP.exchange(false); }
+
+void SetErrorStopHook(void (*hook)()) { ERRORSTOPHOOK = hook; }
 
 std::string ErrorOfferText(int32_t number, const std::string& what) {
     return "Run-time error " + std::to_string(number) + ": " + what + "  Enter: continue  Ctrl+Q: end";
@@ -55,6 +58,7 @@ void RaiseError(int32_t number, const std::string& what) {
         }
         offering = false;
         if (end) EndProgram();
+        if (ERRORSTOPHOOK && ERRORSTOP.load(std::memory_order_relaxed)) ERRORSTOPHOOK();
     });
 }
 

@@ -531,6 +531,10 @@ void RaiseError(int32_t number, const std::string& what);
 // True once after the user answered an offer with Esc: go on, and stop the
 // long work that raised it (an evaluation that keeps raising errors).
 bool TakeErrorStop();
+// Called on the program thread as soon as an offer was answered with Esc,
+// before whatever raised the error goes on, so that long work can be
+// stopped before it raises the next one (nullptr: none).
+void SetErrorStopHook(void (*hook)());
 
 // ---------------------------------------------------------------- start
 // Called once by main() before anything else: records the command line,

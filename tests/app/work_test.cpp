@@ -270,8 +270,9 @@ TEST_F(Work, EscOnAnErrorBarStopsTheEvaluation) {
     SetText("#=sub({anchor_a:chr(300):goto_a})\r");
     Evaluate({});
     HeadlessSetErrorEscape(false);
-    EXPECT_LE(HeadlessErrorOffers(), 2);
-    EXPECT_GE(HeadlessErrorOffers(), 1);
+    // The stop is asked for before the evaluation goes on from the first
+    // error, so no second bar is offered.
+    EXPECT_EQ(HeadlessErrorOffers(), 1);
     EXPECT_NE(ChainText().find(STOPPED), std::string::npos) << ChainText();
     // An Esc that answered a bar outside any work stops nothing later.
     SetText("#=1+2\r");
