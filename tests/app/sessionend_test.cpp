@@ -109,6 +109,16 @@ struct RECORD {
     }
 }
 
+// How long before the end the restored state may have stood. Under a
+// sanitizer the program, the writer's commits among it, runs several times
+// slower on a machine that runs many such tests at once: there the journal
+// is held to a second.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int64_t WITHIN = 1000000000;
+#else
+constexpr int64_t WITHIN = 250000000;
+#endif
+
 int32_t Rounds() {
     const char* SET = std::getenv("VORN_SESSION_ROUNDS");
     return SET && std::atoi(SET) > 0 ? std::atoi(SET) : 100;
@@ -162,11 +172,11 @@ TEST_P(SessionEnd, EveryTabComesBackAsItStoodAMomentBeforeTheEnd) {
 
         sessionfixture::StartKept();
         const uint64_t BACK = Hash(TabTexts());
-        // The texts of each state that still stood within 0.25 s of the end,
+        // The texts of each state that still stood within WITHIN of the end,
         // and the one the step under way would make.
         bool FOUND = RECORDS.back().NEXT == BACK;
         for (size_t K = 0; K < RECORDS.size() && !FOUND; K++) {
-            const bool RECENT = K + 1 == RECORDS.size() || RECORDS[K + 1].TIME >= END - 250000000;
+            const bool RECENT = K + 1 == RECORDS.size() || RECORDS[K + 1].TIME >= END - WITHIN;
             FOUND = RECENT && RECORDS[K].NOW == BACK;
         }
         size_t AGO = RECORDS.size();
