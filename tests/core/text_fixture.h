@@ -27,6 +27,31 @@ inline int32_t CellAt(int64_t R) { return FUNC_NTHP(FUNC_NEXTCELL(BOC), int32_t(
 // The position of the text cell K in the text.
 inline int64_t RankOf(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
 
+// Puts TEXT into the chain with the view start and both cursors at the
+// given positions (-1: the same as cursor 1), laid out.
+inline void LoadText(const std::string& TEXT, int64_t AT1 = 0, int64_t AT2 = -1, int64_t START = -1) {
+    SUB_INITTEXTCHAIN(TEXT);
+    ID1 = CellAt(AT1);
+    ID2 = CellAt(AT2 < 0 ? AT1 : AT2);
+    STARTINDEX = CellAt(START < 0 ? 0 : START);
+    SUB_MAPANDCALIBRATE();
+    // The layout may move cursor 2 onto cursor 1; the selection is set
+    // again as the dispatcher leaves it in selection mode.
+    ID2 = CellAt(AT2 < 0 ? AT1 : AT2);
+}
+
+// Opens TEXT as a tab's text is loaded (the ring emptied, the text kept
+// as the one the first step goes back to), with the view on its first
+// cell and both cursors at AT1, laid out.
+inline void OpenText(const std::string& TEXT, int64_t AT1 = 0) {
+    SUB_EMPTYUNDO();
+    SUB_UNDOLOADTEXT(std::string(TEXT));
+    ID1 = CellAt(AT1);
+    ID2 = ID1;
+    STARTINDEX = CellAt(0);
+    SUB_MAPANDCALIBRATE();
+}
+
 class TEXTTEST : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,28 +68,10 @@ protected:
         SUB_EMPTYUNDO();
     }
 
-    // Puts TEXT into the chain with the view start and both cursors at the
-    // given positions (-1: the same as cursor 1), laid out.
     void Load(const std::string& TEXT, int64_t AT1 = 0, int64_t AT2 = -1, int64_t START = -1) {
-        SUB_INITTEXTCHAIN(TEXT);
-        ID1 = CellAt(AT1);
-        ID2 = CellAt(AT2 < 0 ? AT1 : AT2);
-        STARTINDEX = CellAt(START < 0 ? 0 : START);
-        SUB_MAPANDCALIBRATE();
-        ID2 = CellAt(AT2 < 0 ? AT1 : AT2);
+        LoadText(TEXT, AT1, AT2, START);
     }
-
-    // Opens TEXT as a tab's text is loaded (the ring emptied, the text kept
-    // as the one the first step goes back to), with the view on its first
-    // cell and both cursors at AT1, laid out.
-    void Open(const std::string& TEXT, int64_t AT1 = 0) {
-        SUB_EMPTYUNDO();
-        SUB_UNDOLOADTEXT(std::string(TEXT));
-        ID1 = CellAt(AT1);
-        ID2 = ID1;
-        STARTINDEX = CellAt(0);
-        SUB_MAPANDCALIBRATE();
-    }
+    void Open(const std::string& TEXT, int64_t AT1 = 0) { OpenText(TEXT, AT1); }
 
     corefixture::PROGRAMFOLDER FOLDER;
 };
