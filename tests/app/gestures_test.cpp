@@ -18,29 +18,17 @@
 #include "render/render.h"
 
 using corefixture::ChainText;
-using corefixture::PROGRAMFOLDER;
 
 namespace {
 
-class Gestures : public ::testing::Test {
+class Gestures : public mainloopfixture::STARTEDTEST {
 protected:
-    void SetUp() override {
-        FOLDER.Write("README.txt", "readme\n");
-        FOLDER.Write("dict/english.txt", "\"vorn\",\"n.\",\"An editor.\"\r\n");
-        Start();
-    }
-    // A fresh start at noon on 12-14-2026 with the given command line, and
-    // its first pass made.
-    void Start(const std::vector<std::string>& ARGUMENTS = {}) { mainloopfixture::StartAtNoon(ARGUMENTS); }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
     // The left button at the middle of grid cell (COLUMN, ROW), down or up.
     static HEADLESSMOUSEEVENT Left(int32_t COLUMN, int32_t ROW, bool DOWN) {
         return HEADLESSMOUSEEVENT{
             COLUMN * FONTWIDTH + FONTWIDTH / 2, ROW * FONTHEIGHT + FONTHEIGHT / 2, DOWN, false, false, 0};
     }
     int64_t Rank(int32_t K) { return FUNC_LINEARCOUNT(FUNC_NEXTCELL(BOC), K); }
-
-    PROGRAMFOLDER FOLDER;
 };
 
 // Lines of 60 letters: a click on a text cell in columns 1 to 60 of the box

@@ -2,12 +2,15 @@
 // command line, and a key pressed with its modifiers held.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "core/core_fixture.h"
 #include "platform/headless.h"
 #include "render/render.h"
 
@@ -46,5 +49,23 @@ inline std::string WindowRow(int32_t R) {
                    : std::string(" ");
     return ROW;
 }
+
+// A started editor in a scratch program folder with a help file and a
+// one-word dictionary, its first pass made.
+class STARTEDTEST : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FOLDER.Write("README.txt", "readme\n");
+        FOLDER.Write("dict/english.txt", "\"vorn\",\"n.\",\"An editor.\"\r\n");
+        Start();
+    }
+    // A fresh start at noon on 12-14-2026 with the given command line, and
+    // its first pass made.
+    void Start(const std::vector<std::string>& ARGUMENTS = {}) { StartAtNoon(ARGUMENTS); }
+    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
+    std::string WindowRow(int32_t R) { return mainloopfixture::WindowRow(R); }
+
+    corefixture::PROGRAMFOLDER FOLDER;
+};
 
 }  // namespace mainloopfixture

@@ -19,26 +19,10 @@
 #include "render/render.h"
 
 using corefixture::ChainText;
-using corefixture::PROGRAMFOLDER;
 
 namespace {
 
-class StatusNotes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FOLDER.Write("README.txt", "readme\n");
-        FOLDER.Write("dict/english.txt", "\"vorn\",\"n.\",\"An editor.\"\r\n");
-        Start();
-    }
-    // A fresh start at noon on 12-14-2026 with the given command line, and
-    // its first pass made.
-    void Start(const std::vector<std::string>& ARGUMENTS = {}) { mainloopfixture::StartAtNoon(ARGUMENTS); }
-    void Press(int32_t KEY, std::initializer_list<int32_t> HELD = {}) { mainloopfixture::Press(KEY, HELD); }
-
-    std::string WindowRow(int32_t R) { return mainloopfixture::WindowRow(R); }
-
-    PROGRAMFOLDER FOLDER;
-};
+class StatusNotes : public mainloopfixture::STARTEDTEST {};
 
 // A start with a recovery file, a file that is UTF-8 and no dictionary: all
 // three notes are shown, joined, for at least 10 s, and "/messages" inserts
