@@ -327,8 +327,10 @@ void SUB_WRITERLOOP(STATE S, uint64_t TAKEN) {
             FILES = FILESASKED;
             FILESASKED = false;
         }
-        RETRY = !FUNC_ROUND(S, TAKEN, HELD, FILES);
+        // The pace counts from the commit's start: a change made while a
+        // slow sync runs waits for that sync and its own, not a pace more.
         LASTCOMMIT = CLOCK::now();
+        RETRY = !FUNC_ROUND(S, TAKEN, HELD, FILES);
         if (RETRY) FAILED = true;
         {
             const std::lock_guard<std::mutex> HOLD(LOCK);
